@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing zelk-app-manager needs on Debian 12.
+# Usage: scripts/setup.sh [run|test]   (default: nothing beyond the packages)
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev qttools5-dev-tools
+  libdtkwidget-dev libdtkgui-dev libdtkcore-dev dde-qt5integration
+  zlib1g-dev
+  # tests: tools that the tests drive for real
+  xvfb xauth imagemagick dpkg-dev fakeroot dctrl-tools nginx-light curl python3 openssl
+  clang libclang-rt-14-dev util-linux
+  # packaging
+  debhelper devscripts lintian desktop-file-utils appstream locales fonts-wqy-microhei
+)
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
+    $SUDO apt-get update
+    $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+fi

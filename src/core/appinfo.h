@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+namespace AM {
+
+// One version of one package, as one Debian control record describes it.
+struct PkgInfo
+{
+    QString pkgName;
+    qint64 installedSize = 0; // KiB
+    QString updatedTime;
+    QString maintainer;
+    QString arch;
+    QString version;
+    QString downloadUrl; // repository base URL + "/" + Filename
+    qint64 pkgSize = 0; // bytes
+    QString homepage;
+    QString depends;
+    QString description;
+    QStringList installedFileList; // only in the installed version
+};
+
+// What an application's desktop entry says.
+struct DesktopInfo
+{
+    QString name;
+    QString desktopPath;
+    QString execPath;
+    QString exec;
+    QString iconName;
+};
+
+// One package with its repository versions, its installed version and its desktop entry.
+struct AppInfo
+{
+    QString pkgName;
+    QList<PkgInfo> pkgInfoList;
+    bool isInstalled = false;
+    PkgInfo installedPkgInfo;
+    DesktopInfo desktopInfo;
+};
+
+} // namespace AM
+
+Q_DECLARE_METATYPE(AM::AppInfo)

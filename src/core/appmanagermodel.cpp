@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appmanagermodel.h"
+
+#include "appmanagerjob.h"
+
+#include <QDebug>
+#include <QThread>
+
+AppManagerModel::AppManagerModel(QObject *parent)
+    : AppManagerModel(SystemPaths::system(), parent)
+{
+}
+
+AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
+    : QObject(parent)
+    , m_paths(paths)
+{
+    qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
+    qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+
+    m_thread = new QThread(nullptr);
+    m_job = new AppManagerJob(m_paths, nullptr);
+    m_job->moveToThread(m_thread);
+
+    connect(m_thread, &QThread::started, m_job, &AppManagerJob::init);
+    connect(this, &AppManagerModel::notifyThreadreloadAppInfos, m_job, &AppManagerJob::reloadAppInfos);
+    connect(this, &AppManagerModel::notifyThreadDownloadFile, m_job, &AppManagerJob::downloadFile);
+    connect(m_job, &AppManagerJob::fileDownloadProgressChanged, this,
+            [this](QString url, qlonglong bytesRead, qlonglong totalBytes) {
+                Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
+            });
+    connect(m_job, &AppManagerJob::fileDownloadFinished, this, [this](QString url) {
+        Q_EMIT fileDownloadFinished(url);
+    });
+    connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] {
+        Q_EMIT loadAppInfosFinished();
+    });
+    connect(this, &AppManagerModel::notifyThreadStartSearchTask, m_job, &AppManagerJob::startSearchTask);
+    connect(m_job, &AppManagerJob::searchTaskFinished, this, [this] {
+        Q_EMIT searchTaskFinished();
+    });
+    connect(this, &AppManagerModel::notifyThreadCreateListViewMode, m_job, &AppManagerJob::createListViewMode);
+    connect(m_job, &AppManagerJob::createListViewModeFinished, this, [this] {
+        Q_EMIT createListViewModeFinished();
+    });
+    connect(this, &AppManagerModel::notifyThreadUninstallPkg, m_job, &AppManagerJob::uninstallPkg);
+    connect(m_job, &AppManagerJob::uninstallPkgFinished, this, [](QString pkgName) {
+        qInfo() << pkgName << "uninstalled";
+    });
+    connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
+    connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
+
+    m_thread->start(QThread::InheritPriority);
+}
+
+AppManagerModel::~AppManagerModel()
+{
+    m_thread->quit();
+    m_thread->wait();
+    m_thread->deleteLater();
+    m_thread = nullptr;
+    m_job->deleteLater();
+    m_job = nullptr;
+}
+
+QList<AM::AppInfo> AppManagerModel::getAppInfoList()
+{
+    return m_job->getAppInfosMap().values();
+}
+
+QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
+{
+    return m_job->getSearchedAppInfoList();
+}
+
+QStandardItemModel *AppManagerModel::getListViewModel()
+{
+    return m_job->getListViewModel();
+}
+
+QList<AM::AppInfo> AppManagerModel::getShowingAppInfoList()
+{
+    return m_job->getShowingAppInfoList();
+}
+
+QString AppManagerModel::getDownloadDirPath()
+{
+    return m_job->getDownloadDirPath();
+}
+
+QString AppManagerModel::getPkgBuildDirPath()
+{
+    return m_job->getPkgBuildDirPath();
+}
+
+void AppManagerModel::setShowingAppInfo(const AM::AppInfo &info)
+{
+    m_showingAppInfo = info;
+}
+
+AM::AppInfo AppManagerModel::getShowingAppInfo()
+{
+    return m_showingAppInfo;
+}
+
+QString AppManagerModel::formatPkgInfo(const AM::PkgInfo &info)
+{
+    Q_UNUSED(info)
+    return QString();
+}
+
+void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
+{
+    Q_UNUSED(pkgName)
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "appinfo.h"
+#include "systempaths.h"
+
+#include <QObject>
+
+class AppManagerJob;
+class QStandardItemModel;
+class QThread;
+
+// The GUI thread's facade of the worker: owns the worker thread and the job, relays
+// requests and results, and hands out copies of the job's data.
+class AppManagerModel : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(AppManagerModel)
+
+public:
+    explicit AppManagerModel(QObject *parent = nullptr);
+    explicit AppManagerModel(const SystemPaths &paths, QObject *parent = nullptr);
+    ~AppManagerModel() override;
+
+    QList<AM::AppInfo> getAppInfoList();
+    QList<AM::AppInfo> getSearchedAppInfoList();
+    QStandardItemModel *getListViewModel();
+    QList<AM::AppInfo> getShowingAppInfoList();
+    QString getDownloadDirPath();
+    QString getPkgBuildDirPath();
+    void setShowingAppInfo(const AM::AppInfo &info);
+    AM::AppInfo getShowingAppInfo();
+
+    QString formatPkgInfo(const AM::PkgInfo &info);
+    void openStoreAppDetailPage(const QString &pkgName);
+
+    // For tests and the store opener: the paths and seams the job was given.
+    const SystemPaths &systemPaths() const { return m_paths; }
+
+Q_SIGNALS:
+    void notifyThreadreloadAppInfos();
+    void loadAppInfosFinished();
+    void notifyThreadDownloadFile(QString url);
+    void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
+    void fileDownloadFinished(QString url);
+    void notifyThreadStartSearchTask(QString text);
+    void searchTaskFinished();
+    void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);
+    void createListViewModeFinished();
+    void notifyThreadUninstallPkg(QString pkgName);
+    void notifyThreadBuildPkg(AM::AppInfo info);
+    void buildPkgTaskFinished(bool successed, AM::AppInfo info);
+
+private:
+    SystemPaths m_paths;
+    AM::AppInfo m_showingAppInfo;
+    AppManagerJob *m_job = nullptr;
+    QThread *m_thread = nullptr;
+};

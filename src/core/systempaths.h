@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every fixed place of the system that the job reads or writes, and the other side
+// effects that tests stand in for (the privileged command, the store client, the waits).
+// The program always uses system(); tests build one over a fixture tree with underRoot().
+struct SystemPaths
+{
+    QString dpkgStatusFile;    // /var/lib/dpkg/status
+    QString dpkgInfoDir;       // /var/lib/dpkg/info
+    QString aptSourcesList;    // /etc/apt/sources.list
+    QString aptSourcesListDir; // /etc/apt/sources.list.d
+    QString aptListsDir;       // /var/lib/apt/lists
+    QString docDir;            // /usr/share/doc
+    QString dpkgDiversions;    // /var/lib/dpkg/diversions
+    // Desktop entries are looked for below these prefixes of the installed-file list;
+    // the files themselves are opened under fileRoot.
+    QString desktopEntryPrefix;  // /usr/share/applications/
+    QString appsEntryPattern;    // /opt/apps/%1/entries/applications/
+    QString fileRoot;            // "" on the real system: installed paths are used as they stand
+
+    QString downloadDir;   // ~/Desktop/dowonloadedPkg
+    QString pkgBuildDir;   // ~/Desktop/pkgBuild
+    QString tempDir;       // where the private build staging folder is created
+
+    QString privilegedProgram; // pkexec
+    QString storeProgram;      // qdbus
+    int waitStepMs = 30000;    // the system's wait step for child processes and network waits
+
+    // The real system, with the home directory as it is now.
+    static SystemPaths system();
+    // The same layout under a fixture tree; download, build and temp folders under root too.
+    static SystemPaths underRoot(const QString &root);
+
+    // An installed path as it is found on this file system.
+    QString hostPath(const QString &installedPath) const { return fileRoot + installedPath; }
+};
