@@ -2,6 +2,7 @@
 #include "appmanagermodel.h"
 
 #include "appmanagerjob.h"
+#include "pkginfotext.h"
 
 #include <QDebug>
 #include <QThread>
@@ -105,8 +106,7 @@ AM::AppInfo AppManagerModel::getShowingAppInfo()
 
 QString AppManagerModel::formatPkgInfo(const AM::PkgInfo &info)
 {
-    Q_UNUSED(info)
-    return QString();
+    return PkgInfoText::versionBlock(QString(), info, QString(), QString(), QString());
 }
 
 void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)

@@ -2,6 +2,7 @@
 #include "appmanagerwidget.h"
 
 #include "appmanagermodel.h"
+#include "pkginfotext.h"
 
 #include <DPaletteHelper>
 #include <DFrame>
@@ -358,8 +359,7 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
 
 QString AppManagerWidget::formatAppInfo(const AM::AppInfo &info)
 {
-    Q_UNUSED(info)
-    return QString();
+    return PkgInfoText::appInfo(info);
 }
 
 void AppManagerWidget::onListViewClicked(const QModelIndex &index)
