@@ -23,6 +23,7 @@ struct PkgInfo
     QString depends;
     QString description;
     QStringList installedFileList; // only in the installed version
+    QString sha256; // digest of the package file, from the repository's "SHA256" field
 };
 
 // What an application's desktop entry says.
