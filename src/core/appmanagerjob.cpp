@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appmanagerjob.h"
 
+#include "appsearch.h"
+#include "listviewmodelbuilder.h"
+
 #include <QDebug>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -105,32 +108,33 @@ void AppManagerJob::startBuildPkgTask(AM::AppInfo info)
 
 void AppManagerJob::startSearchTask(QString text)
 {
-    const QList<AM::AppInfo> all = m_appInfosMap.values();
     if (text.isEmpty()) {
-        QMutexLocker locker(&m_mutex);
-        m_searchedAppInfoList = all;
-    } else {
-        const QString query = text.toLower();
+        const QList<AM::AppInfo> all = m_appInfosMap.values();
         {
             QMutexLocker locker(&m_mutex);
-            m_searchedAppInfoList.clear();
+            m_searchedAppInfoList = all;
         }
-        for (const AM::AppInfo &info : all) {
-            QMutexLocker locker(&m_mutex);
-            if (info.pkgName.toLower().contains(query) || info.desktopInfo.name.toLower().contains(query))
-                m_searchedAppInfoList.append(info);
-        }
+        Q_EMIT searchTaskFinished();
+        return;
+    }
+    const QString query = text.toLower();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_searchedAppInfoList.clear();
+    }
+    // Only this thread writes the map, so it is read without the lock; the result is
+    // written one application at a time.
+    for (auto it = m_appInfosMap.constBegin(); it != m_appInfosMap.constEnd(); ++it) {
+        QMutexLocker locker(&m_mutex);
+        if (AppSearch::matches(it.value(), query))
+            m_searchedAppInfoList.append(it.value());
     }
     Q_EMIT searchTaskFinished();
 }
 
 void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
 {
-    auto *model = new QStandardItemModel(this);
-    for (const AM::AppInfo &info : qAsConst(list)) {
-        const QString text = info.desktopInfo.name.isEmpty() ? info.pkgName : info.desktopInfo.name;
-        model->appendRow(new QStandardItem(text));
-    }
+    QStandardItemModel *model = ListViewModelBuilder::build(list, this);
     {
         QMutexLocker locker(&m_mutex);
         m_showingAppInfoList = list;

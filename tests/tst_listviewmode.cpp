@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appmanagermodel.h"
+#include "listviewmodelbuilder.h"
+
+#include <QStandardItemModel>
+#include <QtTest>
+
+namespace {
+
+AM::AppInfo app(const QString &pkgName, const QString &displayName = QString(), const QString &iconName = QString())
+{
+    AM::AppInfo info;
+    info.pkgName = pkgName;
+    info.desktopInfo.name = displayName;
+    info.desktopInfo.iconName = iconName;
+    return info;
+}
+
+QImage picture(const QIcon &icon)
+{
+    return icon.pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off).toImage();
+}
+
+// Row by row: the text, the icon's picture, and that nothing but these two roles is set.
+void compareRows(QStandardItemModel *model, const QStringList &texts, const QStringList &iconNames)
+{
+    QCOMPARE(model->rowCount(), texts.size());
+    QCOMPARE(model->columnCount(), texts.isEmpty() ? 0 : 1);
+    for (int row = 0; row < texts.size(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        QCOMPARE(index.data(Qt::DisplayRole).toString(), texts.at(row));
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        const QIcon expected = QIcon::fromTheme(iconNames.at(row));
+        QCOMPARE(icon.isNull(), expected.isNull());
+        QCOMPARE(picture(icon), picture(expected));
+        QCOMPARE(model->itemData(index).keys(), (QList<int> {Qt::DisplayRole, Qt::DecorationRole}));
+    }
+}
+
+} // namespace
+
+class TestListViewMode : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QIcon::setThemeSearchPaths({QStringLiteral(AM_TEST_DATA_DIR "/view/icons")});
+        QIcon::setThemeName(QStringLiteral("zelk-test"));
+        QVERIFY(!QIcon::fromTheme(QStringLiteral("zelk-music")).isNull());
+        QCOMPARE(picture(QIcon::fromTheme(QStringLiteral("zelk-music"))).pixelColor(20, 20), QColor(0xd0, 0x20, 0x20));
+    }
+
+    void rows_data()
+    {
+        QTest::addColumn<QList<AM::AppInfo>>("list");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("iconNames");
+
+        QTest::newRow("display name and icon")
+            << QList<AM::AppInfo> {app(QStringLiteral("deepin-music"), QStringLiteral("音乐"), QStringLiteral("zelk-music"))}
+            << QStringList {QStringLiteral("音乐")} << QStringList {QStringLiteral("zelk-music")};
+        QTest::newRow("no desktop entry") << QList<AM::AppInfo> {app(QStringLiteral("firefox-esr"))}
+                                          << QStringList {QStringLiteral("firefox-esr")}
+                                          << QStringList {QStringLiteral("application-x-executable")};
+        // The fallback is for an empty icon name only.
+        QTest::newRow("icon the theme lacks")
+            << QList<AM::AppInfo> {app(QStringLiteral("zelk-odd"), QStringLiteral("Odd"), QStringLiteral("zelk-missing"))}
+            << QStringList {QStringLiteral("Odd")} << QStringList {QStringLiteral("zelk-missing")};
+        QTest::newRow("same display name twice, order kept")
+            << QList<AM::AppInfo> {app(QStringLiteral("zz-player"), QStringLiteral("播放器"), QStringLiteral("zelk-player")),
+                                   app(QStringLiteral("aa-player"), QStringLiteral("播放器")),
+                                   app(QStringLiteral("deepin-music"), QStringLiteral("音乐"), QStringLiteral("zelk-music"))}
+            << QStringList {QStringLiteral("播放器"), QStringLiteral("播放器"), QStringLiteral("音乐")}
+            << QStringList {QStringLiteral("zelk-player"), QStringLiteral("application-x-executable"),
+                            QStringLiteral("zelk-music")};
+        QTest::newRow("empty") << QList<AM::AppInfo>() << QStringList() << QStringList();
+    }
+
+    void rows()
+    {
+        QFETCH(QList<AM::AppInfo>, list);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, iconNames);
+        QObject owner;
+        QStandardItemModel *model = ListViewModelBuilder::build(list, &owner);
+        QCOMPARE(model->parent(), &owner);
+        compareRows(model, texts, iconNames);
+    }
+
+    // The worker builds the model as its own child and stores it with its list; the icons
+    // are looked up here, on the thread that draws them.
+    void builtByTheWorker()
+    {
+        QTemporaryDir root;
+        AppManagerModel model(SystemPaths::underRoot(root.path()));
+        QSignalSpy built(&model, &AppManagerModel::createListViewModeFinished);
+        const QList<AM::AppInfo> first {app(QStringLiteral("deepin-music"), QStringLiteral("音乐"), QStringLiteral("zelk-music")),
+                                        app(QStringLiteral("firefox-esr"))};
+        Q_EMIT model.notifyThreadCreateListViewMode(first);
+        QVERIFY(built.wait(10000));
+        QPointer<QStandardItemModel> firstModel = model.getListViewModel();
+        QVERIFY(firstModel);
+        QVERIFY(firstModel->parent());
+        QCOMPARE(firstModel->thread(), firstModel->parent()->thread());
+        QVERIFY(firstModel->thread() != QThread::currentThread());
+        QCOMPARE(model.getShowingAppInfoList().size(), 2);
+        QCOMPARE(model.getShowingAppInfoList().at(1).pkgName, QStringLiteral("firefox-esr"));
+        compareRows(firstModel, {QStringLiteral("音乐"), QStringLiteral("firefox-esr")},
+                    {QStringLiteral("zelk-music"), QStringLiteral("application-x-executable")});
+
+        // A newer mode replaces the pair; the job does not delete the older model itself.
+        Q_EMIT model.notifyThreadCreateListViewMode({});
+        QVERIFY(built.wait(10000));
+        QVERIFY(model.getListViewModel() != firstModel);
+        QCOMPARE(model.getListViewModel()->rowCount(), 0);
+        QVERIFY(model.getShowingAppInfoList().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(firstModel);
+    }
+};
+
+QTEST_MAIN(TestListViewMode)
+#include "tst_listviewmode.moc"

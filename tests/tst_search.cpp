@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appsearch.h"
+#include "pinyininfo.h"
+
+#include <QtTest>
+
+namespace {
+
+AM::AppInfo app(const QString &pkgName, const QString &displayName)
+{
+    AM::AppInfo info;
+    info.pkgName = pkgName;
+    info.desktopInfo.name = displayName;
+    return info;
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pinyinForms_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("toneless");
+        QTest::addColumn<QString>("initials");
+
+        QTest::newRow("chinese") << QStringLiteral("中文输入法") << QStringLiteral("zhongwenshurufa")
+                                 << QStringLiteral("zwsrf");
+        QTest::newRow("tone digits removed") << QStringLiteral("音乐") << QStringLiteral("yinle") << QStringLiteral("yl");
+        QTest::newRow("digits of the name stay") << QStringLiteral("播放器2") << QStringLiteral("bofangqi2")
+                                                 << QStringLiteral("bfq2");
+        QTest::newRow("latin case and blanks kept") << QStringLiteral("VLC 媒体播放器")
+                                                    << QStringLiteral("VLC meitibofangqi") << QStringLiteral("VLC mtbfq");
+        // U+3400 has a pinyin of its own, but lies outside U+4E00..U+9FFF.
+        QTest::newRow("extension A") << QStringLiteral("㐀") << QStringLiteral("㐀") << QStringLiteral("㐀");
+        QTest::newRow("surrogate pair") << QStringLiteral("𠀀x") << QStringLiteral("𠀀x") << QStringLiteral("𠀀x");
+        QTest::newRow("ideographic zero") << QStringLiteral("〇") << QStringLiteral("〇") << QStringLiteral("〇");
+        QTest::newRow("first and last of the block")
+            << QStringLiteral("一\u9FFF") << QStringLiteral("yi\u9FFF") << QStringLiteral("y\u9FFF");
+        QTest::newRow("empty") << QString() << QString() << QString();
+    }
+
+    void pinyinForms()
+    {
+        QFETCH(QString, name);
+        const AM::PinyinInfo info = getPinyinInfo(name);
+        QTEST(info.tonelessPinyin, "toneless");
+        QTEST(info.pinyinInitials, "initials");
+    }
+
+    void chineseChars_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("before the block") << 0x4DFF << false;
+        QTest::newRow("first") << 0x4E00 << true;
+        QTest::newRow("last") << 0x9FFF << true;
+        QTest::newRow("after the block") << 0xA000 << false;
+        QTest::newRow("latin") << int('A') << false;
+        QTest::newRow("high surrogate") << 0xD840 << false;
+        QTest::newRow("nul") << 0 << false;
+    }
+
+    void chineseChars()
+    {
+        QFETCH(int, code);
+        QTEST(isChineseChar(QChar(code)), "chinese");
+    }
+
+    void matching_data()
+    {
+        QTest::addColumn<AM::AppInfo>("info");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("matches");
+
+        const AM::AppInfo music = app(QStringLiteral("deepin-music"), QStringLiteral("音乐"));
+        const AM::AppInfo gimp = app(QStringLiteral("gimp"), QStringLiteral("GNU 图像处理程序"));
+        const AM::AppInfo player = app(QStringLiteral("zelk-player"), QStringLiteral("播放器2"));
+        QTest::newRow("package name") << music << QStringLiteral("music") << true;
+        QTest::newRow("package name of upper case") << app(QStringLiteral("Zelk-Tool"), QString())
+                                                    << QStringLiteral("zelk-t") << true;
+        QTest::newRow("initials") << music << QStringLiteral("yl") << true;
+        QTest::newRow("toneless pinyin") << music << QStringLiteral("yinle") << true;
+        QTest::newRow("part of the pinyin") << gimp << QStringLiteral("chuli") << true;
+        QTest::newRow("tone digit") << music << QStringLiteral("yin1") << false;
+        QTest::newRow("digit of the name, toneless") << player << QStringLiteral("qi2") << true;
+        QTest::newRow("digit of the name, initials") << player << QStringLiteral("bfq2") << true;
+        QTest::newRow("chinese text") << gimp << QStringLiteral("图像") << true;
+        QTest::newRow("latin of the name") << gimp << QStringLiteral("gnu") << true;
+        QTest::newRow("latin joined to pinyin") << gimp << QStringLiteral("gnu tu") << false;
+        QTest::newRow("latin joined to initials") << gimp << QStringLiteral("gnu t") << false;
+        QTest::newRow("one blank") << gimp << QStringLiteral(" ") << true;
+        QTest::newRow("two blanks, one in the name") << gimp << QStringLiteral("  ") << false;
+        QTest::newRow("two blanks in the name") << app(QStringLiteral("zelk-two"), QStringLiteral("Two  Blanks"))
+                                                << QStringLiteral("  ") << true;
+        QTest::newRow("blank, no name") << app(QStringLiteral("firefox-esr"), QString()) << QStringLiteral(" ")
+                                        << false;
+        QTest::newRow("surrogate pair") << app(QStringLiteral("zelk-rare"), QStringLiteral("𠀀字"))
+                                        << QStringLiteral("𠀀zi") << true;
+        QTest::newRow("no hit") << music << QStringLiteral("firefox") << false;
+    }
+
+    void matching()
+    {
+        QFETCH(AM::AppInfo, info);
+        QFETCH(QString, query);
+        QTEST(AppSearch::matches(info, query), "matches");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearch)
+#include "tst_search.moc"
