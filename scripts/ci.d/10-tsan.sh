@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The test suite once more, built with ThreadSanitizer (clang) in build-tsan/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAM_BUILD_TESTS=ON \
+  -DAM_TSAN_QT_SYNC=ON \
+  -DCMAKE_C_FLAGS="-fsanitize=thread" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer -Wno-inconsistent-missing-override" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+cmake --build build-tsan -j"$(nproc)"
+# Qt is not instrumented: its own memory accesses are not checked (ignore_noninstrumented_modules),
+# and tests/tsan/suppressions.txt names the hand-overs inside Qt that TSan cannot see.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan/suppressions.txt"
+ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -LE xvfb
