@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "themeiconengine.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
+#include <QThread>
 
 ThemeIconEngine::ThemeIconEngine(const QString &name)
     : m_name(name)
@@ -13,13 +16,17 @@ QIcon ThemeIconEngine::icon(const QString &name)
     return QIcon(new ThemeIconEngine(name));
 }
 
-const QIcon &ThemeIconEngine::themeIcon() const
+QIcon ThemeIconEngine::themeIcon() const
 {
-    if (!m_resolved) {
-        m_themeIcon = QIcon::fromTheme(m_name);
-        m_resolved = true;
-    }
-    return m_themeIcon;
+    // Used by the GUI thread alone; kept until the program ends, one icon per name.
+    static QHash<QString, QIcon> found;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return QIcon::fromTheme(m_name);
+    auto icon = found.find(m_name);
+    if (icon == found.end())
+        icon = found.insert(m_name, QIcon::fromTheme(m_name));
+    return *icon;
 }
 
 void ThemeIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state)

@@ -3,9 +3,10 @@
 
 #include <QIconEngine>
 
-// An icon of the desktop's theme whose lookup waits until the icon is first drawn or
-// measured. The theme lookup (QIcon::fromTheme) is not safe on two threads at once: the
-// worker only names the icon, and the GUI thread that paints it does the lookup.
+// An icon of the desktop's theme whose lookup waits until the icon is drawn or measured.
+// The theme lookup (QIcon::fromTheme) and the pixmaps it loads belong to the GUI thread:
+// the worker only names the icon; the GUI thread looks it up and keeps what it found, so
+// that no other thread ever touches or releases a theme icon.
 class ThemeIconEngine : public QIconEngine
 {
 public:
@@ -20,13 +21,11 @@ public:
     QIconEngine *clone() const override;
     void virtual_hook(int id, void *data) override;
 
-    // An icon that the theme resolves by this name on first use.
+    // An icon that the theme resolves by this name when it is first used.
     static QIcon icon(const QString &name);
 
 private:
-    const QIcon &themeIcon() const;
+    QIcon themeIcon() const;
 
     QString m_name;
-    mutable QIcon m_themeIcon;
-    mutable bool m_resolved = false;
 };
