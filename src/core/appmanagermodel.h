@@ -34,8 +34,9 @@ public:
     QString formatPkgInfo(const AM::PkgInfo &info);
     void openStoreAppDetailPage(const QString &pkgName);
 
-    // For tests and the store opener: the paths and seams the job was given.
     const SystemPaths &systemPaths() const { return m_paths; }
+    // The worker object; tests post work to it to hold the worker thread.
+    AppManagerJob *job() const { return m_job; }
 
 Q_SIGNALS:
     void notifyThreadreloadAppInfos();
