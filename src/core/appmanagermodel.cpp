@@ -2,6 +2,7 @@
 #include "appmanagermodel.h"
 
 #include "appmanagerjob.h"
+#include "commandsequence.h"
 #include "pkginfotext.h"
 
 #include <QDebug>
@@ -111,5 +112,18 @@ QString AppManagerModel::formatPkgInfo(const AM::PkgInfo &info)
 
 void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
 {
-    Q_UNUSED(pkgName)
+    // The store may not answer: run its two calls in the background, one after the other.
+    auto *calls = new CommandSequence(storeCommands(m_paths.storeProgram, pkgName), m_paths.waitStepMs, this);
+    calls->start();
+}
+
+QList<CommandSequence::Command> AppManagerModel::storeCommands(const QString &program, const QString &pkgName)
+{
+    const QString service = QStringLiteral("com.home.appstore.client");
+    const QString path = QStringLiteral("/com/home/appstore/client");
+    return {
+        {program, {service, path, QStringLiteral("com.home.appstore.client.openBusinessUri"),
+                   QStringLiteral("app_detail_info/%1").arg(pkgName)}},
+        {program, {service, path, QStringLiteral("com.home.appstore.client.newInstence")}},
+    };
 }

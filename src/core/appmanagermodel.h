@@ -2,6 +2,7 @@
 #pragma once
 
 #include "appinfo.h"
+#include "commandsequence.h"
 #include "systempaths.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ public:
 
     QString formatPkgInfo(const AM::PkgInfo &info);
     void openStoreAppDetailPage(const QString &pkgName);
+    // The store client's two calls for a package's page.
+    static QList<CommandSequence::Command> storeCommands(const QString &program, const QString &pkgName);
 
     const SystemPaths &systemPaths() const { return m_paths; }
     // The worker object; tests post work to it to hold the worker thread.
