@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
 
 #include <DApplication>
+#include <DDialog>
 #include <DSpinner>
 
 DWIDGET_USE_NAMESPACE
@@ -10,6 +12,7 @@ DWIDGET_USE_NAMESPACE
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -134,6 +137,64 @@ private Q_SLOTS:
         QTRY_COMPARE(checkedCategories(widget), QStringList {QStringLiteral("搜索结果")});
         QTRY_COMPARE(widget.findChild<QLabel *>(QStringLiteral("countLabel"))->text(),
                      QStringLiteral("搜索结果：共0个"));
+    }
+
+    // With nothing shown yet the actions work on the empty record.
+    void actionsBeforeAnyApplication()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        waitUntilLoaded(widget);
+        QSignalSpy uninstalls(widget.model(), &AppManagerModel::notifyThreadUninstallPkg);
+        widget.findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
+        QCOMPARE(uninstalls.count(), 1);
+        QCOMPARE(uninstalls.at(0).at(0).toString(), QString());
+    }
+
+    // Disabled while the build runs, retitled with its outcome, gone once closed.
+    void buildDialogFollowsTheBuild()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        waitUntilLoaded(widget);
+        QSignalSpy requests(widget.model(), &AppManagerModel::notifyThreadBuildPkg);
+        QSignalSpy finished(widget.model(), &AppManagerModel::buildPkgTaskFinished);
+        QSemaphore entered, release;
+        // Hold the worker so that the dialog is seen in its building state.
+        QMetaObject::invokeMethod(
+            widget.model()->job(),
+            [&entered, &release] {
+                entered.release();
+                release.acquire();
+            },
+            Qt::QueuedConnection);
+        entered.acquire();
+        widget.findChild<QPushButton *>(QStringLiteral("offlineBuildButton"))->click();
+        QCOMPARE(requests.count(), 1);
+
+        QPointer<DDialog> dialog = widget.findChild<DDialog *>(QStringLiteral("buildDialog"));
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QVERIFY(!dialog->isEnabled());
+        QCOMPARE(dialog->title(), QStringLiteral("安装包构建中..."));
+        QStringList texts;
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY(texts.contains(QStringLiteral("生成目录: %1").arg(widget.model()->getPkgBuildDirPath())));
+
+        release.release();
+        QVERIFY(finished.wait(10000));
+        QTRY_VERIFY(dialog->isEnabled());
+        const bool successed = finished.at(0).at(0).toBool();
+        QCOMPARE(dialog->title(), successed ? QStringLiteral("安装包构建成功") : QStringLiteral("安装包构建失败"));
+
+        const int okIndex = dialog->getButtonIndexByText(QStringLiteral("确定"));
+        QVERIFY(okIndex >= 0);
+        QAbstractButton *ok = dialog->getButton(okIndex);
+        QVERIFY(ok);
+        ok->click();
+        QTRY_VERIFY(dialog.isNull());
     }
 };
 
