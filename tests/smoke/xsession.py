@@ -5,10 +5,13 @@
 Waits for its top-level window, optionally takes a screenshot, closes the window as a window
 manager would (WM_DELETE_WINDOW) and reports the program's exit code as its own.
 
-usage: xsession.py [--screenshot PNG] [--wait SECONDS] [--expect-name TEXT] -- PROGRAM [ARGS...]
+usage: xsession.py [--screenshot PNG] [--wait SECONDS] [--expect-name TEXT] [--expect-output REGEX]...
+                   -- PROGRAM [ARGS...]
 """
 import argparse
 import os
+import re
+import tempfile
 import subprocess
 import sys
 import time
@@ -64,6 +67,8 @@ def main():
     parser.add_argument("--screenshot")
     parser.add_argument("--wait", type=float, default=3.0)
     parser.add_argument("--expect-name")
+    parser.add_argument("--expect-output", action="append", default=[],
+                        help="a pattern that the program's output must match")
     parser.add_argument("--timeout", type=float, default=60.0)
     parser.add_argument("program", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -73,7 +78,8 @@ def main():
     try:
         env = dict(os.environ, DISPLAY=name)
         env.pop("QT_QPA_PLATFORM", None)
-        child = subprocess.Popen(program, env=env)
+        output = tempfile.TemporaryFile()
+        child = subprocess.Popen(program, env=env, stdout=output, stderr=subprocess.STDOUT)
         dpy = display.Display(name)
         deadline = time.time() + args.timeout
         windows = []
@@ -108,6 +114,13 @@ def main():
             child.kill()
             return 1
         print("exit code:", code)
+        output.seek(0)
+        text = output.read().decode("utf-8", "replace")
+        sys.stdout.write(text)
+        for pattern in args.expect_output:
+            if not re.search(pattern, text, re.MULTILINE):
+                print("the program's output does not match %r" % pattern, file=sys.stderr)
+                return 1
         return code
     finally:
         xvfb.terminate()
