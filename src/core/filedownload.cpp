@@ -10,6 +10,12 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+namespace {
+
+const qint64 readBufferBytes = 1 << 20;
+
+} // namespace
+
 FileDownload::FileDownload(const QString &url, const QString &sha256, int stallTimeoutMs, QObject *parent)
     : QObject(parent)
     , m_url(url)
@@ -97,6 +103,8 @@ QNetworkReply *FileDownload::start(QNetworkAccessManager *manager, const QString
         request.setRawHeader("Range", QStringLiteral("bytes=0-%1").arg(totalBytes).toUtf8());
     m_reply = manager->get(request);
     m_reply->setParent(this);
+    // Bounds what the network side reads ahead of the file.
+    m_reply->setReadBufferSize(readBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, &m_stallTimer, qOverload<>(&QTimer::start));
     connect(m_reply, &QNetworkReply::downloadProgress, &m_stallTimer, qOverload<>(&QTimer::start));
     m_stallTimer.start();
@@ -110,7 +118,8 @@ void FileDownload::writeAvailable()
     const QByteArray data = m_reply->readAll();
     if (data.isEmpty())
         return;
-    m_hash.addData(data);
+    if (!m_sha256.isEmpty())
+        m_hash.addData(data);
     if (m_file.write(data) != data.size()) {
         fail(m_file.errorString());
         m_reply->abort();

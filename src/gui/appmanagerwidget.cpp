@@ -3,6 +3,7 @@
 
 #include "appmanagermodel.h"
 #include "pkginfotext.h"
+#include "pkgdownloaddlg.h"
 
 #include <DPaletteHelper>
 #include <DFrame>
@@ -395,6 +396,8 @@ void AppManagerWidget::viewInStore()
 
 void AppManagerWidget::fetchPkgOnline()
 {
+    auto *dlg = new PkgDownloadDlg(m_model, this);
+    dlg->show();
 }
 
 void AppManagerWidget::buildPkgOffline()
