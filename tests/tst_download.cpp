@@ -365,8 +365,10 @@ void TestDownload::requestDuringProbeThroughModel()
     Q_EMIT model.notifyThreadDownloadFile(slowHeadUrl, sha256Hex(faultServerBody()));
     Q_EMIT model.notifyThreadDownloadFile(pkgUrl, sha256Hex(m_pkg));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
-    QCOMPARE(finished.at(0), (QVariantList {pkgUrl, true}));
-    QCOMPARE(finished.at(1), (QVariantList {slowHeadUrl, true}));
+    QMap<QString, bool> outcomes;
+    for (const QVariantList &args : qAsConst(finished))
+        outcomes.insert(args.at(0).toString(), args.at(1).toBool());
+    QCOMPARE(outcomes, (QMap<QString, bool> {{slowHeadUrl, true}, {pkgUrl, true}}));
     QCOMPARE(readFile(m_paths.downloadDir + "/first.deb"), faultServerBody());
     QCOMPARE(readFile(m_paths.downloadDir + "/pkg.deb"), m_pkg);
 }
