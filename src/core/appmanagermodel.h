@@ -44,9 +44,11 @@ public:
 Q_SIGNALS:
     void notifyThreadreloadAppInfos();
     void loadAppInfosFinished();
-    void notifyThreadDownloadFile(QString url);
+    // sha256: the digest the downloaded file must have, or empty.
+    void notifyThreadDownloadFile(QString url, QString sha256);
     void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
-    void fileDownloadFinished(QString url);
+    void fileDownloadFinished(QString url, bool succeeded);
+    void fileDigestMismatched(QString url);
     void notifyThreadStartSearchTask(QString text);
     void searchTaskFinished();
     void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);

@@ -4,6 +4,7 @@
 #include "appmanagermodel.h"
 #include "execcommand.h"
 #include "pkginfotext.h"
+#include "pkgdownloaddlg.h"
 
 #include <DPaletteHelper>
 #include <DDialog>
@@ -406,6 +407,8 @@ void AppManagerWidget::viewInStore()
 
 void AppManagerWidget::fetchPkgOnline()
 {
+    auto *dlg = new PkgDownloadDlg(m_model, this);
+    dlg->show();
 }
 
 void AppManagerWidget::buildPkgOffline()
