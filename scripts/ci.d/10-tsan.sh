@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The test suite once more, built with ThreadSanitizer (clang) in build-tsan/.
+# The whole test suite once more, built with ThreadSanitizer (clang) in build-tsan/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAM_BUILD_TESTS=ON \
@@ -8,7 +8,8 @@ CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer -Wno-inconsistent-missing-override" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
 cmake --build build-tsan -j"$(nproc)"
-# Qt is not instrumented: its own memory accesses are not checked (ignore_noninstrumented_modules),
-# and tests/tsan/suppressions.txt names the hand-overs inside Qt that TSan cannot see.
+# Qt is not instrumented. Its own memory accesses are left unchecked
+# (ignore_noninstrumented_modules); tests/tsan/qtsync.cpp tells TSan about its locks and
+# posted events, and tests/tsan/suppressions.txt names the one hand-over left that it cannot.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan/suppressions.txt"
-ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -LE xvfb
+ctest --test-dir build-tsan --output-on-failure -j"$(nproc)"

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into the test programs of the ThreadSanitizer build only.
 //
-// Qt is not instrumented: QMutex and QSemaphore lock with futexes inside libQt5Core, which
-// ThreadSanitizer cannot see, so every value that they guard would be reported as a race.
-// Our code reaches them through these exported functions; the test program defines them,
-// so its calls come here, go on to Qt's own and tell ThreadSanitizer what happened.
+// Qt is not instrumented: QMutex and QSemaphore lock with futexes inside libQt5Core, and
+// posted events pass from thread to thread behind such a lock, none of which ThreadSanitizer
+// can see; every value handed over that way would be reported as a race. Our code reaches
+// these through exported functions; the test program defines them, so its calls come here,
+// go on to Qt's own and tell ThreadSanitizer what happened. An event posted to an object
+// releases that object; its delivery, on the object's thread, acquires it.
+#include <QCoreApplication>
 #include <QMutex>
 #include <QSemaphore>
 
@@ -22,7 +25,39 @@ F qtFunction(const char *symbol)
     return reinterpret_cast<F>(function);
 }
 
+bool onEventDelivery(void **data)
+{
+    __tsan_acquire(data[0]); // the receiver
+    return false;
+}
+
+[[maybe_unused]] const bool deliveryHooked = QInternal::registerCallback(QInternal::EventNotifyCallback, onEventDelivery);
+
 } // namespace
+
+bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
+                                   void *ret)
+{
+    static const auto real = qtFunction<bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    __tsan_release(object);
+    return real(object, slot, type, ret);
+}
+
+void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
+{
+    static const auto real =
+        qtFunction<void (*)(QObject *, QEvent *, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    __tsan_release(receiver);
+    real(receiver, event, priority);
+}
+
+void QObject::deleteLater()
+{
+    static const auto real = qtFunction<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
+    __tsan_release(this);
+    real(this);
+}
 
 void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
 {
