@@ -7,19 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-. scripts/lib/xvfb.sh
+. scripts/lib/xsession.sh
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
-tmp=$(mktemp -d)
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    xvfb_stop
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+session_begin
+tmp=$SESSION_DIR
 
 fail() {
     echo "FAIL: $*" >&2
@@ -59,12 +53,12 @@ appstreamcli validate --no-net /usr/share/metainfo/org.zelk.appmanager.metainfo.
 
 echo "-- the installed program in zh_CN.UTF-8"
 locale -a | grep -qi '^zh_CN\.utf-\?8$' || fail "locale zh_CN.UTF-8 not generated (scripts/setup.sh does it)"
-xvfb_start "$tmp"
+xvfb_start
 mkdir -p "$tmp/home" "$tmp/cwd"
 # From an empty folder with a fresh home, so that only the installed catalogue can be found.
 (cd "$tmp/cwd" && exec env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u QT_QPA_PLATFORM -u XDG_DATA_DIRS \
     HOME="$tmp/home" LANG=zh_CN.UTF-8 /usr/bin/zelk-app-manager) >"$tmp/app.log" 2>&1 &
-app_pid=$!
+APP_PID=$!
 window=$(/usr/bin/python3 scripts/lib/xwindow.py wait zelk-app-manager 60) \
     || { cat "$tmp/app.log"; fail "no window of the installed program"; }
 title=${window#* }
@@ -74,12 +68,12 @@ echo "window title: $title"
 /usr/bin/python3 scripts/lib/xwindow.py close zelk-app-manager
 status=0
 for i in $(seq 300); do
-    kill -0 "$app_pid" 2>/dev/null || break
+    kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$app_pid" 2>/dev/null && fail "still running 30 s after its window was asked to close"
-wait "$app_pid" || status=$?
-app_pid=""
+kill -0 "$APP_PID" 2>/dev/null && fail "still running 30 s after its window was asked to close"
+wait "$APP_PID" || status=$?
+APP_PID=""
 [ "$status" = 0 ] || { cat "$tmp/app.log"; fail "program ended with exit status $status after closing its window"; }
 echo "closed, exit status 0"
 xvfb_stop
