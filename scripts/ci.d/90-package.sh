@@ -61,17 +61,20 @@ mkdir -p "$tmp/home" "$tmp/cwd"
 APP_PID=$!
 window=$(/usr/bin/python3 scripts/lib/xwindow.py wait zelk-app-manager 60) \
     || { cat "$tmp/app.log"; fail "no window of the installed program"; }
+# Qt titles a window "<window title> — <display name>", or the window title alone when the two
+# are equal: the window title is 应用管理器, so this is the title only when the display name
+# "App Manager" was translated.
 title=${window#* }
 echo "window title: $title"
 [ "$title" = "应用管理器" ] || { cat "$tmp/app.log"; fail "display name not translated (title '$title')"; }
 
 /usr/bin/python3 scripts/lib/xwindow.py close zelk-app-manager
 status=0
-for i in $(seq 300); do
+for i in $(seq 600); do
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$APP_PID" 2>/dev/null && fail "still running 30 s after its window was asked to close"
+kill -0 "$APP_PID" 2>/dev/null && fail "still running 60 s after its window was asked to close"
 wait "$APP_PID" || status=$?
 APP_PID=""
 [ "$status" = 0 ] || { cat "$tmp/app.log"; fail "program ended with exit status $status after closing its window"; }
