@@ -13,9 +13,13 @@ out=${1:-docs/screenshot.png}
 max_wait=${SCREENSHOT_WAIT:-180}
 
 [ "$(id -u)" = 0 ] || { echo "run as root (the program gets a mount namespace of its own)" >&2; exit 1; }
-for tool in Xvfb unshare import compare /usr/lib/apt/apt-helper /usr/bin/python3; do
+for tool in Xvfb unshare import compare /usr/bin/convert /usr/lib/apt/apt-helper /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/setup.sh installs it)" >&2; exit 1; }
 done
+# The desktop the program is made for draws it with its own icon theme.
+if ! dpkg-query -W -f='${Status}\n' deepin-icon-theme 2>/dev/null | grep -q '^install ok installed$'; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends deepin-icon-theme
+fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target zelk-app-manager translations >/dev/null
@@ -34,7 +38,9 @@ echo "package lists: $(ls "$tmp/lists" | wc -l)"
 
 xvfb_start
 # The catalogue beside the binary in the build tree is found through the binary's folder.
+# XDG_CURRENT_DESKTOP=Deepin: DTK's platform theme, its title bar and icon theme, as on that desktop.
 env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u QT_QPA_PLATFORM HOME="$tmp/home" LANG=zh_CN.UTF-8 \
+    XDG_CURRENT_DESKTOP=Deepin \
     unshare --mount --propagation private \
     sh -c 'mount --bind "$1" /var/lib/apt/lists && exec "$2"' sh "$tmp/lists" "$bin" \
     >"$tmp/app.log" 2>&1 &
@@ -58,5 +64,7 @@ done
 [ -n "$settled" ] || echo "warning: the window still changes after ${max_wait}s; taking it as it is" >&2
 
 mkdir -p "$(dirname "$out")"
-import -window "$id" "$out"
+import -window "$id" "$tmp/shot.png"
+# Without a compositor the window's transparent shadow margin comes out black: cut it off.
+/usr/bin/convert "$tmp/shot.png" -bordercolor black -border 1 -trim +repage "$out"
 echo "wrote $out ($(identify -format '%wx%h' "$out"))"
