@@ -5,15 +5,15 @@
 # Lists that APT keeps compressed are decompressed into a private copy that is bind-mounted over
 # /var/lib/apt/lists in a mount namespace of the program alone; the system's lists stay as they are.
 # Usage (as root): scripts/screenshot.sh [OUTPUT.png]     default: docs/screenshot.png
-# SCREENSHOT_WAIT (seconds, default 180) bounds the wait for the list to finish loading.
+# SCREENSHOT_WAIT: seconds between the window's appearance and the picture (default 20), long
+# enough for the list to load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/lib/xsession.sh
 out=${1:-docs/screenshot.png}
-max_wait=${SCREENSHOT_WAIT:-180}
+wait=${SCREENSHOT_WAIT:-20}
 
 [ "$(id -u)" = 0 ] || { echo "run as root (the program gets a mount namespace of its own)" >&2; exit 1; }
-for tool in Xvfb unshare import compare /usr/bin/convert /usr/lib/apt/apt-helper /usr/bin/python3; do
+for tool in Xvfb unshare import /usr/bin/convert /usr/lib/apt/apt-helper /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 # The desktop the program is made for draws it with its own icon theme.
@@ -23,11 +23,9 @@ fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target zelk-app-manager translations >/dev/null
-bin=$PWD/build/src/zelk-app-manager
 
-session_begin
-tmp=$SESSION_DIR
-
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/lists" "$tmp/home"
 for f in /var/lib/apt/lists/*_Packages*; do
     [ -f "$f" ] || continue
@@ -36,35 +34,18 @@ for f in /var/lib/apt/lists/*_Packages*; do
 done
 echo "package lists: $(ls "$tmp/lists" | wc -l)"
 
-xvfb_start
 # The catalogue beside the binary in the build tree is found through the binary's folder.
 # XDG_CURRENT_DESKTOP=Deepin: DTK's platform theme, its title bar and icon theme, as on that desktop.
-env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u QT_QPA_PLATFORM HOME="$tmp/home" LANG=zh_CN.UTF-8 \
-    XDG_CURRENT_DESKTOP=Deepin \
+env -u LC_ALL -u LC_MESSAGES -u LANGUAGE HOME="$tmp/home" LANG=zh_CN.UTF-8 XDG_CURRENT_DESKTOP=Deepin \
     unshare --mount --propagation private \
-    sh -c 'mount --bind "$1" /var/lib/apt/lists && exec "$2"' sh "$tmp/lists" "$bin" \
-    >"$tmp/app.log" 2>&1 &
-APP_PID=$!
-window=$(/usr/bin/python3 scripts/lib/xwindow.py wait zelk-app-manager 60) \
-    || { cat "$tmp/app.log" >&2; exit 1; }
-id=${window%% *}
+    sh -c 'mount --bind "$1" /var/lib/apt/lists && shift && exec "$@"' sh "$tmp/lists" \
+    /usr/bin/python3 tests/smoke/xsession.py --wait "$wait" --screenshot "$tmp/screen.png" \
+    -- "$PWD/build/src/zelk-app-manager" >"$tmp/session.log" 2>&1 \
+    || { cat "$tmp/session.log" >&2; exit 1; }
+grep '^window name:' "$tmp/session.log"
 
-# Loading is over when the spinner stops: two frames a second apart that differ in no more
-# pixels than a blinking text cursor has. The first frame is taken once the window has painted.
-sleep 2
-import -window "$id" "$tmp/prev.png"
-settled=""
-for i in $(seq "$max_wait"); do
-    sleep 1
-    import -window "$id" "$tmp/next.png"
-    changed=$(compare -metric AE "$tmp/prev.png" "$tmp/next.png" null: 2>&1 || true)
-    if [ "${changed%% *}" -lt 100 ] 2>/dev/null; then settled=yes; break; fi
-    mv "$tmp/next.png" "$tmp/prev.png"
-done
-[ -n "$settled" ] || echo "warning: the window still changes after ${max_wait}s; taking it as it is" >&2
-
+# The screen is black around the window, and so is the window's shadow margin without a
+# compositor: cut both off.
 mkdir -p "$(dirname "$out")"
-import -window "$id" "$tmp/shot.png"
-# Without a compositor the window's transparent shadow margin comes out black: cut it off.
-/usr/bin/convert "$tmp/shot.png" -bordercolor black -border 1 -trim +repage "$out"
+/usr/bin/convert "$tmp/screen.png" -bordercolor black -border 1 -trim +repage "$out"
 echo "wrote $out ($(identify -format '%wx%h' "$out"))"

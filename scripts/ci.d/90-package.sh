@@ -7,13 +7,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-. scripts/lib/xsession.sh
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
-session_begin
-tmp=$SESSION_DIR
+tmp=$(mktemp -d)
+installed=""
+cleanup() {
+    # A failed check leaves no package behind.
+    if [ -n "$installed" ] && [ -e /usr/bin/zelk-app-manager ]; then
+        $SUDO apt-get remove -y -q zelk-app-manager >/dev/null 2>&1 || true
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -45,6 +52,7 @@ lintian --fail-on error,warning --display-info "$root"/build-deb/zelk-app-manage
 
 echo "-- apt-get install"
 export DEBIAN_FRONTEND=noninteractive
+installed=yes
 (cd "$root/build-deb" && $SUDO apt-get install -y --no-install-recommends ./zelk-app-manager_*.deb)
 [ -x /usr/bin/zelk-app-manager ] || fail "/usr/bin/zelk-app-manager not installed"
 dpkg-query -L zelk-app-manager >"$tmp/files"
@@ -53,33 +61,14 @@ appstreamcli validate --no-net /usr/share/metainfo/org.zelk.appmanager.metainfo.
 
 echo "-- the installed program in zh_CN.UTF-8"
 locale -a | grep -qi '^zh_CN\.utf-\?8$' || fail "locale zh_CN.UTF-8 not generated (scripts/setup.sh does it)"
-xvfb_start
 mkdir -p "$tmp/home" "$tmp/cwd"
-# From an empty folder with a fresh home, so that only the installed catalogue can be found.
-(cd "$tmp/cwd" && exec env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u QT_QPA_PLATFORM -u XDG_DATA_DIRS \
-    HOME="$tmp/home" LANG=zh_CN.UTF-8 /usr/bin/zelk-app-manager) >"$tmp/app.log" 2>&1 &
-APP_PID=$!
-window=$(/usr/bin/python3 scripts/lib/xwindow.py wait zelk-app-manager 60) \
-    || { cat "$tmp/app.log"; fail "no window of the installed program"; }
 # Qt titles a window "<window title> — <display name>", or the window title alone when the two
-# are equal: the window title is 应用管理器, so this is the title only when the display name
-# "App Manager" was translated.
-title=${window#* }
-echo "window title: $title"
-[ "$title" = "应用管理器" ] || { cat "$tmp/app.log"; fail "display name not translated (title '$title')"; }
-
-/usr/bin/python3 scripts/lib/xwindow.py close zelk-app-manager
-status=0
-for i in $(seq 600); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "still running 60 s after its window was asked to close"
-wait "$APP_PID" || status=$?
-APP_PID=""
-[ "$status" = 0 ] || { cat "$tmp/app.log"; fail "program ended with exit status $status after closing its window"; }
-echo "closed, exit status 0"
-xvfb_stop
+# are equal: the window title is 应用管理器, so the window reads 应用管理器 only when the display
+# name "App Manager" was translated. Started from an empty folder with a fresh home, so that only
+# the installed catalogue can be found; closing the window must end it with exit code 0.
+(cd "$tmp/cwd" && env -u LC_ALL -u LC_MESSAGES -u LANGUAGE -u XDG_DATA_DIRS HOME="$tmp/home" LANG=zh_CN.UTF-8 \
+    /usr/bin/python3 "$root/tests/smoke/xsession.py" --wait 1 --expect-name 应用管理器 -- /usr/bin/zelk-app-manager) \
+    || fail "the installed program did not show 应用管理器 or did not end with exit code 0 when closed"
 
 echo "-- apt-get remove"
 $SUDO apt-get remove -y zelk-app-manager
