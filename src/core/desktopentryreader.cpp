@@ -41,7 +41,8 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
     if (QVariant(entry.stringValue(QStringLiteral("NoDisplay"), group)).toBool())
         return info;
     // A list of desktops; an entry meant for others is hidden, one for no desktop in particular is not.
-    const QStringList onlyShowIn = entry.stringListValue(QStringLiteral("OnlyShowIn"), group);
+    QStringList onlyShowIn = entry.stringListValue(QStringLiteral("OnlyShowIn"), group);
+    onlyShowIn.removeAll(QString());
     if (!onlyShowIn.isEmpty() && !onlyShowIn.contains(thisDesktop))
         return info;
 
