@@ -305,10 +305,10 @@ void ControlRecordParser::parse(const char *data, qint64 size, const QString &re
     reader.endRecord();
 }
 
-void ControlRecordParser::parse(QIODevice &device, const QString &repositoryUrl, const Sink &sink)
+void ControlRecordParser::parse(QIODevice &device, const QString &repositoryUrl, const Sink &sink, qint64 blockSize)
 {
     // Block by block: a package list runs to tens of megabytes, and one block stays in the cache.
-    const qint64 blockSize = 1 << 20;
+    blockSize = qMax<qint64>(blockSize, 1);
     Reader reader(repositoryUrl, sink);
     QByteArray buffer;
     qint64 kept = 0;

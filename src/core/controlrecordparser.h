@@ -25,10 +25,11 @@ public:
     static QList<AM::PkgInfo> parse(QIODevice &device, const QString &repositoryUrl);
 
     // The same, handing each record to sink as soon as it is complete; sink may take the
-    // record's contents. The device is read block by block to its end.
+    // record's contents. The device is read to its end in blocks of blockSize bytes (more
+    // where a line is longer).
     using Sink = std::function<void(AM::PkgInfo &record)>;
     static void parse(const char *data, qint64 size, const QString &repositoryUrl, const Sink &sink);
-    static void parse(QIODevice &device, const QString &repositoryUrl, const Sink &sink);
+    static void parse(QIODevice &device, const QString &repositoryUrl, const Sink &sink, qint64 blockSize = 1 << 20);
     // A sink that appends to records.
     static Sink appendTo(QList<AM::PkgInfo> &records);
 
