@@ -18,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -52,6 +55,22 @@ bool run(const QString &program, const QStringList &args, const QString &outputF
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
+
+struct Usage
+{
+    double user = 0;
+    double system = 0;
+    long faults = 0;
+
+    static Usage now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
+                usage.ru_minflt + usage.ru_majflt};
+    }
+    Usage operator-(const Usage &other) const { return {user - other.user, system - other.system, faults - other.faults}; }
+};
 
 struct Times
 {
@@ -87,6 +106,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // The lists are decompressed in a scratch folder; the status file, the installed-file
+    // lists and the desktop entries are the machine's own.
     QTemporaryDir scratch;
     const QString listsDir = scratch.path() + QStringLiteral("/lists");
     QDir().mkpath(listsDir);
@@ -127,12 +148,15 @@ int main(int argc, char **argv)
     Times grep;
     qint64 records = 0;
     qint64 peakAfterFirst = 0;
+    Usage firstUsage;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const Usage before = Usage::now();
         timer.start();
         job.reloadAppInfos();
         reload.seconds.append(timer.nsecsElapsed() / 1e9);
         if (i == 0) {
+            firstUsage = Usage::now() - before;
             peakAfterFirst = peakRssKiB();
             const QMap<QString, AM::AppInfo> map = job.getAppInfosMap();
             for (const AM::AppInfo &info : map)
@@ -148,12 +172,42 @@ int main(int argc, char **argv)
             grep.seconds.append(timer.nsecsElapsed() / 1e9);
         }
     }
+    const qint64 peakAfterAll = peakRssKiB();
+
+    // Where the time goes: the same steps one by one, on a map of the benchmark's own.
+    Times lists;
+    Times installed;
+    Times freeing;
+    qint64 fileLines = 0;
+    job.reloadSourceUrlList();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        auto map = std::make_unique<QMap<QString, AM::AppInfo>>();
+        timer.start();
+        job.loadSrvAppInfosFromFile(*map, list);
+        lists.seconds.append(timer.nsecsElapsed() / 1e9);
+        timer.start();
+        job.loadInstalledAppInfosFromFile(*map, paths.dpkgStatusFile);
+        installed.seconds.append(timer.nsecsElapsed() / 1e9);
+        if (i == 0) {
+            for (const AM::AppInfo &info : qAsConst(*map))
+                fileLines += info.installedPkgInfo.installedFileList.size();
+        }
+        timer.start();
+        map.reset();
+        freeing.seconds.append(timer.nsecsElapsed() / 1e9);
+    }
     qInstallMessageHandler(nullptr);
 
     out << "reload (" << runs << " runs): first " << reload.seconds.first() << " s, best " << reload.best()
         << " s, median " << reload.median() << " s, " << qRound64(records / reload.median()) << " records/s\n"
-        << "peak RSS: " << peakAfterFirst / 1024.0 << " MiB after the first reload, " << peakRssKiB() / 1024.0
-        << " MiB after all\n";
+        << "first reload: user " << firstUsage.user << " s, system " << firstUsage.system << " s, "
+        << firstUsage.faults << " page faults\n"
+        << "peak RSS: " << peakAfterFirst / 1024.0 << " MiB after the first reload, " << peakAfterAll / 1024.0
+        << " MiB after all " << runs << "\n";
+    out << "  of which (medians): package list " << lists.median() << " s, status file with " << fileLines
+        << " installed-file lines and the desktop entries " << installed.median()
+        << " s; freeing the previous map, which every reload but the first does, " << freeing.median() << " s\n";
     if (!grep.seconds.isEmpty()) {
         out << "grep-dctrl -s <ten fields> (" << runs << " runs): best " << grep.best() << " s, median "
             << grep.median() << " s\n"

@@ -10,7 +10,6 @@ QStringList TextLines::split(const QByteArray &data)
     QStringList lines;
     const char *pos = data.constData();
     const char *const end = pos + data.size();
-    lines.reserve(data.count('\n') + 1);
     while (pos < end) {
         const char *newline = static_cast<const char *>(std::memchr(pos, '\n', size_t(end - pos)));
         const char *lineEnd = newline ? newline : end;
