@@ -1,4 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appinfo.h"
+
 #include <QtTest>
-class Test : public QObject { Q_OBJECT private Q_SLOTS: void t() {} };
-QTEST_MAIN(Test)
+
+// Carries a record across a queued connection on another thread.
+class Receiver : public QObject
+{
+    Q_OBJECT
+public:
+    AM::AppInfo received;
+    int count = 0;
+public Q_SLOTS:
+    void take(AM::AppInfo info)
+    {
+        received = info;
+        ++count;
+    }
+};
+
+class Sender : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void send(AM::AppInfo info);
+    void sendList(QList<AM::AppInfo> list);
+};
+
+class TestRecords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
+        qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+    }
+
+    void defaults()
+    {
+        const AM::AppInfo info;
+        QVERIFY(info.pkgName.isEmpty());
+        QVERIFY(info.pkgInfoList.isEmpty());
+        QCOMPARE(info.isInstalled, false);
+        QCOMPARE(info.installedPkgInfo.installedSize, 0);
+        QCOMPARE(info.installedPkgInfo.pkgSize, 0);
+        QVERIFY(info.installedPkgInfo.installedFileList.isEmpty());
+        QVERIFY(info.installedPkgInfo.version.isEmpty());
+        QVERIFY(info.desktopInfo.name.isEmpty());
+        QVERIFY(info.desktopInfo.desktopPath.isEmpty());
+        QVERIFY(info.desktopInfo.exec.isEmpty());
+    }
+
+    void registeredByName()
+    {
+        QVERIFY(QMetaType::type("AM::AppInfo") != QMetaType::UnknownType);
+        QVERIFY(QMetaType::type("QList<AM::AppInfo>") != QMetaType::UnknownType);
+    }
+
+    void sizesHoldMoreThanAnInt()
+    {
+        AM::PkgInfo pkg;
+        pkg.pkgSize = Q_INT64_C(5000000000);
+        pkg.installedSize = Q_INT64_C(3000000000);
+        const AM::PkgInfo copy = pkg;
+        QCOMPARE(copy.pkgSize, Q_INT64_C(5000000000));
+        QCOMPARE(copy.installedSize, Q_INT64_C(3000000000));
+    }
+
+    // The receiver gets the record as it was when the signal was emitted.
+    void queuedCopyStaysIndependent()
+    {
+        QThread thread;
+        Receiver receiver;
+        receiver.moveToThread(&thread);
+        Sender sender;
+        connect(&sender, &Sender::send, &receiver, &Receiver::take, Qt::QueuedConnection);
+
+        AM::AppInfo info;
+        info.pkgName = QStringLiteral("gedit");
+        info.installedPkgInfo.installedFileList = QStringList {QStringLiteral("/usr/bin/gedit")};
+        info.pkgInfoList.append(AM::PkgInfo());
+        info.pkgInfoList[0].version = QStringLiteral("1.0");
+
+        // Hold the receiver's thread back until the sender has changed its copy.
+        QSemaphore gate;
+        thread.start();
+        QMetaObject::invokeMethod(&receiver, [&gate] { gate.acquire(); }, Qt::QueuedConnection);
+        Q_EMIT sender.send(info);
+        info.pkgName = QStringLiteral("changed");
+        info.installedPkgInfo.installedFileList.append(QStringLiteral("/changed"));
+        info.pkgInfoList[0].version = QStringLiteral("2.0");
+        gate.release();
+
+        QTRY_COMPARE(receiver.count, 1);
+        thread.quit();
+        thread.wait();
+        QCOMPARE(receiver.received.pkgName, QStringLiteral("gedit"));
+        QCOMPARE(receiver.received.installedPkgInfo.installedFileList, QStringList {QStringLiteral("/usr/bin/gedit")});
+        QCOMPARE(receiver.received.pkgInfoList.at(0).version, QStringLiteral("1.0"));
+    }
+
+    void mapOrderIsByUtf16CodeUnits()
+    {
+        QMap<QString, AM::AppInfo> map;
+        for (const char *name : {"zsh", "Zeal", "apt", "Apt", "0ad", "_x"})
+            map.insert(QLatin1String(name), AM::AppInfo());
+        QCOMPARE(map.keys(),
+                 QStringList({QStringLiteral("0ad"), QStringLiteral("Apt"), QStringLiteral("Zeal"),
+                              QStringLiteral("_x"), QStringLiteral("apt"), QStringLiteral("zsh")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecords)
 #include "tst_records.moc"

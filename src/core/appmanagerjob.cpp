@@ -4,6 +4,7 @@
 #include "controlrecordparser.h"
 #include "desktopentryreader.h"
 #include "dpkginfofiles.h"
+#include "filedownload.h"
 #include "installedfilelist.h"
 #include "installedpkgmerge.h"
 #include "sourcelistreader.h"
@@ -13,7 +14,10 @@
 #include <QLocale>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QStandardItemModel>
+
+#include <unistd.h>
 
 namespace {
 
@@ -241,26 +245,59 @@ void AppManagerJob::downloadPkg(const QString &pkgName)
     Q_EMIT downloadPkgFinished(pkgName);
 }
 
-void AppManagerJob::downloadFile(const QString &url)
+void AppManagerJob::downloadFile(const QString &url, const QString &sha256)
 {
     if (!m_isInitialized)
         init();
-    m_downloadingUrl = url;
-    Q_EMIT fileDownloadFinished(m_downloadingUrl);
+    QString target = url;
+    const qint64 total = getRemoteFileSize(target, 3);
+    qInfo() << Q_FUNC_INFO << total;
+
+    auto *transfer = new FileDownload(url, sha256, m_paths.waitStepMs, this);
+    if (!transfer->open(m_downloadDirPath, FileDownload::fileNameFor(target, url))) {
+        qDebug() << Q_FUNC_INFO << transfer->filePath() << "open failed";
+        transfer->deleteLater();
+        Q_EMIT fileDownloadFinished(url, false);
+        return;
+    }
+    qInfo() << Q_FUNC_INFO << target;
+    QNetworkReply *reply = transfer->start(m_netManager, target, total);
+    connect(reply, &QNetworkReply::readyRead, this, &AppManagerJob::onHttpReadyRead);
+    connect(reply, &QNetworkReply::downloadProgress, this, &AppManagerJob::onDownloadProgressChanged);
+    connect(reply, &QNetworkReply::finished, this, &AppManagerJob::onFileDownloadFinished);
+}
+
+qint64 AppManagerJob::getRemoteFileSize(QString &url, int tries)
+{
+    return FileDownload::remoteFileSize(url, tries, m_paths.waitStepMs);
 }
 
 void AppManagerJob::onHttpReadyRead()
 {
+    if (FileDownload *transfer = FileDownload::owning(sender()))
+        transfer->writeAvailable();
 }
 
 void AppManagerJob::onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes)
 {
-    Q_EMIT fileDownloadProgressChanged(m_downloadingUrl, bytesRead, totalBytes);
+    if (FileDownload *transfer = FileDownload::owning(sender()))
+        Q_EMIT fileDownloadProgressChanged(transfer->url(), bytesRead, totalBytes);
 }
 
 void AppManagerJob::onFileDownloadFinished()
 {
-    Q_EMIT fileDownloadFinished(m_downloadingUrl);
+    FileDownload *transfer = FileDownload::owning(sender());
+    if (!transfer)
+        return;
+    const bool succeeded = transfer->finish();
+    if (succeeded)
+        sync();
+    else
+        qDebug() << Q_FUNC_INFO << transfer->url() << transfer->errorString();
+    transfer->deleteLater();
+    if (transfer->digestMismatched())
+        Q_EMIT fileDigestMismatched(transfer->url());
+    Q_EMIT fileDownloadFinished(transfer->url(), succeeded);
 }
 
 void AppManagerJob::startBuildPkgTask(AM::AppInfo info)

@@ -54,7 +54,9 @@ Q_SIGNALS:
     void loadAppInfosFinished();
     void downloadPkgFinished(QString pkgName);
     void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
-    void fileDownloadFinished(QString url);
+    void fileDownloadFinished(QString url, bool succeeded);
+    // Sent just before the failed completion of a download whose data did not match its SHA256.
+    void fileDigestMismatched(QString url);
     void searchTaskFinished();
     void createListViewModeFinished();
     void uninstallPkgFinished(QString pkgName);
@@ -64,7 +66,7 @@ public Q_SLOTS:
     void init();
     void reloadAppInfos();
     void downloadPkg(const QString &pkgName);
-    void downloadFile(const QString &url);
+    void downloadFile(const QString &url, const QString &sha256 = QString());
     void onHttpReadyRead();
     void onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes);
     void onFileDownloadFinished();
@@ -76,6 +78,7 @@ public Q_SLOTS:
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.
     bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
+    qint64 getRemoteFileSize(QString &url, int tries);
 
     SystemPaths m_paths;
 
@@ -84,10 +87,8 @@ private:
     QMap<QString, AM::AppInfo> m_appInfosMap; // guarded
     bool m_isInitialized = false;
     QString m_downloadDirPath;
-    QFile *m_downloadingFile = nullptr;
+    // Each running download is a FileDownload child of the job that owns its own reply and file.
     QNetworkAccessManager *m_netManager = nullptr;
-    QNetworkReply *m_netReply = nullptr;
-    QString m_downloadingUrl;
     QList<AM::AppInfo> m_searchedAppInfoList;     // guarded
     QStandardItemModel *m_listViewModel = nullptr; // guarded
     QList<AM::AppInfo> m_showingAppInfoList;      // guarded

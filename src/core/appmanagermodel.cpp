@@ -2,6 +2,7 @@
 #include "appmanagermodel.h"
 
 #include "appmanagerjob.h"
+#include "commandsequence.h"
 #include "pkginfotext.h"
 
 #include <QDebug>
@@ -30,8 +31,11 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
             [this](QString url, qlonglong bytesRead, qlonglong totalBytes) {
                 Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
             });
-    connect(m_job, &AppManagerJob::fileDownloadFinished, this, [this](QString url) {
-        Q_EMIT fileDownloadFinished(url);
+    connect(m_job, &AppManagerJob::fileDigestMismatched, this, [this](QString url) {
+        Q_EMIT fileDigestMismatched(url);
+    });
+    connect(m_job, &AppManagerJob::fileDownloadFinished, this, [this](QString url, bool succeeded) {
+        Q_EMIT fileDownloadFinished(url, succeeded);
     });
     connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] {
         Q_EMIT loadAppInfosFinished();
@@ -111,5 +115,18 @@ QString AppManagerModel::formatPkgInfo(const AM::PkgInfo &info)
 
 void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
 {
-    Q_UNUSED(pkgName)
+    // The store may not answer: run its two calls in the background, one after the other.
+    auto *calls = new CommandSequence(storeCommands(m_paths.storeProgram, pkgName), m_paths.waitStepMs, this);
+    calls->start();
+}
+
+QList<CommandSequence::Command> AppManagerModel::storeCommands(const QString &program, const QString &pkgName)
+{
+    const QString service = QStringLiteral("com.home.appstore.client");
+    const QString path = QStringLiteral("/com/home/appstore/client");
+    return {
+        {program, {service, path, QStringLiteral("com.home.appstore.client.openBusinessUri"),
+                   QStringLiteral("app_detail_info/%1").arg(pkgName)}},
+        {program, {service, path, QStringLiteral("com.home.appstore.client.newInstence")}},
+    };
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "appinfo.h"
+#include "commandsequence.h"
 #include "systempaths.h"
 
 #include <QObject>
@@ -33,16 +34,21 @@ public:
 
     QString formatPkgInfo(const AM::PkgInfo &info);
     void openStoreAppDetailPage(const QString &pkgName);
+    // The store client's two calls for a package's page.
+    static QList<CommandSequence::Command> storeCommands(const QString &program, const QString &pkgName);
 
-    // For tests and the store opener: the paths and seams the job was given.
     const SystemPaths &systemPaths() const { return m_paths; }
+    // The worker object; tests post work to it to hold the worker thread.
+    AppManagerJob *job() const { return m_job; }
 
 Q_SIGNALS:
     void notifyThreadreloadAppInfos();
     void loadAppInfosFinished();
-    void notifyThreadDownloadFile(QString url);
+    // sha256: the digest the downloaded file must have, or empty.
+    void notifyThreadDownloadFile(QString url, QString sha256);
     void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
-    void fileDownloadFinished(QString url);
+    void fileDownloadFinished(QString url, bool succeeded);
+    void fileDigestMismatched(QString url);
     void notifyThreadStartSearchTask(QString text);
     void searchTaskFinished();
     void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);

@@ -2,23 +2,29 @@
 #include "appmanagerwidget.h"
 
 #include "appmanagermodel.h"
+#include "execcommand.h"
 #include "pkginfotext.h"
+#include "pkgdownloaddlg.h"
 
 #include <DPaletteHelper>
+#include <DDialog>
 #include <DFrame>
 #include <DSuggestButton>
 
 #include <QAction>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 DWIDGET_USE_NAMESPACE
@@ -381,6 +387,12 @@ void AppManagerWidget::onPaneSwitchClicked(QAbstractButton *button)
 
 void AppManagerWidget::openApp()
 {
+    // Started without files or URLs, so the field codes go; no shell takes part.
+    QStringList args = ExecCommand::arguments(m_showingAppInfo.desktopInfo.exec);
+    if (args.isEmpty())
+        return;
+    const QString program = args.takeFirst();
+    QProcess::startDetached(program, args);
 }
 
 void AppManagerWidget::uninstallApp()
@@ -395,8 +407,34 @@ void AppManagerWidget::viewInStore()
 
 void AppManagerWidget::fetchPkgOnline()
 {
+    auto *dlg = new PkgDownloadDlg(m_model, this);
+    dlg->show();
 }
 
 void AppManagerWidget::buildPkgOffline()
 {
+    Q_EMIT m_model->notifyThreadBuildPkg(m_showingAppInfo);
+
+    auto *dialog = new DDialog(this);
+    dialog->setObjectName(QStringLiteral("buildDialog"));
+    dialog->setCloseButtonVisible(false);
+    dialog->setTitle(QStringLiteral("%1安装包构建中...").arg(m_showingAppInfo.pkgName));
+    const QString buildDirPath = m_model->getPkgBuildDirPath();
+    dialog->addContent(new QLabel(QStringLiteral("生成目录: %1").arg(buildDirPath), dialog));
+    auto *openDirButton = new QPushButton(QStringLiteral("打开目录"), dialog);
+    openDirButton->setObjectName(QStringLiteral("openBuildDirButton"));
+    connect(openDirButton, &QAbstractButton::clicked, dialog,
+            [buildDirPath] { QDesktopServices::openUrl(QUrl::fromLocalFile(buildDirPath)); });
+    dialog->addContent(openDirButton);
+    dialog->addButton(QStringLiteral("确定"), true, DDialog::ButtonNormal);
+    connect(m_model, &AppManagerModel::buildPkgTaskFinished, dialog, [this, dialog](bool successed) {
+        dialog->setEnabled(true);
+        const QString pattern = successed ? QStringLiteral("%1安装包构建成功") : QStringLiteral("%1安装包构建失败");
+        dialog->setTitle(pattern.arg(m_showingAppInfo.pkgName));
+    });
+    // Disabled, and without a close button, until the build has ended.
+    dialog->setEnabled(false);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "execcommand.h"
+
+namespace {
+
+bool isFieldCode(QChar c)
+{
+    return QStringLiteral("fFuUdDnNvmick").contains(c);
+}
+
+} // namespace
+
+QStringList ExecCommand::arguments(const QString &exec)
+{
+    QStringList args;
+    QString current;
+    bool inWord = false;   // something, even an empty quoted text, was seen for the current word
+    bool onlyCodes = true; // the word so far is made of field codes alone
+    bool quoted = false;
+
+    auto endWord = [&] {
+        if (inWord && !(onlyCodes && current.isEmpty()))
+            args.append(current);
+        current.clear();
+        inWord = false;
+        onlyCodes = true;
+    };
+
+    for (int i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
+                current += exec.at(++i);
+                onlyCodes = false;
+            } else if (c == QLatin1Char('%') && i + 1 < exec.size() && exec.at(i + 1) == QLatin1Char('%')) {
+                current += QLatin1Char('%');
+                ++i;
+                onlyCodes = false;
+            } else {
+                current += c;
+                onlyCodes = false;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            endWord();
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+            inWord = true;
+            onlyCodes = false; // "" is an empty argument of its own
+        } else if (c == QLatin1Char('%') && i + 1 < exec.size()) {
+            const QChar code = exec.at(i + 1);
+            inWord = true;
+            if (code == QLatin1Char('%')) {
+                current += QLatin1Char('%');
+                onlyCodes = false;
+                ++i;
+            } else if (isFieldCode(code)) {
+                ++i; // dropped
+            } else {
+                current += c;
+                onlyCodes = false;
+            }
+        } else {
+            current += c;
+            inWord = true;
+            onlyCodes = false;
+        }
+    }
+    endWord();
+    return args;
+}

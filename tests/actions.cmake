@@ -1,0 +1,1 @@
+am_add_test(tst_actions SOURCES tst_actions.cpp)

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Downloads a large file from nginx on 127.0.0.1 through the job and with `curl -o`, in
+// turns, and prints the throughput of both and the peak memory of the job's download.
+// Usage: bench_download [size in MB, default 200] [rounds, default 3]
+#include "appmanagerjob.h"
+#include "localnginx.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+bool writeSizedFile(const QString &path, qint64 megabytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    quint32 seed = 7;
+    for (char &c : block) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    for (qint64 i = 0; i < megabytes; ++i) {
+        block[0] = char(i); // no two megabytes alike
+        if (file.write(block) != block.size())
+            return false;
+    }
+    return true;
+}
+
+// A field of /proc/self/status in KiB.
+qint64 statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Lets VmHWM start again from the current resident size.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct JobRun
+{
+    double seconds = -1;
+    qint64 peakKiB = -1;
+    qint64 baseKiB = -1;
+};
+
+JobRun runJob(const SystemPaths &paths, const QString &url, const QString &sha256 = QString())
+{
+    AppManagerJob job(paths);
+    job.init();
+    bool done = false;
+    bool succeeded = false;
+    QObject::connect(&job, &AppManagerJob::fileDownloadFinished, [&](const QString &, bool ok) {
+        done = true;
+        succeeded = ok;
+    });
+    JobRun run;
+    run.baseKiB = statusKiB("VmRSS:");
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    job.downloadFile(url, sha256);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    run.peakKiB = statusKiB("VmHWM:");
+    if (!succeeded)
+        run.seconds = -1;
+    return run;
+}
+
+// withSync: then flushes the file systems as the job does; checker: then runs it on the file.
+double runCurl(const QString &curl, const QString &url, const QString &target, bool withSync,
+               const QString &checker = QString())
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess process;
+    process.start(curl, {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target, url});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    if (withSync)
+        sync();
+    if (!checker.isEmpty()) {
+        process.start(checker, {target});
+        if (!process.waitForFinished(600000) || process.exitCode() != 0)
+            return -1;
+    }
+    return clock.nsecsElapsed() / 1e9;
+}
+
+QString fileSha256(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? QString::fromLatin1(hash.result().toHex())
+                                                                 : QString();
+}
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qint64 megabytes = args.size() > 1 ? args.at(1).toLongLong() : 200;
+    const int rounds = args.size() > 2 ? args.at(2).toInt() : 3;
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (LocalNginx::program().isEmpty() || curl.isEmpty() || megabytes < 10) {
+        out() << "needs nginx and curl, and a size of at least 10 MB" << Qt::endl;
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    LocalNginx nginx(dir.path() + QStringLiteral("/nginx"));
+    QDir().mkpath(nginx.rootPath());
+    const qint64 smallMegabytes = megabytes / 10;
+    if (!writeSizedFile(nginx.rootPath() + QStringLiteral("/big.bin"), megabytes)
+        || !writeSizedFile(nginx.rootPath() + QStringLiteral("/small.bin"), smallMegabytes)) {
+        out() << "cannot write the served files" << Qt::endl;
+        return 1;
+    }
+    if (!nginx.start(QString())) {
+        out() << "nginx: " << nginx.errorText() << Qt::endl;
+        return 1;
+    }
+    SystemPaths paths = SystemPaths::underRoot(dir.path() + QStringLiteral("/root"));
+    const QString bigUrl = nginx.url(QStringLiteral("/big.bin"));
+    const QString curlTarget = dir.path() + QStringLiteral("/curl.bin");
+    const QString jobTarget = paths.downloadDir + QStringLiteral("/big.bin");
+
+    runCurl(curl, bigUrl, curlTarget, false); // warms the page cache
+    const QString bigSha256 = fileSha256(nginx.rootPath() + QStringLiteral("/big.bin"));
+    const QString sha256sum = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
+    QVector<double> curlTimes, curlSyncTimes, curlCheckedTimes, jobTimes, verifiedTimes;
+    qint64 bigPeak = 0, bigBase = 0;
+    for (int i = 0; i < rounds; ++i) {
+        QFile::remove(curlTarget);
+        curlTimes << runCurl(curl, bigUrl, curlTarget, false);
+        QFile::remove(curlTarget);
+        curlSyncTimes << runCurl(curl, bigUrl, curlTarget, true);
+        QFile::remove(curlTarget);
+        if (!sha256sum.isEmpty())
+            curlCheckedTimes << runCurl(curl, bigUrl, curlTarget, true, sha256sum);
+        QFile::remove(curlTarget);
+        QFile::remove(jobTarget);
+        const JobRun run = runJob(paths, bigUrl);
+        jobTimes << run.seconds;
+        bigPeak = std::max(bigPeak, run.peakKiB);
+        bigBase = run.baseKiB;
+        if (QFileInfo(jobTarget).size() != megabytes << 20) {
+            out() << "the job's file has the wrong size" << Qt::endl;
+            return 1;
+        }
+        QFile::remove(jobTarget);
+        const JobRun verified = runJob(paths, bigUrl, bigSha256);
+        verifiedTimes << verified.seconds;
+        bigPeak = std::max(bigPeak, verified.peakKiB);
+        if (verified.seconds < 0) {
+            out() << "the job's verified download failed" << Qt::endl;
+            return 1;
+        }
+    }
+    const JobRun small = runJob(paths, nginx.url(QStringLiteral("/small.bin")));
+
+    const double curlRate = megabytes / median(curlTimes);
+    const double curlSyncRate = megabytes / median(curlSyncTimes);
+    const double jobRate = megabytes / median(jobTimes);
+    const double verifiedRate = megabytes / median(verifiedTimes);
+    const double curlCheckedRate = megabytes / median(curlCheckedTimes);
+    out() << "download of " << megabytes << " MB from nginx on 127.0.0.1, median of " << rounds << " rounds\n";
+    out() << QStringLiteral("  curl -o                   %1 MB/s\n").arg(curlRate, 0, 'f', 1);
+    out() << QStringLiteral("  curl -o, sync             %1 MB/s\n").arg(curlSyncRate, 0, 'f', 1);
+    out() << QStringLiteral("  job (with its sync)       %1 MB/s  = %2% of curl -o, %3% of curl -o with sync\n")
+                 .arg(jobRate, 0, 'f', 1)
+                 .arg(100 * jobRate / curlRate, 0, 'f', 0)
+                 .arg(100 * jobRate / curlSyncRate, 0, 'f', 0);
+    out() << QStringLiteral("  curl -o, sync, sha256sum  %1 MB/s\n").arg(curlCheckedRate, 0, 'f', 1);
+    out() << QStringLiteral("  job, SHA256 checked       %1 MB/s  = %2% of curl -o, %3% of curl -o with sha256sum\n")
+                 .arg(verifiedRate, 0, 'f', 1)
+                 .arg(100 * verifiedRate / curlRate, 0, 'f', 0)
+                 .arg(100 * verifiedRate / curlCheckedRate, 0, 'f', 0);
+    out() << QStringLiteral("  peak resident memory during the job's download: %1 MB file: %2 MiB "
+                            "(%3 MiB before); %4 MB file: %5 MiB (%6 MiB before)\n")
+                 .arg(megabytes)
+                 .arg(bigPeak / 1024.0, 0, 'f', 1)
+                 .arg(bigBase / 1024.0, 0, 'f', 1)
+                 .arg(smallMegabytes)
+                 .arg(small.peakKiB / 1024.0, 0, 'f', 1)
+                 .arg(small.baseKiB / 1024.0, 0, 'f', 1);
+    out().flush();
+    return 0;
+}
