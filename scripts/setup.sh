@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev util-linux
   # packaging
   debhelper devscripts lintian desktop-file-utils appstream locales fonts-wqy-microhei
+  pkexec qdbus-qt5
 )
 
 SUDO=""
@@ -32,4 +33,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     $SUDO apt-get update
     $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
   fi
+fi
+
+# The packaging stage starts the installed program in Chinese.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  $SUDO sed -i 's/^# *\(zh_CN\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^zh_CN\.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen
 fi

@@ -2,16 +2,52 @@
 #include "appmanagerjob.h"
 
 #include "appsearch.h"
+#include "controlrecordparser.h"
+#include "desktopentryreader.h"
+#include "dpkginfofiles.h"
 #include "filedownload.h"
+#include "installedfilelist.h"
+#include "installedpkgmerge.h"
 #include "listviewmodelbuilder.h"
+#include "sourcelistreader.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QLocale>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardItemModel>
 
 #include <unistd.h>
+
+namespace {
+
+using AppInfoMap = QMap<QString, AM::AppInfo>;
+
+// The entry of a package, created when missing.
+AppInfoMap::iterator entryOf(AppInfoMap &map, const QString &name)
+{
+    const AppInfoMap::iterator found = map.find(name);
+    return found != map.end() ? found : map.insert(name, AM::AppInfo());
+}
+
+// The same, for a package that most likely belongs just before hint.
+AppInfoMap::iterator entryNear(AppInfoMap &map, AppInfoMap::iterator hint, const QString &name)
+{
+    if (hint != map.begin()) {
+        const AppInfoMap::iterator previous = std::prev(hint);
+        if (previous.key() == name)
+            return previous;
+        if (!(previous.key() < name))
+            return entryOf(map, name);
+    }
+    if (hint != map.end() && !(name < hint.key()))
+        return entryOf(map, name);
+    return map.insert(AppInfoMap::const_iterator(hint), name, AM::AppInfo());
+}
+
+} // namespace
 
 AppManagerJob::AppManagerJob(QObject *parent)
     : AppManagerJob(SystemPaths::system(), parent)
@@ -72,10 +108,138 @@ void AppManagerJob::init()
 void AppManagerJob::reloadAppInfos()
 {
     {
+        // Emptied under the lock, freed outside it: freeing tens of thousands of records
+        // would keep the GUI thread waiting far longer than one record.
+        QMap<QString, AM::AppInfo> previous;
         QMutexLocker locker(&m_mutex);
-        m_appInfosMap.clear();
+        previous.swap(m_appInfosMap);
+        locker.unlock();
     }
+    reloadSourceUrlList();
+
+    const QDir listsDir(m_paths.aptListsDir);
+    const QStringList names = listsDir.entryList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (name.endsWith(QLatin1String("_Packages")))
+            loadSrvAppInfosFromFile(m_appInfosMap, QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name));
+    }
+    loadInstalledAppInfosFromFile(m_appInfosMap, m_paths.dpkgStatusFile);
+
     Q_EMIT loadAppInfosFinished();
+}
+
+void AppManagerJob::reloadSourceUrlList()
+{
+    m_sourceUrlList.clear();
+    m_sourceUrlList += readSourceUrlList(m_paths.aptSourcesList);
+
+    const QDir dir(m_paths.aptSourcesListDir);
+    const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = QStringLiteral("%1/%2").arg(m_paths.aptSourcesListDir, name);
+        qInfo() << "void AppManagerJob::reloadSourceUrlList()" << path;
+        m_sourceUrlList += readSourceUrlList(path);
+    }
+}
+
+QList<QString> AppManagerJob::readSourceUrlList(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "QList<QString> AppManagerJob::readSourceUrlList(const QString&)" << file.fileName()
+                 << "open failed!";
+        return {};
+    }
+    return SourceListReader::parse(file.readAll());
+}
+
+bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QString &path)
+{
+    return readPkgInfoFile(path, ControlRecordParser::appendTo(list));
+}
+
+bool AppManagerJob::readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink)
+{
+    static const char signature[] = "bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)";
+    const QString url = ControlRecordParser::repositoryUrl(path, m_sourceUrlList);
+    qInfo() << signature << url;
+    // A package list of a repository that no source list names is of no use.
+    if (path != m_paths.dpkgStatusFile && url.isEmpty())
+        return true;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        qDebug() << signature << "open" << file.fileName() << "failed!";
+        return false;
+    }
+    ControlRecordParser::parse(file, url, sink);
+    qInfo() << signature << "end";
+    return true;
+}
+
+void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path)
+{
+    // Each record is merged as soon as it is read, under the lock for that record alone:
+    // a package list holds tens of thousands of records, and a list of them all would
+    // only be copied and dropped again.
+    // A package list comes sorted by name, so a record's entry mostly belongs right after
+    // the previous record's: told where, the map compares two names instead of searching.
+    AppInfoMap::iterator next;
+    bool haveNext = false;
+    int count = 0;
+    readPkgInfoFile(path, [&](AM::PkgInfo &record) {
+        ++count;
+        QMutexLocker locker(&m_mutex);
+        // A copy that the GUI thread took meanwhile makes the next write copy the map;
+        // a position in the old one is of no use then.
+        if (!infosMap.isDetached())
+            haveNext = false;
+        const AppInfoMap::iterator entry =
+            haveNext ? entryNear(infosMap, next, record.pkgName) : entryOf(infosMap, record.pkgName);
+        next = std::next(entry);
+        haveNext = true;
+        AM::AppInfo &app = entry.value();
+        app.pkgName = record.pkgName;
+        app.pkgInfoList.append(AM::PkgInfo());
+        std::swap(app.pkgInfoList.last(), record);
+    });
+    qInfo() << "void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)" << count;
+}
+
+void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path)
+{
+    QList<AM::PkgInfo> records;
+    getPkgInfoListFromFile(records, path);
+    for (const AM::PkgInfo &record : qAsConst(records)) {
+        // Held for the whole record, file list and desktop entry included, and no longer.
+        QMutexLocker locker(&m_mutex);
+        AM::AppInfo &app = infosMap[record.pkgName];
+        InstalledPkgMerge::merge(app, record);
+        app.installedPkgInfo.installedFileList = getAppInstalledFileList(record.pkgName, record.arch);
+        app.desktopInfo.desktopPath = getAppDesktopPath(app.installedPkgInfo.installedFileList, record.pkgName);
+        app.desktopInfo = getAppDesktopInfo(app.desktopInfo.desktopPath);
+    }
+}
+
+QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const QString &arch)
+{
+    QFile file(DpkgInfoFiles::path(m_paths, pkgName, arch, QStringLiteral("list")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "QStringList AppManagerJob::getAppInstalledFileList(const QString&)"
+                 << "open" << file.fileName() << "failed!";
+        return {};
+    }
+    return InstalledFileList::parse(file.readAll());
+}
+
+QString AppManagerJob::getAppDesktopPath(const QStringList &fileList, const QString &pkgName)
+{
+    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern);
+}
+
+AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString &desktopPath)
+{
+    return DesktopEntryReader(QLocale::system().name(), m_paths.fileRoot).read(desktopPath);
 }
 
 void AppManagerJob::downloadPkg(const QString &pkgName)

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QStandardItemModel;
@@ -35,6 +37,18 @@ public:
     QString getPkgBuildDirPath() const;
 
     const SystemPaths &systemPaths() const { return m_paths; }
+
+    // Readers of the reload; worker thread only.
+    const QStringList &sourceUrlList() const { return m_sourceUrlList; }
+    void reloadSourceUrlList();
+    QList<QString> readSourceUrlList(const QString &path);
+    bool getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QString &path);
+    void loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path);
+    void loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path);
+    // arch: the architecture of the package's status record, for dpkg's "<name>:<arch>.list".
+    QStringList getAppInstalledFileList(const QString &pkgName, const QString &arch = QString());
+    QString getAppDesktopPath(const QStringList &fileList, const QString &pkgName);
+    AM::DesktopInfo getAppDesktopInfo(const QString &desktopPath);
 
 Q_SIGNALS:
     void loadAppInfosFinished();
@@ -62,6 +76,8 @@ public Q_SLOTS:
     void uninstallPkg(const QString &pkgName);
 
 private:
+    // getPkgInfoListFromFile, handing over each record as soon as it is read.
+    bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
     qint64 getRemoteFileSize(QString &url, int tries);
 
     SystemPaths m_paths;

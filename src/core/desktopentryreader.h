@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "appinfo.h"
+
+#include <QString>
+
+// Reads a desktop entry into the display name, the command and the icon that the
+// application list shows. The display name follows the given locale name (zh_CN, C, ...).
+class DesktopEntryReader
+{
+public:
+    // fileRoot is put before every path when the file is opened; "" on the real system.
+    explicit DesktopEntryReader(const QString &localeName, const QString &fileRoot = QString());
+
+    // All fields empty for an empty path or an entry hidden from this desktop. An entry
+    // that cannot be read counts as shown: only desktopPath is set then.
+    AM::DesktopInfo read(const QString &path) const;
+
+private:
+    QString m_localeName;
+    QString m_language;
+    QString m_fileRoot;
+};

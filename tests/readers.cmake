@@ -1,0 +1,12 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Package information: control records, source lists, installed files, desktop entries, reload.
+
+# Not a test: prints the reload's figures on this machine's real package list.
+add_executable(bench_reload bench_reload.cpp)
+target_link_libraries(bench_reload PRIVATE zelk-app-manager-core)
+
+am_add_test(tst_reload SOURCES tst_reload.cpp readertestutil.cpp readertestutil.h)
+am_add_test(tst_controlrecords SOURCES tst_controlrecords.cpp readertestutil.cpp readertestutil.h)
+am_add_test(tst_sourcelists SOURCES tst_sourcelists.cpp readertestutil.cpp readertestutil.h)
+am_add_test(tst_desktopentries SOURCES tst_desktopentries.cpp readertestutil.cpp readertestutil.h)
+am_add_test(tst_realsystem SOURCES tst_realsystem.cpp)

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "appinfo.h"
+
+#include <QStringList>
+
+// The fields of a package record that are set, as "field=value" joined by " | ", so
+// that a test compares whole records and a failure prints them.
+QString describe(const AM::PkgInfo &info);
+QString describe(const AM::DesktopInfo &info);
+QString describe(const AM::AppInfo &info);
+
+// Writes a fixture file, with its folders.
+void writeFile(const QString &path, const QByteArray &data);
+
+// Collects the log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+};

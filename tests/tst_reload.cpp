@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The full reload on a fixture tree: which packages land in the map, and how the
+// repository, status, file-list and desktop-entry data meet in each entry.
+
+#include "appmanagerjob.h"
+#include "readertestutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QString fixtureRoot = QStringLiteral(AM_TEST_DATA_DIR "/readers/root");
+
+QStringList versions(const AM::AppInfo &info)
+{
+    QStringList list;
+    for (const AM::PkgInfo &offered : info.pkgInfoList)
+        list.append(offered.version);
+    return list;
+}
+
+} // namespace
+
+class TestReload : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void packagesInTheMap();
+    void mergeRules_data();
+    void mergeRules();
+    void repositoryVersions();
+    void sizesBeyond32Bits();
+    void secondReloadGivesTheSameMap();
+    void finishedWithoutAnyInput();
+    void logLines();
+    void pkgInfoListFromFile_data();
+    void pkgInfoListFromFile();
+    void copiesDuringReload();
+
+private:
+    QMap<QString, AM::AppInfo> m_map;
+};
+
+void TestReload::initTestCase()
+{
+    AppManagerJob job(SystemPaths::underRoot(fixtureRoot));
+    QSignalSpy finished(&job, &AppManagerJob::loadAppInfosFinished);
+    job.reloadAppInfos();
+    QCOMPARE(finished.count(), 1);
+    m_map = job.getAppInfosMap();
+}
+
+void TestReload::packagesInTheMap()
+{
+    // Not here: a package only a list of an unnamed repository offers, the lists that do
+    // not end in "_Packages", and a status record that is neither installed nor offered.
+    const QStringList expected = {
+        QStringLiteral("big"),         QStringLiteral("both"),      QStringLiteral("desktop-app"),
+        QStringLiteral("half-app"),    QStringLiteral("hidden-app"), QStringLiteral("libmulti"),
+        QStringLiteral("linked-app"),  QStringLiteral("no-list-app"), QStringLiteral("opt-app"),
+        QStringLiteral("removed"),     QStringLiteral("repo-only"), QStringLiteral("status-only"),
+        QStringLiteral("vendor-app"),
+    };
+    QCOMPARE(m_map.keys(), expected);
+    for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
+        QCOMPARE(it.value().pkgName, it.key());
+}
+
+void TestReload::mergeRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("installed"); // describe(installedPkgInfo), empty when not installed
+    QTest::addColumn<QString>("desktop");
+
+    QTest::newRow("offered, not installed") << "repo-only" << "1.0" << "" << "";
+    QTest::newRow("installed, offered nowhere: no size, no address")
+        << "status-only" << ""
+        << "pkgName=status-only | installedSize=5 | maintainer=Local <local@example.org> | arch=amd64 | version=3.1"
+           " | description=installed from a local file\n | installedFileList=/.,/usr/bin/status-only"
+        << "";
+    QTest::newRow("both: size, address and digest of the same version, first listing")
+        << "both" << "1.0,2.0,2.0"
+        << "pkgName=both | installedSize=30 | maintainer=Both Team <both@example.org> | arch=amd64 | version=2.0"
+           " | downloadUrl=http://mirror.example/debian/pool/main/b/both/both_2.0_amd64.deb | pkgSize=20"
+           " | depends=libc6 (>= 2.34) | description=in repositories and installed\n A longer text."
+           " | installedFileList=/.,/usr,/usr/bin,/usr/bin/both"
+           " | sha256=2222222222222222222222222222222222222222222222222222222222222222"
+        << "";
+    QTest::newRow("configuration files left: not installed") << "removed" << "1.0" << "" << "";
+    QTest::newRow("half-configured still counts as installed")
+        << "half-app" << "" << "pkgName=half-app | arch=amd64 | version=0.9 | installedFileList=/usr/bin/half-app" << "";
+    QTest::newRow("two architectures: the later record wins, with its own file list")
+        << "libmulti" << ""
+        << "pkgName=libmulti | arch=i386 | version=1.0"
+           " | installedFileList=/usr/lib/i386-linux-gnu/libmulti.so.1,/usr/share/doc/libmulti"
+        << "";
+    QTest::newRow("first of several desktop entries")
+        << "desktop-app" << ""
+        << "pkgName=desktop-app | arch=amd64 | version=1 | installedFileList=/usr,/usr/share/applications,"
+           "/usr/share/applications/desktop-app.desktop,/usr/share/applications/desktop-app-second.desktop"
+        << "name=Desktop App, the first | desktopPath=/usr/share/applications/desktop-app.desktop"
+           " | execPath=desktop-app | exec=desktop-app --open \"a file\" %U | iconName=desktop-app";
+    QTest::newRow("entry in the package's own folder under /opt/apps")
+        << "opt-app" << ""
+        << "pkgName=opt-app | arch=amd64 | version=1 | installedFileList=/opt/apps/opt-app/entries/applications/"
+           "opt-app.desktop,/usr/share/applications/opt-app-late.desktop"
+        << "name=Opt App | desktopPath=/opt/apps/opt-app/entries/applications/opt-app.desktop"
+           " | execPath=/opt/apps/opt-app/files/bin/opt-app | exec=/opt/apps/opt-app/files/bin/opt-app"
+           " | iconName=opt-app";
+    QTest::newRow("hidden first entry: no desktop information, later entries unread")
+        << "hidden-app" << ""
+        << "pkgName=hidden-app | arch=amd64 | version=1 | installedFileList=/usr/share/applications/"
+           "hidden-app.desktop,/usr/share/applications/hidden-app-shown.desktop"
+        << "";
+    QTest::newRow("entry that is a link: the target's path")
+        << "linked-app" << ""
+        << "pkgName=linked-app | arch=amd64 | version=1 | installedFileList=/usr/share/applications/linked-app.desktop"
+        << "name=Linked App | desktopPath=/opt/apps/linked-app/entries/applications/linked-app.desktop"
+           " | execPath=linked-app | exec=linked-app | iconName=linked";
+    QTest::newRow("no file list: no files, no desktop entry")
+        << "no-list-app" << "" << "pkgName=no-list-app | arch=all | version=1" << "";
+}
+
+void TestReload::mergeRules()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, offered);
+    QFETCH(QString, installed);
+    QFETCH(QString, desktop);
+
+    QVERIFY(m_map.contains(name));
+    const AM::AppInfo info = m_map.value(name);
+    QCOMPARE(versions(info).join(QLatin1Char(',')), offered);
+    QCOMPARE(info.isInstalled, !installed.isEmpty());
+    QCOMPARE(describe(info.installedPkgInfo), installed);
+    QCOMPARE(describe(info.desktopInfo), desktop);
+}
+
+void TestReload::repositoryVersions()
+{
+    // Lists in name order (mirror before vendor), records in file order, duplicates kept,
+    // each with its own repository's address.
+    const AM::AppInfo both = m_map.value(QStringLiteral("both"));
+    QCOMPARE(both.pkgInfoList.size(), 3);
+    QCOMPARE(both.pkgInfoList.at(0).downloadUrl,
+             QStringLiteral("http://mirror.example/debian/pool/main/b/both/both_1.0_amd64.deb"));
+    QCOMPARE(both.pkgInfoList.at(2).downloadUrl, QStringLiteral("http://vendor.example/apps/pool/both_2.0_amd64.deb"));
+    QCOMPARE(both.pkgInfoList.at(2).pkgSize, qint64(99));
+    for (const AM::PkgInfo &offered : both.pkgInfoList)
+        QVERIFY(offered.installedFileList.isEmpty());
+    QCOMPARE(describe(m_map.value(QStringLiteral("repo-only")).pkgInfoList.value(0)),
+             QStringLiteral("pkgName=repo-only | installedSize=12 | maintainer=Repo Team <repo@example.org> | arch=all"
+                            " | version=1.0 | downloadUrl=http://mirror.example/debian/pool/main/r/repo-only/"
+                            "repo-only_1.0_all.deb | pkgSize=100 | description=offered, not installed\n"
+                            " | sha256=1111111111111111111111111111111111111111111111111111111111111111"));
+}
+
+void TestReload::sizesBeyond32Bits()
+{
+    // The last record of its list, with no blank line after it.
+    const AM::PkgInfo big = m_map.value(QStringLiteral("big")).pkgInfoList.value(0);
+    QCOMPARE(big.pkgSize, Q_INT64_C(5000000000));
+    QCOMPARE(big.installedSize, Q_INT64_C(4000000000));
+}
+
+void TestReload::secondReloadGivesTheSameMap()
+{
+    AppManagerJob job(SystemPaths::underRoot(fixtureRoot));
+    job.reloadAppInfos();
+    job.reloadAppInfos();
+    const QMap<QString, AM::AppInfo> again = job.getAppInfosMap();
+    QCOMPARE(again.keys(), m_map.keys());
+    for (auto it = again.cbegin(); it != again.cend(); ++it)
+        QCOMPARE(describe(it.value()), describe(m_map.value(it.key())));
+}
+
+void TestReload::finishedWithoutAnyInput()
+{
+    QTemporaryDir empty;
+    AppManagerJob job(SystemPaths::underRoot(empty.path()));
+    QSignalSpy finished(&job, &AppManagerJob::loadAppInfosFinished);
+    job.reloadAppInfos();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(job.getAppInfosMap().isEmpty());
+}
+
+void TestReload::logLines()
+{
+    const QString root = fixtureRoot;
+    const QString parse = QStringLiteral("bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)");
+    const QString merge = QStringLiteral("void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)");
+    const QString sources = QStringLiteral("void AppManagerJob::reloadSourceUrlList()");
+    const QStringList expected = {
+        sources + QStringLiteral(" \"%1/etc/apt/sources.list.d/A-vendor.sources\"").arg(root),
+        sources + QStringLiteral(" \"%1/etc/apt/sources.list.d/b-extra.list\"").arg(root),
+        parse + QStringLiteral(" \"http://mirror.example/debian\""),
+        parse + QStringLiteral(" end"),
+        merge + QStringLiteral(" 5"),
+        parse + QStringLiteral(" \"\""), // the unnamed repository's list, not opened
+        merge + QStringLiteral(" 0"),
+        parse + QStringLiteral(" \"http://vendor.example/apps\""),
+        parse + QStringLiteral(" end"),
+        merge + QStringLiteral(" 2"),
+        parse + QStringLiteral(" \"http://mirror.example/debian\""), // the status file
+        parse + QStringLiteral(" end"),
+        QStringLiteral("QStringList AppManagerJob::getAppInstalledFileList(const QString&) open "
+                       "\"%1/var/lib/dpkg/info/no-list-app.list\" failed!")
+            .arg(root),
+    };
+    AppManagerJob job(SystemPaths::underRoot(root));
+    LogCapture log;
+    job.reloadAppInfos();
+    QCOMPARE(log.lines(), expected);
+}
+
+void TestReload::pkgInfoListFromFile_data()
+{
+    QTest::addColumn<QString>("sourcesList");
+    QTest::addColumn<QString>("file"); // below the fixture root
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QStringList>("log");
+
+    const QString sig = QStringLiteral("bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)");
+    QTest::newRow("status file without any source")
+        << "" << "var/lib/dpkg/status" << true << 10 << QStringList{sig + QStringLiteral(" \"\""), sig + QStringLiteral(" end")};
+    QTest::newRow("list of a named repository")
+        << "deb http://vendor.example/apps stable main\n"
+        << "var/lib/apt/lists/vendor.example_apps_dists_stable_main_binary-amd64_Packages" << true << 2
+        << QStringList{sig + QStringLiteral(" \"http://vendor.example/apps\""), sig + QStringLiteral(" end")};
+    QTest::newRow("list of an unnamed repository: skipped, yet true")
+        << "deb http://vendor.example/apps stable main\n"
+        << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages" << true << 0
+        << QStringList{sig + QStringLiteral(" \"\"")};
+    QTest::newRow("other name, no source: skipped")
+        << "" << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages.lz4" << true << 0
+        << QStringList{sig + QStringLiteral(" \"\"")};
+    QTest::newRow("other name: read with the first source")
+        << "deb http://first.example/x a b\ndeb http://second.example/y a b\n"
+        << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages.lz4" << true << 1
+        << QStringList{sig + QStringLiteral(" \"http://first.example/x\""), sig + QStringLiteral(" end")};
+}
+
+void TestReload::pkgInfoListFromFile()
+{
+    QFETCH(QString, sourcesList);
+    QFETCH(QString, file);
+    QFETCH(bool, result);
+    QFETCH(int, records);
+    QFETCH(QStringList, log);
+
+    QTemporaryDir scratch;
+    SystemPaths paths = SystemPaths::underRoot(fixtureRoot);
+    paths.aptSourcesList = scratch.filePath(QStringLiteral("sources.list"));
+    paths.aptSourcesListDir = scratch.filePath(QStringLiteral("sources.list.d"));
+    writeFile(paths.aptSourcesList, sourcesList.toUtf8());
+    AppManagerJob job(paths);
+    job.reloadSourceUrlList();
+
+    QList<AM::PkgInfo> list;
+    LogCapture capture;
+    QCOMPARE(job.getPkgInfoListFromFile(list, fixtureRoot + QLatin1Char('/') + file), result);
+    QCOMPARE(list.size(), records);
+    QCOMPARE(capture.lines(), log);
+}
+
+void TestReload::copiesDuringReload()
+{
+    // The GUI thread copies the map while the worker fills it: every copy holds whole
+    // records of the state of its moment, and the map ends up as without the copies.
+    QTemporaryDir root;
+    const SystemPaths paths = SystemPaths::underRoot(root.path());
+    writeFile(paths.aptSourcesList, "deb http://many.example/debian stable main\n");
+    QByteArray list;
+    for (int i = 0; i < 20000; ++i) {
+        // Mostly in name order, with runs out of it and names repeated, like a real list.
+        const int n = (i % 7 == 0) ? (i * 7919) % 20000 : i;
+        list += QStringLiteral("Package: pkg%1\nVersion: %2\nFilename: pool/p%1.deb\nSize: %2\n\n").arg(n, 5, 10, QLatin1Char('0')).arg(i).toUtf8();
+    }
+    writeFile(paths.aptListsDir + QStringLiteral("/many.example_debian_dists_stable_main_binary-amd64_Packages"), list);
+
+    AppManagerJob reference(paths);
+    reference.reloadAppInfos();
+    const QMap<QString, AM::AppInfo> expected = reference.getAppInfosMap();
+
+    QThread thread;
+    AppManagerJob job(paths);
+    job.moveToThread(&thread);
+    QSignalSpy finished(&job, &AppManagerJob::loadAppInfosFinished);
+    thread.start();
+    QMetaObject::invokeMethod(&job, &AppManagerJob::reloadAppInfos, Qt::QueuedConnection);
+    int copies = 0;
+    while (finished.count() == 0) {
+        const QMap<QString, AM::AppInfo> copy = job.getAppInfosMap();
+        for (auto it = copy.cbegin(); it != copy.cend(); ++it) {
+            const QList<AM::PkgInfo> full = expected.value(it.key()).pkgInfoList;
+            QVERIFY(it.value().pkgInfoList.size() <= full.size());
+            for (int i = 0; i < it.value().pkgInfoList.size(); ++i)
+                QCOMPARE(describe(it.value().pkgInfoList.at(i)), describe(full.at(i)));
+        }
+        ++copies;
+        QCoreApplication::processEvents();
+    }
+    QThread *const testThread = QThread::currentThread();
+    QMetaObject::invokeMethod(&job, [&job, testThread] { job.moveToThread(testThread); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    QVERIFY(copies > 1);
+    const QMap<QString, AM::AppInfo> result = job.getAppInfosMap();
+    QCOMPARE(result.keys(), expected.keys());
+    for (auto it = result.cbegin(); it != result.cend(); ++it)
+        QCOMPARE(describe(it.value()), describe(expected.value(it.key())));
+}
+
+QTEST_GUILESS_MAIN(TestReload)
+#include "tst_reload.moc"
