@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appmanagermodel.h"
+#include "appmanagerwidget.h"
+
+#include <DApplication>
+#include <DButtonBox>
+#include <DListView>
+
+DWIDGET_USE_NAMESPACE
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+const QString dataDir = QStringLiteral(AM_TEST_DATA_DIR "/view");
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+QImage iconPicture(const QString &name)
+{
+    return QIcon::fromTheme(name).pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off).toImage();
+}
+
+// The children of one widget, found by their object names.
+struct Window
+{
+    explicit Window(AppManagerWidget &w)
+        : widget(w)
+        , list(w.findChild<DListView *>(QStringLiteral("listView")))
+        , counter(w.findChild<QLabel *>(QStringLiteral("countLabel")))
+        , name(w.findChild<QLabel *>(QStringLiteral("nameLabel")))
+        , icon(w.findChild<QLabel *>(QStringLiteral("iconLabel")))
+        , search(w.findChild<QLineEdit *>(QStringLiteral("searchEdit")))
+        , menu(w.findChild<QMenu *>(QStringLiteral("categoryMenu")))
+        , info(w.findChild<QTextEdit *>(QStringLiteral("infoEdit")))
+        , files(w.findChild<QTextEdit *>(QStringLiteral("fileListEdit")))
+        , infoButton(w.findChild<DButtonBoxButton *>(QStringLiteral("infoButton")))
+        , fileButton(w.findChild<DButtonBoxButton *>(QStringLiteral("fileButton")))
+    {
+    }
+
+    QStringList rows() const
+    {
+        QStringList texts;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            texts << list->model()->index(row, 0).data().toString();
+        return texts;
+    }
+
+    void pick(const QString &category) const
+    {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == category)
+                action->trigger();
+        }
+    }
+
+    void searchFor(const QString &text) const
+    {
+        search->setFocus();
+        search->setText(text);
+        QTest::keyClick(search, Qt::Key_Return);
+    }
+
+    QImage headerPicture() const { return icon->pixmap(Qt::ReturnByValue).toImage(); }
+
+    // Runs everything posted to the worker so far.
+    void flushWorker() const
+    {
+        QObject *job = widget.model()->getListViewModel()->parent();
+        QMetaObject::invokeMethod(job, [] {}, Qt::BlockingQueuedConnection);
+    }
+
+    AppManagerWidget &widget;
+    DListView *list;
+    QLabel *counter;
+    QLabel *name;
+    QLabel *icon;
+    QLineEdit *search;
+    QMenu *menu;
+    QTextEdit *info;
+    QTextEdit *files;
+    DButtonBoxButton *infoButton;
+    DButtonBoxButton *fileButton;
+};
+
+const QStringList allApps {QStringLiteral("音乐"),          QStringLiteral("firefox-esr"), QStringLiteral("GNU 图像处理程序"),
+                           QStringLiteral("VLC 媒体播放器"), QStringLiteral("xlassie"),     QStringLiteral("zelk-empty"),
+                           QStringLiteral("zelk-local-tool")};
+
+} // namespace
+
+// The first load has been shown: every application of the fixture is listed.
+#define WAIT_FOR_START_UP(window) \
+    QTRY_COMPARE_WITH_TIMEOUT((window).counter->text(), QStringLiteral("全部应用：共7个"), 10000)
+
+class TestViewFlows : public QObject
+{
+    Q_OBJECT
+
+private:
+    SystemPaths m_paths;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QIcon::setThemeSearchPaths({dataDir + QStringLiteral("/icons")});
+        QIcon::setThemeName(QStringLiteral("zelk-test"));
+        m_paths = SystemPaths::underRoot(dataDir + QStringLiteral("/root"));
+    }
+
+    void startUpShowsTheFirstApplication()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        QCOMPARE(window.rows(), allApps);
+        QCOMPARE(window.list->currentIndex().row(), 0);
+        QCOMPARE(window.name->text(), QStringLiteral("音乐"));
+        QCOMPARE(window.headerPicture(), iconPicture(QStringLiteral("zelk-music")));
+        QCOMPARE(window.info->toPlainText(), readText(dataDir + QStringLiteral("/expected-installed.txt")));
+        QVERIFY(window.infoButton->isChecked());
+        QVERIFY(!window.info->isHidden());
+        QVERIFY(window.files->isHidden());
+        QCOMPARE(widget.model()->getShowingAppInfo().pkgName, QStringLiteral("deepin-music"));
+    }
+
+    void categories_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("all") << QStringLiteral("全部应用") << allApps << QStringLiteral("音乐");
+        QTest::newRow("installed") << QStringLiteral("已安装应用")
+                                   << QStringList {QStringLiteral("音乐"), QStringLiteral("GNU 图像处理程序"),
+                                                   QStringLiteral("VLC 媒体播放器"), QStringLiteral("zelk-empty"),
+                                                   QStringLiteral("zelk-local-tool")}
+                                   << QStringLiteral("音乐");
+        QTest::newRow("with a desktop entry")
+            << QStringLiteral("界面应用")
+            << QStringList {QStringLiteral("音乐"), QStringLiteral("GNU 图像处理程序"), QStringLiteral("VLC 媒体播放器")}
+            << QStringLiteral("音乐");
+        // No search has run: an empty list, and the pane keeps what it showed.
+        QTest::newRow("search result") << QStringLiteral("搜索结果") << QStringList() << QStringLiteral("音乐");
+    }
+
+    void categories()
+    {
+        QFETCH(QString, category);
+        QFETCH(QStringList, rows);
+        AppManagerWidget widget(m_paths, nullptr);
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        // Start from another category, so that each row shows a fresh list.
+        window.pick(category == QStringLiteral("界面应用") ? QStringLiteral("已安装应用") : QStringLiteral("界面应用"));
+        QTRY_VERIFY(!window.counter->text().startsWith(QStringLiteral("全部应用")));
+        window.pick(category);
+        QTRY_COMPARE(window.counter->text(), QStringLiteral("%1：共%2个").arg(category).arg(rows.size()));
+        QCOMPARE(window.rows(), rows);
+        QTEST(window.name->text(), "shown");
+    }
+
+    void searches_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("icon");
+
+        QTest::newRow("initials, upper case") << QStringLiteral("YL") << QStringList {QStringLiteral("音乐")}
+                                              << QStringLiteral("zelk-music");
+        QTest::newRow("toneless pinyin") << QStringLiteral("meiti") << QStringList {QStringLiteral("VLC 媒体播放器")}
+                                         << QStringLiteral("zelk-player");
+        QTest::newRow("package names") << QStringLiteral("Zelk")
+                                       << QStringList {QStringLiteral("zelk-empty"), QStringLiteral("zelk-local-tool")}
+                                       << QStringLiteral("application-x-executable");
+        QTest::newRow("display name in Chinese") << QStringLiteral("图像")
+                                                 << QStringList {QStringLiteral("GNU 图像处理程序")}
+                                                 << QStringLiteral("gimp");
+        QTest::newRow("blank") << QStringLiteral(" ")
+                               << QStringList {QStringLiteral("GNU 图像处理程序"), QStringLiteral("VLC 媒体播放器")}
+                               << QStringLiteral("gimp");
+        QTest::newRow("empty text: everything") << QString() << allApps << QStringLiteral("zelk-music");
+    }
+
+    void searches()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, icon);
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        window.searchFor(text);
+        QTRY_COMPARE(window.counter->text(), QStringLiteral("搜索结果：共%1个").arg(rows.size()));
+        QCOMPARE(window.rows(), rows);
+        QCOMPARE(window.name->text(), rows.first().startsWith(QStringLiteral("zelk")) ? QString() : rows.first());
+        QCOMPARE(window.headerPicture(), iconPicture(icon));
+    }
+
+    void searchWithoutHitsKeepsThePane()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        window.searchFor(QStringLiteral("gimp"));
+        QTRY_COMPARE(window.counter->text(), QStringLiteral("搜索结果：共1个"));
+        const QString shownText = window.info->toPlainText();
+        QVERIFY(shownText.contains(QStringLiteral("包名：gimp\n")));
+
+        // Tone digits are not in the pinyin forms; Latin letters joined to pinyin match nothing.
+        for (const QString &text : {QStringLiteral("tu2"), QStringLiteral("gnutu")}) {
+            window.searchFor(text);
+            QTRY_COMPARE(window.counter->text(), QStringLiteral("搜索结果：共0个"));
+            QCOMPARE(window.rows(), QStringList());
+            QCOMPARE(window.name->text(), QStringLiteral("GNU 图像处理程序"));
+            QCOMPARE(window.info->toPlainText(), shownText);
+            QCOMPARE(widget.model()->getShowingAppInfo().pkgName, QStringLiteral("gimp"));
+            window.searchFor(QStringLiteral("gimp"));
+            QTRY_COMPARE(window.counter->text(), QStringLiteral("搜索结果：共1个"));
+        }
+    }
+
+    // Two lists built before the first finished signal is handled: both handlings show the
+    // newest; the one shown before is released, the one on display and the one never
+    // shown are not.
+    void twoListsBeforeTheFirstIsHandled()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        QPointer<QAbstractItemModel> shownBefore = window.list->model();
+        QList<QAbstractItemModel *> shownAtEachHandling;
+        connect(widget.model(), &AppManagerModel::createListViewModeFinished, &widget,
+                [&] { shownAtEachHandling << window.list->model(); });
+
+        window.pick(QStringLiteral("已安装应用"));
+        window.flushWorker();
+        QPointer<QStandardItemModel> neverShown = widget.model()->getListViewModel();
+        window.pick(QStringLiteral("界面应用"));
+        window.flushWorker();
+        QPointer<QStandardItemModel> newest = widget.model()->getListViewModel();
+        QVERIFY(neverShown != newest);
+        QCOMPARE(window.list->model(), shownBefore.data());
+
+        QTRY_COMPARE(shownAtEachHandling.size(), 2);
+        QCOMPARE(shownAtEachHandling, (QList<QAbstractItemModel *> {newest, newest}));
+        QCOMPARE(window.counter->text(), QStringLiteral("界面应用：共3个"));
+        window.flushWorker();
+        QTRY_VERIFY(shownBefore.isNull());
+        QVERIFY(newest);
+        QVERIFY(neverShown);
+        QCOMPARE(window.list->model(), newest.data());
+        QCOMPARE(window.list->currentIndex(), newest->index(0, 0));
+    }
+
+    void fileListAndBack_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("pkgName");
+        QTest::addColumn<QString>("fileList");
+
+        QTest::newRow("installed") << QStringLiteral("deepin-music") << QStringLiteral("deepin-music")
+                                   << readText(dataDir + QStringLiteral("/root/var/lib/dpkg/info/deepin-music.list"));
+        QTest::newRow("not installed") << QStringLiteral("firefox") << QStringLiteral("firefox-esr") << QString();
+    }
+
+    void fileListAndBack()
+    {
+        QFETCH(QString, search);
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        window.searchFor(search);
+        QTRY_COMPARE(window.counter->text(), QStringLiteral("搜索结果：共1个"));
+        const QString infoText = window.info->toPlainText();
+        const QString name = window.name->text();
+        const QImage picture = window.headerPicture();
+
+        window.fileButton->click();
+        QVERIFY(window.fileButton->isChecked());
+        QVERIFY(!window.infoButton->isChecked());
+        QVERIFY(window.info->isHidden());
+        QVERIFY(!window.files->isHidden());
+        QTEST(window.files->toPlainText(), "fileList");
+        QCOMPARE(window.name->text(), name);
+        QCOMPARE(window.headerPicture(), picture);
+
+        window.infoButton->click();
+        QVERIFY(window.infoButton->isChecked());
+        QVERIFY(!window.info->isHidden());
+        QVERIFY(window.files->isHidden());
+        QCOMPARE(window.info->toPlainText(), infoText);
+        QTEST(widget.model()->getShowingAppInfo().pkgName, "pkgName");
+    }
+};
+
+int main(int argc, char **argv)
+{
+    DApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestViewFlows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_viewflows.moc"
