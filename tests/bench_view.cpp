@@ -5,8 +5,8 @@
 //   bench_view [work folder]     (default: a temporary folder, removed afterwards)
 //
 // Figures: one search, the item model of "全部应用", the GUI thread's longest stall while
-// a reload runs (gaps between the events of a 5 ms timer), and choosing "全部应用" until
-// the list is painted.
+// a reload runs (gaps between the events of a 5 ms timer) and while its result is taken
+// over, and choosing "全部应用" until the list is painted. BENCH_GAPS=1 lists the gaps.
 #include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
@@ -22,11 +22,14 @@ DWIDGET_USE_NAMESPACE
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -92,36 +95,61 @@ void print(const char *what, double ms, const char *target)
     std::printf("%-58s %9.1f ms   (target %s)\n", what, ms, target);
 }
 
-// The longest gap between two events of a 5 ms timer of the GUI thread.
+// The gaps between the events of a 5 ms timer of the GUI thread, each with the time at
+// which it ended on the meter's clock.
 class StallMeter : public QObject
 {
 public:
-    explicit StallMeter(QObject *parent)
+    explicit StallMeter(const QElapsedTimer &clock, QObject *parent)
         : QObject(parent)
+        , m_clock(clock)
     {
         m_timer.setInterval(5);
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, msSince(m_sinceLast));
-            m_sinceLast.start();
-        });
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     }
     void start()
     {
-        m_longest = 0;
-        m_sinceLast.start();
+        m_gaps.clear();
+        m_last = m_clock.nsecsElapsed();
         m_timer.start();
     }
-    double stop()
+    void stop()
     {
+        tick();
         m_timer.stop();
-        return std::max(m_longest, msSince(m_sinceLast));
+    }
+    // The longest gap that ended before the time given (ms on the clock), or of all.
+    double longest(double endedBefore = 1e300) const
+    {
+        double longest = 0;
+        for (const auto &gap : m_gaps) {
+            if (gap.second <= endedBefore)
+                longest = std::max(longest, gap.first);
+        }
+        return longest;
+    }
+
+    void printGaps(double over, double mark) const
+    {
+        for (const auto &gap : m_gaps) {
+            if (gap.first > over)
+                std::printf("    gap of %.1f ms ending %+.1f ms after the reload\n", gap.first, gap.second - mark);
+        }
     }
 
 private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_gaps.append({(now - m_last) / 1e6, now / 1e6});
+        m_last = now;
+    }
+
+    const QElapsedTimer &m_clock;
     QTimer m_timer;
-    QElapsedTimer m_sinceLast;
-    double m_longest = 0;
+    qint64 m_last = 0;
+    QList<QPair<double, double>> m_gaps; // length, end
 };
 
 // Runs the event loop until done() holds.
@@ -132,18 +160,38 @@ void waitFor(F done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
+// When the list view's viewport has finished its first paint with a model of the given size.
 class PaintWatcher : public QObject
 {
 public:
-    bool painted = false;
+    PaintWatcher(QAbstractItemView *view, const QElapsedTimer &clock)
+        : m_view(view)
+        , m_clock(clock)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+    void expect(int rows)
+    {
+        m_rows = rows;
+        paintedAt = 0;
+    }
+    qint64 paintedAt = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            painted = true;
+        if (event->type() == QEvent::Paint && m_rows >= 0 && m_view->model()->rowCount() == m_rows) {
+            m_rows = -1;
+            // Runs as soon as this paint event has been handled.
+            QTimer::singleShot(0, this, [this] { paintedAt = m_clock.nsecsElapsed(); });
+        }
         return false;
     }
+
+private:
+    QAbstractItemView *m_view;
+    const QElapsedTimer &m_clock;
+    int m_rows = -1;
 };
 
 } // namespace
@@ -185,37 +233,38 @@ int main(int argc, char **argv)
     auto *counter = widget.findChild<QLabel *>(QStringLiteral("countLabel"));
     auto *listView = widget.findChild<DListView *>(QStringLiteral("listView"));
     auto *menu = widget.findChild<QMenu *>(QStringLiteral("categoryMenu"));
-    const QString allCounter = QStringLiteral("全部应用：共%1个").arg(all.size());
-    waitFor([&] { return counter->text() == allCounter; });
+    waitFor([&] { return counter->text() == QStringLiteral("全部应用：共%1个").arg(all.size()); });
 
-    StallMeter meter(&app);
-    bool reloaded = false;
-    QObject::connect(widget.model(), &AppManagerModel::loadAppInfosFinished, &app, [&] { reloaded = true; });
+    QElapsedTimer clock;
+    clock.start();
+    StallMeter meter(clock, &app);
+    std::atomic<qint64> reloadEndedAt {0};
+    QObject::connect(widget.model()->job(), &AppManagerJob::loadAppInfosFinished, widget.model()->job(),
+                     [&] { reloadEndedAt = clock.nsecsElapsed(); }, Qt::DirectConnection);
+    // From "已安装应用": the reload then replaces every record that the window holds.
+    menu->actions().at(1)->trigger();
+    waitFor([&] { return counter->text().startsWith(QStringLiteral("已安装应用")); });
+    QSignalSpy shown(widget.model(), &AppManagerModel::createListViewModeFinished);
     meter.start();
-    Q_EMIT widget.model()->notifyThreadreloadAppInfos();
-    waitFor([&] { return reloaded; });
-    const double reloadStall = meter.stop();
-    print("GUI thread's longest stall while a reload runs", reloadStall, "< 50 ms");
+    widget.findChild<QPushButton *>(QStringLiteral("reloadButton"))->click();
+    waitFor([&] { return shown.count() == 1; });
+    meter.stop();
+    print("GUI thread's longest stall while a reload runs", meter.longest(reloadEndedAt / 1e6), "< 50 ms");
+    print("  ... and while the finished reload is taken over", meter.longest(), "< 50 ms");
+    if (qEnvironmentVariableIsSet("BENCH_GAPS"))
+        meter.printGaps(8, reloadEndedAt / 1e6);
 
-    meter.start();
-    waitFor([&] { return counter->text() == allCounter; });
-    const double afterReloadStall = meter.stop();
-    print("GUI thread's longest stall showing the reloaded list", afterReloadStall, "-");
-
-    PaintWatcher watcher;
-    listView->viewport()->installEventFilter(&watcher);
+    PaintWatcher watcher(listView, clock);
     QList<double> paintTimes;
     for (int run = 0; run < 5; ++run) {
         menu->actions().at(1)->trigger(); // "已安装应用", so that the next pick builds a fresh list
         waitFor([&] { return counter->text().startsWith(QStringLiteral("已安装应用")); });
         QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
+        watcher.expect(all.size());
+        const qint64 chosenAt = clock.nsecsElapsed();
         menu->actions().at(0)->trigger();
-        waitFor([&] { return counter->text() == allCounter; });
-        watcher.painted = false;
-        waitFor([&] { return watcher.painted; });
-        paintTimes << msSince(timer);
+        waitFor([&] { return watcher.paintedAt != 0; });
+        paintTimes << (watcher.paintedAt - chosenAt) / 1e6;
     }
     std::sort(paintTimes.begin(), paintTimes.end());
     print("choosing \"全部应用\" until the list is painted", paintTimes.at(2), "< 300 ms");

@@ -6,4 +6,4 @@ am_add_test(tst_viewflows GUI SOURCES tst_viewflows.cpp TIMEOUT 120)
 
 # Figures on this machine's real package list; a program to run by hand, not a test.
 add_executable(bench_view bench_view.cpp)
-target_link_libraries(bench_view PRIVATE zelk-app-manager-gui)
+target_link_libraries(bench_view PRIVATE zelk-app-manager-gui Qt5::Test)

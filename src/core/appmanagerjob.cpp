@@ -307,13 +307,35 @@ void AppManagerJob::startBuildPkgTask(AM::AppInfo info)
     Q_EMIT buildPkgTaskFinished(false, info);
 }
 
+namespace {
+
+// Asks the processor for an application's package name ahead of its test: the map's nodes
+// and strings lie scattered in memory, and the search is bound by fetching them.
+void prefetchNode(QMap<QString, AM::AppInfo>::const_iterator it, QMap<QString, AM::AppInfo>::const_iterator end)
+{
+    if (it != end) {
+        __builtin_prefetch(&it.value().pkgName);
+        __builtin_prefetch(&it.value().desktopInfo.name);
+    }
+}
+
+void prefetchName(QMap<QString, AM::AppInfo>::const_iterator it, QMap<QString, AM::AppInfo>::const_iterator end)
+{
+    if (it != end)
+        __builtin_prefetch(it.value().pkgName.constData());
+}
+
+} // namespace
+
 void AppManagerJob::startSearchTask(QString text)
 {
+    // Old results are let go of outside the lock.
+    QList<AM::AppInfo> previous;
     if (text.isEmpty()) {
-        const QList<AM::AppInfo> all = m_appInfosMap.values();
+        previous = m_appInfosMap.values();
         {
             QMutexLocker locker(&m_mutex);
-            m_searchedAppInfoList = all;
+            m_searchedAppInfoList.swap(previous);
         }
         Q_EMIT searchTaskFinished();
         return;
@@ -321,11 +343,20 @@ void AppManagerJob::startSearchTask(QString text)
     const QString query = text.toLower();
     {
         QMutexLocker locker(&m_mutex);
-        m_searchedAppInfoList.clear();
+        m_searchedAppInfoList.swap(previous);
     }
     // Only this thread writes the map, so it is read without the lock; the result is
-    // written one application at a time.
-    for (auto it = m_appInfosMap.constBegin(); it != m_appInfosMap.constEnd(); ++it) {
+    // written one application at a time. Two applications ahead are fetched meanwhile.
+    const auto end = m_appInfosMap.constEnd();
+    auto next = m_appInfosMap.constBegin();
+    auto afterNext = next == end ? end : std::next(next);
+    for (auto it = m_appInfosMap.constBegin(); it != end; ++it) {
+        if (next != end)
+            ++next;
+        if (afterNext != end)
+            ++afterNext;
+        prefetchNode(afterNext, end);
+        prefetchName(next, end);
         QMutexLocker locker(&m_mutex);
         if (AppSearch::matches(it.value(), query))
             m_searchedAppInfoList.append(it.value());
@@ -338,7 +369,7 @@ void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
     QStandardItemModel *model = ListViewModelBuilder::build(list, this);
     {
         QMutexLocker locker(&m_mutex);
-        m_showingAppInfoList = list;
+        m_showingAppInfoList.swap(list);
         m_listViewModel = model;
     }
     Q_EMIT createListViewModeFinished();

@@ -113,6 +113,32 @@ QString AppManagerModel::formatPkgInfo(const AM::PkgInfo &info)
     return PkgInfoText::versionBlock(QString(), info, QString(), QString(), QString());
 }
 
+namespace {
+
+// Keeps a list until it is deleted, on the thread it has been moved to.
+class ListRelease : public QObject
+{
+    Q_DISABLE_COPY(ListRelease)
+
+public:
+    explicit ListRelease(QList<AM::AppInfo> list)
+        : m_list(std::move(list))
+    {
+    }
+
+private:
+    QList<AM::AppInfo> m_list;
+};
+
+} // namespace
+
+void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
+{
+    auto *release = new ListRelease(std::move(list));
+    release->moveToThread(m_thread);
+    release->deleteLater();
+}
+
 void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
 {
     // The store may not answer: run its two calls in the background, one after the other.

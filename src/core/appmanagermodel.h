@@ -34,6 +34,10 @@ public:
 
     QString formatPkgInfo(const AM::PkgInfo &info);
     void openStoreAppDetailPage(const QString &pkgName);
+    // Lets go of a list of records on the worker thread. After a reload the GUI's lists can
+    // hold the last references to tens of thousands of records; freeing them there would
+    // stall the window.
+    void releaseOnWorker(QList<AM::AppInfo> list);
     // The store client's two calls for a package's page.
     static QList<CommandSequence::Command> storeCommands(const QString &program, const QString &pkgName);
 

@@ -27,6 +27,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 DWIDGET_USE_NAMESPACE
 
 namespace {
@@ -239,7 +241,7 @@ void AppManagerWidget::setLoading(bool loading)
 
 void AppManagerWidget::onLoadAppInfosFinished()
 {
-    m_appInfoList = m_model->getAppInfoList();
+    m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
     Q_EMIT m_categoryMenu->triggered(m_showAllAction);
     setLoading(false);
 }
@@ -315,10 +317,10 @@ void AppManagerWidget::onCreateListViewModeFinished()
         m_listModel->deleteLater();
     m_listModel = newModel;
 
-    m_showingAppList = m_model->getShowingAppInfoList();
+    m_model->releaseOnWorker(std::exchange(m_showingAppList, m_model->getShowingAppInfoList()));
     if (!m_showingAppList.isEmpty()) {
         m_listView->setCurrentIndex(m_listModel->index(0, 0));
-        showAppInfo(m_showingAppList.first());
+        showAppInfo(m_showingAppList.constFirst());
     }
 
     QString category;
