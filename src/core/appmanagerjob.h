@@ -10,6 +10,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
+class PackageBuilder;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QStandardItemModel;
@@ -60,7 +63,10 @@ public Q_SLOTS:
     void uninstallPkg(const QString &pkgName);
 
 private:
+    bool buildPkg(const AM::AppInfo &info);
+
     SystemPaths m_paths;
+    std::unique_ptr<PackageBuilder> m_builder; // made at the first build, with its staging folder
 
     QMutex m_mutex;
     QStringList m_sourceUrlList;
