@@ -5,7 +5,7 @@
 //   bench_rebuild [--runs N] [package...]   (default: qtbase5-dev)
 
 #include "debentries.h"
-#include "dpkginfofiles.h"
+#include "installedrecord.h"
 #include "packagebuilder.h"
 #include "systempaths.h"
 
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -33,16 +34,8 @@ bool installedInfo(const QString &name, AM::AppInfo &info)
     const QStringList fields = QString::fromUtf8(query.readAllStandardOutput()).split(QLatin1Char('\t'));
     if (fields.size() != 2)
         return false;
-    info.pkgName = name;
-    info.isInstalled = true;
-    info.installedPkgInfo.pkgName = name;
-    info.installedPkgInfo.version = fields.at(0);
-    info.installedPkgInfo.arch = fields.at(1);
-    QFile list(DpkgInfoFiles::path(SystemPaths::system(), name, info.installedPkgInfo.arch, QStringLiteral("list")));
-    if (!list.open(QIODevice::ReadOnly))
-        return false;
-    info.installedPkgInfo.installedFileList = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return true;
+    info = InstalledRecord::make(SystemPaths::system(), name, fields.at(0), fields.at(1));
+    return !info.installedPkgInfo.installedFileList.isEmpty();
 }
 
 double median(QVector<double> values)
@@ -104,6 +97,7 @@ int benchOne(const QString &name, int runs)
     const auto ourEntries = DebEntries::list(ours);
     const auto theirEntries = DebEntries::list(theirs);
     const QStringList diff = DebEntries::differences(ourEntries, theirEntries);
+    const int hardLinks = diff.size() - DebEntries::differences(ourEntries, theirEntries, true).size();
     out << QStringLiteral("%1 %2 (%3 listed paths, %4 entries): builder %5 ms, fakeroot -u dpkg-repack %6 ms "
                           "(median of %7), ratio %8\n")
                .arg(name, info.installedPkgInfo.version)
@@ -113,14 +107,28 @@ int benchOne(const QString &name, int runs)
                .arg(median(theirsMs))
                .arg(runs)
                .arg(median(oursMs) / std::max(1.0, median(theirsMs)), 0, 'f', 2);
-    out << QStringLiteral("  data entries: %1 ours, %2 dpkg-repack's, %3 differ\n")
+    out << QStringLiteral("  data entries: %1 ours, %2 dpkg-repack's, %3 differ (%4 of them hard links that "
+                          "dpkg-repack copies)\n")
                .arg(ourEntries.size())
                .arg(theirEntries.size())
-               .arg(diff.size());
+               .arg(diff.size())
+               .arg(hardLinks);
     for (const QString &line : diff.mid(0, 40))
         out << "    " << line << '\n';
+
+    // The package as Debian ships it, when APT's cache still holds it.
+    QString version = info.installedPkgInfo.version;
+    version.replace(QLatin1Char(':'), QStringLiteral("%3a"));
+    const QString original =
+        QStringLiteral("/var/cache/apt/archives/%1_%2_%3.deb").arg(name, version, info.installedPkgInfo.arch);
+    if (QFileInfo::exists(original)) {
+        const QStringList fromOriginal = DebEntries::differences(ourEntries, DebEntries::list(original));
+        out << QStringLiteral("  against the original %1: %2 differ\n").arg(original).arg(fromOriginal.size());
+        for (const QString &line : fromOriginal.mid(0, 40))
+            out << "    " << line << '\n';
+    }
     out.flush();
-    return diff.isEmpty() ? 0 : 2;
+    return diff.size() == hardLinks ? 0 : 2;
 }
 
 } // namespace

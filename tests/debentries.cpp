@@ -103,8 +103,16 @@ QMap<QString, DebEntries::Entry> DebEntries::controlMembers(const QString &debFi
     return bare;
 }
 
-QStringList DebEntries::differences(const QMap<QString, Entry> &ours, const QMap<QString, Entry> &theirs)
+QStringList DebEntries::differences(const QMap<QString, Entry> &ours, const QMap<QString, Entry> &theirs,
+                                    bool hardLinksAsFiles)
 {
+    const auto plain = [hardLinksAsFiles](Entry entry) {
+        if (hardLinksAsFiles && entry.type == QLatin1Char('h')) {
+            entry.type = QLatin1Char('-');
+            entry.target.clear();
+        }
+        return entry;
+    };
     QStringList lines;
     QSet<QString> paths;
     for (auto it = ours.cbegin(); it != ours.cend(); ++it)
@@ -116,7 +124,7 @@ QStringList DebEntries::differences(const QMap<QString, Entry> &ours, const QMap
     for (const QString &path : qAsConst(sorted)) {
         const bool inOurs = ours.contains(path);
         const bool inTheirs = theirs.contains(path);
-        if (inOurs && inTheirs && ours.value(path) == theirs.value(path))
+        if (inOurs && inTheirs && plain(ours.value(path)) == plain(theirs.value(path)))
             continue;
         lines << QStringLiteral("%1: ours %2, theirs %3")
                      .arg(path, inOurs ? ours.value(path).toString() : QStringLiteral("(none)"),

@@ -32,6 +32,9 @@ public:
     static QStringList fieldNames(const QString &debFile);
     // The control members (dpkg-deb --ctrl-tarfile), without the "./" of the root.
     static QMap<QString, Entry> controlMembers(const QString &debFile);
-    // Human-readable differences between two listings: one line per path that differs.
-    static QStringList differences(const QMap<QString, Entry> &ours, const QMap<QString, Entry> &theirs);
+    // Human-readable differences between two listings: one line per path that differs. With
+    // hardLinksAsFiles a hard link counts as the regular file it is one name of (dpkg-repack
+    // copies each name on its own).
+    static QStringList differences(const QMap<QString, Entry> &ours, const QMap<QString, Entry> &theirs,
+                                   bool hardLinksAsFiles = false);
 };

@@ -6,6 +6,7 @@
 #include "appmanagerjob.h"
 #include "debentries.h"
 #include "dpkgdiversions.h"
+#include "installedrecord.h"
 #include "packagebuilder.h"
 #include "packagename.h"
 #include "processcommand.h"
@@ -157,6 +158,7 @@ const Shape kInstalled[] = {
     {"/var/lib/zelk-fixture", 'd', 0755, nullptr},
     {"/var/lib/zelk-fixture/empty", 'd', 0750, nullptr},
     {"/var/lib/zelk-fixture/private", 'd', 0700, nullptr},
+    {"/var/lib/zelk-fixture/sealed", 'd', 0, nullptr}, // not even its owner may open it
     {"/usr/lib/zelk-multi.so", '-', 0644, "amd64\n"},
     {"/usr/lib/zelk-multi-i386.so", '-', 0644, "i386\n"},
 };
@@ -276,18 +278,7 @@ SystemPaths TestOperations::fixturePaths() const
 
 AM::AppInfo TestOperations::fixtureRecord(const QString &name, const QString &version, const QString &arch) const
 {
-    AM::AppInfo info;
-    info.pkgName = name;
-    info.isInstalled = true;
-    info.installedPkgInfo.pkgName = name;
-    info.installedPkgInfo.version = version;
-    info.installedPkgInfo.arch = arch;
-    QString list = QStringLiteral("%1/var/lib/dpkg/info/%2.list").arg(m_root, name);
-    if (!QFileInfo::exists(list))
-        list = QStringLiteral("%1/var/lib/dpkg/info/%2:%3.list").arg(m_root, name, arch);
-    info.installedPkgInfo.installedFileList =
-        QString::fromUtf8(readAll(list)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return info;
+    return InstalledRecord::make(fixturePaths(), name, version, arch);
 }
 
 void TestOperations::packageNames_data()
@@ -357,12 +348,12 @@ void TestOperations::commands_data()
     QTest::newRow("apt-get download in the download folder")
         << ProcessCommand::aptDownload("bash", "/home/u/Desktop/dowonloadedPkg") << "apt-get"
         << QStringList{"download", "bash"} << "/home/u/Desktop/dowonloadedPkg";
-    QTest::newRow("tar, entries as they are")
-        << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", false, "pkg/") << "/usr/bin/tar"
+    QTest::newRow("tar, into the tree")
+        << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", "pkg/") << "/usr/bin/tar"
         << tarCreateCommon + QStringList{"--transform=s,^,pkg/,S"} + tarNames << QString();
-    QTest::newRow("tar, what links resolve to")
-        << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", true, "diverted/") << "/usr/bin/tar"
-        << tarCreateCommon + QStringList{"--dereference", "--transform=s,^,diverted/,S"} + tarNames << QString();
+    QTest::newRow("tar, aside")
+        << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", "diverted/") << "/usr/bin/tar"
+        << tarCreateCommon + QStringList{"--transform=s,^,diverted/,S"} + tarNames << QString();
     QTest::newRow("tar extraction under fakeroot")
         << ProcessCommand::tarExtract("/usr/bin/fakeroot", "/usr/bin/tar", "/s/state", "/s") << "/usr/bin/fakeroot"
         << QStringList{"-s", "/s/state", "--", "/usr/bin/tar", "--extract", "--file=-", "--directory=/s",
@@ -397,7 +388,7 @@ void TestOperations::runnerReportsMissingProgram()
     QCOMPARE(result.errorText(), QStringLiteral("program not found: zelk-no-such-program"));
 
     const ProcessRunner::FeedResult feed = ProcessRunner::runFeeding(
-        {{"sh", {"-c", "exit 0"}, QString()}, {"zelk-no-such-program", {}, QString()}},
+        "first", {{"sh", {"-c", "exit 0"}, QString()}, {"zelk-no-such-program", {}, QString()}},
         {"sh", {"-c", "cat > /dev/null"}, QString()}, 50);
     QVERIFY(!feed.consumer.started);
     QVERIFY(!feed.producers.at(0).started);
@@ -429,14 +420,14 @@ void TestOperations::runnerFeedsStreamsInOrder()
 {
     const QString out = m_work.filePath(QStringLiteral("fed"));
     const ProcessRunner::FeedResult feed = ProcessRunner::runFeeding(
-        {{"sh", {"-c", "printf first-"}, QString()},
+        "zero-", {{"sh", {"-c", "printf first-"}, QString()},
          {"sh", {"-c", "head -c 3000000 /dev/zero | tr '\\0' x"}, QString()},
          {"sh", {"-c", "printf %s -last; echo noise >&2"}, QString()}},
         {"sh", {"-c", "cat > \"$0\"", out}, QString()}, 5000);
     QVERIFY2(feed.allExitedCleanly(), qPrintable(feed.consumer.errorText()));
     const QByteArray fed = readAll(out);
-    QCOMPARE(fed.size(), 6 + 3000000 + 5);
-    QVERIFY(fed.startsWith("first-xxx"));
+    QCOMPARE(fed.size(), 5 + 6 + 3000000 + 5);
+    QVERIFY(fed.startsWith("zero-first-xxx"));
     QVERIFY(fed.endsWith("xxx-last"));
     QCOMPARE(feed.producers.at(2).errorText(), QStringLiteral("noise\n"));
 }
@@ -690,21 +681,25 @@ void TestOperations::stagePlan()
         paths, info.installedPkgInfo.installedFileList + QStringList{"/usr/bin/zelk-fixture", "/usr/../etc/shadow"},
         DpkgDiversions::fromFile(paths.dpkgDiversions), info.pkgName);
 
-    // parents that the list leaves out, and the local link whose target holds listed files
-    QCOMPARE(plan.resolvedDirs, (QStringList{"/lib", "/opt", "/opt/zelk"}));
+    // the root, listed folders, parents that the list leaves out, and the local link whose
+    // target holds listed files
+    QCOMPARE(plan.dirs, (QStringList{"/", "/etc", "/lib", "/lib/zelk", "/opt", "/opt/zelk", "/usr", "/usr/bin",
+                                     "/usr/lib", "/usr/lib/zelk", "/usr/share", "/usr/share/doc",
+                                     "/usr/share/doc/zelk-fixture", "/usr/share/zelk-fixture",
+                                     "/usr/share/zelk-fixture/data", "/var", "/var/lib", "/var/lib/zelk-fixture",
+                                     "/var/lib/zelk-fixture/empty", "/var/lib/zelk-fixture/private",
+                                     "/var/lib/zelk-fixture/sealed"}));
     QCOMPARE(plan.diverted, (QVector<QPair<QString, QString>>{
                                 {"/usr/share/zelk-fixture/diverted.distrib", "/usr/share/zelk-fixture/diverted"},
                                 {"/usr/share/zelk-fixture/local.orig", "/usr/share/zelk-fixture/local"}}));
     QCOMPARE(plan.missing, (QStringList{"/usr/../etc/shadow", "/usr/share/zelk-fixture/missing"}));
-    QCOMPARE(plan.asIs.first(), QStringLiteral("/"));
-    QCOMPARE(plan.asIs.count(QStringLiteral("/usr/bin/zelk-fixture")), 1);
+    QCOMPARE(plan.files.count(QStringLiteral("/usr/bin/zelk-fixture")), 1);
     for (const char *kept : {"/usr/share/zelk-fixture/current", "/usr/share/zelk-fixture/dangling",
-                             "/usr/lib/zelk/libz.so.1", "/var/lib/zelk-fixture/empty", "/lib/zelk",
-                             "/usr/share/zelk-fixture/own-diversion"})
-        QVERIFY2(plan.asIs.contains(QLatin1String(kept)), kept);
+                             "/usr/lib/zelk/libz.so.1", "/usr/share/zelk-fixture/own-diversion"})
+        QVERIFY2(plan.files.contains(QLatin1String(kept)), kept);
     // every listed path (but the root) lands in exactly one place
-    QStringList placed = plan.asIs.mid(1) + plan.missing;
-    for (const QString &dir : plan.resolvedDirs) {
+    QStringList placed = plan.files + plan.missing;
+    for (const QString &dir : plan.dirs) {
         if (info.installedPkgInfo.installedFileList.contains(dir))
             placed << dir;
     }
@@ -801,6 +796,7 @@ void TestOperations::packageEntries_data()
     QTest::newRow("parent the list leaves out") << "./opt/zelk" << "drwx--x--x" << "" << "-> /opt/zelk";
     QTest::newRow("empty folder") << "./var/lib/zelk-fixture/empty" << "drwxr-x---" << "" << "=";
     QTest::newRow("private empty folder") << "./var/lib/zelk-fixture/private" << "drwx------" << "" << "=";
+    QTest::newRow("folder that cannot be opened") << "./var/lib/zelk-fixture/sealed" << "d---------" << "" << "=";
     QTest::newRow("name with a blank") << "./usr/share/zelk-fixture/with space" << "-rw-r--r--" << "" << "=";
     QTest::newRow("name like an option") << "./usr/share/zelk-fixture/-dash" << "-rw-r--r--" << "" << "=";
     QTest::newRow("conffile") << "./etc/zelk-fixture.conf" << "-rw-r--r--" << "" << "=";

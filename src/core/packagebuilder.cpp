@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -85,6 +86,47 @@ bool isSafeInstalledPath(const QString &path)
     const QVector<QStringRef> parts = path.splitRef(QLatin1Char('/'));
     return std::none_of(parts.cbegin(), parts.cend(),
                         [](const QStringRef &p) { return p == QLatin1String("..") || p == QLatin1String("."); });
+}
+
+// One header block of a GNU tar archive.
+QByteArray tarHeader(const QByteArray &name, quint32 mode, quint32 uid, quint32 gid, qint64 mtime, qint64 size,
+                     char type)
+{
+    QByteArray block(512, '\0');
+    const auto put = [&block](int offset, const QByteArray &value) {
+        std::copy(value.cbegin(), value.cend(), block.begin() + offset);
+    };
+    // octal, or GNU's base-256 for what does not fit (a uid above 2097151)
+    const auto octal = [](qint64 value, int width) {
+        const QByteArray digits = QByteArray::number(value, 8);
+        if (digits.size() < width)
+            return digits.rightJustified(width - 1, '0') + '\0';
+        QByteArray binary(width, '\0');
+        for (int i = width - 1; i > 0; --i, value >>= 8)
+            binary[i] = char(value & 0xff);
+        binary[0] = char(0x80);
+        return binary;
+    };
+    put(0, name.left(100));
+    put(100, octal(mode, 8));
+    put(108, octal(uid, 8));
+    put(116, octal(gid, 8));
+    put(124, octal(size, 12));
+    put(136, octal(qMax<qint64>(0, mtime), 12));
+    put(148, QByteArray(8, ' '));
+    block[156] = type;
+    put(257, QByteArray("ustar  ", 8));
+    int sum = 0;
+    for (const char c : qAsConst(block))
+        sum += static_cast<unsigned char>(c);
+    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+    return block;
+}
+
+QByteArray paddedBlocks(QByteArray data)
+{
+    data.append(QByteArray((512 - data.size() % 512) % 512, '\0'));
+    return data;
 }
 
 void logErrorStream(const QString &tool, const ProcessRunner::Result &result)
@@ -374,11 +416,11 @@ PackageBuilder::StagePlan PackageBuilder::planStaging(const SystemPaths &paths, 
             parents.insert(path.left(slash));
     }
 
-    // Always the root first, so that the package's "./" has the root's owner and mode.
-    plan.asIs << QStringLiteral("/");
+    // The root always, so that the package's "./" has the root's owner and mode.
+    plan.dirs << QStringLiteral("/");
     for (const QString &parent : qAsConst(parents)) {
         if (!listedSet.contains(parent))
-            plan.resolvedDirs << parent;
+            plan.dirs << parent;
     }
     for (const QString &path : qAsConst(listed)) {
         const QString source = diversions.sourceOf(path, pkgName);
@@ -387,14 +429,29 @@ PackageBuilder::StagePlan PackageBuilder::planStaging(const SystemPaths &paths, 
             plan.missing << path;
         else if (source != path)
             plan.diverted << qMakePair(source, path);
-        else if (entry.isSymLink() && entry.isDir() && parents.contains(path))
-            plan.resolvedDirs << path;
+        else if (entry.isDir() && (!entry.isSymLink() || parents.contains(path)))
+            plan.dirs << path;
         else
-            plan.asIs << path;
+            plan.files << path;
     }
-    // Parents before their contents.
-    std::sort(plan.resolvedDirs.begin(), plan.resolvedDirs.end());
+    std::sort(plan.dirs.begin(), plan.dirs.end());
     return plan;
+}
+
+QByteArray PackageBuilder::directoryEntries(const SystemPaths &paths, const QStringList &dirs,
+                                            const QString &namePrefix)
+{
+    QByteArray stream;
+    for (const QString &dir : dirs) {
+        struct stat st;
+        if (::stat(QFile::encodeName(paths.hostPath(dir)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        QByteArray name = QFile::encodeName(namePrefix + tarName(dir)) + '/';
+        if (name.size() >= 100)
+            stream += tarHeader("././@LongLink", 0644, 0, 0, 0, name.size() + 1, 'L') + paddedBlocks(name + '\0');
+        stream += tarHeader(name.left(99), st.st_mode & 07777, st.st_uid, st.st_gid, st.st_mtime, 0, '5');
+    }
+    return stream;
 }
 
 bool PackageBuilder::stageFiles(const Tools &tools, const AM::AppInfo &info)
@@ -404,29 +461,30 @@ bool PackageBuilder::stageFiles(const Tools &tools, const AM::AppInfo &info)
     for (const QString &path : plan.missing)
         qInfo().noquote() << kSig << path << "not found, left out";
 
-    // One tar extraction under one fakeroot session takes every stream: the folders that
-    // links resolve to, the entries as they are, and aside of the tree the diverted files.
+    // One tar extraction under one fakeroot session takes every stream: the folders, the
+    // files and links as they are, and aside of the tree the diverted files.
     const QString root = m_paths.fileRoot.isEmpty() ? QStringLiteral("/") : m_paths.fileRoot;
+    const QString treePrefix = QLatin1String(kTreeDir) + QLatin1Char('/');
     QVector<ProcessCommand> producers;
-    const auto addStream = [&](const QStringList &paths, bool followLinks, const QString &dir) {
+    const auto addStream = [&](const QStringList &paths, const QString &prefix) {
         if (paths.isEmpty())
             return true;
         QByteArray names;
         for (const QString &path : paths)
             names += QFile::encodeName(tarName(path)) + '\0';
         const QString listFile = m_stagingDir->filePath(QStringLiteral("%1.list").arg(producers.size()));
-        producers << ProcessCommand::tarCreate(tools.tar, root, listFile, followLinks, dir + QLatin1Char('/'));
+        producers << ProcessCommand::tarCreate(tools.tar, root, listFile, prefix);
         return writeFile(listFile, names);
     };
     QStringList sources;
     for (const auto &diversion : plan.diverted)
         sources << diversion.first;
-    if (!addStream(plan.resolvedDirs, true, QLatin1String(kTreeDir)) || !addStream(plan.asIs, false, QLatin1String(kTreeDir))
-        || !addStream(sources, false, QLatin1String(kAsideDir)))
+    if (!addStream(plan.files, treePrefix) || !addStream(sources, QLatin1String(kAsideDir) + QLatin1Char('/')))
         return false;
 
     const ProcessRunner::FeedResult result = ProcessRunner::runFeeding(
-        producers, ProcessCommand::tarExtract(tools.fakeroot, tools.tar, stateFile(), m_stagingDir->path()),
+        directoryEntries(m_paths, plan.dirs, treePrefix), producers,
+        ProcessCommand::tarExtract(tools.fakeroot, tools.tar, stateFile(), m_stagingDir->path()),
         m_paths.waitStepMs);
     for (const ProcessRunner::Result &producer : result.producers)
         logErrorStream(QStringLiteral("tar"), producer);

@@ -44,12 +44,13 @@ public:
     // How each listed path is staged. Paths are installed paths ("/usr/bin/ssh").
     struct StagePlan
     {
-        // Folders staged from what the path resolves to: parents that the list leaves out,
-        // and listed local links to folders that the package put files below (a merged /usr's
-        // /lib), which the package itself holds as folders.
-        QStringList resolvedDirs;
-        // Everything else, as it is: files, links (to files, to folders, dangling), folders.
-        QStringList asIs;
+        // Folders, staged from what stat() says of them (they need not be readable): the
+        // root, the listed folders, parents that the list leaves out, and listed local links
+        // to folders that the package put files below (a merged /usr's /lib), which the
+        // package itself holds as folders. Parents before their contents.
+        QStringList dirs;
+        // Everything else, copied as it is: files and links (to files, to folders, dangling).
+        QStringList files;
         // (where the package's own file lies, the listed path) for paths that another
         // package or the administrator diverted.
         QVector<QPair<QString, QString>> diverted;
@@ -58,6 +59,9 @@ public:
     static StagePlan planStaging(const SystemPaths &paths, const QStringList &fileList,
                                  const DpkgDiversions &diversions, const QString &pkgName);
 
+    // A tar stream of folder entries (mode, owner, group, time from stat()), each name
+    // after namePrefix; folders that cannot be looked at are left out.
+    static QByteArray directoryEntries(const SystemPaths &paths, const QStringList &dirs, const QString &namePrefix);
     // The package's record of the dpkg status file (Package and, when given, Architecture
     // match) as a control file: without the fields that only the status database holds.
     static QByteArray controlRecord(const QByteArray &status, const QString &pkgName, const QString &arch);

@@ -19,7 +19,7 @@ ProcessCommand ProcessCommand::aptDownload(const QString &pkgName, const QString
 }
 
 ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root, const QString &listFile,
-                                         bool followLinks, const QString &namePrefix)
+                                         const QString &namePrefix)
 {
     QStringList args{QStringLiteral("--create"),
                      QStringLiteral("--file=-"),
@@ -28,8 +28,6 @@ ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root
                      QStringLiteral("--numeric-owner"),
                      // an unreadable or vanished file is left out with a warning, as a failed copy is
                      QStringLiteral("--ignore-failed-read")};
-    if (followLinks)
-        args << QStringLiteral("--dereference");
     // S: link targets stay as they are; names and hard-link targets get the prefix
     args << QStringLiteral("--transform=s,^,%1,S").arg(namePrefix);
     // names from dpkg's lists as they stand: no options, no escapes, blanks and newlines allowed

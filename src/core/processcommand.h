@@ -22,12 +22,11 @@ struct ProcessCommand
     // apt-get download, which writes the package file into its working directory.
     static ProcessCommand aptDownload(const QString &pkgName, const QString &downloadDir);
 
-    // The builder's copy, which keeps owners, modes, links and empty folders: tar writes the
-    // listed paths (NUL-separated, taken verbatim, relative to root, no recursion) to its
-    // standard output, each name after namePrefix ("pkg/"); with followLinks it records what
-    // a link resolves to.
+    // The builder's copy, which keeps owners, modes and links: tar writes the listed paths
+    // (NUL-separated, taken verbatim, relative to root, no recursion) to its standard output,
+    // each name after namePrefix ("pkg/").
     static ProcessCommand tarCreate(const QString &tar, const QString &root, const QString &listFile,
-                                    bool followLinks, const QString &namePrefix);
+                                    const QString &namePrefix);
     // One tar reads those streams back, one after the other, under fakeroot, which records
     // the owners in stateFile while the files stay the caller's.
     static ProcessCommand tarExtract(const QString &fakeroot, const QString &tar, const QString &stateFile,

@@ -94,7 +94,8 @@ bool ProcessRunner::FeedResult::allExitedCleanly() const
         && std::all_of(producers.cbegin(), producers.cend(), [](const Result &r) { return r.exitedCleanly(); });
 }
 
-ProcessRunner::FeedResult ProcessRunner::runFeeding(const QVector<ProcessCommand> &producers,
+ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first,
+                                                    const QVector<ProcessCommand> &producers,
                                                     const ProcessCommand &consumer, int stepMs)
 {
     FeedResult feed;
@@ -114,6 +115,14 @@ ProcessRunner::FeedResult ProcessRunner::runFeeding(const QVector<ProcessCommand
     if (!started(to, stepMs, feed.consumer))
         return feed;
 
+    const auto feedConsumer = [&](const QByteArray &data) {
+        to.write(data);
+        while (to.bytesToWrite() > 0 && to.state() == QProcess::Running)
+            to.waitForBytesWritten(stepMs);
+        return to.state() == QProcess::Running;
+    };
+    if (!first.isEmpty())
+        feedConsumer(first);
     for (int i = 0; i < producers.size() && to.state() == QProcess::Running; ++i) {
         QProcess from;
         prepare(from, producers.at(i), feed.producers[i]);
@@ -129,10 +138,7 @@ ProcessRunner::FeedResult ProcessRunner::runFeeding(const QVector<ProcessCommand
                 from.waitForReadyRead(stepMs);
                 continue;
             }
-            to.write(from.readAllStandardOutput());
-            while (to.bytesToWrite() > 0 && to.state() == QProcess::Running)
-                to.waitForBytesWritten(stepMs);
-            if (to.state() != QProcess::Running) {
+            if (!feedConsumer(from.readAllStandardOutput())) {
                 // the reader is gone: the rest of the stream has nowhere to go
                 from.kill();
                 break;

@@ -40,8 +40,8 @@ public:
         Result consumer;
         bool allExitedCleanly() const;
     };
-    // The producers run one after the other; their standard output, in that order, is the
-    // consumer's standard input. Nothing starts when one of the programs is missing.
-    static FeedResult runFeeding(const QVector<ProcessCommand> &producers, const ProcessCommand &consumer,
-                                 int stepMs);
+    // The consumer's standard input is first, then the standard output of each producer,
+    // run one after the other. Nothing starts when one of the programs is missing.
+    static FeedResult runFeeding(const QByteArray &first, const QVector<ProcessCommand> &producers,
+                                 const ProcessCommand &consumer, int stepMs);
 };
