@@ -88,14 +88,15 @@ int benchOne(const QString &name, int runs)
         theirsMs << timer.elapsed();
         if (repack.exitCode() != 0 || onlyDeb(theirsDir).isEmpty()) {
             out << name << ": dpkg-repack failed\n";
-            return 1;
+            theirsMs.clear();
+            break;
         }
     }
 
     const QString ours = PackageBuilder::outputFilePath(paths.pkgBuildDir, info);
     const QString theirs = onlyDeb(theirsDir);
     const auto ourEntries = DebEntries::list(ours);
-    const auto theirEntries = DebEntries::list(theirs);
+    const auto theirEntries = theirs.isEmpty() ? QMap<QString, DebEntries::Entry>() : DebEntries::list(theirs);
     const QStringList diff = DebEntries::differences(ourEntries, theirEntries);
     const int hardLinks = diff.size() - DebEntries::differences(ourEntries, theirEntries, true).size();
     out << QStringLiteral("%1 %2 (%3 listed paths, %4 entries): builder %5 ms, fakeroot -u dpkg-repack %6 ms "

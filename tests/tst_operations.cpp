@@ -198,6 +198,7 @@ private Q_SLOTS:
     void diversions();
     void keptConffiles();
     void stagePlan();
+    void directoryEntriesReadByTar();
     void buildVerdict_data();
     void buildVerdict();
 
@@ -710,6 +711,37 @@ void TestOperations::stagePlan()
     placed.sort();
     listed.sort();
     QCOMPARE(placed, listed);
+}
+
+void TestOperations::directoryEntriesReadByTar()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tar")).isEmpty())
+        QSKIP("tar is needed");
+    const QString base = m_work.filePath(QStringLiteral("dirs"));
+    const QString deep = QStringLiteral("/%1/%2/%3").arg(QString(40, 'a'), QString(40, 'b'), QString(40, 'c'));
+    QVERIFY(QDir().mkpath(base + deep));
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/sgid")));
+    QVERIFY(::chmod(QFile::encodeName(base + QStringLiteral("/sgid")).constData(), 02750) == 0);
+    QVERIFY(::chmod(QFile::encodeName(base + deep).constData(), 0700) == 0);
+
+    const QByteArray stream = PackageBuilder::directoryEntries(
+        SystemPaths::underRoot(base), {"/", "/sgid", deep, "/vanished"}, QStringLiteral("pkg/"));
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-tv"), QStringLiteral("--numeric-owner"), QStringLiteral("-f"),
+                                      QStringLiteral("-")});
+    tar.write(stream);
+    tar.closeWriteChannel();
+    QVERIFY(tar.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(tar.readAllStandardError()), QString());
+    QCOMPARE(tar.exitCode(), 0);
+    const QString uidGid = QStringLiteral(" %1/%2 ").arg(::getuid()).arg(QFileInfo(base + QStringLiteral("/sgid")).groupId());
+    QStringList listed;
+    for (const QString &line : QString::fromUtf8(tar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QVERIFY2(line.contains(uidGid), qPrintable(line));
+        listed << line.left(10) + QLatin1Char(' ') + line.section(QLatin1Char(' '), -1);
+    }
+    QCOMPARE(listed, (QStringList{"drwxr-xr-x pkg/./", "drwxr-s--- pkg/sgid/",
+                                  "drwx------ pkg" + deep + "/"}));
 }
 
 void TestOperations::buildVerdict_data()

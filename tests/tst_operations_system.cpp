@@ -441,24 +441,36 @@ void TestOperationsSystem::multiArchSamePackage()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dpkg-repack")).isEmpty())
         QSKIP("dpkg-repack is missing (scripts/setup.sh installs it)");
-    // the smallest Multi-Arch "same" package of the machine that nothing essential is
+    // the smallest Multi-Arch "same" package of the machine that is not essential and whose
+    // files an ordinary user may read (what nobody cannot read is left out)
     const Run query = run(QStringLiteral("dpkg-query"),
-                          {QStringLiteral("-W"), QStringLiteral("-f=${Package}\\t${Architecture}\\t${Version}\\t${Multi-Arch}"
-                                                                "\\t${Status}\\t${Essential}\\t${Priority}\\t${Installed-Size}\\n")});
-    QString name, arch, version;
-    qint64 smallest = std::numeric_limits<qint64>::max();
+                          {QStringLiteral("-W"), QStringLiteral("-f=${Installed-Size}\\t${Package}\\t${Architecture}"
+                                                                "\\t${Version}\\t${Multi-Arch}\\t${Status}\\t${Essential}"
+                                                                "\\t${Priority}\\n")});
+    QList<QPair<qint64, QStringList>> candidates;
     for (const QString &line : QString::fromUtf8(query.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.split(QLatin1Char('\t'));
-        if (f.size() < 8 || f.at(3) != QLatin1String("same") || f.at(4) != QLatin1String("install ok installed")
-            || f.at(5) == QLatin1String("yes") || f.at(6) == QLatin1String("required"))
-            continue;
-        const qint64 size = f.at(7).toLongLong();
-        if (size > 0 && size < smallest
-            && QFileInfo::exists(QStringLiteral("/var/lib/dpkg/info/%1:%2.list").arg(f.at(0), f.at(1)))) {
-            smallest = size;
-            name = f.at(0);
-            arch = f.at(1);
-            version = f.at(2);
+        if (f.size() == 8 && f.at(4) == QLatin1String("same") && f.at(5) == QLatin1String("install ok installed")
+            && f.at(6) != QLatin1String("yes") && f.at(7) != QLatin1String("required") && f.at(0).toLongLong() > 0)
+            candidates << qMakePair(f.at(0).toLongLong(), f.mid(1, 3));
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const QPair<qint64, QStringList> &a, const QPair<qint64, QStringList> &b) { return a.first < b.first; });
+    QString name, arch, version;
+    for (const auto &candidate : qAsConst(candidates)) {
+        const AM::AppInfo info =
+            InstalledRecord::make(SystemPaths::system(), candidate.second.at(0), candidate.second.at(2), candidate.second.at(1));
+        const QStringList &files = info.installedPkgInfo.installedFileList;
+        const bool readable = !files.isEmpty() && std::all_of(files.cbegin(), files.cend(), [](const QString &path) {
+            struct stat st;
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0
+                && (st.st_mode & (S_ISDIR(st.st_mode) ? S_IXOTH : S_IROTH));
+        });
+        if (readable) {
+            name = candidate.second.at(0);
+            arch = candidate.second.at(1);
+            version = candidate.second.at(2);
+            break;
         }
     }
     if (name.isEmpty())
