@@ -14,5 +14,6 @@ set_tests_properties(smoke_xvfb PROPERTIES TIMEOUT 120 LABELS xvfb)
 # The real program over a fixture tree bound on the system's own folders.
 add_test(NAME e2e_namespace
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/smoke/e2e-namespace.sh ${CMAKE_CURRENT_SOURCE_DIR}/data/e2e/root
-          $<TARGET_FILE:zelk-app-manager> ${CMAKE_BINARY_DIR}/e2e_namespace.png)
+          $<TARGET_FILE:zelk-app-manager> ${CMAKE_BINARY_DIR}/e2e_namespace.png
+          --expect-output "loadSrvAppInfosFromFile\\(.*\\) 3$")
 set_tests_properties(e2e_namespace PROPERTIES TIMEOUT 120 LABELS xvfb SKIP_RETURN_CODE 77)

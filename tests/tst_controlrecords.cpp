@@ -53,9 +53,12 @@ void TestControlRecords::parse_data()
     QTest::newRow("continuation before the description: ignored")
         << QByteArray("Package: a\nConffiles:\n /etc/a.conf 123\nDescription: short\n long\n\n") << ""
         << QStringList{"pkgName=a | description=short\n long"};
-    QTest::newRow("other keys do not end the description")
-        << QByteArray("Package: a\nDescription: short\nHomepage: h\nTag: role::program,\n uitoolkit::qt\n\n") << ""
-        << QStringList{"pkgName=a | homepage=h | description=short\n uitoolkit::qt"};
+    QTest::newRow("a later multi-line field is not the description")
+        << QByteArray("Package: a\nDescription: short\n long\nHomepage: h\nTag: role::program,\n uitoolkit::qt\n\n")
+        << "" << QStringList{"pkgName=a | homepage=h | description=short\n long"};
+    QTest::newRow("an unread field ends the description too")
+        << QByteArray("Package: a\nDescription: short\nDescription-md5: 0123\nX-Extra: 1\n more\n\n") << ""
+        << QStringList{"pkgName=a | description=short\n"};
     QTest::newRow("a blank line ends the description")
         << QByteArray("Package: a\nDescription: one\n\nPackage: b\n stray\nDescription: two\n\n") << ""
         << QStringList{"pkgName=a | description=one\n", "pkgName=b | description=two\n"};

@@ -9,6 +9,9 @@
 #include "installedfilelist.h"
 #include "installedpkgmerge.h"
 #include "listviewmodelbuilder.h"
+#include "packagebuilder.h"
+#include "packagename.h"
+#include "processrunner.h"
 #include "sourcelistreader.h"
 
 #include <QDebug>
@@ -18,6 +21,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardItemModel>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -244,6 +248,19 @@ AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString &desktopPath)
 
 void AppManagerJob::downloadPkg(const QString &pkgName)
 {
+    if (!PackageName::isValid(pkgName)) {
+        qDebug().noquote() << Q_FUNC_INFO << "refused package name" << pkgName;
+        Q_EMIT downloadPkgFinished(pkgName);
+        return;
+    }
+    QDir().mkpath(m_downloadDirPath);
+    const ProcessCommand command = ProcessCommand::aptDownload(pkgName, m_downloadDirPath);
+    qInfo().noquote() << Q_FUNC_INFO << command.commandLine();
+    const ProcessRunner::Result result = ProcessRunner::run(command, m_paths.waitStepMs);
+    const QString error = result.errorText();
+    if (!error.isEmpty())
+        qInfo().noquote() << Q_FUNC_INFO << error;
+    qInfo().noquote() << Q_FUNC_INFO << result.standardOutput;
     Q_EMIT downloadPkgFinished(pkgName);
 }
 
@@ -304,7 +321,22 @@ void AppManagerJob::onFileDownloadFinished()
 
 void AppManagerJob::startBuildPkgTask(AM::AppInfo info)
 {
-    Q_EMIT buildPkgTaskFinished(false, info);
+    const bool successed = buildPkg(info);
+    Q_EMIT buildPkgTaskFinished(successed, info);
+}
+
+bool AppManagerJob::buildPkg(const AM::AppInfo &info)
+{
+    if (!m_builder) {
+        m_builder = std::make_unique<PackageBuilder>(m_paths);
+        // The staging folder goes when the worker thread ends, whether or not the job is
+        // deleted afterwards.
+        connect(QThread::currentThread(), &QThread::finished, this, [this] { m_builder.reset(); },
+                Qt::DirectConnection);
+    }
+    const bool built = m_builder->build(info);
+    m_pkgBuildCacheDirPath = m_builder->stagingDirPath();
+    return built;
 }
 
 namespace {
@@ -377,5 +409,16 @@ void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
 
 void AppManagerJob::uninstallPkg(const QString &pkgName)
 {
+    if (!PackageName::isValid(pkgName)) {
+        qDebug().noquote() << Q_FUNC_INFO << "refused package name" << pkgName;
+    } else {
+        // A removal that outlasts the waits is not killed: APT would leave the package
+        // database half-changed. The job waits for it to end.
+        const ProcessRunner::Result result =
+            ProcessRunner::run(ProcessCommand::uninstall(m_paths, pkgName), m_paths.waitStepMs, "Y\n");
+        const QString error = result.errorText();
+        if (!error.isEmpty() || !result.exitedCleanly())
+            qDebug().noquote() << Q_FUNC_INFO << QStringLiteral("uninstall %1 failed! ").arg(pkgName) << error;
+    }
     Q_EMIT uninstallPkgFinished(pkgName);
 }

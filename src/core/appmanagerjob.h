@@ -11,7 +11,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class PackageBuilder;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QStandardItemModel;
@@ -79,8 +81,10 @@ private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.
     bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
     qint64 getRemoteFileSize(QString &url, int tries);
+    bool buildPkg(const AM::AppInfo &info);
 
     SystemPaths m_paths;
+    std::unique_ptr<PackageBuilder> m_builder; // made at the first build, with its staging folder
 
     QMutex m_mutex;
     QStringList m_sourceUrlList;

@@ -235,11 +235,17 @@ private:
             endRecord();
             return;
         }
+        if (text[0] == ' ') {
+            if (m_inDescription)
+                m_record.description += toText(text, length);
+            return;
+        }
+        // Any field line ends the description: the continuation lines of a later
+        // multi-line field (Tag, Conffiles) are not part of it.
+        m_inDescription = false;
         Key key;
         if (matchKey(text, length, key))
             store(key.field, text + key.length, length - key.length);
-        else if (text[0] == ' ' && m_inDescription)
-            m_record.description += toText(text, length);
     }
 
     void store(Field field, const char *value, qint64 length)

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dpkgdiversions.h"
+
+#include <QFile>
+#include <QList>
+
+DpkgDiversions DpkgDiversions::fromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return DpkgDiversions();
+    return fromText(file.readAll());
+}
+
+DpkgDiversions DpkgDiversions::fromText(const QByteArray &text)
+{
+    DpkgDiversions result;
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    for (int i = 0; i + 2 < lines.size(); i += 3) {
+        QString by = QString::fromUtf8(lines.at(i + 2));
+        if (by != QLatin1String(":"))
+            by = by.section(QLatin1Char(':'), 0, 0);
+        result.m_byPath.insert(QString::fromUtf8(lines.at(i)), {QString::fromUtf8(lines.at(i + 1)), by});
+    }
+    return result;
+}
+
+QString DpkgDiversions::sourceOf(const QString &path, const QString &pkgName) const
+{
+    const auto it = m_byPath.constFind(path);
+    if (it == m_byPath.constEnd() || it->by == pkgName)
+        return path;
+    return it->to;
+}

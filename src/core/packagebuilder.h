@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "appinfo.h"
+#include "processrunner.h"
+#include "systempaths.h"
+
+#include <QByteArray>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class DpkgDiversions;
+class QTemporaryDir;
+
+// Writes the decompressed content of the gzip file gzPath to outPath. 0 on success, -1 on
+// every failure, a truncated stream included; what was written stays in place.
+int unCompressGzFile(const char *gzPath, const char *outPath);
+
+// Rebuilds a Debian package from the installed files of a package, as dpkg-repack does:
+// every listed entry keeps its type, owner, group and mode (setuid and setgid included)
+// while the build runs as the ordinary user. The tree is staged in a private folder under
+// the temporary directory, emptied at the start of each build and removed with the builder.
+class PackageBuilder
+{
+    Q_DISABLE_COPY(PackageBuilder)
+
+public:
+    explicit PackageBuilder(const SystemPaths &paths);
+    ~PackageBuilder();
+
+    // Stages the package and runs dpkg-deb -b; true when it exited with status 0 and the
+    // package file exists.
+    bool build(const AM::AppInfo &info);
+
+    // The private staging folder; empty before the first build.
+    QString stagingDirPath() const;
+    // "%1/%2_%3_%4.deb": build folder, package name, installed version and architecture.
+    static QString outputFilePath(const QString &buildDir, const AM::AppInfo &info);
+
+    // How each listed path is staged. Paths are installed paths ("/usr/bin/ssh").
+    struct StagePlan
+    {
+        // Folders, staged from what stat() says of them (they need not be readable): the
+        // root, the listed folders, parents that the list leaves out, and listed local links
+        // to folders that the package put files below (a merged /usr's /lib), which the
+        // package itself holds as folders. Parents before their contents.
+        QStringList dirs;
+        // Everything else, copied as it is: files and links (to files, to folders, dangling).
+        QStringList files;
+        // (where the package's own file lies, the listed path) for paths that another
+        // package or the administrator diverted.
+        QVector<QPair<QString, QString>> diverted;
+        QStringList missing;
+    };
+    static StagePlan planStaging(const SystemPaths &paths, const QStringList &fileList,
+                                 const DpkgDiversions &diversions, const QString &pkgName);
+
+    // A tar stream of folder entries (mode, owner, group, time from stat()), each name
+    // after namePrefix; folders that cannot be looked at are left out.
+    static QByteArray directoryEntries(const SystemPaths &paths, const QStringList &dirs, const QString &namePrefix);
+    // The package's record of the dpkg status file (Package and, when given, Architecture
+    // match) as a control file: without the fields that only the status database holds.
+    static QByteArray controlRecord(const QByteArray &status, const QString &pkgName, const QString &arch);
+    // The conffiles lines whose file is in the staged tree (dpkg-deb refuses the others);
+    // "remove-on-upgrade" lines name files that are meant to be absent and stay.
+    static QByteArray keptConffiles(const QByteArray &conffiles, const QString &treeDir);
+    // The build tool's verdict: its exit, not what it wrote to its error stream.
+    static bool buildSucceeded(const ProcessRunner::Result &result, bool outputExists);
+
+private:
+    struct Tools
+    {
+        QString tar;
+        QString fakeroot;
+        QString dpkgDeb;
+    };
+
+    bool findTools(Tools &tools) const;
+    bool prepareStaging();
+    void stageChangelog(const QString &pkgName, const QString &controlDir) const;
+    void stageControlFiles(const AM::AppInfo &info, const QString &controlDir) const;
+    bool stageControlRecord(const AM::AppInfo &info, const QString &controlDir) const;
+    bool stageFiles(const Tools &tools, const AM::AppInfo &info);
+    QString treeDir() const;
+    QString stateFile() const;
+    void stageConffiles(const AM::AppInfo &info, const QString &treeDir) const;
+
+    SystemPaths m_paths;
+    std::unique_ptr<QTemporaryDir> m_stagingDir;
+};

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "processcommand.h"
+
+#include "systempaths.h"
+
+QString ProcessCommand::commandLine() const
+{
+    return (QStringList{program} + arguments).join(QLatin1Char(' '));
+}
+
+ProcessCommand ProcessCommand::uninstall(const SystemPaths &paths, const QString &pkgName)
+{
+    return {paths.privilegedProgram, {QStringLiteral("apt-get"), QStringLiteral("remove"), pkgName}, QString()};
+}
+
+ProcessCommand ProcessCommand::aptDownload(const QString &pkgName, const QString &downloadDir)
+{
+    return {QStringLiteral("apt-get"), {QStringLiteral("download"), pkgName}, downloadDir};
+}
+
+ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root, const QString &listFile,
+                                         const QString &namePrefix)
+{
+    QStringList args{QStringLiteral("--create"),
+                     QStringLiteral("--file=-"),
+                     QStringLiteral("--directory=") + root,
+                     QStringLiteral("--no-recursion"),
+                     QStringLiteral("--numeric-owner"),
+                     // an unreadable or vanished file is left out with a warning, as a failed copy is
+                     QStringLiteral("--ignore-failed-read")};
+    // S: link targets stay as they are; names and hard-link targets get the prefix
+    args << QStringLiteral("--transform=s,^,%1,S").arg(namePrefix);
+    // names from dpkg's lists as they stand: no options, no escapes, blanks and newlines allowed
+    args << QStringLiteral("--null") << QStringLiteral("--no-unquote") << QStringLiteral("--verbatim-files-from")
+         << QStringLiteral("--files-from=") + listFile;
+    return {tar, args, QString()};
+}
+
+ProcessCommand ProcessCommand::tarExtract(const QString &fakeroot, const QString &tar, const QString &stateFile,
+                                          const QString &destDir)
+{
+    return {fakeroot,
+            {QStringLiteral("-s"), stateFile, QStringLiteral("--"), tar, QStringLiteral("--extract"),
+             QStringLiteral("--file=-"), QStringLiteral("--directory=") + destDir,
+             // the streams follow each other, each with its own end-of-archive blocks
+             QStringLiteral("--ignore-zeros"), QStringLiteral("--same-owner"),
+             QStringLiteral("--preserve-permissions"), QStringLiteral("--numeric-owner")},
+            QString()};
+}
+
+ProcessCommand ProcessCommand::dpkgDebBuild(const QString &fakeroot, const QString &dpkgDeb,
+                                            const QString &stateFile, const QString &treeDir,
+                                            const QString &outputFile)
+{
+    return {fakeroot,
+            {QStringLiteral("-i"), stateFile, QStringLiteral("--"), dpkgDeb, QStringLiteral("--build"), treeDir,
+             outputFile},
+            QString()};
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct SystemPaths;
+
+// One child process: a program and its argument list, never a command string that
+// something splits. The factories are pure so that each argument list can be checked.
+struct ProcessCommand
+{
+    QString program; // a name looked up in PATH, or an absolute path
+    QStringList arguments;
+    QString workingDirectory; // empty: the caller's
+
+    // Program and arguments joined by blanks, for log lines only.
+    QString commandLine() const;
+
+    // apt-get remove through the privileged-command program (pkexec).
+    static ProcessCommand uninstall(const SystemPaths &paths, const QString &pkgName);
+    // apt-get download, which writes the package file into its working directory.
+    static ProcessCommand aptDownload(const QString &pkgName, const QString &downloadDir);
+
+    // The builder's copy, which keeps owners, modes and links: tar writes the listed paths
+    // (NUL-separated, taken verbatim, relative to root, no recursion) to its standard output,
+    // each name after namePrefix ("pkg/").
+    static ProcessCommand tarCreate(const QString &tar, const QString &root, const QString &listFile,
+                                    const QString &namePrefix);
+    // One tar reads those streams back, one after the other, under fakeroot, which records
+    // the owners in stateFile while the files stay the caller's.
+    static ProcessCommand tarExtract(const QString &fakeroot, const QString &tar, const QString &stateFile,
+                                     const QString &destDir);
+    // dpkg-deb -b under the same fakeroot state, so the package carries the recorded owners.
+    static ProcessCommand dpkgDebBuild(const QString &fakeroot, const QString &dpkgDeb, const QString &stateFile,
+                                       const QString &treeDir, const QString &outputFile);
+};

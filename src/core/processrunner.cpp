@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "processrunner.h"
+
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+QString errorStreamText(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+}
+
+// Prepares the process; false with the failure filled in when the program is missing.
+bool prepare(QProcess &process, const ProcessCommand &command, ProcessRunner::Result &result)
+{
+    const QString program = ProcessRunner::resolve(command.program);
+    if (program.isEmpty()) {
+        result.failure = QStringLiteral("program not found: %1").arg(command.program);
+        return false;
+    }
+    process.setProgram(program);
+    process.setArguments(command.arguments);
+    if (!command.workingDirectory.isEmpty())
+        process.setWorkingDirectory(command.workingDirectory);
+    return true;
+}
+
+bool started(QProcess &process, int stepMs, ProcessRunner::Result &result)
+{
+    result.started = process.waitForStarted(stepMs);
+    if (!result.started)
+        result.failure = process.errorString();
+    return result.started;
+}
+
+void waitForEnd(QProcess &process, int stepMs)
+{
+    // No overall limit: a removal or a build may take long, and killing either would leave
+    // half-done work behind. A process that is not running ends the loop at once.
+    while (process.state() != QProcess::NotRunning)
+        process.waitForFinished(stepMs);
+}
+
+void collect(QProcess &process, ProcessRunner::Result &result)
+{
+    result.exitStatus = process.exitStatus();
+    result.exitCode = process.exitCode();
+    result.standardError = process.readAllStandardError();
+    result.standardOutput = process.readAllStandardOutput();
+}
+
+} // namespace
+
+bool ProcessRunner::Result::exitedCleanly() const
+{
+    return started && exitStatus == QProcess::NormalExit && exitCode == 0;
+}
+
+QString ProcessRunner::Result::errorText() const
+{
+    return started ? errorStreamText(standardError) : failure;
+}
+
+QString ProcessRunner::resolve(const QString &program)
+{
+    if (program.isEmpty())
+        return QString();
+    return QStandardPaths::findExecutable(program);
+}
+
+ProcessRunner::Result ProcessRunner::run(const ProcessCommand &command, int stepMs, const QByteArray &input)
+{
+    Result result;
+    QProcess process;
+    if (!prepare(process, command, result))
+        return result;
+    process.start(QIODevice::ReadWrite);
+    if (!started(process, stepMs, result))
+        return result;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    waitForEnd(process, stepMs);
+    collect(process, result);
+    return result;
+}
+
+bool ProcessRunner::FeedResult::allExitedCleanly() const
+{
+    return consumer.exitedCleanly()
+        && std::all_of(producers.cbegin(), producers.cend(), [](const Result &r) { return r.exitedCleanly(); });
+}
+
+ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first,
+                                                    const QVector<ProcessCommand> &producers,
+                                                    const ProcessCommand &consumer, int stepMs)
+{
+    FeedResult feed;
+    feed.producers.resize(producers.size());
+    QProcess to;
+    bool ready = prepare(to, consumer, feed.consumer);
+    for (int i = 0; i < producers.size(); ++i) {
+        if (resolve(producers.at(i).program).isEmpty()) {
+            feed.producers[i].failure = QStringLiteral("program not found: %1").arg(producers.at(i).program);
+            ready = false;
+        }
+    }
+    if (!ready)
+        return feed;
+    to.setStandardOutputFile(QProcess::nullDevice());
+    to.start(QIODevice::ReadWrite);
+    if (!started(to, stepMs, feed.consumer))
+        return feed;
+
+    const auto feedConsumer = [&](const QByteArray &data) {
+        to.write(data);
+        while (to.bytesToWrite() > 0 && to.state() == QProcess::Running)
+            to.waitForBytesWritten(stepMs);
+        return to.state() == QProcess::Running;
+    };
+    if (!first.isEmpty())
+        feedConsumer(first);
+    for (int i = 0; i < producers.size() && to.state() == QProcess::Running; ++i) {
+        QProcess from;
+        prepare(from, producers.at(i), feed.producers[i]);
+        from.start(QIODevice::ReadOnly);
+        if (!started(from, stepMs, feed.producers[i]))
+            break;
+        // Each chunk reaches the consumer before the next is read, so neither side's
+        // buffer grows without bound.
+        for (;;) {
+            if (from.bytesAvailable() == 0) {
+                if (from.state() == QProcess::NotRunning)
+                    break;
+                from.waitForReadyRead(stepMs);
+                continue;
+            }
+            if (!feedConsumer(from.readAllStandardOutput())) {
+                // the reader is gone: the rest of the stream has nowhere to go
+                from.kill();
+                break;
+            }
+        }
+        waitForEnd(from, stepMs);
+        collect(from, feed.producers[i]);
+    }
+    to.closeWriteChannel();
+    waitForEnd(to, stepMs);
+    collect(to, feed.consumer);
+    return feed;
+}

@@ -1,0 +1,15 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Package operations: names, child-process commands, uninstall, APT fetch, the package builder.
+am_add_test(tst_operations SOURCES tst_operations.cpp debentries.cpp installedrecord.cpp TIMEOUT 300)
+
+# Real dpkg as root: a throwaway package installed, rebuilt as an ordinary user, reinstalled;
+# a removal through the privileged-command seam. Changes the system, so scripts/ci.d runs it
+# on its own instead of CTest.
+add_executable(tst_operations_system tst_operations_system.cpp debentries.cpp installedrecord.cpp)
+target_link_libraries(tst_operations_system PRIVATE zelk-app-manager-core Qt5::Test)
+target_include_directories(tst_operations_system PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
+# Benchmark, run by hand: the builder against fakeroot -u dpkg-repack.
+add_executable(bench_rebuild bench_rebuild.cpp debentries.cpp installedrecord.cpp)
+target_link_libraries(bench_rebuild PRIVATE zelk-app-manager-core)
+target_include_directories(bench_rebuild PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

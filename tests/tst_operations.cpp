@@ -1,0 +1,1086 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Package operations as the current user: package names, the child-process argument lists
+// and their runner, uninstall and APT fetch through stand-ins, gzip decompression, and the
+// package builder on a fixture tree with the real tar, fakeroot and dpkg-deb.
+
+#include "appmanagerjob.h"
+#include "debentries.h"
+#include "dpkgdiversions.h"
+#include "installedrecord.h"
+#include "packagebuilder.h"
+#include "packagename.h"
+#include "processcommand.h"
+#include "processrunner.h"
+#include "systempaths.h"
+
+#include <QtTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+Q_DECLARE_METATYPE(ProcessCommand)
+
+namespace {
+
+QString fixtureDir()
+{
+    return QStringLiteral(AM_TEST_DATA_DIR "/operations/root");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &content, int mode = 0644)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+void writeScript(const QString &path, const QByteArray &body)
+{
+    QVERIFY(writeAll(path, "#!/bin/sh\n" + body, 0755));
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target) || ::chmod(QFile::encodeName(target).constData(), 0755) != 0)
+                return false;
+        } else if (!QFile::copy(source, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Owner and group names of a path, as tar records them (of the link itself, or of what it
+// resolves to).
+QString ownerGroup(const QString &path, bool follow)
+{
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    if ((follow ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0)
+        return QString();
+    const passwd *pw = ::getpwuid(st.st_uid);
+    const group *gr = ::getgrgid(st.st_gid);
+    return QStringLiteral("%1/%2").arg(pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(st.st_uid),
+                                       gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(st.st_gid));
+}
+
+bool haveBuildTools()
+{
+    for (const char *tool : {"tar", "fakeroot", "dpkg-deb"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// Every message of the run, for tests that look for (or rule out) a log line.
+class MessageCatcher
+{
+public:
+    MessageCatcher()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(&MessageCatcher::handle);
+    }
+    ~MessageCatcher() { qInstallMessageHandler(m_previous); }
+    static bool contains(const QString &pattern)
+    {
+        const QRegularExpression re(pattern);
+        return std::any_of(s_messages.cbegin(), s_messages.cend(),
+                           [&](const QString &m) { return re.match(m).hasMatch(); });
+    }
+    static QString all() { return s_messages.join(QLatin1Char('\n')); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { s_messages << message; }
+    static QStringList s_messages;
+    QtMessageHandler m_previous;
+};
+QStringList MessageCatcher::s_messages;
+
+// The installed files of zelk-fixture, as its list in the fixture names them (made here:
+// git keeps neither empty folders nor setuid bits).
+struct Shape
+{
+    const char *path;
+    char type; // 'd', '-', 'l'
+    int mode;
+    const char *content; // link target for 'l'
+};
+const Shape kInstalled[] = {
+    {"/usr", 'd', 0755, nullptr},
+    {"/usr/bin", 'd', 0755, nullptr},
+    {"/usr/bin/zelk-fixture", '-', 0755, "#!/bin/sh\n"},
+    {"/usr/bin/zelk-suid", '-', 04755, "setuid\n"},
+    {"/usr/bin/zelk-sgid", '-', 02755, "setgid\n"},
+    {"/usr/bin/zelk-abs", 'l', 0, "/usr/bin/zelk-fixture"},
+    {"/usr/lib", 'd', 0755, nullptr},
+    {"/usr/lib/zelk", 'd', 0755, nullptr},
+    {"/usr/lib/zelk/libz.so.1.0", '-', 0644, "library\n"},
+    {"/usr/lib/zelk/libz.so.1", 'l', 0, "libz.so.1.0"},
+    {"/lib", 'l', 0, "usr/lib"}, // a merged /usr: the package's /lib/zelk lies below the link
+    {"/usr/lib/zelk/libold.so", '-', 0644, "old library\n"},
+    {"/usr/share/zelk-fixture", 'd', 0755, nullptr},
+    {"/usr/share/zelk-fixture/data", 'd', 0755, nullptr},
+    {"/usr/share/zelk-fixture/data/file", '-', 0644, "data\n"},
+    {"/usr/share/zelk-fixture/current", 'l', 0, "data"},
+    {"/usr/share/zelk-fixture/dangling", 'l', 0, "/nonexistent/zelk-target"},
+    {"/usr/share/zelk-fixture/with space", '-', 0644, "blank\n"},
+    {"/usr/share/zelk-fixture/-dash", '-', 0644, "dash\n"},
+    {"/usr/share/zelk-fixture/diverted", '-', 0644, "the diverting package's file\n"},
+    {"/usr/share/zelk-fixture/diverted.distrib", '-', 0644, "zelk-fixture's own file\n"},
+    {"/usr/share/zelk-fixture/own-diversion", '-', 0644, "zelk-fixture's own file\n"},
+    {"/usr/share/zelk-fixture/own-diversion.real", '-', 0644, "the diverted package's file\n"},
+    {"/usr/share/zelk-fixture/local", '-', 0644, "the administrator's file\n"},
+    {"/usr/share/zelk-fixture/local.orig", '-', 0644, "zelk-fixture's own file\n"},
+    {"/opt", 'd', 0755, nullptr},
+    {"/opt/zelk", 'd', 0711, nullptr},
+    {"/opt/zelk/tool", '-', 0755, "tool\n"},
+    {"/etc", 'd', 0755, nullptr},
+    {"/etc/zelk-fixture.conf", '-', 0644, "setting=1\n"},
+    {"/var/lib/zelk-fixture", 'd', 0755, nullptr},
+    {"/var/lib/zelk-fixture/empty", 'd', 0750, nullptr},
+    {"/var/lib/zelk-fixture/private", 'd', 0700, nullptr},
+    {"/var/lib/zelk-fixture/sealed", 'd', 0, nullptr}, // not even its owner may open it
+    {"/usr/lib/zelk-multi.so", '-', 0644, "amd64\n"},
+    {"/usr/lib/zelk-multi-i386.so", '-', 0644, "i386\n"},
+};
+
+} // namespace
+
+class TestOperations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void packageNames_data();
+    void packageNames();
+
+    void commands_data();
+    void commands();
+
+    void runnerReportsMissingProgram();
+    void runnerResult();
+    void runnerWaitsInSteps();
+    void runnerFeedsStreamsInOrder();
+
+    void uninstall_data();
+    void uninstall();
+    void uninstallWithoutPrivilegedProgram();
+    void downloadPkg_data();
+    void downloadPkg();
+
+    void unCompressGz_data();
+    void unCompressGz();
+
+    void controlRecord_data();
+    void controlRecord();
+    void diversions_data();
+    void diversions();
+    void keptConffiles();
+    void stagePlan();
+    void directoryEntriesReadByTar();
+    void buildVerdict_data();
+    void buildVerdict();
+
+    void buildFixturePackage();
+    void packageEntries_data();
+    void packageEntries();
+    void packageControl();
+    void packageContents();
+    void multiArchInfoFiles();
+    void plainTextChangelogNotStaged();
+    void refusedAndUnknownPackages();
+    void stagingFolderIsPrivate();
+    void stagingFolderGoesWithTheThread();
+    void buildToolVerdict_data();
+    void buildToolVerdict();
+
+private:
+    AM::AppInfo fixtureRecord(const QString &name, const QString &version, const QString &arch) const;
+    SystemPaths fixturePaths() const;
+
+    QTemporaryDir m_work;
+    QString m_root;     // the fixture system root
+    QString m_standIns; // stand-ins for pkexec and apt-get
+    QByteArray m_path;  // PATH as the test started
+    bool m_tools = false;
+    QString m_fixtureDeb;
+    QMap<QString, DebEntries::Entry> m_entries;
+};
+
+void TestOperations::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
+    m_path = qgetenv("PATH");
+    m_tools = haveBuildTools();
+
+    m_root = m_work.filePath(QStringLiteral("root"));
+    QVERIFY(copyTree(fixtureDir(), m_root));
+    QVERIFY(::chmod(QFile::encodeName(m_root).constData(), 0755) == 0);
+    for (const Shape &shape : kInstalled) {
+        const QString path = m_root + QLatin1String(shape.path);
+        QDir().mkpath(QFileInfo(path).path());
+        if (shape.type == 'd') {
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(shape.mode)) == 0);
+        } else if (shape.type == 'l') {
+            QVERIFY(::symlink(shape.content, QFile::encodeName(path).constData()) == 0);
+        } else {
+            QVERIFY(writeAll(path, shape.content, shape.mode));
+        }
+    }
+    QDir().mkpath(m_root + QStringLiteral("/home/Desktop"));
+    QDir().mkpath(m_root + QStringLiteral("/tmp"));
+
+    m_standIns = m_work.filePath(QStringLiteral("standins"));
+    writeScript(m_standIns + QStringLiteral("/privileged"), "exec \"$@\"\n");
+    writeScript(m_standIns + QStringLiteral("/bin/apt-get"),
+                "record=\"$ZELK_RECORD/$2\"\n"
+                "printf '%s\\n' \"$PWD\" \"$@\" > \"$record.args\"\n"
+                "cat > \"$record.stdin\"\n"
+                "case \"$2\" in\n"
+                "  zelk-slow) sleep 1; echo ended > \"$record.end\" ;;\n"
+                "  zelk-missing) echo \"E: Unable to locate package $2\" >&2; exit 100 ;;\n"
+                "  zelk-warn) echo \"W: only a warning\" >&2 ;;\n"
+                "  zelk-silent-fail) exit 1 ;;\n"
+                "esac\n"
+                "echo \"apt-get output for $2\"\n");
+    qputenv("PATH", QFile::encodeName(m_standIns + QStringLiteral("/bin:")) + m_path);
+}
+
+SystemPaths TestOperations::fixturePaths() const
+{
+    SystemPaths paths = SystemPaths::underRoot(m_root);
+    paths.privilegedProgram = m_standIns + QStringLiteral("/privileged");
+    paths.waitStepMs = 50;
+    return paths;
+}
+
+AM::AppInfo TestOperations::fixtureRecord(const QString &name, const QString &version, const QString &arch) const
+{
+    return InstalledRecord::make(fixturePaths(), name, version, arch);
+}
+
+void TestOperations::packageNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withArch");
+    QTest::addColumn<bool>("bare");
+
+    QTest::newRow("plain") << "bash" << true << true;
+    QTest::newRow("plus signs") << "g++" << true << true;
+    QTest::newRow("digits, dots, dashes") << "libstdc++6.0-dev" << true << true;
+    QTest::newRow("starts with a digit") << "0ad" << true << true;
+    QTest::newRow("two characters") << "xz" << true << true;
+    QTest::newRow("one character") << "a" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("an option") << "-oDebug::pkgProblemResolver=1" << false << false;
+    QTest::newRow("a long option") << "--purge" << false << false;
+    QTest::newRow("upper case") << "Bash" << false << false;
+    QTest::newRow("a blank") << "foo bar" << false << false;
+    QTest::newRow("a path") << "../../etc/passwd" << false << false;
+    QTest::newRow("a slash") << "foo/bar" << false << false;
+    QTest::newRow("underscore") << "foo_bar" << false << false;
+    QTest::newRow("shell text") << "foo;rm" << false << false;
+    QTest::newRow("a line feed") << "foo\nbar" << false << false;
+    QTest::newRow("starts with a dot") << ".foo" << false << false;
+    QTest::newRow("starts with plus") << "+foo" << false << false;
+    QTest::newRow("app_detail_info text") << "app_detail_info/bash" << false << false;
+    QTest::newRow("with an architecture") << "libc6:amd64" << true << false;
+    QTest::newRow("with a two-part architecture") << "libc6:kfreebsd-amd64" << true << false;
+    QTest::newRow("with :any") << "python3:any" << true << false;
+    QTest::newRow("empty architecture") << "libc6:" << false << false;
+    QTest::newRow("architecture alone") << ":amd64" << false << false;
+    QTest::newRow("two architectures") << "libc6:amd64:i386" << false << false;
+    QTest::newRow("architecture in upper case") << "libc6:AMD64" << false << false;
+    QTest::newRow("architecture starts with a dash") << "libc6:-amd64" << false << false;
+    QTest::newRow("architecture with a dot") << "libc6:amd.64" << false << false;
+}
+
+void TestOperations::packageNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, withArch);
+    QFETCH(bool, bare);
+    QCOMPARE(PackageName::isValid(name), withArch);
+    QCOMPARE(PackageName::isValid(name, PackageName::Arch::Refused), bare);
+}
+
+void TestOperations::commands_data()
+{
+    QTest::addColumn<ProcessCommand>("command");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("workingDirectory");
+
+    const QStringList tarCreateCommon{"--create", "--file=-", "--directory=/", "--no-recursion", "--numeric-owner",
+                                      "--ignore-failed-read"};
+    const QStringList tarNames{"--null", "--no-unquote", "--verbatim-files-from", "--files-from=/s/0.list"};
+
+    QTest::newRow("uninstall through pkexec")
+        << ProcessCommand::uninstall(SystemPaths::system(), "bash") << "pkexec"
+        << QStringList{"apt-get", "remove", "bash"} << QString();
+    SystemPaths standIn = SystemPaths::system();
+    standIn.privilegedProgram = "/t/privileged";
+    QTest::newRow("uninstall through a stand-in")
+        << ProcessCommand::uninstall(standIn, "libc6:i386") << "/t/privileged"
+        << QStringList{"apt-get", "remove", "libc6:i386"} << QString();
+    QTest::newRow("apt-get download in the download folder")
+        << ProcessCommand::aptDownload("bash", "/home/u/Desktop/dowonloadedPkg") << "apt-get"
+        << QStringList{"download", "bash"} << "/home/u/Desktop/dowonloadedPkg";
+    QTest::newRow("tar, into the tree")
+        << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", "pkg/") << "/usr/bin/tar"
+        << tarCreateCommon + QStringList{"--transform=s,^,pkg/,S"} + tarNames << QString();
+    QTest::newRow("tar, aside")
+        << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", "diverted/") << "/usr/bin/tar"
+        << tarCreateCommon + QStringList{"--transform=s,^,diverted/,S"} + tarNames << QString();
+    QTest::newRow("tar extraction under fakeroot")
+        << ProcessCommand::tarExtract("/usr/bin/fakeroot", "/usr/bin/tar", "/s/state", "/s") << "/usr/bin/fakeroot"
+        << QStringList{"-s", "/s/state", "--", "/usr/bin/tar", "--extract", "--file=-", "--directory=/s",
+                       "--ignore-zeros", "--same-owner", "--preserve-permissions", "--numeric-owner"}
+        << QString();
+    QTest::newRow("dpkg-deb under the same fakeroot state")
+        << ProcessCommand::dpkgDebBuild("/usr/bin/fakeroot", "/usr/bin/dpkg-deb", "/s/state", "/s/pkg",
+                                        "/h/Desktop/pkgBuild/foo_1:2.0_amd64.deb")
+        << "/usr/bin/fakeroot"
+        << QStringList{"-i", "/s/state", "--", "/usr/bin/dpkg-deb", "--build", "/s/pkg",
+                       "/h/Desktop/pkgBuild/foo_1:2.0_amd64.deb"}
+        << QString();
+}
+
+void TestOperations::commands()
+{
+    QFETCH(ProcessCommand, command);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, workingDirectory);
+    QCOMPARE(command.program, program);
+    QCOMPARE(command.arguments, arguments);
+    QCOMPARE(command.workingDirectory, workingDirectory);
+}
+
+void TestOperations::runnerReportsMissingProgram()
+{
+    const ProcessRunner::Result result =
+        ProcessRunner::run({"zelk-no-such-program", {}, QString()}, 50, QByteArray());
+    QVERIFY(!result.started);
+    QVERIFY(!result.exitedCleanly());
+    QCOMPARE(result.errorText(), QStringLiteral("program not found: zelk-no-such-program"));
+
+    const ProcessRunner::FeedResult feed = ProcessRunner::runFeeding(
+        "first", {{"sh", {"-c", "exit 0"}, QString()}, {"zelk-no-such-program", {}, QString()}},
+        {"sh", {"-c", "cat > /dev/null"}, QString()}, 50);
+    QVERIFY(!feed.consumer.started);
+    QVERIFY(!feed.producers.at(0).started);
+    QCOMPARE(feed.producers.at(1).errorText(), QStringLiteral("program not found: zelk-no-such-program"));
+}
+
+void TestOperations::runnerResult()
+{
+    const ProcessRunner::Result result = ProcessRunner::run(
+        {"sh", {"-c", "read answer; echo \"got $answer\"; printf 'bad\\0hidden' >&2; exit 3"}, QString()}, 5000,
+        "Y\n");
+    QVERIFY(result.started);
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY(!result.exitedCleanly());
+    QCOMPARE(result.standardOutput, QByteArray("got Y\n"));
+    QCOMPARE(result.errorText(), QStringLiteral("bad"));
+}
+
+void TestOperations::runnerWaitsInSteps()
+{
+    // Far longer than one step: waited for, not killed.
+    const ProcessRunner::Result result =
+        ProcessRunner::run({"sh", {"-c", "sleep 0.5; echo ended"}, QString()}, 20, QByteArray());
+    QVERIFY(result.exitedCleanly());
+    QCOMPARE(result.standardOutput, QByteArray("ended\n"));
+}
+
+void TestOperations::runnerFeedsStreamsInOrder()
+{
+    const QString out = m_work.filePath(QStringLiteral("fed"));
+    const ProcessRunner::FeedResult feed = ProcessRunner::runFeeding(
+        "zero-", {{"sh", {"-c", "printf first-"}, QString()},
+         {"sh", {"-c", "head -c 3000000 /dev/zero | tr '\\0' x"}, QString()},
+         {"sh", {"-c", "printf %s -last; echo noise >&2"}, QString()}},
+        {"sh", {"-c", "cat > \"$0\"", out}, QString()}, 5000);
+    QVERIFY2(feed.allExitedCleanly(), qPrintable(feed.consumer.errorText()));
+    const QByteArray fed = readAll(out);
+    QCOMPARE(fed.size(), 5 + 6 + 3000000 + 5);
+    QVERIFY(fed.startsWith("zero-first-xxx"));
+    QVERIFY(fed.endsWith("xxx-last"));
+    QCOMPARE(feed.producers.at(2).errorText(), QStringLiteral("noise\n"));
+}
+
+void TestOperations::uninstall_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("logged"); // a pattern; empty: no failure line at all
+
+    QTest::newRow("removed") << "zelk-ok" << true << QString();
+    QTest::newRow("apt-get error") << "zelk-missing" << true
+                                   << "uninstall zelk-missing failed!  E: Unable to locate package zelk-missing";
+    QTest::newRow("warnings only") << "zelk-warn" << true << "uninstall zelk-warn failed!  W: only a warning";
+    QTest::newRow("failure without a word") << "zelk-silent-fail" << true << "uninstall zelk-silent-fail failed! ";
+    QTest::newRow("outlasts the waits") << "zelk-slow" << true << QString();
+    QTest::newRow("an option as name") << "-oAPT::Get::Purge=1" << false << "refused package name";
+    QTest::newRow("a path as name") << "../../zelk-ok" << false << "refused package name";
+}
+
+void TestOperations::uninstall()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, started);
+    QFETCH(QString, logged);
+
+    const QString record = m_work.filePath(QStringLiteral("uninstall-") + QString::number(qHash(name)));
+    QDir().mkpath(record);
+    qputenv("ZELK_RECORD", QFile::encodeName(record));
+    AppManagerJob job(fixturePaths());
+    QSignalSpy finished(&job, &AppManagerJob::uninstallPkgFinished);
+    {
+        MessageCatcher messages;
+        job.uninstallPkg(name);
+        if (logged.isEmpty())
+            QVERIFY2(!MessageCatcher::contains(QStringLiteral("failed!|refused")), qPrintable(MessageCatcher::all()));
+        else
+            QVERIFY2(MessageCatcher::contains(QStringLiteral("^void AppManagerJob::uninstallPkg\\(const QString&\\) ")
+                                              + QRegularExpression::escape(logged)),
+                     qPrintable(MessageCatcher::all()));
+    }
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toString(), name);
+
+    const QString args = record + QLatin1Char('/') + name + QStringLiteral(".args");
+    QCOMPARE(QFileInfo::exists(args), started);
+    if (!started)
+        return;
+    QCOMPARE(readAll(args).split('\n').mid(1, 2), (QList<QByteArray>{"remove", name.toUtf8()}));
+    QCOMPARE(readAll(record + QLatin1Char('/') + name + QStringLiteral(".stdin")), QByteArray("Y\n"));
+    if (name == QLatin1String("zelk-slow"))
+        QVERIFY(QFileInfo::exists(record + QStringLiteral("/zelk-slow.end")));
+}
+
+void TestOperations::uninstallWithoutPrivilegedProgram()
+{
+    SystemPaths paths = fixturePaths();
+    paths.privilegedProgram = m_work.filePath(QStringLiteral("no-such-pkexec"));
+    AppManagerJob job(paths);
+    QSignalSpy finished(&job, &AppManagerJob::uninstallPkgFinished);
+    MessageCatcher messages;
+    job.uninstallPkg(QStringLiteral("zelk-ok"));
+    QVERIFY2(MessageCatcher::contains(QStringLiteral("uninstall zelk-ok failed!  program not found: .*no-such-pkexec")),
+             qPrintable(MessageCatcher::all()));
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestOperations::downloadPkg_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("logged");
+
+    QTest::newRow("fetched") << "zelk-ok"
+                             << QStringList{"downloadPkg\\(const QString&\\) apt-get download zelk-ok$",
+                                            "downloadPkg\\(const QString&\\) apt-get output for zelk-ok"};
+    QTest::newRow("apt-get error") << "zelk-missing"
+                                   << QStringList{"downloadPkg\\(const QString&\\) E: Unable to locate package"};
+    QTest::newRow("an option as name") << "--allow-unauthenticated" << QStringList{"refused package name"};
+}
+
+void TestOperations::downloadPkg()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, logged);
+
+    const QString record = m_work.filePath(QStringLiteral("download-") + QString::number(qHash(name)));
+    QDir().mkpath(record);
+    qputenv("ZELK_RECORD", QFile::encodeName(record));
+    SystemPaths paths = fixturePaths();
+    paths.downloadDir = m_work.filePath(QStringLiteral("fresh-home/Desktop/dowonloadedPkg"));
+    AppManagerJob job(paths);
+    QSignalSpy finished(&job, &AppManagerJob::downloadPkgFinished);
+    {
+        MessageCatcher messages;
+        job.downloadPkg(name);
+        for (const QString &pattern : logged)
+            QVERIFY2(MessageCatcher::contains(pattern), qPrintable(MessageCatcher::all()));
+    }
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toString(), name);
+
+    const QByteArray args = readAll(record + QLatin1Char('/') + name + QStringLiteral(".args"));
+    if (logged.first() == QLatin1String("refused package name")) {
+        QVERIFY(args.isEmpty());
+        return;
+    }
+    // created with its parents, and apt-get ran inside it
+    QCOMPARE(args.split('\n').mid(0, 3),
+             (QList<QByteArray>{QFile::encodeName(paths.downloadDir), "download", name.toUtf8()}));
+}
+
+void TestOperations::unCompressGz_data()
+{
+    QTest::addColumn<QByteArray>("input"); // written as is to the .gz path; null: no such file
+    QTest::addColumn<bool>("writable");    // whether the output can be created
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("output"); // what the output file holds afterwards
+
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + QByteArray::number(i) + " of a changelog that is longer than one buffer\n";
+    const QByteArray packed = [&] {
+        const QString path = m_work.filePath(QStringLiteral("packed.gz"));
+        gzFile out = gzopen(QFile::encodeName(path).constData(), "wb9");
+        gzwrite(out, text.constData(), unsigned(text.size()));
+        gzclose(out);
+        return readAll(path);
+    }();
+    QVERIFY(packed.size() > 20000);
+
+    QTest::newRow("good") << packed << true << 0 << text;
+    // what was decompressed before the stream broke off stays
+    QTest::newRow("truncated") << packed.left(packed.size() / 2) << true << -1 << text.left(16384);
+    QTest::newRow("empty file") << QByteArray("") << true << 0 << QByteArray();
+    // zlib copies plain text through; the builder's content check keeps it out of the package
+    QTest::newRow("plain text") << QByteArray("not compressed\n") << true << 0 << QByteArray("not compressed\n");
+    QTest::newRow("no input") << QByteArray() << true << -1 << QByteArray();
+    QTest::newRow("output cannot be created") << packed << false << -1 << QByteArray();
+}
+
+void TestOperations::unCompressGz()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, writable);
+    QFETCH(int, result);
+    QFETCH(QByteArray, output);
+
+    const QString gz = m_work.filePath(QStringLiteral("in.gz"));
+    const QString out = m_work.filePath(writable ? QStringLiteral("out.txt") : QStringLiteral("no-such-folder/out"));
+    QFile::remove(gz);
+    QFile::remove(out);
+    if (!input.isNull())
+        QVERIFY(writeAll(gz, input));
+    QCOMPARE(unCompressGzFile(QFile::encodeName(gz).constData(), QFile::encodeName(out).constData()), result);
+    const QByteArray written = readAll(out);
+    if (result == 0)
+        QCOMPARE(written, output);
+    else
+        QVERIFY(written.startsWith(output));
+}
+
+void TestOperations::controlRecord_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("arch");
+    QTest::addColumn<QByteArray>("control");
+
+    QTest::newRow("status-only fields dropped")
+        << "zelk-fixture" << "amd64"
+        << QByteArray("Package: zelk-fixture\n"
+                      "Priority: optional\n"
+                      "Section: utils\n"
+                      "Installed-Size: 12\n"
+                      "Maintainer: Zelk Tester <tester@example.org>\n"
+                      "Architecture: amd64\n"
+                      "Version: 1:2.0-1\n"
+                      "Depends: libc6 (>= 2.34)\n"
+                      "Description: fixture package for the builder\n"
+                      " Its description has continuation lines.\n"
+                      " .\n"
+                      " And a second paragraph.\n");
+    QTest::newRow("whole name, not a prefix")
+        << "zelk-fixturex" << QString()
+        << QByteArray("Package: zelk-fixturex\nArchitecture: amd64\nVersion: 9\n"
+                      "Description: a name that begins with the fixture's name\n");
+    QTest::newRow("Multi-Arch record of the architecture")
+        << "zelk-multi" << "amd64"
+        << QByteArray("Package: zelk-multi\nMulti-Arch: same\nArchitecture: amd64\nVersion: 3.0\n"
+                      "Description: Multi-Arch same, amd64\n");
+    QTest::newRow("no architecture: the first record")
+        << "zelk-multi" << QString()
+        << QByteArray("Package: zelk-multi\nMulti-Arch: same\nArchitecture: i386\nVersion: 3.0\n"
+                      "Description: Multi-Arch same, i386\n");
+    QTest::newRow("last record without a blank line after it")
+        << "zelk-plainlog" << "all"
+        << QByteArray("Package: zelk-plainlog\nArchitecture: all\nVersion: 1.0\n"
+                      "Description: a plain-text changelog at the gzip path\n");
+    QTest::newRow("no record") << "zelk" << QString() << QByteArray();
+    QTest::newRow("no record for the architecture") << "zelk-multi" << "arm64" << QByteArray();
+}
+
+void TestOperations::controlRecord()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, arch);
+    QFETCH(QByteArray, control);
+    const QByteArray status = readAll(fixtureDir() + QStringLiteral("/var/lib/dpkg/status"));
+    QVERIFY(!status.isEmpty());
+    QCOMPARE(PackageBuilder::controlRecord(status, name, arch), control);
+}
+
+void TestOperations::diversions_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("pkg");
+    QTest::addColumn<QString>("source");
+
+    QTest::newRow("diverted by another package")
+        << "/usr/share/zelk-fixture/diverted" << "zelk-fixture" << "/usr/share/zelk-fixture/diverted.distrib";
+    QTest::newRow("the diverting package's own file")
+        << "/usr/share/zelk-fixture/diverted" << "zelk-diverter" << "/usr/share/zelk-fixture/diverted";
+    QTest::newRow("diverted by the package itself")
+        << "/usr/share/zelk-fixture/own-diversion" << "zelk-fixture" << "/usr/share/zelk-fixture/own-diversion";
+    QTest::newRow("local diversion") << "/usr/share/zelk-fixture/local" << "zelk-fixture"
+                                     << "/usr/share/zelk-fixture/local.orig";
+    QTest::newRow("not diverted") << "/usr/bin/zelk-fixture" << "zelk-fixture" << "/usr/bin/zelk-fixture";
+}
+
+void TestOperations::diversions()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, pkg);
+    QFETCH(QString, source);
+    const DpkgDiversions diversions = DpkgDiversions::fromFile(fixtureDir() + QStringLiteral("/var/lib/dpkg/diversions"));
+    QCOMPARE(diversions.count(), 3);
+    QCOMPARE(diversions.sourceOf(path, pkg), source);
+}
+
+void TestOperations::keptConffiles()
+{
+    const QByteArray conffiles = readAll(fixtureDir() + QStringLiteral("/var/lib/dpkg/info/zelk-fixture.conffiles"));
+    QCOMPARE(PackageBuilder::keptConffiles(conffiles, m_root),
+             QByteArray("/etc/zelk-fixture.conf\nremove-on-upgrade /etc/zelk-fixture-old.conf\n"));
+}
+
+void TestOperations::stagePlan()
+{
+    const AM::AppInfo info = fixtureRecord("zelk-fixture", "1:2.0-1", "amd64");
+    const SystemPaths paths = fixturePaths();
+    const PackageBuilder::StagePlan plan = PackageBuilder::planStaging(
+        paths, info.installedPkgInfo.installedFileList + QStringList{"/usr/bin/zelk-fixture", "/usr/../etc/shadow"},
+        DpkgDiversions::fromFile(paths.dpkgDiversions), info.pkgName);
+
+    // the root, listed folders, parents that the list leaves out, and the local link whose
+    // target holds listed files
+    QCOMPARE(plan.dirs, (QStringList{"/", "/etc", "/lib", "/lib/zelk", "/opt", "/opt/zelk", "/usr", "/usr/bin",
+                                     "/usr/lib", "/usr/lib/zelk", "/usr/share", "/usr/share/doc",
+                                     "/usr/share/doc/zelk-fixture", "/usr/share/zelk-fixture",
+                                     "/usr/share/zelk-fixture/data", "/var", "/var/lib", "/var/lib/zelk-fixture",
+                                     "/var/lib/zelk-fixture/empty", "/var/lib/zelk-fixture/private",
+                                     "/var/lib/zelk-fixture/sealed"}));
+    QCOMPARE(plan.diverted, (QVector<QPair<QString, QString>>{
+                                {"/usr/share/zelk-fixture/diverted.distrib", "/usr/share/zelk-fixture/diverted"},
+                                {"/usr/share/zelk-fixture/local.orig", "/usr/share/zelk-fixture/local"}}));
+    QCOMPARE(plan.missing, (QStringList{"/usr/../etc/shadow", "/usr/share/zelk-fixture/missing"}));
+    QCOMPARE(plan.files.count(QStringLiteral("/usr/bin/zelk-fixture")), 1);
+    for (const char *kept : {"/usr/share/zelk-fixture/current", "/usr/share/zelk-fixture/dangling",
+                             "/usr/lib/zelk/libz.so.1", "/usr/share/zelk-fixture/own-diversion"})
+        QVERIFY2(plan.files.contains(QLatin1String(kept)), kept);
+    // every listed path (but the root) lands in exactly one place
+    QStringList placed = plan.files + plan.missing;
+    for (const QString &dir : plan.dirs) {
+        if (info.installedPkgInfo.installedFileList.contains(dir))
+            placed << dir;
+    }
+    for (const auto &diversion : plan.diverted)
+        placed << diversion.second;
+    placed.removeOne(QStringLiteral("/usr/../etc/shadow"));
+    QStringList listed = info.installedPkgInfo.installedFileList.mid(1);
+    placed.sort();
+    listed.sort();
+    QCOMPARE(placed, listed);
+}
+
+void TestOperations::directoryEntriesReadByTar()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tar")).isEmpty())
+        QSKIP("tar is needed");
+    const QString base = m_work.filePath(QStringLiteral("dirs"));
+    const QString deep = QStringLiteral("/%1/%2/%3").arg(QString(40, 'a'), QString(40, 'b'), QString(40, 'c'));
+    QVERIFY(QDir().mkpath(base + deep));
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/sgid")));
+    QVERIFY(::chmod(QFile::encodeName(base + QStringLiteral("/sgid")).constData(), 02750) == 0);
+    QVERIFY(::chmod(QFile::encodeName(base + deep).constData(), 0700) == 0);
+
+    const QByteArray stream = PackageBuilder::directoryEntries(
+        SystemPaths::underRoot(base), {"/", "/sgid", deep, "/vanished"}, QStringLiteral("pkg/"));
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-tv"), QStringLiteral("--numeric-owner"), QStringLiteral("-f"),
+                                      QStringLiteral("-")});
+    tar.write(stream);
+    tar.closeWriteChannel();
+    QVERIFY(tar.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(tar.readAllStandardError()), QString());
+    QCOMPARE(tar.exitCode(), 0);
+    const QString uidGid = QStringLiteral(" %1/%2 ").arg(::getuid()).arg(QFileInfo(base + QStringLiteral("/sgid")).groupId());
+    QStringList listed;
+    for (const QString &line : QString::fromUtf8(tar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QVERIFY2(line.contains(uidGid), qPrintable(line));
+        listed << line.left(10) + QLatin1Char(' ') + line.section(QLatin1Char(' '), -1);
+    }
+    QCOMPARE(listed, (QStringList{"drwxr-xr-x pkg/./", "drwxr-s--- pkg/sgid/",
+                                  "drwx------ pkg" + deep + "/"}));
+}
+
+void TestOperations::buildVerdict_data()
+{
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("standardError");
+    QTest::addColumn<bool>("outputExists");
+    QTest::addColumn<bool>("succeeded");
+
+    QTest::newRow("clean") << true << int(QProcess::NormalExit) << 0 << QByteArray() << true << true;
+    QTest::newRow("warnings with status 0")
+        << true << int(QProcess::NormalExit) << 0
+        << QByteArray("dpkg-deb: warning: unknown information field 'X' in input data\n") << true << true;
+    QTest::newRow("status 2") << true << int(QProcess::NormalExit) << 2 << QByteArray() << true << false;
+    QTest::newRow("crashed") << true << int(QProcess::CrashExit) << 0 << QByteArray() << true << false;
+    QTest::newRow("no package file") << true << int(QProcess::NormalExit) << 0 << QByteArray() << false << false;
+    QTest::newRow("not started") << false << int(QProcess::NormalExit) << 0 << QByteArray() << true << false;
+}
+
+void TestOperations::buildVerdict()
+{
+    QFETCH(bool, started);
+    QFETCH(int, exitStatus);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, standardError);
+    QFETCH(bool, outputExists);
+    QFETCH(bool, succeeded);
+    ProcessRunner::Result result;
+    result.started = started;
+    result.exitStatus = QProcess::ExitStatus(exitStatus);
+    result.exitCode = exitCode;
+    result.standardError = standardError;
+    QCOMPARE(PackageBuilder::buildSucceeded(result, outputExists), succeeded);
+}
+
+void TestOperations::buildFixturePackage()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    const AM::AppInfo info = fixtureRecord("zelk-fixture", "1:2.0-1", "amd64");
+    AppManagerJob job(fixturePaths());
+    QSignalSpy finished(&job, &AppManagerJob::buildPkgTaskFinished);
+
+    // No staged folder may take the caller's umask.
+    const mode_t umaskBefore = ::umask(077);
+    job.startBuildPkgTask(info);
+    ::umask(umaskBefore);
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    const AM::AppInfo echoed = finished.first().at(1).value<AM::AppInfo>();
+    QCOMPARE(echoed.pkgName, info.pkgName);
+    QCOMPARE(echoed.installedPkgInfo.installedFileList, info.installedPkgInfo.installedFileList);
+
+    m_fixtureDeb = m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-fixture_1:2.0-1_amd64.deb");
+    QVERIFY(QFileInfo::exists(m_fixtureDeb));
+    QString error;
+    m_entries = DebEntries::list(m_fixtureDeb, &error);
+    QVERIFY2(!m_entries.isEmpty(), qPrintable(error));
+}
+
+void TestOperations::packageEntries_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("entry");  // type and mode, "" when left out
+    QTest::addColumn<QString>("target"); // link target
+    QTest::addColumn<QString>("ownerOf"); // where the owner comes from ("=" the path, "-> x" what x resolves to)
+
+    QTest::newRow("root") << "./" << "drwxr-xr-x" << "" << "";
+    QTest::newRow("folder") << "./usr/bin" << "drwxr-xr-x" << "" << "=";
+    QTest::newRow("file") << "./usr/bin/zelk-fixture" << "-rwxr-xr-x" << "" << "=";
+    QTest::newRow("setuid") << "./usr/bin/zelk-suid" << "-rwsr-xr-x" << "" << "=";
+    QTest::newRow("setgid") << "./usr/bin/zelk-sgid" << "-rwxr-sr-x" << "" << "=";
+    QTest::newRow("absolute link") << "./usr/bin/zelk-abs" << "lrwxrwxrwx" << "/usr/bin/zelk-fixture" << "=";
+    QTest::newRow("relative link") << "./usr/lib/zelk/libz.so.1" << "lrwxrwxrwx" << "libz.so.1.0" << "=";
+    QTest::newRow("link to a folder") << "./usr/share/zelk-fixture/current" << "lrwxrwxrwx" << "data" << "=";
+    QTest::newRow("dangling link") << "./usr/share/zelk-fixture/dangling" << "lrwxrwxrwx"
+                                   << "/nonexistent/zelk-target" << "=";
+    QTest::newRow("local link to a folder with the package's files")
+        << "./lib" << "drwxr-xr-x" << "" << "-> /lib";
+    QTest::newRow("file below that link") << "./lib/zelk/libold.so" << "-rw-r--r--" << "" << "=";
+    QTest::newRow("parent the list leaves out") << "./opt/zelk" << "drwx--x--x" << "" << "-> /opt/zelk";
+    QTest::newRow("empty folder") << "./var/lib/zelk-fixture/empty" << "drwxr-x---" << "" << "=";
+    QTest::newRow("private empty folder") << "./var/lib/zelk-fixture/private" << "drwx------" << "" << "=";
+    QTest::newRow("folder that cannot be opened") << "./var/lib/zelk-fixture/sealed" << "d---------" << "" << "=";
+    QTest::newRow("name with a blank") << "./usr/share/zelk-fixture/with space" << "-rw-r--r--" << "" << "=";
+    QTest::newRow("name like an option") << "./usr/share/zelk-fixture/-dash" << "-rw-r--r--" << "" << "=";
+    QTest::newRow("conffile") << "./etc/zelk-fixture.conf" << "-rw-r--r--" << "" << "=";
+    QTest::newRow("diverted path") << "./usr/share/zelk-fixture/diverted" << "-rw-r--r--" << ""
+                                   << "-> /usr/share/zelk-fixture/diverted.distrib";
+    QTest::newRow("diversion target not listed") << "./usr/share/zelk-fixture/diverted.distrib" << "" << "" << "";
+    QTest::newRow("missing file") << "./usr/share/zelk-fixture/missing" << "" << "" << "";
+    QTest::newRow("no aside folder") << "./diverted" << "" << "" << "";
+    QTest::newRow("control folder is no data") << "./DEBIAN" << "" << "" << "";
+}
+
+void TestOperations::packageEntries()
+{
+    if (m_entries.isEmpty())
+        QSKIP("no fixture package was built");
+    QFETCH(QString, path);
+    QFETCH(QString, entry);
+    QFETCH(QString, target);
+    QFETCH(QString, ownerOf);
+
+    if (entry.isEmpty()) {
+        QVERIFY2(!m_entries.contains(path), qPrintable(path));
+        return;
+    }
+    QVERIFY2(m_entries.contains(path), qPrintable(path));
+    const DebEntries::Entry got = m_entries.value(path);
+    QCOMPARE(got.type + got.mode, entry);
+    QCOMPARE(got.target, target);
+    if (ownerOf.isEmpty())
+        return;
+    const QString installed = ownerOf == QLatin1String("=") ? path.mid(1) : ownerOf.mid(3);
+    QCOMPARE(got.owner + QLatin1Char('/') + got.group, ownerGroup(m_root + installed, ownerOf != QLatin1String("=")));
+}
+
+void TestOperations::packageControl()
+{
+    if (m_fixtureDeb.isEmpty())
+        QSKIP("no fixture package was built");
+    const QStringList fields = DebEntries::fieldNames(m_fixtureDeb);
+    QCOMPARE(fields, (QStringList{"Package", "Priority", "Section", "Installed-Size", "Maintainer", "Architecture",
+                                  "Version", "Depends", "Description"}));
+    QCOMPARE(DebEntries::field(m_fixtureDeb, "Version"), QStringLiteral("1:2.0-1"));
+
+    const QMap<QString, DebEntries::Entry> members = DebEntries::controlMembers(m_fixtureDeb);
+    QMap<QString, QString> modes;
+    for (auto it = members.cbegin(); it != members.cend(); ++it)
+        modes.insert(it.key(), it.value().type + it.value().mode);
+    const QString script = QStringLiteral("-rwxr-xr-x");
+    const QString data = QStringLiteral("-rw-r--r--");
+    QCOMPARE(modes, (QMap<QString, QString>{{"changelog", data}, {"config", script},  {"conffiles", data},
+                                            {"control", data},   {"copyright", data}, {"md5sums", data},
+                                            {"postinst", script}, {"prerm", script},  {"shlibs", data},
+                                            {"symbols", data},   {"templates", data}, {"triggers", data}}));
+
+    const QString control = m_work.filePath(QStringLiteral("fixture-control"));
+    QProcess extract;
+    extract.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-e"), m_fixtureDeb, control});
+    QVERIFY(extract.waitForFinished(60000));
+    QCOMPARE(extract.exitCode(), 0);
+    // only the conffiles that are in the package, and the remove-on-upgrade entry
+    QCOMPARE(readAll(control + QStringLiteral("/conffiles")),
+             QByteArray("/etc/zelk-fixture.conf\nremove-on-upgrade /etc/zelk-fixture-old.conf\n"));
+    QVERIFY(readAll(control + QStringLiteral("/changelog")).contains("  * Fixture release."));
+    QCOMPARE(readAll(control + QStringLiteral("/copyright")), QByteArray("Copyright: the fixture authors\n"));
+    QCOMPARE(readAll(control + QStringLiteral("/postinst")),
+             readAll(fixtureDir() + QStringLiteral("/var/lib/dpkg/info/zelk-fixture.postinst")));
+}
+
+void TestOperations::packageContents()
+{
+    if (m_fixtureDeb.isEmpty())
+        QSKIP("no fixture package was built");
+    const QString unpacked = m_work.filePath(QStringLiteral("fixture-data"));
+    QProcess extract;
+    extract.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_fixtureDeb, unpacked});
+    QVERIFY(extract.waitForFinished(60000));
+    QCOMPARE(extract.exitCode(), 0);
+    const QString share = unpacked + QStringLiteral("/usr/share/zelk-fixture/");
+    // each diverted path holds the package's own file
+    QCOMPARE(readAll(share + QStringLiteral("diverted")), QByteArray("zelk-fixture's own file\n"));
+    QCOMPARE(readAll(share + QStringLiteral("own-diversion")), QByteArray("zelk-fixture's own file\n"));
+    QCOMPARE(readAll(share + QStringLiteral("local")), QByteArray("zelk-fixture's own file\n"));
+    QCOMPARE(readAll(unpacked + QStringLiteral("/lib/zelk/libold.so")), QByteArray("old library\n"));
+    QCOMPARE(readAll(unpacked + QStringLiteral("/usr/share/zelk-fixture/with space")), QByteArray("blank\n"));
+}
+
+void TestOperations::multiArchInfoFiles()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    PackageBuilder builder(fixturePaths());
+    const AM::AppInfo info = fixtureRecord("zelk-multi", "3.0", "amd64");
+    QCOMPARE(info.installedPkgInfo.installedFileList.size(), 4);
+    QVERIFY(builder.build(info));
+    const QString deb = m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-multi_3.0_amd64.deb");
+    QCOMPARE(DebEntries::field(deb, "Architecture"), QStringLiteral("amd64"));
+    QCOMPARE(DebEntries::field(deb, "Multi-Arch"), QStringLiteral("same"));
+    const auto entries = DebEntries::list(deb);
+    QVERIFY(entries.contains("./usr/lib/zelk-multi.so"));
+    QVERIFY(!entries.contains("./usr/lib/zelk-multi-i386.so"));
+    QCOMPARE(readAll(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN/postinst")),
+             QByteArray("#!/bin/sh\necho amd64\n"));
+    QVERIFY(!QFileInfo::exists(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN/list")));
+}
+
+void TestOperations::plainTextChangelogNotStaged()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    PackageBuilder builder(fixturePaths());
+    QVERIFY(builder.build(fixtureRecord("zelk-plainlog", "1.0", "all")));
+    QVERIFY(!QFileInfo::exists(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN/changelog")));
+    QVERIFY(QFileInfo::exists(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN/control")));
+}
+
+void TestOperations::refusedAndUnknownPackages()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    AppManagerJob job(fixturePaths());
+    QSignalSpy finished(&job, &AppManagerJob::buildPkgTaskFinished);
+
+    AM::AppInfo refused;
+    refused.pkgName = QStringLiteral("../zelk-fixture");
+    refused.installedPkgInfo.installedFileList = QStringList{"/usr/bin/zelk-fixture"};
+    {
+        MessageCatcher messages;
+        job.startBuildPkgTask(refused);
+        QVERIFY(MessageCatcher::contains(QStringLiteral("refused package name")));
+    }
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.last().at(0).toBool(), false);
+    QCOMPARE(finished.last().at(1).value<AM::AppInfo>().pkgName, refused.pkgName);
+    QVERIFY(QDir(m_root + QStringLiteral("/tmp")).entryList({"zelk-app-manager-build-*"}, QDir::Dirs).isEmpty());
+
+    // no status record: an empty control file, which dpkg-deb refuses
+    AM::AppInfo unknown;
+    unknown.pkgName = QStringLiteral("zelk-not-installed");
+    {
+        MessageCatcher messages;
+        job.startBuildPkgTask(unknown);
+        QVERIFY(MessageCatcher::contains(QStringLiteral("^bool AppManagerJob::buildPkg\\(const AM::AppInfo&\\) dpkg-deb")));
+    }
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(finished.last().at(0).toBool(), false);
+    QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-not-installed__.deb")));
+}
+
+void TestOperations::stagingFolderIsPrivate()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    const SystemPaths paths = fixturePaths();
+    QString staging;
+    {
+        PackageBuilder first(paths);
+        PackageBuilder second(paths);
+        QVERIFY(first.build(fixtureRecord("zelk-multi", "3.0", "amd64")));
+        staging = first.stagingDirPath();
+        QVERIFY(staging.startsWith(paths.tempDir + QStringLiteral("/zelk-app-manager-build-")));
+        QCOMPARE(QFileInfo(staging).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                     | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QVERIFY(second.build(fixtureRecord("zelk-multi", "3.0", "amd64")));
+        QVERIFY(second.stagingDirPath() != staging);
+
+        // something planted in the folder is gone at the next build, and the folder stays the same
+        QVERIFY(writeAll(staging + QStringLiteral("/pkg/usr/lib/planted"), "planted"));
+        QVERIFY(first.build(fixtureRecord("zelk-plainlog", "1.0", "all")));
+        QCOMPARE(first.stagingDirPath(), staging);
+        QVERIFY(!QFileInfo::exists(staging + QStringLiteral("/pkg/usr/lib/planted")));
+        QVERIFY(!QFileInfo::exists(staging + QStringLiteral("/pkg/usr/lib/zelk-multi.so")));
+        QVERIFY(!DebEntries::list(m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-plainlog_1.0_all.deb"))
+                     .contains(QStringLiteral("./usr/lib/planted")));
+    }
+    QVERIFY(!QFileInfo::exists(staging));
+}
+
+void TestOperations::stagingFolderGoesWithTheThread()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    const SystemPaths paths = fixturePaths();
+    QThread thread;
+    auto *job = new AppManagerJob(paths);
+    job->moveToThread(&thread);
+    connect(&thread, &QThread::finished, job, &QObject::deleteLater);
+    QList<bool> results;
+    connect(job, &AppManagerJob::buildPkgTaskFinished, this, [&](bool successed) { results << successed; },
+            Qt::QueuedConnection);
+    thread.start();
+    QMetaObject::invokeMethod(job, "startBuildPkgTask", Qt::QueuedConnection,
+                              Q_ARG(AM::AppInfo, fixtureRecord("zelk-multi", "3.0", "amd64")));
+    QTRY_COMPARE_WITH_TIMEOUT(results, QList<bool>{true}, 60000);
+    QCOMPARE(QDir(paths.tempDir).entryList({"zelk-app-manager-build-*"}, QDir::Dirs).size(), 1);
+    thread.quit();
+    QVERIFY(thread.wait(60000));
+    QVERIFY(QDir(paths.tempDir).entryList({"zelk-app-manager-build-*"}, QDir::Dirs).isEmpty());
+}
+
+void TestOperations::buildToolVerdict_data()
+{
+    QTest::addColumn<QByteArray>("standIn"); // body of a dpkg-deb stand-in; empty: no dpkg-deb at all
+    QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<QString>("logged");
+
+    // fakeroot passes: --build <tree> <output>
+    QTest::newRow("noise on the error stream, status 0")
+        << QByteArray("echo 'dpkg-deb: warning: noise' >&2\n: > \"$3\"\n") << true << "dpkg-deb dpkg-deb: warning: noise";
+    QTest::newRow("status 2") << QByteArray(": > \"$3\"\nexit 2\n") << false << "";
+    QTest::newRow("status 0 without a package file") << QByteArray("exit 0\n") << false << "";
+    QTest::newRow("missing tool") << QByteArray() << false << "program not found: dpkg-deb";
+}
+
+void TestOperations::buildToolVerdict()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    QFETCH(QByteArray, standIn);
+    QFETCH(bool, succeeded);
+    QFETCH(QString, logged);
+
+    const QString bin = m_work.filePath(QStringLiteral("verdict-bin"));
+    QDir(bin).removeRecursively();
+    QDir().mkpath(bin);
+    QByteArray path = QFile::encodeName(bin) + ':' + m_path;
+    if (standIn.isEmpty()) {
+        // tar and fakeroot, but no dpkg-deb
+        for (const char *tool : {"tar", "fakeroot"})
+            QVERIFY(QFile::link(QStandardPaths::findExecutable(QString::fromLatin1(tool)),
+                                bin + QLatin1Char('/') + QLatin1String(tool)));
+        path = QFile::encodeName(bin);
+    } else {
+        writeScript(bin + QStringLiteral("/dpkg-deb"), standIn);
+    }
+    const QByteArray pathBefore = qgetenv("PATH");
+    qputenv("PATH", path);
+    const QString output = m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-plainlog_1.0_all.deb");
+    QFile::remove(output);
+    bool built = false;
+    {
+        MessageCatcher messages;
+        PackageBuilder builder(fixturePaths());
+        built = builder.build(fixtureRecord("zelk-plainlog", "1.0", "all"));
+        if (!logged.isEmpty())
+            QVERIFY2(MessageCatcher::contains(QRegularExpression::escape(logged)), qPrintable(MessageCatcher::all()));
+        if (standIn.isEmpty())
+            QVERIFY(builder.stagingDirPath().isEmpty()); // nothing was started or staged
+    }
+    qputenv("PATH", pathBefore);
+    QCOMPARE(built, succeeded);
+}
+
+QTEST_GUILESS_MAIN(TestOperations)
+#include "tst_operations.moc"

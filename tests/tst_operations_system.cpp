@@ -1,0 +1,563 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Package operations on the real system, as root (scripts/ci.d/30-rebuild.sh runs it): a
+// throwaway package with every kind of entry is built with dpkg-deb and installed with dpkg,
+// rebuilt by the job as an ordinary user (nobody), checked entry by entry and reinstalled; a
+// Multi-Arch "same" package of the machine is rebuilt and compared with dpkg-repack's package;
+// removals go through the privileged-command seam.
+//
+// With "--rebuild <name> <version> <arch>" the program rebuilds one installed package through
+// the job and prints the package file's path: the test runs that part as nobody.
+
+#include "appmanagerjob.h"
+#include "debentries.h"
+#include "installedrecord.h"
+#include "systempaths.h"
+
+#include <QtTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char kShapes[] = "zelk-am-shapes";
+const char kRemovable[] = "zelk-am-removable";
+const char kDiverted[] = "/usr/share/zelk-am-shapes/diverted";
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment())
+{
+    QProcess process;
+    if (!env.isEmpty())
+        process.setProcessEnvironment(env);
+    process.start(program, args);
+    Run result;
+    if (!process.waitForStarted(30000) || !process.waitForFinished(600000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QProcessEnvironment noninteractive()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
+    return env;
+}
+
+QString installedStatus(const QString &pkg)
+{
+    return QString::fromUtf8(run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), pkg}).out);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &content, mode_t mode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+uid_t uidOf(const char *user)
+{
+    const passwd *pw = ::getpwnam(user);
+    return pw ? pw->pw_uid : 0;
+}
+
+gid_t gidOf(const char *name)
+{
+    const group *gr = ::getgrnam(name);
+    return gr ? gr->gr_gid : 0;
+}
+
+// One entry of the throwaway package: how it is built, and how dpkg-deb -c must show it.
+struct Shape
+{
+    const char *path;
+    char type; // 'd', '-', 'l'
+    mode_t mode;
+    const char *owner;
+    const char *group;
+    const char *content; // link target for 'l'
+};
+
+const Shape kEntries[] = {
+    {"/usr", 'd', 0755, "root", "root", nullptr},
+    {"/usr/bin", 'd', 0755, "root", "root", nullptr},
+    {"/usr/bin/zelk-am-shapes", '-', 0755, "root", "root", "#!/bin/sh\necho shapes\n"},
+    {"/usr/bin/zelk-am-shapes-suid", '-', 04755, "root", "root", "setuid\n"},
+    {"/usr/bin/zelk-am-shapes-sgid", '-', 02755, "root", "mail", "setgid, group mail\n"},
+    {"/usr/bin/zelk-am-shapes-abs", 'l', 0777, "root", "root", "/usr/bin/zelk-am-shapes"},
+    {"/usr/lib", 'd', 0755, "root", "root", nullptr},
+    {"/usr/lib/zelk-am-shapes", 'd', 0755, "root", "root", nullptr},
+    {"/usr/lib/zelk-am-shapes/libzelk.so.1.0", '-', 0644, "root", "root", "library\n"},
+    {"/usr/lib/zelk-am-shapes/libzelk.so.1", 'l', 0777, "root", "root", "libzelk.so.1.0"},
+    {"/usr/share", 'd', 0755, "root", "root", nullptr},
+    {"/usr/share/zelk-am-shapes", 'd', 0755, "root", "root", nullptr},
+    {"/usr/share/zelk-am-shapes/data", 'd', 0755, "root", "root", nullptr},
+    {"/usr/share/zelk-am-shapes/data/readme", '-', 0644, "root", "root", "data\n"},
+    {"/usr/share/zelk-am-shapes/current", 'l', 0777, "root", "root", "data"},
+    {"/usr/share/zelk-am-shapes/dangling", 'l', 0777, "root", "root", "/nonexistent/zelk-am-target"},
+    {"/usr/share/zelk-am-shapes/with space", '-', 0644, "root", "root", "blank\n"},
+    {"/usr/share/zelk-am-shapes/daemon-file", '-', 0644, "daemon", "daemon", "owned by daemon\n"},
+    {"/usr/share/zelk-am-shapes/diverted", '-', 0644, "root", "root", "the package's own file\n"},
+    {"/usr/share/doc", 'd', 0755, "root", "root", nullptr},
+    {"/usr/share/doc/zelk-am-shapes", 'd', 0755, "root", "root", nullptr},
+    {"/usr/share/doc/zelk-am-shapes/copyright", '-', 0644, "root", "root", "Copyright: nobody in particular\n"},
+    {"/etc", 'd', 0755, "root", "root", nullptr},
+    {"/etc/zelk-am-shapes.conf", '-', 0644, "root", "root", "setting=1\n"},
+    {"/var", 'd', 0755, "root", "root", nullptr},
+    {"/var/lib", 'd', 0755, "root", "root", nullptr},
+    {"/var/lib/zelk-am-shapes", 'd', 0755, "root", "root", nullptr},
+    {"/var/lib/zelk-am-shapes/empty", 'd', 02770, "root", "mail", nullptr},
+    {"/var/lib/zelk-am-shapes/owned", 'd', 0750, "daemon", "daemon", nullptr},
+};
+
+QString modeText(char type, mode_t mode)
+{
+    QString text(10, QLatin1Char('-'));
+    text[0] = QLatin1Char(type);
+    const char *rwx = "rwxrwxrwx";
+    for (int i = 0; i < 9; ++i) {
+        if (mode & (0400 >> i))
+            text[i + 1] = QLatin1Char(rwx[i]);
+    }
+    if (mode & 04000)
+        text[3] = (mode & 0100) ? QLatin1Char('s') : QLatin1Char('S');
+    if (mode & 02000)
+        text[6] = (mode & 0010) ? QLatin1Char('s') : QLatin1Char('S');
+    return text;
+}
+
+// The rebuild as the job does it, for the --rebuild mode.
+int rebuild(const QString &name, const QString &version, const QString &arch)
+{
+    const SystemPaths paths = SystemPaths::system();
+    const AM::AppInfo info = InstalledRecord::make(paths, name, version, arch);
+    if (info.installedPkgInfo.installedFileList.isEmpty())
+        return 2;
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Desktop"));
+
+    AppManagerJob job(paths);
+    bool built = false;
+    int signals_ = 0;
+    QObject::connect(&job, &AppManagerJob::buildPkgTaskFinished, [&](bool successed, const AM::AppInfo &echoed) {
+        built = successed && echoed.pkgName == name && echoed.installedPkgInfo.version == version;
+        ++signals_;
+    });
+    job.startBuildPkgTask(info);
+    QTextStream(stdout) << QStringLiteral("%1/%2_%3_%4.deb").arg(job.getPkgBuildDirPath(), name, version, arch);
+    return built && signals_ == 1 ? 0 : 1;
+}
+
+} // namespace
+
+class TestOperationsSystem : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void installThrowawayPackage();
+    void rebuildAsOrdinaryUser();
+    void rebuiltEntries_data();
+    void rebuiltEntries();
+    void rebuiltLikeTheOriginal();
+    void rebuiltControl();
+    void rebuiltContents();
+    void reinstallRebuilt();
+
+    void multiArchSamePackage();
+
+    void uninstallThroughPrivilegedSeam();
+    void uninstallUnknownPackage();
+
+private:
+    // Runs --rebuild as nobody; the package file's path, empty on failure.
+    QString rebuildAsNobody(const QString &name, const QString &version, const QString &arch);
+    QString buildDeb(const QString &name, const QList<Shape> &entries, const QMap<QString, QByteArray> &control);
+    void purgeLeftovers();
+
+    QTemporaryDir m_work;
+    QString m_home; // nobody's home, with its temporary folder
+    QString m_self; // a copy of this program that nobody can run
+    QString m_original;
+    QString m_rebuilt;
+    QMap<QString, DebEntries::Entry> m_entries;
+};
+
+void TestOperationsSystem::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root: installs throwaway packages with dpkg (scripts/ci.d/30-rebuild.sh runs it as root)");
+    for (const char *tool : {"dpkg", "dpkg-deb", "dpkg-divert", "dpkg-query", "apt-get", "fakeroot", "tar", "setpriv"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is missing (scripts/setup.sh installs it)").arg(QLatin1String(tool))));
+    }
+    qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
+    QVERIFY(m_work.isValid());
+    QVERIFY(::chmod(QFile::encodeName(m_work.path()).constData(), 0755) == 0);
+    m_home = m_work.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(m_home + QStringLiteral("/tmp")));
+    for (const QString &dir : {m_home, m_home + QStringLiteral("/tmp")})
+        QVERIFY(::chown(QFile::encodeName(dir).constData(), uidOf("nobody"), gidOf("nogroup")) == 0);
+    m_self = m_work.filePath(QStringLiteral("tst_operations_system"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), m_self));
+    purgeLeftovers();
+}
+
+void TestOperationsSystem::cleanupTestCase()
+{
+    if (::geteuid() == 0)
+        purgeLeftovers();
+}
+
+void TestOperationsSystem::purgeLeftovers()
+{
+    QFile::remove(QLatin1String(kDiverted));
+    run(QStringLiteral("dpkg"), {QStringLiteral("--purge"), QLatin1String(kShapes), QLatin1String(kRemovable)},
+        noninteractive());
+    if (QString::fromUtf8(run(QStringLiteral("dpkg-divert"), {QStringLiteral("--list"), QLatin1String(kDiverted)}).out)
+            .contains(QLatin1String(kDiverted)))
+        run(QStringLiteral("dpkg-divert"), {QStringLiteral("--local"), QStringLiteral("--rename"),
+                                            QStringLiteral("--remove"), QLatin1String(kDiverted)});
+}
+
+QString TestOperationsSystem::buildDeb(const QString &name, const QList<Shape> &entries,
+                                       const QMap<QString, QByteArray> &control)
+{
+    const QString tree = m_work.filePath(QStringLiteral("src-") + name);
+    if (!QDir().mkpath(tree + QStringLiteral("/DEBIAN")))
+        return QString();
+    for (const Shape &shape : entries) {
+        const QString path = tree + QLatin1String(shape.path);
+        const QByteArray native = QFile::encodeName(path);
+        bool made = false;
+        if (shape.type == 'd')
+            made = QDir().mkpath(path) && ::chmod(native.constData(), shape.mode) == 0;
+        else if (shape.type == 'l')
+            made = ::symlink(shape.content, native.constData()) == 0;
+        else
+            made = writeAll(path, shape.content, shape.mode & 0777);
+        // chown clears setuid and setgid: set the mode again afterwards
+        made = made && ::lchown(native.constData(), uidOf(shape.owner), gidOf(shape.group)) == 0
+            && (shape.type == 'l' || ::chmod(native.constData(), shape.mode) == 0);
+        if (!made)
+            return QString();
+    }
+    for (auto it = control.cbegin(); it != control.cend(); ++it) {
+        const bool script = it.key().endsWith(QLatin1String("inst")) || it.key().endsWith(QLatin1String("rm"))
+            || it.key() == QLatin1String("config");
+        if (!writeAll(tree + QStringLiteral("/DEBIAN/") + it.key(), it.value(), script ? 0755 : 0644))
+            return QString();
+    }
+    const QString deb = m_work.filePath(name + QStringLiteral(".deb"));
+    const Run built = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--build"), tree, deb});
+    if (built.exitCode != 0)
+        qWarning().noquote() << built.err;
+    return built.exitCode == 0 ? deb : QString();
+}
+
+QString TestOperationsSystem::rebuildAsNobody(const QString &name, const QString &version, const QString &arch)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), m_home);
+    env.insert(QStringLiteral("TMPDIR"), m_home + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    const Run rebuilt = run(QStringLiteral("setpriv"),
+                            {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                             QStringLiteral("--clear-groups"), QStringLiteral("--"), m_self, QStringLiteral("--rebuild"),
+                             name, version, arch},
+                            env);
+    if (rebuilt.exitCode != 0) {
+        qWarning().noquote() << "rebuild of" << name << "as nobody failed:" << rebuilt.exitCode << rebuilt.err;
+        return QString();
+    }
+    return QString::fromUtf8(rebuilt.out);
+}
+
+void TestOperationsSystem::installThrowawayPackage()
+{
+    QMap<QString, QByteArray> control{
+        {"control", "Package: zelk-am-shapes\nVersion: 1.0-1\nArchitecture: all\nMaintainer: Zelk Tester "
+                    "<tester@example.org>\nPriority: optional\nSection: misc\nDepends: debconf\nDescription: "
+                    "throwaway package with every kind of entry\n Built and removed by the tests.\n"},
+        {"conffiles", "/etc/zelk-am-shapes.conf\n"},
+        {"templates", "Template: zelk-am-shapes/greeting\nType: string\nDefault: hello from the templates\n"
+                      "Description: a greeting\n"},
+        {"config", "#!/bin/sh\nset -e\n. /usr/share/debconf/confmodule\ndb_input low zelk-am-shapes/greeting || true\n"
+                   "db_go || true\n"},
+        {"preinst", "#!/bin/sh\nset -e\nexit 0\n"},
+        // fails without the templates: db_get knows no such question
+        {"postinst", "#!/bin/sh\nset -e\n. /usr/share/debconf/confmodule\ndb_get zelk-am-shapes/greeting\n"
+                     "printf '%s\\n' \"$RET\" > /var/lib/zelk-am-shapes/greeting\n"},
+        {"postrm", "#!/bin/sh\nset -e\nrm -f /var/lib/zelk-am-shapes/greeting\n"
+                   "if [ \"$1\" = purge ] && [ -e /usr/share/debconf/confmodule ]; then\n"
+                   "  . /usr/share/debconf/confmodule\n  db_purge\nfi\n"},
+    };
+    QList<Shape> entries(std::begin(kEntries), std::end(kEntries));
+    m_original = buildDeb(QLatin1String(kShapes), entries, control);
+    QVERIFY(!m_original.isEmpty());
+
+    // the package's own file goes aside; the administrator's takes its place
+    const Run divert = run(QStringLiteral("dpkg-divert"),
+                           {QStringLiteral("--local"), QStringLiteral("--rename"), QStringLiteral("--divert"),
+                            QLatin1String(kDiverted) + QStringLiteral(".orig"), QStringLiteral("--add"),
+                            QLatin1String(kDiverted)});
+    QVERIFY2(divert.exitCode == 0, divert.err.constData());
+    const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_original}, noninteractive());
+    QVERIFY2(installed.exitCode == 0, installed.err.constData());
+    QCOMPARE(installedStatus(QLatin1String(kShapes)), QStringLiteral("install ok installed"));
+    QVERIFY(writeAll(QLatin1String(kDiverted), "the administrator's file\n", 0644));
+}
+
+void TestOperationsSystem::rebuildAsOrdinaryUser()
+{
+    if (installedStatus(QLatin1String(kShapes)) != QLatin1String("install ok installed"))
+        QSKIP("the throwaway package is not installed");
+    m_rebuilt = rebuildAsNobody(QLatin1String(kShapes), QStringLiteral("1.0-1"), QStringLiteral("all"));
+    QVERIFY(!m_rebuilt.isEmpty());
+    QCOMPARE(m_rebuilt, m_home + QStringLiteral("/Desktop/pkgBuild/zelk-am-shapes_1.0-1_all.deb"));
+    QCOMPARE(QFileInfo(m_rebuilt).owner(), QStringLiteral("nobody"));
+    QString error;
+    m_entries = DebEntries::list(m_rebuilt, &error);
+    QVERIFY2(!m_entries.isEmpty(), qPrintable(error));
+    // the staging folder went with the job
+    QCOMPARE(QDir(m_home + QStringLiteral("/tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestOperationsSystem::rebuiltEntries_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("entry"); // "<type><mode> <owner>/<group>[ -> target]"
+
+    QTest::newRow("./") << "./" << "drwxr-xr-x root/root";
+    for (const Shape &shape : kEntries) {
+        QString entry = modeText(shape.type, shape.type == 'l' ? 0777 : shape.mode)
+            + QStringLiteral(" %1/%2").arg(QLatin1String(shape.owner), QLatin1String(shape.group));
+        if (shape.type == 'l')
+            entry += QStringLiteral(" -> ") + QLatin1String(shape.content);
+        const QByteArray tag = QByteArray(shape.path);
+        QTest::newRow(tag.constData()) << QLatin1Char('.') + QLatin1String(shape.path) << entry;
+    }
+}
+
+void TestOperationsSystem::rebuiltEntries()
+{
+    if (m_entries.isEmpty())
+        QSKIP("no rebuilt package");
+    QFETCH(QString, path);
+    QFETCH(QString, entry);
+    QVERIFY2(m_entries.contains(path), qPrintable(path));
+    QCOMPARE(m_entries.value(path).toString(), entry);
+}
+
+void TestOperationsSystem::rebuiltLikeTheOriginal()
+{
+    if (m_entries.isEmpty())
+        QSKIP("no rebuilt package");
+    const QStringList differences = DebEntries::differences(m_entries, DebEntries::list(m_original));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+}
+
+void TestOperationsSystem::rebuiltControl()
+{
+    if (m_rebuilt.isEmpty())
+        QSKIP("no rebuilt package");
+    // installed, the status record now has Status and Conffiles
+    const QString status = QString::fromUtf8(
+        run(QStringLiteral("dpkg-query"), {QStringLiteral("-s"), QLatin1String(kShapes)}).out);
+    QVERIFY(status.contains(QLatin1String("\nConffiles:")));
+
+    const QStringList fields = DebEntries::fieldNames(m_rebuilt);
+    for (const char *statusOnly : {"Status", "Conffiles", "Config-Version", "Triggers-Pending", "Triggers-Awaited"})
+        QVERIFY2(!fields.contains(QLatin1String(statusOnly)), statusOnly);
+    for (const char *field : {"Package", "Version", "Architecture", "Maintainer", "Priority", "Section", "Depends",
+                              "Description"})
+        QCOMPARE(DebEntries::field(m_rebuilt, QLatin1String(field)), DebEntries::field(m_original, QLatin1String(field)));
+
+    const QStringList members = DebEntries::controlMembers(m_rebuilt).keys();
+    QCOMPARE(members, (QStringList{"conffiles", "config", "control", "copyright", "md5sums", "postinst", "postrm",
+                                   "preinst", "templates"}));
+}
+
+void TestOperationsSystem::rebuiltContents()
+{
+    if (m_rebuilt.isEmpty())
+        QSKIP("no rebuilt package");
+    const QString unpacked = m_work.filePath(QStringLiteral("rebuilt-data"));
+    QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_rebuilt, unpacked}).exitCode, 0);
+    QCOMPARE(readAll(unpacked + QLatin1String(kDiverted)), QByteArray("the package's own file\n"));
+    QCOMPARE(readAll(unpacked + QStringLiteral("/usr/share/zelk-am-shapes/daemon-file")),
+             QByteArray("owned by daemon\n"));
+}
+
+void TestOperationsSystem::reinstallRebuilt()
+{
+    if (m_rebuilt.isEmpty())
+        QSKIP("no rebuilt package");
+    // purged first, so that nothing of the first install (debconf's questions among it) is left
+    const Run purged = run(QStringLiteral("dpkg"), {QStringLiteral("--purge"), QLatin1String(kShapes)}, noninteractive());
+    QVERIFY2(purged.exitCode == 0, purged.err.constData());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/var/lib/zelk-am-shapes/greeting")));
+    const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_rebuilt}, noninteractive());
+    QVERIFY2(installed.exitCode == 0, installed.err.constData());
+    QCOMPARE(installedStatus(QLatin1String(kShapes)), QStringLiteral("install ok installed"));
+    // configured again: the templates and the config script came along
+    QCOMPARE(readAll(QStringLiteral("/var/lib/zelk-am-shapes/greeting")), QByteArray("hello from the templates\n"));
+    struct stat st;
+    QVERIFY(::stat("/usr/bin/zelk-am-shapes-suid", &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), 04755);
+    QCOMPARE(int(st.st_uid), 0);
+    QVERIFY(::stat("/usr/bin/zelk-am-shapes-sgid", &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), 02755);
+    QCOMPARE(st.st_gid, gidOf("mail"));
+    // still diverted: the package's file went aside again
+    QCOMPARE(readAll(QLatin1String(kDiverted) + QStringLiteral(".orig")), QByteArray("the package's own file\n"));
+    QCOMPARE(readAll(QLatin1String(kDiverted)), QByteArray("the administrator's file\n"));
+}
+
+void TestOperationsSystem::multiArchSamePackage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dpkg-repack")).isEmpty())
+        QSKIP("dpkg-repack is missing (scripts/setup.sh installs it)");
+    // the smallest Multi-Arch "same" package of the machine that is not essential and whose
+    // files an ordinary user may read (what nobody cannot read is left out)
+    const Run query = run(QStringLiteral("dpkg-query"),
+                          {QStringLiteral("-W"), QStringLiteral("-f=${Installed-Size}\\t${Package}\\t${Architecture}"
+                                                                "\\t${Version}\\t${Multi-Arch}\\t${Status}\\t${Essential}"
+                                                                "\\t${Priority}\\n")});
+    QList<QPair<qint64, QStringList>> candidates;
+    for (const QString &line : QString::fromUtf8(query.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() == 8 && f.at(4) == QLatin1String("same") && f.at(5) == QLatin1String("install ok installed")
+            && f.at(6) != QLatin1String("yes") && f.at(7) != QLatin1String("required") && f.at(0).toLongLong() > 0)
+            candidates << qMakePair(f.at(0).toLongLong(), f.mid(1, 3));
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const QPair<qint64, QStringList> &a, const QPair<qint64, QStringList> &b) { return a.first < b.first; });
+    QString name, arch, version;
+    for (const auto &candidate : qAsConst(candidates)) {
+        const AM::AppInfo info =
+            InstalledRecord::make(SystemPaths::system(), candidate.second.at(0), candidate.second.at(2), candidate.second.at(1));
+        const QStringList &files = info.installedPkgInfo.installedFileList;
+        const bool readable = !files.isEmpty() && std::all_of(files.cbegin(), files.cend(), [](const QString &path) {
+            struct stat st;
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0
+                && (st.st_mode & (S_ISDIR(st.st_mode) ? S_IXOTH : S_IROTH));
+        });
+        if (readable) {
+            name = candidate.second.at(0);
+            arch = candidate.second.at(1);
+            version = candidate.second.at(2);
+            break;
+        }
+    }
+    if (name.isEmpty())
+        QSKIP("no Multi-Arch \"same\" package on this machine");
+    qInfo().noquote() << "Multi-Arch same package:" << name + QLatin1Char(':') + arch << version;
+
+    const QString rebuilt = rebuildAsNobody(name, version, arch);
+    QVERIFY(!rebuilt.isEmpty());
+    QCOMPARE(DebEntries::field(rebuilt, QStringLiteral("Multi-Arch")), QStringLiteral("same"));
+    QCOMPARE(DebEntries::field(rebuilt, QStringLiteral("Architecture")), arch);
+    const auto entries = DebEntries::list(rebuilt);
+    const int files = int(std::count_if(entries.cbegin(), entries.cend(),
+                                        [](const DebEntries::Entry &e) { return e.type != QLatin1Char('d'); }));
+    QVERIFY(files > 0);
+
+    const QString repackDir = m_work.filePath(QStringLiteral("repack"));
+    QDir().mkpath(repackDir);
+    QProcess repack;
+    repack.setWorkingDirectory(repackDir);
+    repack.start(QStringLiteral("dpkg-repack"), {name + QLatin1Char(':') + arch});
+    QVERIFY(repack.waitForFinished(600000));
+    QCOMPARE(repack.exitCode(), 0);
+    const QStringList repacked = QDir(repackDir).entryList({QStringLiteral("*.deb")});
+    QCOMPARE(repacked.size(), 1);
+    // dpkg-repack copies each name of a hard link on its own, the builder keeps the link
+    const QStringList differences =
+        DebEntries::differences(entries, DebEntries::list(repackDir + QLatin1Char('/') + repacked.first()), true);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+
+    const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), rebuilt}, noninteractive());
+    QVERIFY2(installed.exitCode == 0, installed.err.constData());
+    QCOMPARE(installedStatus(name + QLatin1Char(':') + arch), QStringLiteral("install ok installed"));
+}
+
+void TestOperationsSystem::uninstallThroughPrivilegedSeam()
+{
+    const QString deb = buildDeb(QLatin1String(kRemovable),
+                                 {{"/usr", 'd', 0755, "root", "root", nullptr},
+                                  {"/usr/share", 'd', 0755, "root", "root", nullptr},
+                                  {"/usr/share/zelk-am-removable", '-', 0644, "root", "root", "removable\n"}},
+                                 {{"control", "Package: zelk-am-removable\nVersion: 1\nArchitecture: all\nMaintainer: "
+                                              "Zelk Tester <tester@example.org>\nDescription: removed by the tests\n"}});
+    QVERIFY(!deb.isEmpty());
+    const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), deb}, noninteractive());
+    QVERIFY2(installed.exitCode == 0, installed.err.constData());
+    QCOMPARE(installedStatus(QLatin1String(kRemovable)), QStringLiteral("install ok installed"));
+
+    // pkexec's stand-in: authorised at once, runs apt-get as root
+    const QString privileged = m_work.filePath(QStringLiteral("privileged"));
+    QVERIFY(writeAll(privileged, "#!/bin/sh\nexec \"$@\"\n", 0755));
+    SystemPaths paths = SystemPaths::system();
+    paths.privilegedProgram = privileged;
+    qputenv("DEBIAN_FRONTEND", "noninteractive");
+    AppManagerJob job(paths);
+    QSignalSpy finished(&job, &AppManagerJob::uninstallPkgFinished);
+    job.uninstallPkg(QLatin1String(kRemovable));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toString(), QLatin1String(kRemovable));
+    QVERIFY(!installedStatus(QLatin1String(kRemovable)).endsWith(QLatin1String(" installed")));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/usr/share/zelk-am-removable")));
+}
+
+void TestOperationsSystem::uninstallUnknownPackage()
+{
+    const QString privileged = m_work.filePath(QStringLiteral("privileged"));
+    QVERIFY(writeAll(privileged, "#!/bin/sh\nexec \"$@\"\n", 0755));
+    SystemPaths paths = SystemPaths::system();
+    paths.privilegedProgram = privileged;
+    AppManagerJob job(paths);
+    QSignalSpy finished(&job, &AppManagerJob::uninstallPkgFinished);
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("^void AppManagerJob::uninstallPkg\\(const QString&\\) "
+                                                           "uninstall zelk-am-no-such-package failed!  .*"
+                                                           "Unable to locate package zelk-am-no-such-package")));
+    job.uninstallPkg(QStringLiteral("zelk-am-no-such-package"));
+    QCOMPARE(finished.count(), 1);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], "--rebuild") == 0) {
+        QCoreApplication app(argc, argv);
+        return rebuild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
+    TestOperationsSystem test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_operations_system.moc"
