@@ -3,13 +3,15 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 // Carries a record across a queued connection on another thread.
 class Receiver : public QObject
 {
     Q_OBJECT
 public:
     AM::AppInfo received;
-    int count = 0;
+    std::atomic<int> count {0}; // polled by the sending thread
 public Q_SLOTS:
     void take(AM::AppInfo info)
     {
@@ -93,7 +95,7 @@ private Q_SLOTS:
         info.pkgInfoList[0].version = QStringLiteral("2.0");
         gate.release();
 
-        QTRY_COMPARE(receiver.count, 1);
+        QTRY_COMPARE(receiver.count.load(), 1);
         thread.quit();
         thread.wait();
         QCOMPARE(receiver.received.pkgName, QStringLiteral("gedit"));

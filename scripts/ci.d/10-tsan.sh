@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The whole test suite once more, built with ThreadSanitizer (clang) in build-tsan/.
+# The whole test suite once more, built with ThreadSanitizer in build-tsan/. GCC, as for the
+# program itself: the tests compare log lines that begin with GCC's spelling of signatures.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAM_BUILD_TESTS=ON \
+CC=gcc CXX=g++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAM_BUILD_TESTS=ON \
   -DAM_TSAN_QT_SYNC=ON \
   -DCMAKE_C_FLAGS="-fsanitize=thread" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer -Wno-inconsistent-missing-override" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
 cmake --build build-tsan -j"$(nproc)"
 # Qt is not instrumented. Its own memory accesses are left unchecked
