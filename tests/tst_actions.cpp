@@ -108,6 +108,30 @@ private Q_SLOTS:
         QCOMPARE(lines.at(1), QStringLiteral("com.home.appstore.client|/com/home/appstore/client|"
                                              "com.home.appstore.client.newInstence|"));
     }
+
+    // Whatever is not a package name never reaches the store client.
+    void storeRefusesWhatIsNoPackageName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("an option") << QStringLiteral("--help");
+        QTest::newRow("a path") << QStringLiteral("../../x");
+        QTest::newRow("with a blank") << QStringLiteral("gedit evil");
+        QTest::newRow("with an architecture") << QStringLiteral("libc6:amd64");
+    }
+
+    void storeRefusesWhatIsNoPackageName()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        SystemPaths paths = SystemPaths::underRoot(dir.path());
+        paths.storeProgram = writeStoreStandIn(dir.path());
+        AppManagerModel model(paths);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("refused package name")));
+        model.openStoreAppDetailPage(name);
+        QTest::qWait(200);
+        QVERIFY(readLines(dir.filePath(QStringLiteral("calls"))).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestActions)

@@ -3,6 +3,7 @@
 
 #include "appmanagerjob.h"
 #include "commandsequence.h"
+#include "packagename.h"
 #include "pkginfotext.h"
 
 #include <QDebug>
@@ -141,6 +142,11 @@ void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
 
 void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
 {
+    if (!PackageName::isValid(pkgName, PackageName::Arch::Refused)) {
+        qDebug().noquote() << "void AppManagerModel::openStoreAppDetailPage(const QString&)"
+                           << "refused package name" << pkgName;
+        return;
+    }
     // The store may not answer: run its two calls in the background, one after the other.
     auto *calls = new CommandSequence(storeCommands(m_paths.storeProgram, pkgName), m_paths.waitStepMs, this);
     calls->start();
