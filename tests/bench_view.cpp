@@ -76,8 +76,7 @@ double msSince(const QElapsedTimer &timer)
 }
 
 // Median of a few runs of f, in milliseconds.
-template<typename F>
-double medianMs(int runs, F f)
+template<typename F> double medianMs(int runs, F f)
 {
     QList<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -153,8 +152,7 @@ private:
 };
 
 // Runs the event loop until done() holds.
-template<typename F>
-void waitFor(F done)
+template<typename F> void waitFor(F done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
@@ -216,7 +214,8 @@ int main(int argc, char **argv)
     job.reloadAppInfos();
     const double reloadMs = msSince(reloadTimer);
     const QList<AM::AppInfo> all = job.getAppInfosMap().values();
-    const int installed = int(std::count_if(all.cbegin(), all.cend(), [](const AM::AppInfo &a) { return a.isInstalled; }));
+    const int installed =
+        int(std::count_if(all.cbegin(), all.cend(), [](const AM::AppInfo &a) { return a.isInstalled; }));
     std::printf("%d applications, %d installed; one reload took %.0f ms\n\n", all.size(), installed, reloadMs);
 
     const QString query = QStringLiteral("gnome");
@@ -238,9 +237,10 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     StallMeter meter(clock, &app);
-    std::atomic<qint64> reloadEndedAt {0};
-    QObject::connect(widget.model()->job(), &AppManagerJob::loadAppInfosFinished, widget.model()->job(),
-                     [&] { reloadEndedAt = clock.nsecsElapsed(); }, Qt::DirectConnection);
+    std::atomic<qint64> reloadEndedAt{0};
+    QObject::connect(
+        widget.model()->job(), &AppManagerJob::loadAppInfosFinished, widget.model()->job(),
+        [&] { reloadEndedAt = clock.nsecsElapsed(); }, Qt::DirectConnection);
     // From "已安装应用": the reload then replaces every record that the window holds.
     menu->actions().at(1)->trigger();
     waitFor([&] { return counter->text().startsWith(QStringLiteral("已安装应用")); });

@@ -33,7 +33,7 @@ void compareRows(QStandardItemModel *model, const QStringList &texts, const QStr
         const QIcon expected = QIcon::fromTheme(iconNames.at(row));
         QCOMPARE(icon.isNull(), expected.isNull());
         QCOMPARE(picture(icon), picture(expected));
-        QCOMPARE(model->itemData(index).keys(), (QList<int> {Qt::DisplayRole, Qt::DecorationRole}));
+        QCOMPARE(model->itemData(index).keys(), (QList<int>{Qt::DisplayRole, Qt::DecorationRole}));
     }
 }
 
@@ -59,22 +59,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("iconNames");
 
         QTest::newRow("display name and icon")
-            << QList<AM::AppInfo> {app(QStringLiteral("deepin-music"), QStringLiteral("音乐"), QStringLiteral("zelk-music"))}
-            << QStringList {QStringLiteral("音乐")} << QStringList {QStringLiteral("zelk-music")};
-        QTest::newRow("no desktop entry") << QList<AM::AppInfo> {app(QStringLiteral("firefox-esr"))}
-                                          << QStringList {QStringLiteral("firefox-esr")}
-                                          << QStringList {QStringLiteral("application-x-executable")};
+            << QList<AM::AppInfo>{app(QStringLiteral("deepin-music"), QStringLiteral("音乐"),
+                                      QStringLiteral("zelk-music"))}
+            << QStringList{QStringLiteral("音乐")} << QStringList{QStringLiteral("zelk-music")};
+        QTest::newRow("no desktop entry")
+            << QList<AM::AppInfo>{app(QStringLiteral("firefox-esr"))} << QStringList{QStringLiteral("firefox-esr")}
+            << QStringList{QStringLiteral("application-x-executable")};
         // The fallback is for an empty icon name only.
         QTest::newRow("icon the theme lacks")
-            << QList<AM::AppInfo> {app(QStringLiteral("zelk-odd"), QStringLiteral("Odd"), QStringLiteral("zelk-missing"))}
-            << QStringList {QStringLiteral("Odd")} << QStringList {QStringLiteral("zelk-missing")};
+            << QList<AM::AppInfo>{app(QStringLiteral("zelk-odd"), QStringLiteral("Odd"),
+                                      QStringLiteral("zelk-missing"))}
+            << QStringList{QStringLiteral("Odd")} << QStringList{QStringLiteral("zelk-missing")};
         QTest::newRow("same display name twice, order kept")
-            << QList<AM::AppInfo> {app(QStringLiteral("zz-player"), QStringLiteral("播放器"), QStringLiteral("zelk-player")),
-                                   app(QStringLiteral("aa-player"), QStringLiteral("播放器")),
-                                   app(QStringLiteral("deepin-music"), QStringLiteral("音乐"), QStringLiteral("zelk-music"))}
-            << QStringList {QStringLiteral("播放器"), QStringLiteral("播放器"), QStringLiteral("音乐")}
-            << QStringList {QStringLiteral("zelk-player"), QStringLiteral("application-x-executable"),
-                            QStringLiteral("zelk-music")};
+            << QList<AM::AppInfo>{app(QStringLiteral("zz-player"), QStringLiteral("播放器"),
+                                      QStringLiteral("zelk-player")),
+                                  app(QStringLiteral("aa-player"), QStringLiteral("播放器")),
+                                  app(QStringLiteral("deepin-music"), QStringLiteral("音乐"),
+                                      QStringLiteral("zelk-music"))}
+            << QStringList{QStringLiteral("播放器"), QStringLiteral("播放器"), QStringLiteral("音乐")}
+            << QStringList{QStringLiteral("zelk-player"), QStringLiteral("application-x-executable"),
+                           QStringLiteral("zelk-music")};
         QTest::newRow("empty") << QList<AM::AppInfo>() << QStringList() << QStringList();
     }
 
@@ -96,8 +100,9 @@ private Q_SLOTS:
         QTemporaryDir root;
         AppManagerModel model(SystemPaths::underRoot(root.path()));
         QSignalSpy built(&model, &AppManagerModel::createListViewModeFinished);
-        const QList<AM::AppInfo> first {app(QStringLiteral("deepin-music"), QStringLiteral("音乐"), QStringLiteral("zelk-music")),
-                                        app(QStringLiteral("firefox-esr"))};
+        const QList<AM::AppInfo> first{
+            app(QStringLiteral("deepin-music"), QStringLiteral("音乐"), QStringLiteral("zelk-music")),
+            app(QStringLiteral("firefox-esr"))};
         Q_EMIT model.notifyThreadCreateListViewMode(first);
         QVERIFY(built.wait(10000));
         QPointer<QStandardItemModel> firstModel = model.getListViewModel();

@@ -49,7 +49,8 @@ AM::AppInfo installed(const AM::PkgInfo &p, const QList<AM::PkgInfo> &versions, 
     a.pkgInfoList = versions;
     a.isInstalled = true;
     a.installedPkgInfo = p;
-    a.installedPkgInfo.installedFileList = QStringList {QStringLiteral("/."), QStringLiteral("/usr/bin/%1").arg(p.pkgName)};
+    a.installedPkgInfo.installedFileList =
+        QStringList{QStringLiteral("/."), QStringLiteral("/usr/bin/%1").arg(p.pkgName)};
     a.desktopInfo = desktop;
     return a;
 }
@@ -90,7 +91,8 @@ AM::PkgInfo xlassie()
     return pkg(QStringLiteral("xlassie"), 41, QStringLiteral("Debian QA Group <packages@qa.debian.org>"),
                QStringLiteral("amd64"), QStringLiteral("1.8-23+b1"),
                QStringLiteral("http://mirror.example/debian/pool/main/x/xlassie/xlassie_1.8-23+b1_amd64.deb"), 14132,
-               QStringLiteral("http://www.speakeasy.org/%7Exyzzy/xlassie/"), QStringLiteral("libc6 (>= 2.34), libx11-6"),
+               QStringLiteral("http://www.speakeasy.org/%7Exyzzy/xlassie/"),
+               QStringLiteral("libc6 (>= 2.34), libx11-6"),
                QStringLiteral("mail notification with %1 and 100% of %12\n the counter shows the number of messages."));
 }
 
@@ -111,17 +113,17 @@ private Q_SLOTS:
         QTest::newRow("installed") << installed(deepinMusic(), {deepinMusic()}, musicDesktop)
                                    << expectedText(QStringLiteral("installed"));
 
-        QTest::newRow("not installed")
-            << app({pkg(QStringLiteral("firefox-esr"), 248317,
-                        QStringLiteral("Mozilla Maintainers <team+pkg-mozilla@tracker.debian.org>"),
-                        QStringLiteral("amd64"), QStringLiteral("115.12.0esr-1~deb12u1"),
-                        QStringLiteral("http://mirror.example/debian/pool/main/f/firefox-esr/"
-                                       "firefox-esr_115.12.0esr-1~deb12u1_amd64.deb"),
-                        69534624, QStringLiteral("https://www.mozilla.org/firefox/"),
-                        QStringLiteral("libc6 (>= 2.34), libgtk-3-0 (>= 3.13.7)"),
-                        QStringLiteral("Mozilla Firefox web browser - Extended Support Release (ESR)\n"
-                                       " Firefox ESR is a powerful, extensible web browser."))})
-            << expectedText(QStringLiteral("not-installed"));
+        QTest::newRow("not installed") << app(
+            {pkg(QStringLiteral("firefox-esr"), 248317,
+                 QStringLiteral("Mozilla Maintainers <team+pkg-mozilla@tracker.debian.org>"), QStringLiteral("amd64"),
+                 QStringLiteral("115.12.0esr-1~deb12u1"),
+                 QStringLiteral("http://mirror.example/debian/pool/main/f/firefox-esr/"
+                                "firefox-esr_115.12.0esr-1~deb12u1_amd64.deb"),
+                 69534624, QStringLiteral("https://www.mozilla.org/firefox/"),
+                 QStringLiteral("libc6 (>= 2.34), libgtk-3-0 (>= 3.13.7)"),
+                 QStringLiteral("Mozilla Firefox web browser - Extended Support Release (ESR)\n"
+                                " Firefox ESR is a powerful, extensible web browser."))})
+                                       << expectedText(QStringLiteral("not-installed"));
 
         QTest::newRow("no repository versions")
             << installed(pkg(QStringLiteral("zelk-local-tool"), 12, QStringLiteral("Local Admin <admin@localhost>"),
@@ -130,18 +132,19 @@ private Q_SLOTS:
                          {})
             << expectedText(QStringLiteral("no-repository-versions"));
 
-        const AM::DesktopInfo vlcDesktop = desktop(QStringLiteral("VLC 媒体播放器"), QStringLiteral("vlc"),
-                                                   QStringLiteral("/usr/bin/vlc --started-from-file %U"),
-                                                   QStringLiteral("/usr/bin/vlc"));
-        const AM::PkgInfo vlcOld = vlc(QStringLiteral("3.0.18-2"),
-                                       QStringLiteral("http://mirror.example/debian/pool/main/v/vlc/vlc_3.0.18-2_amd64.deb"),
-                                       59372);
+        const AM::DesktopInfo vlcDesktop =
+            desktop(QStringLiteral("VLC 媒体播放器"), QStringLiteral("vlc"),
+                    QStringLiteral("/usr/bin/vlc --started-from-file %U"), QStringLiteral("/usr/bin/vlc"));
+        const AM::PkgInfo vlcOld =
+            vlc(QStringLiteral("3.0.18-2"),
+                QStringLiteral("http://mirror.example/debian/pool/main/v/vlc/vlc_3.0.18-2_amd64.deb"), 59372);
         const AM::PkgInfo vlcNew =
             vlc(QStringLiteral("3.0.20-0+deb12u1"),
-                QStringLiteral("http://mirror.example/debian-security/pool/updates/main/v/vlc/vlc_3.0.20-0+deb12u1_amd64.deb"),
+                QStringLiteral(
+                    "http://mirror.example/debian-security/pool/updates/main/v/vlc/vlc_3.0.20-0+deb12u1_amd64.deb"),
                 59924);
-        QTest::newRow("several versions") << installed(vlcNew, {vlcOld, vlcNew}, vlcDesktop)
-                                          << expectedText(QStringLiteral("several-versions"));
+        QTest::newRow("several versions")
+            << installed(vlcNew, {vlcOld, vlcNew}, vlcDesktop) << expectedText(QStringLiteral("several-versions"));
 
         QTest::newRow("installed size 0")
             << installed(pkg(QStringLiteral("zelk-empty"), 0, QString(), QStringLiteral("all"), QStringLiteral("1.0"),
@@ -150,7 +153,8 @@ private Q_SLOTS:
             << expectedText(QStringLiteral("installed-size-0"));
 
         // Values that hold %-sequences are shown as stored, not filled in again.
-        QTest::newRow("percent signs in values") << app({xlassie()}) << expectedText(QStringLiteral("percent-in-values"));
+        QTest::newRow("percent signs in values")
+            << app({xlassie()}) << expectedText(QStringLiteral("percent-in-values"));
     }
 
     void informationText()

@@ -29,11 +29,12 @@ private Q_SLOTS:
 
         QTest::newRow("chinese") << QStringLiteral("中文输入法") << QStringLiteral("zhongwenshurufa")
                                  << QStringLiteral("zwsrf");
-        QTest::newRow("tone digits removed") << QStringLiteral("音乐") << QStringLiteral("yinle") << QStringLiteral("yl");
-        QTest::newRow("digits of the name stay") << QStringLiteral("播放器2") << QStringLiteral("bofangqi2")
-                                                 << QStringLiteral("bfq2");
-        QTest::newRow("latin case and blanks kept") << QStringLiteral("VLC 媒体播放器")
-                                                    << QStringLiteral("VLC meitibofangqi") << QStringLiteral("VLC mtbfq");
+        QTest::newRow("tone digits removed")
+            << QStringLiteral("音乐") << QStringLiteral("yinle") << QStringLiteral("yl");
+        QTest::newRow("digits of the name stay")
+            << QStringLiteral("播放器2") << QStringLiteral("bofangqi2") << QStringLiteral("bfq2");
+        QTest::newRow("latin case and blanks kept")
+            << QStringLiteral("VLC 媒体播放器") << QStringLiteral("VLC meitibofangqi") << QStringLiteral("VLC mtbfq");
         // U+3400 has a pinyin of its own, but lies outside U+4E00..U+9FFF.
         QTest::newRow("extension A") << QStringLiteral("㐀") << QStringLiteral("㐀") << QStringLiteral("㐀");
         QTest::newRow("surrogate pair") << QStringLiteral("𠀀x") << QStringLiteral("𠀀x") << QStringLiteral("𠀀x");
@@ -80,8 +81,8 @@ private Q_SLOTS:
         const AM::AppInfo gimp = app(QStringLiteral("gimp"), QStringLiteral("GNU 图像处理程序"));
         const AM::AppInfo player = app(QStringLiteral("zelk-player"), QStringLiteral("播放器2"));
         QTest::newRow("package name") << music << QStringLiteral("music") << true;
-        QTest::newRow("package name of upper case") << app(QStringLiteral("Zelk-Tool"), QString())
-                                                    << QStringLiteral("zelk-t") << true;
+        QTest::newRow("package name of upper case")
+            << app(QStringLiteral("Zelk-Tool"), QString()) << QStringLiteral("zelk-t") << true;
         QTest::newRow("initials") << music << QStringLiteral("yl") << true;
         QTest::newRow("toneless pinyin") << music << QStringLiteral("yinle") << true;
         QTest::newRow("part of the pinyin") << gimp << QStringLiteral("chuli") << true;
@@ -94,8 +95,8 @@ private Q_SLOTS:
         QTest::newRow("latin joined to initials") << gimp << QStringLiteral("gnu t") << false;
         QTest::newRow("one blank") << gimp << QStringLiteral(" ") << true;
         QTest::newRow("two blanks, one in the name") << gimp << QStringLiteral("  ") << false;
-        QTest::newRow("two blanks in the name") << app(QStringLiteral("zelk-two"), QStringLiteral("Two  Blanks"))
-                                                << QStringLiteral("  ") << true;
+        QTest::newRow("two blanks in the name")
+            << app(QStringLiteral("zelk-two"), QStringLiteral("Two  Blanks")) << QStringLiteral("  ") << true;
         QTest::newRow("blank, no name") << app(QStringLiteral("firefox-esr"), QString()) << QStringLiteral(" ")
                                         << false;
         QTest::newRow("surrogate pair") << app(QStringLiteral("zelk-rare"), QStringLiteral("𠀀字"))

@@ -79,7 +79,8 @@ struct Window
     void flushWorker() const
     {
         QObject *job = widget.model()->getListViewModel()->parent();
-        QMetaObject::invokeMethod(job, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            job, [] {}, Qt::BlockingQueuedConnection);
     }
 
     AppManagerWidget &widget;
@@ -95,14 +96,15 @@ struct Window
     DButtonBoxButton *fileButton;
 };
 
-const QStringList allApps {QStringLiteral("音乐"),          QStringLiteral("firefox-esr"), QStringLiteral("GNU 图像处理程序"),
-                           QStringLiteral("VLC 媒体播放器"), QStringLiteral("xlassie"),     QStringLiteral("zelk-empty"),
-                           QStringLiteral("zelk-local-tool")};
+const QStringList allApps{
+    QStringLiteral("音乐"),           QStringLiteral("firefox-esr"), QStringLiteral("GNU 图像处理程序"),
+    QStringLiteral("VLC 媒体播放器"), QStringLiteral("xlassie"),     QStringLiteral("zelk-empty"),
+    QStringLiteral("zelk-local-tool")};
 
 } // namespace
 
 // The first load has been shown: every application of the fixture is listed.
-#define WAIT_FOR_START_UP(window) \
+#define WAIT_FOR_START_UP(window)                                                                                      \
     QTRY_COMPARE_WITH_TIMEOUT((window).counter->text(), QStringLiteral("全部应用：共7个"), 10000)
 
 class TestViewFlows : public QObject
@@ -144,13 +146,13 @@ private Q_SLOTS:
 
         QTest::newRow("all") << QStringLiteral("全部应用") << allApps << QStringLiteral("音乐");
         QTest::newRow("installed") << QStringLiteral("已安装应用")
-                                   << QStringList {QStringLiteral("音乐"), QStringLiteral("GNU 图像处理程序"),
-                                                   QStringLiteral("VLC 媒体播放器"), QStringLiteral("zelk-empty"),
-                                                   QStringLiteral("zelk-local-tool")}
+                                   << QStringList{QStringLiteral("音乐"), QStringLiteral("GNU 图像处理程序"),
+                                                  QStringLiteral("VLC 媒体播放器"), QStringLiteral("zelk-empty"),
+                                                  QStringLiteral("zelk-local-tool")}
                                    << QStringLiteral("音乐");
         QTest::newRow("with a desktop entry")
             << QStringLiteral("界面应用")
-            << QStringList {QStringLiteral("音乐"), QStringLiteral("GNU 图像处理程序"), QStringLiteral("VLC 媒体播放器")}
+            << QStringList{QStringLiteral("音乐"), QStringLiteral("GNU 图像处理程序"), QStringLiteral("VLC 媒体播放器")}
             << QStringLiteral("音乐");
         // No search has run: an empty list, and the pane keeps what it showed.
         QTest::newRow("search result") << QStringLiteral("搜索结果") << QStringList() << QStringLiteral("音乐");
@@ -178,18 +180,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("icon");
 
-        QTest::newRow("initials, upper case") << QStringLiteral("YL") << QStringList {QStringLiteral("音乐")}
-                                              << QStringLiteral("zelk-music");
-        QTest::newRow("toneless pinyin") << QStringLiteral("meiti") << QStringList {QStringLiteral("VLC 媒体播放器")}
+        QTest::newRow("initials, upper case")
+            << QStringLiteral("YL") << QStringList{QStringLiteral("音乐")} << QStringLiteral("zelk-music");
+        QTest::newRow("toneless pinyin") << QStringLiteral("meiti") << QStringList{QStringLiteral("VLC 媒体播放器")}
                                          << QStringLiteral("zelk-player");
         QTest::newRow("package names") << QStringLiteral("Zelk")
-                                       << QStringList {QStringLiteral("zelk-empty"), QStringLiteral("zelk-local-tool")}
+                                       << QStringList{QStringLiteral("zelk-empty"), QStringLiteral("zelk-local-tool")}
                                        << QStringLiteral("application-x-executable");
-        QTest::newRow("display name in Chinese") << QStringLiteral("图像")
-                                                 << QStringList {QStringLiteral("GNU 图像处理程序")}
-                                                 << QStringLiteral("gimp");
+        QTest::newRow("display name in Chinese")
+            << QStringLiteral("图像") << QStringList{QStringLiteral("GNU 图像处理程序")} << QStringLiteral("gimp");
         QTest::newRow("blank") << QStringLiteral(" ")
-                               << QStringList {QStringLiteral("GNU 图像处理程序"), QStringLiteral("VLC 媒体播放器")}
+                               << QStringList{QStringLiteral("GNU 图像处理程序"), QStringLiteral("VLC 媒体播放器")}
                                << QStringLiteral("gimp");
         QTest::newRow("empty text: everything") << QString() << allApps << QStringLiteral("zelk-music");
     }
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(window.list->model(), shownBefore.data());
 
         QTRY_COMPARE(shownAtEachHandling.size(), 2);
-        QCOMPARE(shownAtEachHandling, (QList<QAbstractItemModel *> {newest, newest}));
+        QCOMPARE(shownAtEachHandling, (QList<QAbstractItemModel *>{newest, newest}));
         QCOMPARE(window.counter->text(), QStringLiteral("界面应用：共3个"));
         window.flushWorker();
         QTRY_VERIFY(shownBefore.isNull());

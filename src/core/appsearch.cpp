@@ -44,6 +44,6 @@ bool AppSearch::matches(const AM::AppInfo &info, const QString &query)
         return false;
     const AM::PinyinInfo pinyin = getPinyinInfo(name);
     return pinyin.tonelessPinyin.indexOf(query, 0, Qt::CaseSensitive) >= 0
-        || pinyin.pinyinInitials.indexOf(query, 0, Qt::CaseSensitive) >= 0
-        || name.toLower().indexOf(query, 0, Qt::CaseSensitive) >= 0;
+           || pinyin.pinyinInitials.indexOf(query, 0, Qt::CaseSensitive) >= 0
+           || name.toLower().indexOf(query, 0, Qt::CaseSensitive) >= 0;
 }

@@ -17,8 +17,8 @@ QString fillTemplate(const QString &pattern, const QStringList &values)
 {
     auto digitAt = [&pattern](int i) {
         return i < pattern.size() && pattern.at(i) >= QLatin1Char('0') && pattern.at(i) <= QLatin1Char('9')
-            ? pattern.at(i).unicode() - '0'
-            : -1;
+                   ? pattern.at(i).unicode() - '0'
+                   : -1;
     };
     QString text;
     text.reserve(pattern.size() + 256);
@@ -48,9 +48,8 @@ QString PkgInfoText::versionBlock(const QString &appName, const AM::PkgInfo &pkg
 {
     static const QString pattern = QString::fromUtf8(blockTemplate);
     return fillTemplate(pattern, {appName, pkg.pkgName, QString::number(pkg.installedSize), pkg.updatedTime,
-                                  pkg.maintainer, pkg.arch, pkg.version, pkg.downloadUrl,
-                                  QString::number(pkg.pkgSize), pkg.homepage, desktopPath, exec, execPath,
-                                  pkg.depends, pkg.description});
+                                  pkg.maintainer, pkg.arch, pkg.version, pkg.downloadUrl, QString::number(pkg.pkgSize),
+                                  pkg.homepage, desktopPath, exec, execPath, pkg.depends, pkg.description});
 }
 
 QString PkgInfoText::appInfo(const AM::AppInfo &info)

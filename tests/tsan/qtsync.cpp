@@ -16,8 +16,7 @@
 
 namespace {
 
-template<typename F>
-F qtFunction(const char *symbol)
+template<typename F> F qtFunction(const char *symbol)
 {
     void *function = dlsym(RTLD_NEXT, symbol);
     if (!function)
@@ -31,7 +30,8 @@ bool onEventDelivery(void **data)
     return false;
 }
 
-[[maybe_unused]] const bool deliveryHooked = QInternal::registerCallback(QInternal::EventNotifyCallback, onEventDelivery);
+[[maybe_unused]] const bool deliveryHooked =
+    QInternal::registerCallback(QInternal::EventNotifyCallback, onEventDelivery);
 
 } // namespace
 
