@@ -5,6 +5,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 AM::AppInfo app(const QString &pkgName, const QString &displayName = QString(), const QString &iconName = QString())
@@ -36,6 +38,16 @@ void compareRows(QStandardItemModel *model, const QStringList &texts, const QStr
         QCOMPARE(model->itemData(index).keys(), (QList<int>{Qt::DisplayRole, Qt::DecorationRole}));
     }
 }
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+const QByteArray alphaInstalled = "Package: alpha\nVersion: 1\nArchitecture: all\nDescription: a\n\n";
 
 } // namespace
 
@@ -123,6 +135,52 @@ private Q_SLOTS:
         QVERIFY(model.getShowingAppInfoList().isEmpty());
         QCoreApplication::processEvents();
         QVERIFY(firstModel);
+    }
+
+    // The list the window takes: after a reload the one made when it ended; while one runs,
+    // what has been merged so far, not what the last reload left.
+    void appListWhileAReloadRuns()
+    {
+        QTemporaryDir root;
+        writeFile(root.filePath(QStringLiteral("etc/apt/sources.list")),
+                  "deb http://mirror.example/debian bookworm main\n");
+        writeFile(root.filePath(QStringLiteral(
+                      "var/lib/apt/lists/mirror.example_debian_dists_bookworm_main_binary-all_Packages")),
+                  "Package: alpha\nVersion: 1\nArchitecture: all\nFilename: pool/a.deb\n\n"
+                  "Package: beta\nVersion: 1\nArchitecture: all\nFilename: pool/b.deb\n\n");
+        const QString status = root.filePath(QStringLiteral("var/lib/dpkg/status"));
+        writeFile(status, alphaInstalled);
+        AppManagerModel model(SystemPaths::underRoot(root.path()));
+        QSignalSpy loaded(&model, &AppManagerModel::loadAppInfosFinished);
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(model.getAppInfoList().size(), 2);
+        QVERIFY(model.getAppInfoList().at(0).isInstalled);
+
+        // A pipe in place of the status file holds the next reload until it is written.
+        QVERIFY(QFile::remove(status));
+        QCOMPARE(mkfifo(QFile::encodeName(status).constData(), 0600), 0);
+        Q_EMIT model.notifyThreadreloadAppInfos();
+        auto writeStatus = [&status] {
+            QFile pipe(status);
+            return pipe.open(QIODevice::WriteOnly) && pipe.write(alphaInstalled) == alphaInstalled.size();
+        };
+        // Written however this test ends, so that the worker can finish the reload.
+        bool written = false;
+        auto release = qScopeGuard([&] {
+            if (!written)
+                writeStatus();
+        });
+        auto mergedSoFar = [&model] {
+            const QList<AM::AppInfo> list = model.getAppInfoList();
+            return list.size() == 2 && !list.at(0).isInstalled && !list.at(1).isInstalled;
+        };
+        QTRY_VERIFY(mergedSoFar());
+        written = writeStatus();
+        QVERIFY(written);
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(model.getAppInfoList().size(), 2);
+        QVERIFY(model.getAppInfoList().at(0).isInstalled);
+        QCOMPARE(model.getAppInfoList().at(1).pkgName, QStringLiteral("beta"));
     }
 };
 

@@ -74,6 +74,18 @@ QMap<QString, AM::AppInfo> AppManagerJob::getAppInfosMap()
     return m_appInfosMap;
 }
 
+QList<AM::AppInfo> AppManagerJob::getAppInfoList()
+{
+    QMap<QString, AM::AppInfo> map;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_appInfoList.isEmpty())
+            return m_appInfoList;
+        map = m_appInfosMap;
+    }
+    return map.values();
+}
+
 QList<AM::AppInfo> AppManagerJob::getSearchedAppInfoList()
 {
     QMutexLocker locker(&m_mutex);
@@ -115,8 +127,10 @@ void AppManagerJob::reloadAppInfos()
         // Emptied under the lock, freed outside it: freeing tens of thousands of records
         // would keep the GUI thread waiting far longer than one record.
         QMap<QString, AM::AppInfo> previous;
+        QList<AM::AppInfo> previousList;
         QMutexLocker locker(&m_mutex);
         previous.swap(m_appInfosMap);
+        previousList.swap(m_appInfoList);
         locker.unlock();
     }
     reloadSourceUrlList();
@@ -129,6 +143,11 @@ void AppManagerJob::reloadAppInfos()
     }
     loadInstalledAppInfosFromFile(m_appInfosMap, m_paths.dpkgStatusFile);
 
+    QList<AM::AppInfo> list = m_appInfosMap.values();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_appInfoList.swap(list);
+    }
     Q_EMIT loadAppInfosFinished();
 }
 

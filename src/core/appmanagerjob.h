@@ -32,6 +32,9 @@ public:
 
     // Called from the GUI thread; each copies under m_mutex.
     QMap<QString, AM::AppInfo> getAppInfosMap();
+    // The map's values in key order: the list made when the last reload ended, or while
+    // one runs, those of the map as it stands.
+    QList<AM::AppInfo> getAppInfoList();
     QList<AM::AppInfo> getSearchedAppInfoList();
     QStandardItemModel *getListViewModel();
     QList<AM::AppInfo> getShowingAppInfoList();
@@ -89,6 +92,9 @@ private:
     QMutex m_mutex;
     QStringList m_sourceUrlList;
     QMap<QString, AM::AppInfo> m_appInfosMap; // guarded
+    // The values of m_appInfosMap, made on this thread when a reload ends, so that the GUI
+    // thread does not copy tens of thousands of records; empty while a reload runs.
+    QList<AM::AppInfo> m_appInfoList; // guarded
     bool m_isInitialized = false;
     QString m_downloadDirPath;
     // Each running download is a FileDownload child of the job that owns its own reply and file.

@@ -71,7 +71,7 @@ AppManagerModel::~AppManagerModel()
 
 QList<AM::AppInfo> AppManagerModel::getAppInfoList()
 {
-    return m_job->getAppInfosMap().values();
+    return m_job->getAppInfoList();
 }
 
 QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
