@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (file.contains(QLatin1Char('\n')))
             std::abort();
     }
-    const QString entry = InstalledFileList::desktopEntry(files, QStringLiteral("app"), QStringLiteral("/usr/share/applications/"),
-                                                          QStringLiteral("/opt/apps/%1/entries/applications/"));
+    const QString entry =
+        InstalledFileList::desktopEntry(files, QStringLiteral("app"), QStringLiteral("/usr/share/applications/"),
+                                        QStringLiteral("/opt/apps/%1/entries/applications/"));
     if (!entry.isEmpty() && !files.contains(entry))
         std::abort();
     return 0;

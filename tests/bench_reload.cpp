@@ -66,10 +66,13 @@ struct Usage
     {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        return {usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6,
-                usage.ru_minflt + usage.ru_majflt};
+        return {usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
+                usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6, usage.ru_minflt + usage.ru_majflt};
     }
-    Usage operator-(const Usage &other) const { return {user - other.user, system - other.system, faults - other.faults}; }
+    Usage operator-(const Usage &other) const
+    {
+        return {user - other.user, system - other.system, faults - other.faults};
+    }
 };
 
 struct Times
@@ -92,7 +95,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     QString compressed = args.value(1);
     if (compressed.isEmpty())
-        compressed = QStringLiteral("/var/lib/apt/lists/deb.debian.org_debian_dists_bookworm_main_binary-amd64_Packages.lz4");
+        compressed =
+            QStringLiteral("/var/lib/apt/lists/deb.debian.org_debian_dists_bookworm_main_binary-amd64_Packages.lz4");
     const int runs = qMax(1, args.value(2, QStringLiteral("7")).toInt());
     const QString aptHelper = QStringLiteral("/usr/lib/apt/apt-helper");
     const QString grepDctrl = QStandardPaths::findExecutable(QStringLiteral("grep-dctrl"));
@@ -201,8 +205,8 @@ int main(int argc, char **argv)
 
     out << "reload (" << runs << " runs): first " << reload.seconds.first() << " s, best " << reload.best()
         << " s, median " << reload.median() << " s, " << qRound64(records / reload.median()) << " records/s\n"
-        << "first reload: user " << firstUsage.user << " s, system " << firstUsage.system << " s, "
-        << firstUsage.faults << " page faults\n"
+        << "first reload: user " << firstUsage.user << " s, system " << firstUsage.system << " s, " << firstUsage.faults
+        << " page faults\n"
         << "peak RSS: " << peakAfterFirst / 1024.0 << " MiB after the first reload, " << peakAfterAll / 1024.0
         << " MiB after all " << runs << "\n";
     out << "  of which (medians): package list " << lists.median() << " s, status file with " << fileLines

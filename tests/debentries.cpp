@@ -11,8 +11,8 @@ QByteArray runTool(const QString &program, const QStringList &args, QString *err
 {
     QProcess process;
     process.start(program, args);
-    if (!process.waitForStarted(30000) || !process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForStarted(30000) || !process.waitForFinished(600000)
+        || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         if (error)
             *error = QStringLiteral("%1 %2: %3 %4")
                          .arg(program, args.join(QLatin1Char(' ')), process.errorString(),
@@ -48,9 +48,9 @@ QMap<QString, DebEntries::Entry> DebEntries::parse(const QByteArray &listing)
             continue;
         Entry entry{m.captured(1).at(0), m.captured(2), m.captured(3), m.captured(4), QString()};
         QString name = m.captured(5);
-        const QString separator = entry.type == QLatin1Char('l') ? QStringLiteral(" -> ")
-            : entry.type == QLatin1Char('h')                     ? QStringLiteral(" link to ")
-                                                                 : QString();
+        const QString separator = entry.type == QLatin1Char('l')   ? QStringLiteral(" -> ")
+                                  : entry.type == QLatin1Char('h') ? QStringLiteral(" link to ")
+                                                                   : QString();
         if (!separator.isEmpty()) {
             const int at = name.indexOf(separator);
             entry.target = name.mid(at + separator.size());

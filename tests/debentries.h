@@ -11,11 +11,11 @@ class DebEntries
 public:
     struct Entry
     {
-        QChar type;      // '-', 'd', 'l', 'h', 'p', ...
-        QString mode;    // "rwsr-xr-x"
+        QChar type;   // '-', 'd', 'l', 'h', 'p', ...
+        QString mode; // "rwsr-xr-x"
         QString owner;
         QString group;
-        QString target;  // link target for 'l' and 'h'
+        QString target; // link target for 'l' and 'h'
 
         bool operator==(const Entry &o) const;
         bool operator!=(const Entry &o) const { return !(*this == o); }

@@ -10,6 +10,5 @@ struct SystemPaths;
 class InstalledRecord
 {
 public:
-    static AM::AppInfo make(const SystemPaths &paths, const QString &name, const QString &version,
-                            const QString &arch);
+    static AM::AppInfo make(const SystemPaths &paths, const QString &name, const QString &version, const QString &arch);
 };

@@ -99,8 +99,8 @@ bool LocalNginx::startOnce(const QString &locations)
     conf.close();
     QFile::remove(m_prefix + QStringLiteral("/access.log"));
 
-    m_process.start(program(), {QStringLiteral("-p"), m_prefix, QStringLiteral("-c"), confPath,
-                                QStringLiteral("-e"), m_prefix + QStringLiteral("/error.log")});
+    m_process.start(program(), {QStringLiteral("-p"), m_prefix, QStringLiteral("-c"), confPath, QStringLiteral("-e"),
+                                m_prefix + QStringLiteral("/error.log")});
     if (!m_process.waitForStarted(5000)) {
         m_errorText = m_process.errorString();
         return false;

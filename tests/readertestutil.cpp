@@ -78,8 +78,9 @@ QString describe(const AM::AppInfo &info)
     for (const AM::PkgInfo &offered : info.pkgInfoList)
         versions.append(QLatin1Char('{') + describe(offered) + QLatin1Char('}'));
     return QStringLiteral("%1 offered[%2] installed=%3 {%4} desktop {%5}")
-        .arg(info.pkgName, versions.join(QLatin1Char(',')), info.isInstalled ? QStringLiteral("yes") : QStringLiteral("no"),
-             describe(info.installedPkgInfo), describe(info.desktopInfo));
+        .arg(info.pkgName, versions.join(QLatin1Char(',')),
+             info.isInstalled ? QStringLiteral("yes") : QStringLiteral("no"), describe(info.installedPkgInfo),
+             describe(info.desktopInfo));
 }
 
 void writeFile(const QString &path, const QByteArray &data)

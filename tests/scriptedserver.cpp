@@ -25,7 +25,7 @@ QString ScriptedServer::program()
 
 bool ScriptedServer::start(const QString &certPath, const QString &keyPath)
 {
-    QStringList args {QStringLiteral(AM_TEST_DATA_DIR "/download/faultserver.py"), m_logPath};
+    QStringList args{QStringLiteral(AM_TEST_DATA_DIR "/download/faultserver.py"), m_logPath};
     if (!certPath.isEmpty()) {
         args << certPath << keyPath;
         m_scheme = QStringLiteral("https");

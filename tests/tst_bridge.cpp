@@ -168,7 +168,7 @@ private Q_SLOTS:
         auto model = std::make_unique<AppManagerModel>(m_paths);
         QSignalSpy loaded(model.get(), &AppManagerModel::loadAppInfosFinished);
         QVERIFY(loaded.wait(10000));
-        std::atomic<bool> finished {false};
+        std::atomic<bool> finished{false};
         QSemaphore entered;
         QMetaObject::invokeMethod(
             model->job(),

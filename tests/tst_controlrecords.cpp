@@ -35,18 +35,18 @@ void TestControlRecords::parse_data()
                       "Version: 1:2.0-1\nDepends: libc6 (>= 2.34), libfoo\nFilename: pool/main/p/pkg_2.0-1_amd64.deb\n"
                       "Size: 1234\nDescription: short text\nHomepage: https://example.org/pkg\nSHA256: abc123\n\n")
         << "http://deb.example/debian"
-        << QStringList{"pkgName=pkg | installedSize=42 | maintainer=Dev <dev@example.org> | arch=amd64 | version=1:2.0-1"
-                       " | downloadUrl=http://deb.example/debian/pool/main/p/pkg_2.0-1_amd64.deb | pkgSize=1234"
-                       " | homepage=https://example.org/pkg | depends=libc6 (>= 2.34), libfoo | description=short text\n"
-                       " | sha256=abc123"};
+        << QStringList{
+               "pkgName=pkg | installedSize=42 | maintainer=Dev <dev@example.org> | arch=amd64 | version=1:2.0-1"
+               " | downloadUrl=http://deb.example/debian/pool/main/p/pkg_2.0-1_amd64.deb | pkgSize=1234"
+               " | homepage=https://example.org/pkg | depends=libc6 (>= 2.34), libfoo | description=short text\n"
+               " | sha256=abc123"};
     QTest::newRow("value after the first colon and blank")
         << QByteArray("Package: a\nDepends: b: c, d\nHomepage: http://x: y\n\n") << ""
         << QStringList{"pkgName=a | homepage=http://x: y | depends=b: c, d"};
     QTest::newRow("key without blank, or in other case: ignored")
-        << QByteArray("Package: a\nVersion:1\nversion: 2\nARCHITECTURE: all\n\n") << ""
-        << QStringList{"pkgName=a"};
-    QTest::newRow("later line replaces")
-        << QByteArray("Package: a\nVersion: 1\nVersion: 2\n\n") << "" << QStringList{"pkgName=a | version=2"};
+        << QByteArray("Package: a\nVersion:1\nversion: 2\nARCHITECTURE: all\n\n") << "" << QStringList{"pkgName=a"};
+    QTest::newRow("later line replaces") << QByteArray("Package: a\nVersion: 1\nVersion: 2\n\n") << ""
+                                         << QStringList{"pkgName=a | version=2"};
     QTest::newRow("description continuation lines joined as they stand")
         << QByteArray("Package: a\nDescription: short\n first line\n .\n  indented\n\n") << ""
         << QStringList{"pkgName=a | description=short\n first line .  indented"};
@@ -73,8 +73,8 @@ void TestControlRecords::parse_data()
     QTest::newRow("a paragraph without a name is no package")
         << QByteArray("Version: 1\nArchitecture: all\n\nPackage: a\n\n") << "" << QStringList{"pkgName=a"};
     QTest::newRow("empty input") << QByteArray() << "" << QStringList{};
-    QTest::newRow("filename without repository")
-        << QByteArray("Package: a\nFilename: pool/a.deb\n\n") << "" << QStringList{"pkgName=a | downloadUrl=/pool/a.deb"};
+    QTest::newRow("filename without repository") << QByteArray("Package: a\nFilename: pool/a.deb\n\n") << ""
+                                                 << QStringList{"pkgName=a | downloadUrl=/pool/a.deb"};
     QTest::newRow("status: not-installed and config-files left out, other states kept")
         << QByteArray("Package: inst\nStatus: install ok installed\n\n"
                       "Package: conf\nStatus: deinstall ok config-files\n\n"
@@ -85,14 +85,14 @@ void TestControlRecords::parse_data()
         << "" << QStringList{"pkgName=inst", "pkgName=unpacked", "pkgName=half", "pkgName=odd"};
     QTest::newRow("state is the third word, not any word")
         << QByteArray("Package: a\nStatus: hold config-files installed\n\n") << "" << QStringList{"pkgName=a"};
-    QTest::newRow("carriage returns")
-        << QByteArray("Package: a\r\nVersion: 1\r\n\r\nPackage: b\r\n") << ""
-        << QStringList{"pkgName=a | version=1", "pkgName=b"};
+    QTest::newRow("carriage returns") << QByteArray("Package: a\r\nVersion: 1\r\n\r\nPackage: b\r\n") << ""
+                                      << QStringList{"pkgName=a | version=1", "pkgName=b"};
     QTest::newRow("UTF-8 text, also with a repository prefix and after the description")
         << QByteArray("Package: a\nMaintainer: J\xc3\xb6rg <j@example.org>\nFilename: pool/\xc3\xa4.deb\n"
                       "Description: \xe4\xb8\xad\xe6\x96\x87\n \xc3\xa9t\xc3\xa9\n\n")
-        << "http://r" << QStringList{QString::fromUtf8("pkgName=a | maintainer=Jörg <j@example.org> | downloadUrl=http://r/pool/ä.deb"
-                                                       " | description=中文\n été")};
+        << "http://r"
+        << QStringList{QString::fromUtf8("pkgName=a | maintainer=Jörg <j@example.org> | downloadUrl=http://r/pool/ä.deb"
+                                         " | description=中文\n été")};
 }
 
 void TestControlRecords::parse()
@@ -149,8 +149,8 @@ void TestControlRecords::deviceReadInBlocks()
     QByteArray data;
     for (int i = 0; i < 30000; ++i) {
         data += "Package: p" + QByteArray::number(i) + "\nMaintainer: Team " + QByteArray::number(i / 5)
-            + "\nArchitecture: " + (i % 3 ? "all" : "amd64") + "\nVersion: " + QByteArray::number(i / 4)
-            + "\nDescription: d\n more " + QByteArray::number(i) + "\n\n";
+                + "\nArchitecture: " + (i % 3 ? "all" : "amd64") + "\nVersion: " + QByteArray::number(i / 4)
+                + "\nDescription: d\n more " + QByteArray::number(i) + "\n\n";
         if (i == 20000)
             data += "Package: long\nDepends: " + QByteArray(3 << 20, 'x') + "\n\n";
     }
@@ -176,10 +176,14 @@ void TestControlRecords::repositoryKey_data()
     QTest::newRow("dashes stay")
         << "/x/deb.debian.org_debian-security_dists_bookworm-security_main_binary-amd64_Packages"
         << "deb.debian.org/debian-security";
-    QTest::newRow("no dists part") << "host_path_Packages" << "host/path";
-    QTest::newRow("compressed list") << "/l/mirror_debian_dists_stable_main_binary-amd64_Packages.lz4" << "";
-    QTest::newRow("lower case") << "/l/mirror_debian_dists_stable_main_binary-amd64_packages" << "";
-    QTest::newRow("status file") << "/var/lib/dpkg/status" << "";
+    QTest::newRow("no dists part") << "host_path_Packages"
+                                   << "host/path";
+    QTest::newRow("compressed list") << "/l/mirror_debian_dists_stable_main_binary-amd64_Packages.lz4"
+                                     << "";
+    QTest::newRow("lower case") << "/l/mirror_debian_dists_stable_main_binary-amd64_packages"
+                                << "";
+    QTest::newRow("status file") << "/var/lib/dpkg/status"
+                                 << "";
 }
 
 void TestControlRecords::repositoryKey()
@@ -197,14 +201,15 @@ void TestControlRecords::repositoryUrl_data()
 
     const QString list = QStringLiteral("/l/mirror_debian_dists_stable_main_binary-amd64_Packages");
     QTest::newRow("first source containing the key")
-        << list << QStringList{"http://other/x", "http://mirror/debian/", "https://mirror/debian"} << "http://mirror/debian/";
+        << list << QStringList{"http://other/x", "http://mirror/debian/", "https://mirror/debian"}
+        << "http://mirror/debian/";
     QTest::newRow("two keys in one source: both take it")
         << "/l/mirror_dists_stable_main_binary-amd64_Packages" << QStringList{"http://mirror/debian"}
         << "http://mirror/debian";
     QTest::newRow("no source contains it") << list << QStringList{"http://elsewhere/debian"} << "";
     QTest::newRow("case-sensitive") << list << QStringList{"http://Mirror/Debian"} << "";
-    QTest::newRow("empty key: the first source") << "/var/lib/dpkg/status" << QStringList{"http://a", "http://b"}
-                                                 << "http://a";
+    QTest::newRow("empty key: the first source")
+        << "/var/lib/dpkg/status" << QStringList{"http://a", "http://b"} << "http://a";
     QTest::newRow("empty key, no sources") << "/var/lib/dpkg/status" << QStringList{} << "";
 }
 

@@ -35,12 +35,13 @@ void TestDesktopEntries::fileList_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QStringList>("files");
 
-    QTest::newRow("lines in file order") << QByteArray("/.\n/usr\n/usr/bin/a\n") << QStringList{"/.", "/usr", "/usr/bin/a"};
-    QTest::newRow("nothing trimmed or dropped")
-        << QByteArray(" /a b \n\n/c") << QStringList{" /a b ", "", "/c"};
+    QTest::newRow("lines in file order") << QByteArray("/.\n/usr\n/usr/bin/a\n")
+                                         << QStringList{"/.", "/usr", "/usr/bin/a"};
+    QTest::newRow("nothing trimmed or dropped") << QByteArray(" /a b \n\n/c") << QStringList{" /a b ", "", "/c"};
     QTest::newRow("one empty line") << QByteArray("\n") << QStringList{""};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("UTF-8 names") << QByteArray("/usr/share/doc/caf\xc3\xa9\n") << QStringList{QString::fromUtf8("/usr/share/doc/café")};
+    QTest::newRow("UTF-8 names") << QByteArray("/usr/share/doc/caf\xc3\xa9\n")
+                                 << QStringList{QString::fromUtf8("/usr/share/doc/café")};
 }
 
 void TestDesktopEntries::fileList()
@@ -56,7 +57,8 @@ void TestDesktopEntries::desktopEntryPath_data()
     QTest::addColumn<QString>("path");
 
     QTest::newRow("under /usr/share/applications, subfolders included")
-        << QStringList{"/usr/share/applications", "/usr/share/applications/kde/app.desktop", "/usr/share/applications/b.desktop"}
+        << QStringList{"/usr/share/applications", "/usr/share/applications/kde/app.desktop",
+                       "/usr/share/applications/b.desktop"}
         << "/usr/share/applications/kde/app.desktop";
     QTest::newRow("file order decides: /opt/apps first")
         << QStringList{"/opt/apps/app/entries/applications/app.desktop", "/usr/share/applications/app.desktop"}
@@ -66,8 +68,11 @@ void TestDesktopEntries::desktopEntryPath_data()
         << "/usr/share/applications/app.desktop";
     QTest::newRow("another package's folder under /opt/apps")
         << QStringList{"/opt/apps/other/entries/applications/other.desktop"} << "";
-    QTest::newRow("other letter case") << QStringList{"/usr/share/applications/app.DESKTOP", "/usr/share/Applications/a.desktop"} << "";
-    QTest::newRow("elsewhere") << QStringList{"/etc/xdg/autostart/app.desktop", "/usr/share/applications/app.png"} << "";
+    QTest::newRow("other letter case") << QStringList{"/usr/share/applications/app.DESKTOP",
+                                                      "/usr/share/Applications/a.desktop"}
+                                       << "";
+    QTest::newRow("elsewhere") << QStringList{"/etc/xdg/autostart/app.desktop", "/usr/share/applications/app.png"}
+                               << "";
     QTest::newRow("no files") << QStringList{} << "";
 }
 
@@ -85,45 +90,86 @@ void TestDesktopEntries::read_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("info");
 
-    const QString names = QStringLiteral(" | desktopPath=/names.desktop | execPath=names | exec=names %U | iconName=names");
-    QTest::newRow("Name for zh_CN") << "/names.desktop" << "zh_CN" << "name=简体名" + names;
-    QTest::newRow("Name for the language of zh_TW") << "/names.desktop" << "zh_TW" << "name=中文名" + names;
-    QTest::newRow("locale zh") << "/names.desktop" << "zh" << "name=中文名" + names;
-    QTest::newRow("locale C: Name[C]") << "/names.desktop" << "C" << "name=C Name" + names;
-    QTest::newRow("no localised name: Name") << "/names.desktop" << "de_DE" << "name=Plain Name" + names;
-    QTest::newRow("language part when the full name is missing")
-        << "/language-only.desktop" << "zh_CN" << "name=中文名 | desktopPath=/language-only.desktop";
+    const QString names =
+        QStringLiteral(" | desktopPath=/names.desktop | execPath=names | exec=names %U | iconName=names");
+    QTest::newRow("Name for zh_CN") << "/names.desktop"
+                                    << "zh_CN"
+                                    << "name=简体名" + names;
+    QTest::newRow("Name for the language of zh_TW") << "/names.desktop"
+                                                    << "zh_TW"
+                                                    << "name=中文名" + names;
+    QTest::newRow("locale zh") << "/names.desktop"
+                               << "zh"
+                               << "name=中文名" + names;
+    QTest::newRow("locale C: Name[C]") << "/names.desktop"
+                                       << "C"
+                                       << "name=C Name" + names;
+    QTest::newRow("no localised name: Name") << "/names.desktop"
+                                             << "de_DE"
+                                             << "name=Plain Name" + names;
+    QTest::newRow("language part when the full name is missing") << "/language-only.desktop"
+                                                                 << "zh_CN"
+                                                                 << "name=中文名 | desktopPath=/language-only.desktop";
 
-    const QString vendor = QStringLiteral(" | desktopPath=/vendor-deepin.desktop | execPath=names | exec=names %U | iconName=names");
-    QTest::newRow("deepin vendor: GenericName for zh_CN") << "/vendor-deepin.desktop" << "zh_CN" << "name=通用简体" + vendor;
-    QTest::newRow("deepin vendor: GenericName for zh") << "/vendor-deepin.desktop" << "zh_TW" << "name=通用中文" + vendor;
-    QTest::newRow("deepin vendor, C: no Name[C], Name") << "/vendor-deepin.desktop" << "C" << "name=Plain Name" + vendor;
+    const QString vendor =
+        QStringLiteral(" | desktopPath=/vendor-deepin.desktop | execPath=names | exec=names %U | iconName=names");
+    QTest::newRow("deepin vendor: GenericName for zh_CN") << "/vendor-deepin.desktop"
+                                                          << "zh_CN"
+                                                          << "name=通用简体" + vendor;
+    QTest::newRow("deepin vendor: GenericName for zh") << "/vendor-deepin.desktop"
+                                                       << "zh_TW"
+                                                       << "name=通用中文" + vendor;
+    QTest::newRow("deepin vendor, C: no Name[C], Name") << "/vendor-deepin.desktop"
+                                                        << "C"
+                                                        << "name=Plain Name" + vendor;
     QTest::newRow("deepin vendor: no localised Name read")
-        << "/vendor-deepin-no-generic.desktop" << "zh_CN" << "name=Plain Name | desktopPath=/vendor-deepin-no-generic.desktop";
+        << "/vendor-deepin-no-generic.desktop"
+        << "zh_CN"
+        << "name=Plain Name | desktopPath=/vendor-deepin-no-generic.desktop";
     QTest::newRow("vendor in other case: Name order, no GenericName")
-        << "/vendor-other-case.desktop" << "zh_CN" << "name=简体名 | desktopPath=/vendor-other-case.desktop";
+        << "/vendor-other-case.desktop"
+        << "zh_CN"
+        << "name=简体名 | desktopPath=/vendor-other-case.desktop";
 
-    QTest::newRow("commas and quotes read as written")
-        << "/commas-quotes.desktop" << "C"
-        << "name=Foo, Bar | desktopPath=/commas-quotes.desktop | execPath=sh | exec=sh -c \"echo a b\" %U | iconName=foo-bar";
+    QTest::newRow("commas and quotes read as written") << "/commas-quotes.desktop"
+                                                       << "C"
+                                                       << "name=Foo, Bar | desktopPath=/commas-quotes.desktop | "
+                                                          "execPath=sh | exec=sh -c \"echo a b\" %U | iconName=foo-bar";
     QTest::newRow("a link: the target's path, values through the link")
-        << "/link.desktop" << "C"
-        << "name=Foo, Bar | desktopPath=/commas-quotes.desktop | execPath=sh | exec=sh -c \"echo a b\" %U | iconName=foo-bar";
+        << "/link.desktop"
+        << "C"
+        << "name=Foo, Bar | desktopPath=/commas-quotes.desktop | execPath=sh | exec=sh -c \"echo a b\" %U | "
+           "iconName=foo-bar";
     QTest::newRow("Exec starting with a blank: empty execPath")
-        << "/exec-leading-blank.desktop" << "C" << "name=Blank | desktopPath=/exec-leading-blank.desktop | exec= prog --x";
-    QTest::newRow("only the Desktop Entry group") << "/other-groups.desktop" << "C" << "name=Main | desktopPath=/other-groups.desktop";
+        << "/exec-leading-blank.desktop"
+        << "C"
+        << "name=Blank | desktopPath=/exec-leading-blank.desktop | exec= prog --x";
+    QTest::newRow("only the Desktop Entry group") << "/other-groups.desktop"
+                                                  << "C"
+                                                  << "name=Main | desktopPath=/other-groups.desktop";
 
-    QTest::newRow("NoDisplay=true: empty record") << "/hidden-nodisplay.desktop" << "C" << "";
-    QTest::newRow("NoDisplay=false: shown") << "/shown-nodisplay-false.desktop" << "C"
+    QTest::newRow("NoDisplay=true: empty record") << "/hidden-nodisplay.desktop"
+                                                  << "C"
+                                                  << "";
+    QTest::newRow("NoDisplay=false: shown") << "/shown-nodisplay-false.desktop"
+                                            << "C"
                                             << "name=Shown | desktopPath=/shown-nodisplay-false.desktop";
-    QTest::newRow("OnlyShowIn another desktop: empty record") << "/hidden-onlyshowin-gnome.desktop" << "C" << "";
-    QTest::newRow("OnlyShowIn this desktop") << "/shown-onlyshowin-deepin.desktop" << "C"
+    QTest::newRow("OnlyShowIn another desktop: empty record") << "/hidden-onlyshowin-gnome.desktop"
+                                                              << "C"
+                                                              << "";
+    QTest::newRow("OnlyShowIn this desktop") << "/shown-onlyshowin-deepin.desktop"
+                                             << "C"
                                              << "name=Deepin only | desktopPath=/shown-onlyshowin-deepin.desktop";
     QTest::newRow("OnlyShowIn several, this one among them")
-        << "/shown-onlyshowin-several.desktop" << "C" << "name=Several | desktopPath=/shown-onlyshowin-several.desktop";
-    QTest::newRow("a path that names nothing: shown, only the path") << "/missing.desktop" << "C"
+        << "/shown-onlyshowin-several.desktop"
+        << "C"
+        << "name=Several | desktopPath=/shown-onlyshowin-several.desktop";
+    QTest::newRow("a path that names nothing: shown, only the path") << "/missing.desktop"
+                                                                     << "C"
                                                                      << "desktopPath=/missing.desktop";
-    QTest::newRow("empty path: empty record") << "" << "C" << "";
+    QTest::newRow("empty path: empty record") << ""
+                                              << "C"
+                                              << "";
 }
 
 void TestDesktopEntries::read()
@@ -140,11 +186,15 @@ void TestDesktopEntries::installedFileListOfTheJob_data()
     QTest::addColumn<QString>("arch");
     QTest::addColumn<QStringList>("files");
 
-    QTest::newRow("plain name") << "both" << "amd64" << QStringList{"/.", "/usr", "/usr/bin", "/usr/bin/both"};
+    QTest::newRow("plain name") << "both"
+                                << "amd64" << QStringList{"/.", "/usr", "/usr/bin", "/usr/bin/both"};
     QTest::newRow("Multi-Arch name with the status record's architecture")
-        << "libmulti" << "i386" << QStringList{"/usr/lib/i386-linux-gnu/libmulti.so.1", "/usr/share/doc/libmulti"};
-    QTest::newRow("Multi-Arch name, no architecture given") << "libmulti" << "" << QStringList{};
-    QTest::newRow("no list") << "no-list-app" << "all" << QStringList{};
+        << "libmulti"
+        << "i386" << QStringList{"/usr/lib/i386-linux-gnu/libmulti.so.1", "/usr/share/doc/libmulti"};
+    QTest::newRow("Multi-Arch name, no architecture given") << "libmulti"
+                                                            << "" << QStringList{};
+    QTest::newRow("no list") << "no-list-app"
+                             << "all" << QStringList{};
 }
 
 void TestDesktopEntries::installedFileListOfTheJob()

@@ -183,14 +183,27 @@ void TestDownload::fileName_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("requested");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("last segment") << "http://h/pool/a_1.0_amd64.deb" << "http://h/pool/a_1.0_amd64.deb"
+    QTest::newRow("last segment") << "http://h/pool/a_1.0_amd64.deb"
+                                  << "http://h/pool/a_1.0_amd64.deb"
                                   << "a_1.0_amd64.deb";
-    QTest::newRow("query kept") << "http://h/get?file=a.deb" << "http://h/get?file=a.deb" << "get?file=a.deb";
-    QTest::newRow("trailing slash") << "http://h/dir/" << "http://h/dir/" << "index.html";
-    QTest::newRow("target without dot") << "http://h/blob/abc" << "http://h/dl/a.deb" << "a.deb";
-    QTest::newRow("neither has a dot") << "http://h/blob/abc" << "http://h/dl/tool" << "tool";
-    QTest::newRow("dot-dot") << "http://h/a/.." << "http://h/a/.." << "index.html";
-    QTest::newRow("empty URL") << "" << "" << "index.html";
+    QTest::newRow("query kept") << "http://h/get?file=a.deb"
+                                << "http://h/get?file=a.deb"
+                                << "get?file=a.deb";
+    QTest::newRow("trailing slash") << "http://h/dir/"
+                                    << "http://h/dir/"
+                                    << "index.html";
+    QTest::newRow("target without dot") << "http://h/blob/abc"
+                                        << "http://h/dl/a.deb"
+                                        << "a.deb";
+    QTest::newRow("neither has a dot") << "http://h/blob/abc"
+                                       << "http://h/dl/tool"
+                                       << "tool";
+    QTest::newRow("dot-dot") << "http://h/a/.."
+                             << "http://h/a/.."
+                             << "index.html";
+    QTest::newRow("empty URL") << ""
+                               << ""
+                               << "index.html";
 }
 
 void TestDownload::fileName()
@@ -209,31 +222,37 @@ void TestDownload::nginxPaths_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("requests");
     QTest::newRow("HEAD gives the length, GET honours the range")
-        << "/pool/pkg.deb" << "pkg.deb" << m_pkg
-        << QStringList {"HEAD /pool/pkg.deb 200 -", "GET /pool/pkg.deb 206 " + range};
-    QTest::newRow("301 redirect")
-        << "/moved/pkg.deb" << "pkg.deb" << m_pkg
-        << QStringList {"HEAD /moved/pkg.deb 301 -", "HEAD /pool/pkg.deb 200 -", "GET /pool/pkg.deb 206 " + range};
+        << "/pool/pkg.deb"
+        << "pkg.deb" << m_pkg << QStringList{"HEAD /pool/pkg.deb 200 -", "GET /pool/pkg.deb 206 " + range};
+    QTest::newRow("301 redirect") << "/moved/pkg.deb"
+                                  << "pkg.deb" << m_pkg
+                                  << QStringList{"HEAD /moved/pkg.deb 301 -", "HEAD /pool/pkg.deb 200 -",
+                                                 "GET /pool/pkg.deb 206 " + range};
     QTest::newRow("two redirects, then the file")
-        << "/hop2" << "pkg.deb" << m_pkg
-        << QStringList {"HEAD /hop2 301 -", "HEAD /hop3 301 -", "HEAD /pool/pkg.deb 200 -",
-                        "GET /pool/pkg.deb 206 " + range};
+        << "/hop2"
+        << "pkg.deb" << m_pkg
+        << QStringList{"HEAD /hop2 301 -", "HEAD /hop3 301 -", "HEAD /pool/pkg.deb 200 -",
+                       "GET /pool/pkg.deb 206 " + range};
     QTest::newRow("three redirects use up the tries: no length, no range")
-        << "/hop1" << "pkg.deb" << m_pkg
-        << QStringList {"HEAD /hop1 301 -", "HEAD /hop2 301 -", "HEAD /hop3 301 -", "GET /pool/pkg.deb 200 -"};
+        << "/hop1"
+        << "pkg.deb" << m_pkg
+        << QStringList{"HEAD /hop1 301 -", "HEAD /hop2 301 -", "HEAD /hop3 301 -", "GET /pool/pkg.deb 200 -"};
     QTest::newRow("target without dot keeps the requested name")
-        << "/dl/tool.deb" << "tool.deb" << m_pkg
-        << QStringList {"HEAD /dl/tool.deb 302 -", "HEAD /blob/abc123 200 -", "GET /blob/abc123 206 " + range};
-    QTest::newRow("URL ending in slash")
-        << "/dir/" << "index.html" << m_index
-        << QStringList {"HEAD /dir/ 200 -", QStringLiteral("GET /dir/ 206 bytes=0-%1").arg(m_index.size())};
-    QTest::newRow("name from a query")
-        << "/get?file=pkg.deb" << "get?file=pkg.deb" << m_pkg
-        << QStringList {"HEAD /get?file=pkg.deb 200 -", "GET /get?file=pkg.deb 206 " + range};
+        << "/dl/tool.deb"
+        << "tool.deb" << m_pkg
+        << QStringList{"HEAD /dl/tool.deb 302 -", "HEAD /blob/abc123 200 -", "GET /blob/abc123 206 " + range};
+    QTest::newRow("URL ending in slash") << "/dir/"
+                                         << "index.html" << m_index
+                                         << QStringList{"HEAD /dir/ 200 -",
+                                                        QStringLiteral("GET /dir/ 206 bytes=0-%1").arg(m_index.size())};
+    QTest::newRow("name from a query") << "/get?file=pkg.deb"
+                                       << "get?file=pkg.deb" << m_pkg
+                                       << QStringList{"HEAD /get?file=pkg.deb 200 -",
+                                                      "GET /get?file=pkg.deb 206 " + range};
     QTest::newRow("404 is a failure and leaves no error page")
         << "/missing.deb" << QString() << QByteArray()
-        << QStringList {"HEAD /missing.deb 404 -", "HEAD /missing.deb 404 -", "HEAD /missing.deb 404 -",
-                        "GET /missing.deb 404 -"};
+        << QStringList{"HEAD /missing.deb 404 -", "HEAD /missing.deb 404 -", "HEAD /missing.deb 404 -",
+                       "GET /missing.deb 404 -"};
 }
 
 void TestDownload::nginxPaths()
@@ -255,7 +274,7 @@ void TestDownload::nginxPaths()
     if (fileName.isEmpty()) {
         QCOMPARE(downloadDirEntries(), QStringList());
     } else {
-        QCOMPARE(downloadDirEntries(), QStringList {fileName});
+        QCOMPARE(downloadDirEntries(), QStringList{fileName});
         QCOMPARE(readFile(m_paths.downloadDir + "/" + fileName), content);
         QCOMPARE(outcome.lastBytesRead, qlonglong(content.size()));
     }
@@ -267,8 +286,10 @@ void TestDownload::existingFile_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<bool>("keepsOld");
-    QTest::newRow("replaced from the first byte") << "/pool/pkg.deb" << "pkg.deb" << true << false;
-    QTest::newRow("kept when the download fails") << "/missing.deb" << "missing.deb" << false << true;
+    QTest::newRow("replaced from the first byte") << "/pool/pkg.deb"
+                                                  << "pkg.deb" << true << false;
+    QTest::newRow("kept when the download fails") << "/missing.deb"
+                                                  << "missing.deb" << false << true;
 }
 
 void TestDownload::existingFile()
@@ -285,7 +306,7 @@ void TestDownload::existingFile()
     QVERIFY(outcome.finished);
     QCOMPARE(outcome.succeeded, succeeded);
     QCOMPARE(readFile(filePath), keepsOld ? old : m_pkg);
-    QCOMPARE(downloadDirEntries(), QStringList {fileName});
+    QCOMPARE(downloadDirEntries(), QStringList{fileName});
 }
 
 void TestDownload::digest_data()
@@ -305,7 +326,7 @@ void TestDownload::digest()
     QVERIFY(outcome.finished);
     QCOMPARE(outcome.succeeded, succeeded);
     QCOMPARE(outcome.digestMismatched, !succeeded);
-    QCOMPARE(downloadDirEntries(), succeeded ? QStringList {"pkg.deb"} : QStringList());
+    QCOMPARE(downloadDirEntries(), succeeded ? QStringList{"pkg.deb"} : QStringList());
 }
 
 void TestDownload::unopenableOutputSendsNothing()
@@ -318,7 +339,7 @@ void TestDownload::unopenableOutputSendsNothing()
     QVERIFY(outcome.finished);
     QVERIFY(!outcome.succeeded);
     QCOMPARE(outcome.progressUrls, QStringList());
-    QCOMPARE(newRequests(before, 1), QStringList {"HEAD /pool/pkg.deb 200 -"});
+    QCOMPARE(newRequests(before, 1), QStringList{"HEAD /pool/pkg.deb 200 -"});
     QTest::qWait(100);
     QCOMPARE(m_nginx->accessLog().size(), before + 1); // no GET
 }
@@ -337,8 +358,8 @@ void TestDownload::twoTransfersKeepTheirOwnState()
     job.downloadFile(slowUrl);
     job.downloadFile(fastUrl);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
-    QCOMPARE(finished.at(0), (QVariantList {fastUrl, true}));
-    QCOMPARE(finished.at(1), (QVariantList {slowUrl, true}));
+    QCOMPARE(finished.at(0), (QVariantList{fastUrl, true}));
+    QCOMPARE(finished.at(1), (QVariantList{slowUrl, true}));
     QCOMPARE(readFile(m_paths.downloadDir + "/big.deb"), m_slow);
     QCOMPARE(readFile(m_paths.downloadDir + "/pkg.deb"), m_pkg);
     // Each URL's progress counts its own bytes up to its own total.
@@ -368,7 +389,7 @@ void TestDownload::requestDuringProbeThroughModel()
     QMap<QString, bool> outcomes;
     for (const QVariantList &args : qAsConst(finished))
         outcomes.insert(args.at(0).toString(), args.at(1).toBool());
-    QCOMPARE(outcomes, (QMap<QString, bool> {{slowHeadUrl, true}, {pkgUrl, true}}));
+    QCOMPARE(outcomes, (QMap<QString, bool>{{slowHeadUrl, true}, {pkgUrl, true}}));
     QCOMPARE(readFile(m_paths.downloadDir + "/first.deb"), faultServerBody());
     QCOMPARE(readFile(m_paths.downloadDir + "/pkg.deb"), m_pkg);
 }
@@ -379,11 +400,11 @@ void TestDownload::faults_data()
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QStringList>("requests");
     QTest::newRow("no Content-Length: the GET asks for everything")
-        << "/nolength/tool.deb" << true << QStringList {"HEAD /nolength/tool.deb -", "GET /nolength/tool.deb -"};
+        << "/nolength/tool.deb" << true << QStringList{"HEAD /nolength/tool.deb -", "GET /nolength/tool.deb -"};
     QTest::newRow("never answers: the time limit ends the probe and the transfer")
-        << "/silent/tool.deb" << false << QStringList {"HEAD /silent/tool.deb -", "GET /silent/tool.deb -"};
+        << "/silent/tool.deb" << false << QStringList{"HEAD /silent/tool.deb -", "GET /silent/tool.deb -"};
     QTest::newRow("connection cut in the middle of the body")
-        << "/cut/tool.deb" << false << QStringList {"HEAD /cut/tool.deb -", "GET /cut/tool.deb bytes=0-1000"};
+        << "/cut/tool.deb" << false << QStringList{"HEAD /cut/tool.deb -", "GET /cut/tool.deb bytes=0-1000"};
 }
 
 void TestDownload::faults()

@@ -36,7 +36,7 @@ private Q_SLOTS:
         QCOMPARE(window.titlebar()->height(), 40);
         // Where the title bar draws no title of its own (no DTK platform plugin) it hands the
         // title to the window, for the window manager to show.
-        QStringList titles {window.windowTitle()};
+        QStringList titles{window.windowTitle()};
         for (const QLabel *label : window.titlebar()->findChildren<QLabel *>())
             titles << label->text();
         QVERIFY2(titles.contains(QStringLiteral("应用管理器")), qPrintable(titles.join(QLatin1Char('|'))));

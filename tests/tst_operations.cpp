@@ -334,38 +334,50 @@ void TestOperations::commands_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("workingDirectory");
 
-    const QStringList tarCreateCommon{"--create", "--file=-", "--directory=/", "--no-recursion", "--numeric-owner",
-                                      "--ignore-failed-read"};
+    const QStringList tarCreateCommon{"--create",       "--file=-",        "--directory=/",
+                                      "--no-recursion", "--numeric-owner", "--ignore-failed-read"};
     const QStringList tarNames{"--null", "--no-unquote", "--verbatim-files-from", "--files-from=/s/0.list"};
 
-    QTest::newRow("uninstall through pkexec")
-        << ProcessCommand::uninstall(SystemPaths::system(), "bash") << "pkexec"
-        << QStringList{"apt-get", "remove", "bash"} << QString();
+    QTest::newRow("uninstall through pkexec") << ProcessCommand::uninstall(SystemPaths::system(), "bash") << "pkexec"
+                                              << QStringList{"apt-get", "remove", "bash"} << QString();
     SystemPaths standIn = SystemPaths::system();
     standIn.privilegedProgram = "/t/privileged";
-    QTest::newRow("uninstall through a stand-in")
-        << ProcessCommand::uninstall(standIn, "libc6:i386") << "/t/privileged"
-        << QStringList{"apt-get", "remove", "libc6:i386"} << QString();
+    QTest::newRow("uninstall through a stand-in") << ProcessCommand::uninstall(standIn, "libc6:i386") << "/t/privileged"
+                                                  << QStringList{"apt-get", "remove", "libc6:i386"} << QString();
     QTest::newRow("apt-get download in the download folder")
         << ProcessCommand::aptDownload("bash", "/home/u/Desktop/dowonloadedPkg") << "apt-get"
         << QStringList{"download", "bash"} << "/home/u/Desktop/dowonloadedPkg";
-    QTest::newRow("tar, into the tree")
-        << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", "pkg/") << "/usr/bin/tar"
-        << tarCreateCommon + QStringList{"--transform=s,^,pkg/,S"} + tarNames << QString();
-    QTest::newRow("tar, aside")
-        << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", "diverted/") << "/usr/bin/tar"
-        << tarCreateCommon + QStringList{"--transform=s,^,diverted/,S"} + tarNames << QString();
+    QTest::newRow("tar, into the tree") << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", "pkg/")
+                                        << "/usr/bin/tar"
+                                        << tarCreateCommon + QStringList{"--transform=s,^,pkg/,S"} + tarNames
+                                        << QString();
+    QTest::newRow("tar, aside") << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", "diverted/")
+                                << "/usr/bin/tar"
+                                << tarCreateCommon + QStringList{"--transform=s,^,diverted/,S"} + tarNames << QString();
     QTest::newRow("tar extraction under fakeroot")
         << ProcessCommand::tarExtract("/usr/bin/fakeroot", "/usr/bin/tar", "/s/state", "/s") << "/usr/bin/fakeroot"
-        << QStringList{"-s", "/s/state", "--", "/usr/bin/tar", "--extract", "--file=-", "--directory=/s",
-                       "--ignore-zeros", "--same-owner", "--preserve-permissions", "--numeric-owner"}
+        << QStringList{"-s",
+                       "/s/state",
+                       "--",
+                       "/usr/bin/tar",
+                       "--extract",
+                       "--file=-",
+                       "--directory=/s",
+                       "--ignore-zeros",
+                       "--same-owner",
+                       "--preserve-permissions",
+                       "--numeric-owner"}
         << QString();
     QTest::newRow("dpkg-deb under the same fakeroot state")
         << ProcessCommand::dpkgDebBuild("/usr/bin/fakeroot", "/usr/bin/dpkg-deb", "/s/state", "/s/pkg",
                                         "/h/Desktop/pkgBuild/foo_1:2.0_amd64.deb")
-        << "/usr/bin/fakeroot"
-        << QStringList{"-i", "/s/state", "--", "/usr/bin/dpkg-deb", "--build", "/s/pkg",
-                       "/h/Desktop/pkgBuild/foo_1:2.0_amd64.deb"}
+        << "/usr/bin/fakeroot" << QStringList{"-i",
+                                              "/s/state",
+                                              "--",
+                                              "/usr/bin/dpkg-deb",
+                                              "--build",
+                                              "/s/pkg",
+                                              "/h/Desktop/pkgBuild/foo_1:2.0_amd64.deb"}
         << QString();
 }
 
@@ -382,8 +394,7 @@ void TestOperations::commands()
 
 void TestOperations::runnerReportsMissingProgram()
 {
-    const ProcessRunner::Result result =
-        ProcessRunner::run({"zelk-no-such-program", {}, QString()}, 50, QByteArray());
+    const ProcessRunner::Result result = ProcessRunner::run({"zelk-no-such-program", {}, QString()}, 50, QByteArray());
     QVERIFY(!result.started);
     QVERIFY(!result.exitedCleanly());
     QCOMPARE(result.errorText(), QStringLiteral("program not found: zelk-no-such-program"));
@@ -399,8 +410,7 @@ void TestOperations::runnerReportsMissingProgram()
 void TestOperations::runnerResult()
 {
     const ProcessRunner::Result result = ProcessRunner::run(
-        {"sh", {"-c", "read answer; echo \"got $answer\"; printf 'bad\\0hidden' >&2; exit 3"}, QString()}, 5000,
-        "Y\n");
+        {"sh", {"-c", "read answer; echo \"got $answer\"; printf 'bad\\0hidden' >&2; exit 3"}, QString()}, 5000, "Y\n");
     QVERIFY(result.started);
     QCOMPARE(result.exitCode, 3);
     QVERIFY(!result.exitedCleanly());
@@ -420,11 +430,12 @@ void TestOperations::runnerWaitsInSteps()
 void TestOperations::runnerFeedsStreamsInOrder()
 {
     const QString out = m_work.filePath(QStringLiteral("fed"));
-    const ProcessRunner::FeedResult feed = ProcessRunner::runFeeding(
-        "zero-", {{"sh", {"-c", "printf first-"}, QString()},
-         {"sh", {"-c", "head -c 3000000 /dev/zero | tr '\\0' x"}, QString()},
-         {"sh", {"-c", "printf %s -last; echo noise >&2"}, QString()}},
-        {"sh", {"-c", "cat > \"$0\"", out}, QString()}, 5000);
+    const ProcessRunner::FeedResult feed =
+        ProcessRunner::runFeeding("zero-",
+                                  {{"sh", {"-c", "printf first-"}, QString()},
+                                   {"sh", {"-c", "head -c 3000000 /dev/zero | tr '\\0' x"}, QString()},
+                                   {"sh", {"-c", "printf %s -last; echo noise >&2"}, QString()}},
+                                  {"sh", {"-c", "cat > \"$0\"", out}, QString()}, 5000);
     QVERIFY2(feed.allExitedCleanly(), qPrintable(feed.consumer.errorText()));
     const QByteArray fed = readAll(out);
     QCOMPARE(fed.size(), 5 + 6 + 3000000 + 5);
@@ -596,26 +607,27 @@ void TestOperations::controlRecord_data()
     QTest::addColumn<QString>("arch");
     QTest::addColumn<QByteArray>("control");
 
-    QTest::newRow("status-only fields dropped")
-        << "zelk-fixture" << "amd64"
-        << QByteArray("Package: zelk-fixture\n"
-                      "Priority: optional\n"
-                      "Section: utils\n"
-                      "Installed-Size: 12\n"
-                      "Maintainer: Zelk Tester <tester@example.org>\n"
-                      "Architecture: amd64\n"
-                      "Version: 1:2.0-1\n"
-                      "Depends: libc6 (>= 2.34)\n"
-                      "Description: fixture package for the builder\n"
-                      " Its description has continuation lines.\n"
-                      " .\n"
-                      " And a second paragraph.\n");
+    QTest::newRow("status-only fields dropped") << "zelk-fixture"
+                                                << "amd64"
+                                                << QByteArray("Package: zelk-fixture\n"
+                                                              "Priority: optional\n"
+                                                              "Section: utils\n"
+                                                              "Installed-Size: 12\n"
+                                                              "Maintainer: Zelk Tester <tester@example.org>\n"
+                                                              "Architecture: amd64\n"
+                                                              "Version: 1:2.0-1\n"
+                                                              "Depends: libc6 (>= 2.34)\n"
+                                                              "Description: fixture package for the builder\n"
+                                                              " Its description has continuation lines.\n"
+                                                              " .\n"
+                                                              " And a second paragraph.\n");
     QTest::newRow("whole name, not a prefix")
         << "zelk-fixturex" << QString()
         << QByteArray("Package: zelk-fixturex\nArchitecture: amd64\nVersion: 9\n"
                       "Description: a name that begins with the fixture's name\n");
     QTest::newRow("Multi-Arch record of the architecture")
-        << "zelk-multi" << "amd64"
+        << "zelk-multi"
+        << "amd64"
         << QByteArray("Package: zelk-multi\nMulti-Arch: same\nArchitecture: amd64\nVersion: 3.0\n"
                       "Description: Multi-Arch same, amd64\n");
     QTest::newRow("no architecture: the first record")
@@ -623,11 +635,13 @@ void TestOperations::controlRecord_data()
         << QByteArray("Package: zelk-multi\nMulti-Arch: same\nArchitecture: i386\nVersion: 3.0\n"
                       "Description: Multi-Arch same, i386\n");
     QTest::newRow("last record without a blank line after it")
-        << "zelk-plainlog" << "all"
+        << "zelk-plainlog"
+        << "all"
         << QByteArray("Package: zelk-plainlog\nArchitecture: all\nVersion: 1.0\n"
                       "Description: a plain-text changelog at the gzip path\n");
     QTest::newRow("no record") << "zelk" << QString() << QByteArray();
-    QTest::newRow("no record for the architecture") << "zelk-multi" << "arm64" << QByteArray();
+    QTest::newRow("no record for the architecture") << "zelk-multi"
+                                                    << "arm64" << QByteArray();
 }
 
 void TestOperations::controlRecord()
@@ -646,15 +660,21 @@ void TestOperations::diversions_data()
     QTest::addColumn<QString>("pkg");
     QTest::addColumn<QString>("source");
 
-    QTest::newRow("diverted by another package")
-        << "/usr/share/zelk-fixture/diverted" << "zelk-fixture" << "/usr/share/zelk-fixture/diverted.distrib";
-    QTest::newRow("the diverting package's own file")
-        << "/usr/share/zelk-fixture/diverted" << "zelk-diverter" << "/usr/share/zelk-fixture/diverted";
-    QTest::newRow("diverted by the package itself")
-        << "/usr/share/zelk-fixture/own-diversion" << "zelk-fixture" << "/usr/share/zelk-fixture/own-diversion";
-    QTest::newRow("local diversion") << "/usr/share/zelk-fixture/local" << "zelk-fixture"
+    QTest::newRow("diverted by another package") << "/usr/share/zelk-fixture/diverted"
+                                                 << "zelk-fixture"
+                                                 << "/usr/share/zelk-fixture/diverted.distrib";
+    QTest::newRow("the diverting package's own file") << "/usr/share/zelk-fixture/diverted"
+                                                      << "zelk-diverter"
+                                                      << "/usr/share/zelk-fixture/diverted";
+    QTest::newRow("diverted by the package itself") << "/usr/share/zelk-fixture/own-diversion"
+                                                    << "zelk-fixture"
+                                                    << "/usr/share/zelk-fixture/own-diversion";
+    QTest::newRow("local diversion") << "/usr/share/zelk-fixture/local"
+                                     << "zelk-fixture"
                                      << "/usr/share/zelk-fixture/local.orig";
-    QTest::newRow("not diverted") << "/usr/bin/zelk-fixture" << "zelk-fixture" << "/usr/bin/zelk-fixture";
+    QTest::newRow("not diverted") << "/usr/bin/zelk-fixture"
+                                  << "zelk-fixture"
+                                  << "/usr/bin/zelk-fixture";
 }
 
 void TestOperations::diversions()
@@ -662,7 +682,8 @@ void TestOperations::diversions()
     QFETCH(QString, path);
     QFETCH(QString, pkg);
     QFETCH(QString, source);
-    const DpkgDiversions diversions = DpkgDiversions::fromFile(fixtureDir() + QStringLiteral("/var/lib/dpkg/diversions"));
+    const DpkgDiversions diversions =
+        DpkgDiversions::fromFile(fixtureDir() + QStringLiteral("/var/lib/dpkg/diversions"));
     QCOMPARE(diversions.count(), 3);
     QCOMPARE(diversions.sourceOf(path, pkg), source);
 }
@@ -684,11 +705,26 @@ void TestOperations::stagePlan()
 
     // the root, listed folders, parents that the list leaves out, and the local link whose
     // target holds listed files
-    QCOMPARE(plan.dirs, (QStringList{"/", "/etc", "/lib", "/lib/zelk", "/opt", "/opt/zelk", "/usr", "/usr/bin",
-                                     "/usr/lib", "/usr/lib/zelk", "/usr/share", "/usr/share/doc",
-                                     "/usr/share/doc/zelk-fixture", "/usr/share/zelk-fixture",
-                                     "/usr/share/zelk-fixture/data", "/var", "/var/lib", "/var/lib/zelk-fixture",
-                                     "/var/lib/zelk-fixture/empty", "/var/lib/zelk-fixture/private",
+    QCOMPARE(plan.dirs, (QStringList{"/",
+                                     "/etc",
+                                     "/lib",
+                                     "/lib/zelk",
+                                     "/opt",
+                                     "/opt/zelk",
+                                     "/usr",
+                                     "/usr/bin",
+                                     "/usr/lib",
+                                     "/usr/lib/zelk",
+                                     "/usr/share",
+                                     "/usr/share/doc",
+                                     "/usr/share/doc/zelk-fixture",
+                                     "/usr/share/zelk-fixture",
+                                     "/usr/share/zelk-fixture/data",
+                                     "/var",
+                                     "/var/lib",
+                                     "/var/lib/zelk-fixture",
+                                     "/var/lib/zelk-fixture/empty",
+                                     "/var/lib/zelk-fixture/private",
                                      "/var/lib/zelk-fixture/sealed"}));
     QCOMPARE(plan.diverted, (QVector<QPair<QString, QString>>{
                                 {"/usr/share/zelk-fixture/diverted.distrib", "/usr/share/zelk-fixture/diverted"},
@@ -727,21 +763,21 @@ void TestOperations::directoryEntriesReadByTar()
     const QByteArray stream = PackageBuilder::directoryEntries(
         SystemPaths::underRoot(base), {"/", "/sgid", deep, "/vanished"}, QStringLiteral("pkg/"));
     QProcess tar;
-    tar.start(QStringLiteral("tar"), {QStringLiteral("-tv"), QStringLiteral("--numeric-owner"), QStringLiteral("-f"),
-                                      QStringLiteral("-")});
+    tar.start(QStringLiteral("tar"),
+              {QStringLiteral("-tv"), QStringLiteral("--numeric-owner"), QStringLiteral("-f"), QStringLiteral("-")});
     tar.write(stream);
     tar.closeWriteChannel();
     QVERIFY(tar.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(tar.readAllStandardError()), QString());
     QCOMPARE(tar.exitCode(), 0);
-    const QString uidGid = QStringLiteral(" %1/%2 ").arg(::getuid()).arg(QFileInfo(base + QStringLiteral("/sgid")).groupId());
+    const QString uidGid =
+        QStringLiteral(" %1/%2 ").arg(::getuid()).arg(QFileInfo(base + QStringLiteral("/sgid")).groupId());
     QStringList listed;
     for (const QString &line : QString::fromUtf8(tar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
         QVERIFY2(line.contains(uidGid), qPrintable(line));
         listed << line.left(10) + QLatin1Char(' ') + line.section(QLatin1Char(' '), -1);
     }
-    QCOMPARE(listed, (QStringList{"drwxr-xr-x pkg/./", "drwxr-s--- pkg/sgid/",
-                                  "drwx------ pkg" + deep + "/"}));
+    QCOMPARE(listed, (QStringList{"drwxr-xr-x pkg/./", "drwxr-s--- pkg/sgid/", "drwx------ pkg" + deep + "/"}));
 }
 
 void TestOperations::buildVerdict_data()
@@ -808,36 +844,102 @@ void TestOperations::buildFixturePackage()
 void TestOperations::packageEntries_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("entry");  // type and mode, "" when left out
-    QTest::addColumn<QString>("target"); // link target
+    QTest::addColumn<QString>("entry");   // type and mode, "" when left out
+    QTest::addColumn<QString>("target");  // link target
     QTest::addColumn<QString>("ownerOf"); // where the owner comes from ("=" the path, "-> x" what x resolves to)
 
-    QTest::newRow("root") << "./" << "drwxr-xr-x" << "" << "";
-    QTest::newRow("folder") << "./usr/bin" << "drwxr-xr-x" << "" << "=";
-    QTest::newRow("file") << "./usr/bin/zelk-fixture" << "-rwxr-xr-x" << "" << "=";
-    QTest::newRow("setuid") << "./usr/bin/zelk-suid" << "-rwsr-xr-x" << "" << "=";
-    QTest::newRow("setgid") << "./usr/bin/zelk-sgid" << "-rwxr-sr-x" << "" << "=";
-    QTest::newRow("absolute link") << "./usr/bin/zelk-abs" << "lrwxrwxrwx" << "/usr/bin/zelk-fixture" << "=";
-    QTest::newRow("relative link") << "./usr/lib/zelk/libz.so.1" << "lrwxrwxrwx" << "libz.so.1.0" << "=";
-    QTest::newRow("link to a folder") << "./usr/share/zelk-fixture/current" << "lrwxrwxrwx" << "data" << "=";
-    QTest::newRow("dangling link") << "./usr/share/zelk-fixture/dangling" << "lrwxrwxrwx"
-                                   << "/nonexistent/zelk-target" << "=";
-    QTest::newRow("local link to a folder with the package's files")
-        << "./lib" << "drwxr-xr-x" << "" << "-> /lib";
-    QTest::newRow("file below that link") << "./lib/zelk/libold.so" << "-rw-r--r--" << "" << "=";
-    QTest::newRow("parent the list leaves out") << "./opt/zelk" << "drwx--x--x" << "" << "-> /opt/zelk";
-    QTest::newRow("empty folder") << "./var/lib/zelk-fixture/empty" << "drwxr-x---" << "" << "=";
-    QTest::newRow("private empty folder") << "./var/lib/zelk-fixture/private" << "drwx------" << "" << "=";
-    QTest::newRow("folder that cannot be opened") << "./var/lib/zelk-fixture/sealed" << "d---------" << "" << "=";
-    QTest::newRow("name with a blank") << "./usr/share/zelk-fixture/with space" << "-rw-r--r--" << "" << "=";
-    QTest::newRow("name like an option") << "./usr/share/zelk-fixture/-dash" << "-rw-r--r--" << "" << "=";
-    QTest::newRow("conffile") << "./etc/zelk-fixture.conf" << "-rw-r--r--" << "" << "=";
-    QTest::newRow("diverted path") << "./usr/share/zelk-fixture/diverted" << "-rw-r--r--" << ""
+    QTest::newRow("root") << "./"
+                          << "drwxr-xr-x"
+                          << ""
+                          << "";
+    QTest::newRow("folder") << "./usr/bin"
+                            << "drwxr-xr-x"
+                            << ""
+                            << "=";
+    QTest::newRow("file") << "./usr/bin/zelk-fixture"
+                          << "-rwxr-xr-x"
+                          << ""
+                          << "=";
+    QTest::newRow("setuid") << "./usr/bin/zelk-suid"
+                            << "-rwsr-xr-x"
+                            << ""
+                            << "=";
+    QTest::newRow("setgid") << "./usr/bin/zelk-sgid"
+                            << "-rwxr-sr-x"
+                            << ""
+                            << "=";
+    QTest::newRow("absolute link") << "./usr/bin/zelk-abs"
+                                   << "lrwxrwxrwx"
+                                   << "/usr/bin/zelk-fixture"
+                                   << "=";
+    QTest::newRow("relative link") << "./usr/lib/zelk/libz.so.1"
+                                   << "lrwxrwxrwx"
+                                   << "libz.so.1.0"
+                                   << "=";
+    QTest::newRow("link to a folder") << "./usr/share/zelk-fixture/current"
+                                      << "lrwxrwxrwx"
+                                      << "data"
+                                      << "=";
+    QTest::newRow("dangling link") << "./usr/share/zelk-fixture/dangling"
+                                   << "lrwxrwxrwx"
+                                   << "/nonexistent/zelk-target"
+                                   << "=";
+    QTest::newRow("local link to a folder with the package's files") << "./lib"
+                                                                     << "drwxr-xr-x"
+                                                                     << ""
+                                                                     << "-> /lib";
+    QTest::newRow("file below that link") << "./lib/zelk/libold.so"
+                                          << "-rw-r--r--"
+                                          << ""
+                                          << "=";
+    QTest::newRow("parent the list leaves out") << "./opt/zelk"
+                                                << "drwx--x--x"
+                                                << ""
+                                                << "-> /opt/zelk";
+    QTest::newRow("empty folder") << "./var/lib/zelk-fixture/empty"
+                                  << "drwxr-x---"
+                                  << ""
+                                  << "=";
+    QTest::newRow("private empty folder") << "./var/lib/zelk-fixture/private"
+                                          << "drwx------"
+                                          << ""
+                                          << "=";
+    QTest::newRow("folder that cannot be opened") << "./var/lib/zelk-fixture/sealed"
+                                                  << "d---------"
+                                                  << ""
+                                                  << "=";
+    QTest::newRow("name with a blank") << "./usr/share/zelk-fixture/with space"
+                                       << "-rw-r--r--"
+                                       << ""
+                                       << "=";
+    QTest::newRow("name like an option") << "./usr/share/zelk-fixture/-dash"
+                                         << "-rw-r--r--"
+                                         << ""
+                                         << "=";
+    QTest::newRow("conffile") << "./etc/zelk-fixture.conf"
+                              << "-rw-r--r--"
+                              << ""
+                              << "=";
+    QTest::newRow("diverted path") << "./usr/share/zelk-fixture/diverted"
+                                   << "-rw-r--r--"
+                                   << ""
                                    << "-> /usr/share/zelk-fixture/diverted.distrib";
-    QTest::newRow("diversion target not listed") << "./usr/share/zelk-fixture/diverted.distrib" << "" << "" << "";
-    QTest::newRow("missing file") << "./usr/share/zelk-fixture/missing" << "" << "" << "";
-    QTest::newRow("no aside folder") << "./diverted" << "" << "" << "";
-    QTest::newRow("control folder is no data") << "./DEBIAN" << "" << "" << "";
+    QTest::newRow("diversion target not listed") << "./usr/share/zelk-fixture/diverted.distrib"
+                                                 << ""
+                                                 << ""
+                                                 << "";
+    QTest::newRow("missing file") << "./usr/share/zelk-fixture/missing"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("no aside folder") << "./diverted"
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("control folder is no data") << "./DEBIAN"
+                                               << ""
+                                               << ""
+                                               << "";
 }
 
 void TestOperations::packageEntries()
@@ -878,10 +980,18 @@ void TestOperations::packageControl()
         modes.insert(it.key(), it.value().type + it.value().mode);
     const QString script = QStringLiteral("-rwxr-xr-x");
     const QString data = QStringLiteral("-rw-r--r--");
-    QCOMPARE(modes, (QMap<QString, QString>{{"changelog", data}, {"config", script},  {"conffiles", data},
-                                            {"control", data},   {"copyright", data}, {"md5sums", data},
-                                            {"postinst", script}, {"prerm", script},  {"shlibs", data},
-                                            {"symbols", data},   {"templates", data}, {"triggers", data}}));
+    QCOMPARE(modes, (QMap<QString, QString>{{"changelog", data},
+                                            {"config", script},
+                                            {"conffiles", data},
+                                            {"control", data},
+                                            {"copyright", data},
+                                            {"md5sums", data},
+                                            {"postinst", script},
+                                            {"prerm", script},
+                                            {"shlibs", data},
+                                            {"symbols", data},
+                                            {"templates", data},
+                                            {"triggers", data}}));
 
     const QString control = m_work.filePath(QStringLiteral("fixture-control"));
     QProcess extract;
@@ -970,7 +1080,8 @@ void TestOperations::refusedAndUnknownPackages()
     {
         MessageCatcher messages;
         job.startBuildPkgTask(unknown);
-        QVERIFY(MessageCatcher::contains(QStringLiteral("^bool AppManagerJob::buildPkg\\(const AM::AppInfo&\\) dpkg-deb")));
+        QVERIFY(
+            MessageCatcher::contains(QStringLiteral("^bool AppManagerJob::buildPkg\\(const AM::AppInfo&\\) dpkg-deb")));
     }
     QCOMPARE(finished.count(), 2);
     QCOMPARE(finished.last().at(0).toBool(), false);
@@ -989,9 +1100,9 @@ void TestOperations::stagingFolderIsPrivate()
         QVERIFY(first.build(fixtureRecord("zelk-multi", "3.0", "amd64")));
         staging = first.stagingDirPath();
         QVERIFY(staging.startsWith(paths.tempDir + QStringLiteral("/zelk-app-manager-build-")));
-        QCOMPARE(QFileInfo(staging).permissions(),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                     | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QCOMPARE(QFileInfo(staging).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                       | QFileDevice::WriteUser | QFileDevice::ExeUser);
         QVERIFY(second.build(fixtureRecord("zelk-multi", "3.0", "amd64")));
         QVERIFY(second.stagingDirPath() != staging);
 
@@ -1017,8 +1128,9 @@ void TestOperations::stagingFolderGoesWithTheThread()
     job->moveToThread(&thread);
     connect(&thread, &QThread::finished, job, &QObject::deleteLater);
     QList<bool> results;
-    connect(job, &AppManagerJob::buildPkgTaskFinished, this, [&](bool successed) { results << successed; },
-            Qt::QueuedConnection);
+    connect(
+        job, &AppManagerJob::buildPkgTaskFinished, this, [&](bool successed) { results << successed; },
+        Qt::QueuedConnection);
     thread.start();
     QMetaObject::invokeMethod(job, "startBuildPkgTask", Qt::QueuedConnection,
                               Q_ARG(AM::AppInfo, fixtureRecord("zelk-multi", "3.0", "amd64")));
@@ -1037,7 +1149,8 @@ void TestOperations::buildToolVerdict_data()
 
     // fakeroot passes: --build <tree> <output>
     QTest::newRow("noise on the error stream, status 0")
-        << QByteArray("echo 'dpkg-deb: warning: noise' >&2\n: > \"$3\"\n") << true << "dpkg-deb dpkg-deb: warning: noise";
+        << QByteArray("echo 'dpkg-deb: warning: noise' >&2\n: > \"$3\"\n") << true
+        << "dpkg-deb dpkg-deb: warning: noise";
     QTest::newRow("status 2") << QByteArray(": > \"$3\"\nexit 2\n") << false << "";
     QTest::newRow("status 0 without a package file") << QByteArray("exit 0\n") << false << "";
     QTest::newRow("missing tool") << QByteArray() << false << "program not found: dpkg-deb";

@@ -57,7 +57,8 @@ QProcessEnvironment noninteractive()
 
 QString installedStatus(const QString &pkg)
 {
-    return QString::fromUtf8(run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), pkg}).out);
+    return QString::fromUtf8(
+        run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), pkg}).out);
 }
 
 QByteArray readAll(const QString &path)
@@ -209,7 +210,8 @@ void TestOperationsSystem::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("needs root: installs throwaway packages with dpkg (scripts/ci.d/30-rebuild.sh runs it as root)");
-    for (const char *tool : {"dpkg", "dpkg-deb", "dpkg-divert", "dpkg-query", "apt-get", "fakeroot", "tar", "setpriv"}) {
+    for (const char *tool :
+         {"dpkg", "dpkg-deb", "dpkg-divert", "dpkg-query", "apt-get", "fakeroot", "tar", "setpriv"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is missing (scripts/setup.sh installs it)").arg(QLatin1String(tool))));
     }
@@ -260,13 +262,13 @@ QString TestOperationsSystem::buildDeb(const QString &name, const QList<Shape> &
             made = writeAll(path, shape.content, shape.mode & 0777);
         // chown clears setuid and setgid: set the mode again afterwards
         made = made && ::lchown(native.constData(), uidOf(shape.owner), gidOf(shape.group)) == 0
-            && (shape.type == 'l' || ::chmod(native.constData(), shape.mode) == 0);
+               && (shape.type == 'l' || ::chmod(native.constData(), shape.mode) == 0);
         if (!made)
             return QString();
     }
     for (auto it = control.cbegin(); it != control.cend(); ++it) {
         const bool script = it.key().endsWith(QLatin1String("inst")) || it.key().endsWith(QLatin1String("rm"))
-            || it.key() == QLatin1String("config");
+                            || it.key() == QLatin1String("config");
         if (!writeAll(tree + QStringLiteral("/DEBIAN/") + it.key(), it.value(), script ? 0755 : 0644))
             return QString();
     }
@@ -284,11 +286,11 @@ QString TestOperationsSystem::rebuildAsNobody(const QString &name, const QString
     env.insert(QStringLiteral("TMPDIR"), m_home + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    const Run rebuilt = run(QStringLiteral("setpriv"),
-                            {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                             QStringLiteral("--clear-groups"), QStringLiteral("--"), m_self, QStringLiteral("--rebuild"),
-                             name, version, arch},
-                            env);
+    const Run rebuilt =
+        run(QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+             QStringLiteral("--"), m_self, QStringLiteral("--rebuild"), name, version, arch},
+            env);
     if (rebuilt.exitCode != 0) {
         qWarning().noquote() << "rebuild of" << name << "as nobody failed:" << rebuilt.exitCode << rebuilt.err;
         return QString();
@@ -320,10 +322,10 @@ void TestOperationsSystem::installThrowawayPackage()
     QVERIFY(!m_original.isEmpty());
 
     // the package's own file goes aside; the administrator's takes its place
-    const Run divert = run(QStringLiteral("dpkg-divert"),
-                           {QStringLiteral("--local"), QStringLiteral("--rename"), QStringLiteral("--divert"),
-                            QLatin1String(kDiverted) + QStringLiteral(".orig"), QStringLiteral("--add"),
-                            QLatin1String(kDiverted)});
+    const Run divert =
+        run(QStringLiteral("dpkg-divert"),
+            {QStringLiteral("--local"), QStringLiteral("--rename"), QStringLiteral("--divert"),
+             QLatin1String(kDiverted) + QStringLiteral(".orig"), QStringLiteral("--add"), QLatin1String(kDiverted)});
     QVERIFY2(divert.exitCode == 0, divert.err.constData());
     const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_original}, noninteractive());
     QVERIFY2(installed.exitCode == 0, installed.err.constData());
@@ -351,10 +353,11 @@ void TestOperationsSystem::rebuiltEntries_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("entry"); // "<type><mode> <owner>/<group>[ -> target]"
 
-    QTest::newRow("./") << "./" << "drwxr-xr-x root/root";
+    QTest::newRow("./") << "./"
+                        << "drwxr-xr-x root/root";
     for (const Shape &shape : kEntries) {
         QString entry = modeText(shape.type, shape.type == 'l' ? 0777 : shape.mode)
-            + QStringLiteral(" %1/%2").arg(QLatin1String(shape.owner), QLatin1String(shape.group));
+                        + QStringLiteral(" %1/%2").arg(QLatin1String(shape.owner), QLatin1String(shape.group));
         if (shape.type == 'l')
             entry += QStringLiteral(" -> ") + QLatin1String(shape.content);
         const QByteArray tag = QByteArray(shape.path);
@@ -385,16 +388,17 @@ void TestOperationsSystem::rebuiltControl()
     if (m_rebuilt.isEmpty())
         QSKIP("no rebuilt package");
     // installed, the status record now has Status and Conffiles
-    const QString status = QString::fromUtf8(
-        run(QStringLiteral("dpkg-query"), {QStringLiteral("-s"), QLatin1String(kShapes)}).out);
+    const QString status =
+        QString::fromUtf8(run(QStringLiteral("dpkg-query"), {QStringLiteral("-s"), QLatin1String(kShapes)}).out);
     QVERIFY(status.contains(QLatin1String("\nConffiles:")));
 
     const QStringList fields = DebEntries::fieldNames(m_rebuilt);
     for (const char *statusOnly : {"Status", "Conffiles", "Config-Version", "Triggers-Pending", "Triggers-Awaited"})
         QVERIFY2(!fields.contains(QLatin1String(statusOnly)), statusOnly);
-    for (const char *field : {"Package", "Version", "Architecture", "Maintainer", "Priority", "Section", "Depends",
-                              "Description"})
-        QCOMPARE(DebEntries::field(m_rebuilt, QLatin1String(field)), DebEntries::field(m_original, QLatin1String(field)));
+    for (const char *field :
+         {"Package", "Version", "Architecture", "Maintainer", "Priority", "Section", "Depends", "Description"})
+        QCOMPARE(DebEntries::field(m_rebuilt, QLatin1String(field)),
+                 DebEntries::field(m_original, QLatin1String(field)));
 
     const QStringList members = DebEntries::controlMembers(m_rebuilt).keys();
     QCOMPARE(members, (QStringList{"conffiles", "config", "control", "copyright", "md5sums", "postinst", "postrm",
@@ -417,7 +421,8 @@ void TestOperationsSystem::reinstallRebuilt()
     if (m_rebuilt.isEmpty())
         QSKIP("no rebuilt package");
     // purged first, so that nothing of the first install (debconf's questions among it) is left
-    const Run purged = run(QStringLiteral("dpkg"), {QStringLiteral("--purge"), QLatin1String(kShapes)}, noninteractive());
+    const Run purged =
+        run(QStringLiteral("dpkg"), {QStringLiteral("--purge"), QLatin1String(kShapes)}, noninteractive());
     QVERIFY2(purged.exitCode == 0, purged.err.constData());
     QVERIFY(!QFileInfo::exists(QStringLiteral("/var/lib/zelk-am-shapes/greeting")));
     const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_rebuilt}, noninteractive());
@@ -443,10 +448,11 @@ void TestOperationsSystem::multiArchSamePackage()
         QSKIP("dpkg-repack is missing (scripts/setup.sh installs it)");
     // the smallest Multi-Arch "same" package of the machine that is not essential and whose
     // files an ordinary user may read (what nobody cannot read is left out)
-    const Run query = run(QStringLiteral("dpkg-query"),
-                          {QStringLiteral("-W"), QStringLiteral("-f=${Installed-Size}\\t${Package}\\t${Architecture}"
-                                                                "\\t${Version}\\t${Multi-Arch}\\t${Status}\\t${Essential}"
-                                                                "\\t${Priority}\\n")});
+    const Run query =
+        run(QStringLiteral("dpkg-query"),
+            {QStringLiteral("-W"), QStringLiteral("-f=${Installed-Size}\\t${Package}\\t${Architecture}"
+                                                  "\\t${Version}\\t${Multi-Arch}\\t${Status}\\t${Essential}"
+                                                  "\\t${Priority}\\n")});
     QList<QPair<qint64, QStringList>> candidates;
     for (const QString &line : QString::fromUtf8(query.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.split(QLatin1Char('\t'));
@@ -454,17 +460,18 @@ void TestOperationsSystem::multiArchSamePackage()
             && f.at(6) != QLatin1String("yes") && f.at(7) != QLatin1String("required") && f.at(0).toLongLong() > 0)
             candidates << qMakePair(f.at(0).toLongLong(), f.mid(1, 3));
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const QPair<qint64, QStringList> &a, const QPair<qint64, QStringList> &b) { return a.first < b.first; });
+    std::sort(
+        candidates.begin(), candidates.end(),
+        [](const QPair<qint64, QStringList> &a, const QPair<qint64, QStringList> &b) { return a.first < b.first; });
     QString name, arch, version;
     for (const auto &candidate : qAsConst(candidates)) {
-        const AM::AppInfo info =
-            InstalledRecord::make(SystemPaths::system(), candidate.second.at(0), candidate.second.at(2), candidate.second.at(1));
+        const AM::AppInfo info = InstalledRecord::make(SystemPaths::system(), candidate.second.at(0),
+                                                       candidate.second.at(2), candidate.second.at(1));
         const QStringList &files = info.installedPkgInfo.installedFileList;
         const bool readable = !files.isEmpty() && std::all_of(files.cbegin(), files.cend(), [](const QString &path) {
             struct stat st;
             return ::stat(QFile::encodeName(path).constData(), &st) == 0
-                && (st.st_mode & (S_ISDIR(st.st_mode) ? S_IXOTH : S_IROTH));
+                   && (st.st_mode & (S_ISDIR(st.st_mode) ? S_IXOTH : S_IROTH));
         });
         if (readable) {
             name = candidate.second.at(0);
@@ -507,12 +514,13 @@ void TestOperationsSystem::multiArchSamePackage()
 
 void TestOperationsSystem::uninstallThroughPrivilegedSeam()
 {
-    const QString deb = buildDeb(QLatin1String(kRemovable),
-                                 {{"/usr", 'd', 0755, "root", "root", nullptr},
-                                  {"/usr/share", 'd', 0755, "root", "root", nullptr},
-                                  {"/usr/share/zelk-am-removable", '-', 0644, "root", "root", "removable\n"}},
-                                 {{"control", "Package: zelk-am-removable\nVersion: 1\nArchitecture: all\nMaintainer: "
-                                              "Zelk Tester <tester@example.org>\nDescription: removed by the tests\n"}});
+    const QString deb =
+        buildDeb(QLatin1String(kRemovable),
+                 {{"/usr", 'd', 0755, "root", "root", nullptr},
+                  {"/usr/share", 'd', 0755, "root", "root", nullptr},
+                  {"/usr/share/zelk-am-removable", '-', 0644, "root", "root", "removable\n"}},
+                 {{"control", "Package: zelk-am-removable\nVersion: 1\nArchitecture: all\nMaintainer: "
+                              "Zelk Tester <tester@example.org>\nDescription: removed by the tests\n"}});
     QVERIFY(!deb.isEmpty());
     const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), deb}, noninteractive());
     QVERIFY2(installed.exitCode == 0, installed.err.constData());
@@ -553,7 +561,8 @@ int main(int argc, char **argv)
 {
     if (argc == 5 && qstrcmp(argv[1], "--rebuild") == 0) {
         QCoreApplication app(argc, argv);
-        return rebuild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+        return rebuild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                       QString::fromLocal8Bit(argv[4]));
     }
     QCoreApplication app(argc, argv);
     TestOperationsSystem test;

@@ -68,8 +68,7 @@ private Q_SLOTS:
 private:
     // A dialog over a model that shows `app`; offline: the model's requests reach no worker.
     PkgDownloadDlg *openDialog(const AM::AppInfo &app, bool offline = true);
-    template<typename T>
-    T *child(const char *name) const
+    template<typename T> T *child(const char *name) const
     {
         T *widget = m_dialog ? m_dialog->findChild<T *>(QLatin1String(name)) : nullptr;
         if (!widget)
@@ -114,7 +113,7 @@ void TestPkgDownloadDlg::versionMenu()
     QStringList texts;
     for (QAction *action : child<QMenu>("versionMenu")->actions())
         texts << action->text();
-    QCOMPARE(texts, (QStringList {"1.2-3（amd64）（已安装）", "1.2-3（i386）", "1.3-1（amd64）"}));
+    QCOMPARE(texts, (QStringList{"1.2-3（amd64）（已安装）", "1.2-3（i386）", "1.3-1（amd64）"}));
     QCOMPARE(m_dialog->minimumSize(), QSize(600, 400));
     QCOMPARE(child<QLineEdit>("dirEdit")->text(), m_paths.downloadDir);
 }
@@ -151,7 +150,7 @@ void TestPkgDownloadDlg::choiceResetsProgress()
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList {app.pkgInfoList.at(2).downloadUrl, app.pkgInfoList.at(2).sha256}));
+    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(2).downloadUrl, app.pkgInfoList.at(2).sha256}));
 }
 
 void TestPkgDownloadDlg::progress_data()
@@ -211,7 +210,7 @@ void TestPkgDownloadDlg::downloadStates()
 
     downloadButton->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList {app.pkgInfoList.at(0).downloadUrl, app.pkgInfoList.at(0).sha256}));
+    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl, app.pkgInfoList.at(0).sha256}));
     QVERIFY(!titlebar->isEnabled());
     QVERIFY(!versionButton->isEnabled());
     QVERIFY(!downloadButton->isEnabled());
@@ -244,7 +243,7 @@ void TestPkgDownloadDlg::noVersions()
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList {QString(), QString()}));
+    QCOMPARE(requests.first(), (QVariantList{QString(), QString()}));
 }
 
 void TestPkgDownloadDlg::closeDeletes()

@@ -68,11 +68,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     AppManagerWidget *m_widget = nullptr;
 
-    template<typename T>
-    T *child(const char *name) const
-    {
-        return m_widget->findChild<T *>(QLatin1String(name));
-    }
+    template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
 
     QString counter() const { return child<QLabel>("countLabel")->text(); }
 
@@ -135,7 +131,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expectedRows");
         QTest::newRow("installed") << QStringLiteral("已安装应用")
                                    << QStringList({QStringLiteral("演示编辑器"), QStringLiteral("zelk-demo-tool")});
-        QTest::newRow("with a desktop entry") << QStringLiteral("界面应用") << QStringList({QStringLiteral("演示编辑器")});
+        QTest::newRow("with a desktop entry")
+            << QStringLiteral("界面应用") << QStringList({QStringLiteral("演示编辑器")});
         QTest::newRow("all") << QStringLiteral("全部应用")
                              << QStringList({QStringLiteral("演示编辑器"), QStringLiteral("zelk-demo-tool"),
                                              QStringLiteral("zelk-demo-viewer")});
@@ -157,7 +154,7 @@ private Q_SLOTS:
         QTest::keyClicks(edit, QStringLiteral("YSBJ"));
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_COMPARE(counter(), QStringLiteral("搜索结果：共1个"));
-        QCOMPARE(rows(), QStringList {QStringLiteral("演示编辑器")});
+        QCOMPARE(rows(), QStringList{QStringLiteral("演示编辑器")});
         edit->clear();
     }
 
@@ -172,7 +169,8 @@ private Q_SLOTS:
         QTest::mouseClick(child<QWidget>("fileButton"), Qt::LeftButton);
         QVERIFY(child<QTextEdit>("fileListEdit")->isVisible());
         QVERIFY(!child<QTextEdit>("infoEdit")->isVisible());
-        QCOMPARE(child<QTextEdit>("fileListEdit")->toPlainText(), QStringLiteral("/.\n/usr\n/usr/bin\n/usr/bin/zelk-demo-tool\n"));
+        QCOMPARE(child<QTextEdit>("fileListEdit")->toPlainText(),
+                 QStringLiteral("/.\n/usr\n/usr/bin\n/usr/bin/zelk-demo-tool\n"));
 
         QTest::mouseClick(child<QWidget>("infoButton"), Qt::LeftButton);
         QVERIFY(child<QTextEdit>("infoEdit")->isVisible());
@@ -228,7 +226,8 @@ private Q_SLOTS:
         QProcess contents;
         contents.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
         QVERIFY(contents.waitForFinished());
-        QVERIFY(QString::fromUtf8(contents.readAllStandardOutput()).contains(QStringLiteral("./usr/bin/zelk-demo-editor")));
+        QVERIFY(
+            QString::fromUtf8(contents.readAllStandardOutput()).contains(QStringLiteral("./usr/bin/zelk-demo-editor")));
         dialog->getButton(dialog->getButtonIndexByText(QStringLiteral("确定")))->click();
         QTRY_VERIFY(dialog.isNull());
     }

@@ -56,9 +56,10 @@ void TestRealSystem::initTestCase()
 
 void TestRealSystem::installedAsDpkgSaysSo()
 {
-    const QString output = dpkgQuery({QStringLiteral("-W"), QStringLiteral("-f"),
-                                      QStringLiteral("${Package}\\t${db:Status-Status}\\t${Version}\\t${Architecture}\\t"
-                                                     "${Installed-Size}\\t${Maintainer}\\n")});
+    const QString output =
+        dpkgQuery({QStringLiteral("-W"), QStringLiteral("-f"),
+                   QStringLiteral("${Package}\\t${db:Status-Status}\\t${Version}\\t${Architecture}\\t"
+                                  "${Installed-Size}\\t${Maintainer}\\n")});
     QVERIFY(!output.isEmpty());
     QMultiMap<QString, Row> installed;
     QSet<QString> notInstalled;
@@ -79,11 +80,13 @@ void TestRealSystem::installedAsDpkgSaysSo()
         bool matches = false;
         for (const Row &row : installed.values(name)) {
             matches = matches
-                || (row.version == shown.version && row.arch == shown.arch && row.installedSize == shown.installedSize
-                    && row.maintainer == shown.maintainer);
+                      || (row.version == shown.version && row.arch == shown.arch
+                          && row.installedSize == shown.installedSize && row.maintainer == shown.maintainer);
         }
-        QVERIFY2(matches, qPrintable(QStringLiteral("%1: %2 %3 %4 %5").arg(name, shown.version, shown.arch)
-                                         .arg(shown.installedSize).arg(shown.maintainer)));
+        QVERIFY2(matches, qPrintable(QStringLiteral("%1: %2 %3 %4 %5")
+                                         .arg(name, shown.version, shown.arch)
+                                         .arg(shown.installedSize)
+                                         .arg(shown.maintainer)));
     }
     for (const QString &name : notInstalled) {
         if (!installed.contains(name))

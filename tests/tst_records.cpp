@@ -11,7 +11,7 @@ class Receiver : public QObject
     Q_OBJECT
 public:
     AM::AppInfo received;
-    std::atomic<int> count {0}; // polled by the sending thread
+    std::atomic<int> count{0}; // polled by the sending thread
 public Q_SLOTS:
     void take(AM::AppInfo info)
     {
@@ -81,14 +81,15 @@ private Q_SLOTS:
 
         AM::AppInfo info;
         info.pkgName = QStringLiteral("gedit");
-        info.installedPkgInfo.installedFileList = QStringList {QStringLiteral("/usr/bin/gedit")};
+        info.installedPkgInfo.installedFileList = QStringList{QStringLiteral("/usr/bin/gedit")};
         info.pkgInfoList.append(AM::PkgInfo());
         info.pkgInfoList[0].version = QStringLiteral("1.0");
 
         // Hold the receiver's thread back until the sender has changed its copy.
         QSemaphore gate;
         thread.start();
-        QMetaObject::invokeMethod(&receiver, [&gate] { gate.acquire(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver, [&gate] { gate.acquire(); }, Qt::QueuedConnection);
         Q_EMIT sender.send(info);
         info.pkgName = QStringLiteral("changed");
         info.installedPkgInfo.installedFileList.append(QStringLiteral("/changed"));
@@ -99,7 +100,7 @@ private Q_SLOTS:
         thread.quit();
         thread.wait();
         QCOMPARE(receiver.received.pkgName, QStringLiteral("gedit"));
-        QCOMPARE(receiver.received.installedPkgInfo.installedFileList, QStringList {QStringLiteral("/usr/bin/gedit")});
+        QCOMPARE(receiver.received.installedPkgInfo.installedFileList, QStringList{QStringLiteral("/usr/bin/gedit")});
         QCOMPARE(receiver.received.pkgInfoList.at(0).version, QStringLiteral("1.0"));
     }
 
@@ -108,9 +109,8 @@ private Q_SLOTS:
         QMap<QString, AM::AppInfo> map;
         for (const char *name : {"zsh", "Zeal", "apt", "Apt", "0ad", "_x"})
             map.insert(QLatin1String(name), AM::AppInfo());
-        QCOMPARE(map.keys(),
-                 QStringList({QStringLiteral("0ad"), QStringLiteral("Apt"), QStringLiteral("Zeal"),
-                              QStringLiteral("_x"), QStringLiteral("apt"), QStringLiteral("zsh")}));
+        QCOMPARE(map.keys(), QStringList({QStringLiteral("0ad"), QStringLiteral("Apt"), QStringLiteral("Zeal"),
+                                          QStringLiteral("_x"), QStringLiteral("apt"), QStringLiteral("zsh")}));
     }
 };
 

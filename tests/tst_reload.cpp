@@ -62,10 +62,10 @@ void TestReload::packagesInTheMap()
     // Not here: a package only a list of an unnamed repository offers, the lists that do
     // not end in "_Packages", and a status record that is neither installed nor offered.
     const QStringList expected = {
-        QStringLiteral("big"),         QStringLiteral("both"),      QStringLiteral("desktop-app"),
-        QStringLiteral("half-app"),    QStringLiteral("hidden-app"), QStringLiteral("libmulti"),
-        QStringLiteral("linked-app"),  QStringLiteral("no-list-app"), QStringLiteral("opt-app"),
-        QStringLiteral("removed"),     QStringLiteral("repo-only"), QStringLiteral("status-only"),
+        QStringLiteral("big"),        QStringLiteral("both"),        QStringLiteral("desktop-app"),
+        QStringLiteral("half-app"),   QStringLiteral("hidden-app"),  QStringLiteral("libmulti"),
+        QStringLiteral("linked-app"), QStringLiteral("no-list-app"), QStringLiteral("opt-app"),
+        QStringLiteral("removed"),    QStringLiteral("repo-only"),   QStringLiteral("status-only"),
         QStringLiteral("vendor-app"),
     };
     QCOMPARE(m_map.keys(), expected);
@@ -80,53 +80,71 @@ void TestReload::mergeRules_data()
     QTest::addColumn<QString>("installed"); // describe(installedPkgInfo), empty when not installed
     QTest::addColumn<QString>("desktop");
 
-    QTest::newRow("offered, not installed") << "repo-only" << "1.0" << "" << "";
+    QTest::newRow("offered, not installed") << "repo-only"
+                                            << "1.0"
+                                            << ""
+                                            << "";
     QTest::newRow("installed, offered nowhere: no size, no address")
-        << "status-only" << ""
+        << "status-only"
+        << ""
         << "pkgName=status-only | installedSize=5 | maintainer=Local <local@example.org> | arch=amd64 | version=3.1"
            " | description=installed from a local file\n | installedFileList=/.,/usr/bin/status-only"
         << "";
     QTest::newRow("both: size, address and digest of the same version, first listing")
-        << "both" << "1.0,2.0,2.0"
+        << "both"
+        << "1.0,2.0,2.0"
         << "pkgName=both | installedSize=30 | maintainer=Both Team <both@example.org> | arch=amd64 | version=2.0"
            " | downloadUrl=http://mirror.example/debian/pool/main/b/both/both_2.0_amd64.deb | pkgSize=20"
            " | depends=libc6 (>= 2.34) | description=in repositories and installed\n A longer text."
            " | installedFileList=/.,/usr,/usr/bin,/usr/bin/both"
            " | sha256=2222222222222222222222222222222222222222222222222222222222222222"
         << "";
-    QTest::newRow("configuration files left: not installed") << "removed" << "1.0" << "" << "";
+    QTest::newRow("configuration files left: not installed") << "removed"
+                                                             << "1.0"
+                                                             << ""
+                                                             << "";
     QTest::newRow("half-configured still counts as installed")
-        << "half-app" << "" << "pkgName=half-app | arch=amd64 | version=0.9 | installedFileList=/usr/bin/half-app" << "";
+        << "half-app"
+        << ""
+        << "pkgName=half-app | arch=amd64 | version=0.9 | installedFileList=/usr/bin/half-app"
+        << "";
     QTest::newRow("two architectures: the later record wins, with its own file list")
-        << "libmulti" << ""
+        << "libmulti"
+        << ""
         << "pkgName=libmulti | arch=i386 | version=1.0"
            " | installedFileList=/usr/lib/i386-linux-gnu/libmulti.so.1,/usr/share/doc/libmulti"
         << "";
     QTest::newRow("first of several desktop entries")
-        << "desktop-app" << ""
+        << "desktop-app"
+        << ""
         << "pkgName=desktop-app | arch=amd64 | version=1 | installedFileList=/usr,/usr/share/applications,"
            "/usr/share/applications/desktop-app.desktop,/usr/share/applications/desktop-app-second.desktop"
         << "name=Desktop App, the first | desktopPath=/usr/share/applications/desktop-app.desktop"
            " | execPath=desktop-app | exec=desktop-app --open \"a file\" %U | iconName=desktop-app";
     QTest::newRow("entry in the package's own folder under /opt/apps")
-        << "opt-app" << ""
+        << "opt-app"
+        << ""
         << "pkgName=opt-app | arch=amd64 | version=1 | installedFileList=/opt/apps/opt-app/entries/applications/"
            "opt-app.desktop,/usr/share/applications/opt-app-late.desktop"
         << "name=Opt App | desktopPath=/opt/apps/opt-app/entries/applications/opt-app.desktop"
            " | execPath=/opt/apps/opt-app/files/bin/opt-app | exec=/opt/apps/opt-app/files/bin/opt-app"
            " | iconName=opt-app";
     QTest::newRow("hidden first entry: no desktop information, later entries unread")
-        << "hidden-app" << ""
+        << "hidden-app"
+        << ""
         << "pkgName=hidden-app | arch=amd64 | version=1 | installedFileList=/usr/share/applications/"
            "hidden-app.desktop,/usr/share/applications/hidden-app-shown.desktop"
         << "";
     QTest::newRow("entry that is a link: the target's path")
-        << "linked-app" << ""
+        << "linked-app"
+        << ""
         << "pkgName=linked-app | arch=amd64 | version=1 | installedFileList=/usr/share/applications/linked-app.desktop"
         << "name=Linked App | desktopPath=/opt/apps/linked-app/entries/applications/linked-app.desktop"
            " | execPath=linked-app | exec=linked-app | iconName=linked";
-    QTest::newRow("no file list: no files, no desktop entry")
-        << "no-list-app" << "" << "pkgName=no-list-app | arch=all | version=1" << "";
+    QTest::newRow("no file list: no files, no desktop entry") << "no-list-app"
+                                                              << ""
+                                                              << "pkgName=no-list-app | arch=all | version=1"
+                                                              << "";
 }
 
 void TestReload::mergeRules()
@@ -195,8 +213,10 @@ void TestReload::finishedWithoutAnyInput()
 void TestReload::logLines()
 {
     const QString root = fixtureRoot;
-    const QString parse = QStringLiteral("bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)");
-    const QString merge = QStringLiteral("void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)");
+    const QString parse =
+        QStringLiteral("bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)");
+    const QString merge =
+        QStringLiteral("void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)");
     const QString sources = QStringLiteral("void AppManagerJob::reloadSourceUrlList()");
     const QStringList expected = {
         sources + QStringLiteral(" \"%1/etc/apt/sources.list.d/A-vendor.sources\"").arg(root),
@@ -229,9 +249,12 @@ void TestReload::pkgInfoListFromFile_data()
     QTest::addColumn<int>("records");
     QTest::addColumn<QStringList>("log");
 
-    const QString sig = QStringLiteral("bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)");
+    const QString sig =
+        QStringLiteral("bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)");
     QTest::newRow("status file without any source")
-        << "" << "var/lib/dpkg/status" << true << 10 << QStringList{sig + QStringLiteral(" \"\""), sig + QStringLiteral(" end")};
+        << ""
+        << "var/lib/dpkg/status" << true << 10
+        << QStringList{sig + QStringLiteral(" \"\""), sig + QStringLiteral(" end")};
     QTest::newRow("list of a named repository")
         << "deb http://vendor.example/apps stable main\n"
         << "var/lib/apt/lists/vendor.example_apps_dists_stable_main_binary-amd64_Packages" << true << 2
@@ -241,7 +264,8 @@ void TestReload::pkgInfoListFromFile_data()
         << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages" << true << 0
         << QStringList{sig + QStringLiteral(" \"\"")};
     QTest::newRow("other name, no source: skipped")
-        << "" << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages.lz4" << true << 0
+        << ""
+        << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages.lz4" << true << 0
         << QStringList{sig + QStringLiteral(" \"\"")};
     QTest::newRow("other name: read with the first source")
         << "deb http://first.example/x a b\ndeb http://second.example/y a b\n"
@@ -283,7 +307,10 @@ void TestReload::copiesDuringReload()
     for (int i = 0; i < 20000; ++i) {
         // Mostly in name order, with runs out of it and names repeated, like a real list.
         const int n = (i % 7 == 0) ? (i * 7919) % 20000 : i;
-        list += QStringLiteral("Package: pkg%1\nVersion: %2\nFilename: pool/p%1.deb\nSize: %2\n\n").arg(n, 5, 10, QLatin1Char('0')).arg(i).toUtf8();
+        list += QStringLiteral("Package: pkg%1\nVersion: %2\nFilename: pool/p%1.deb\nSize: %2\n\n")
+                    .arg(n, 5, 10, QLatin1Char('0'))
+                    .arg(i)
+                    .toUtf8();
     }
     writeFile(paths.aptListsDir + QStringLiteral("/many.example_debian_dists_stable_main_binary-amd64_Packages"), list);
 
@@ -310,7 +337,8 @@ void TestReload::copiesDuringReload()
         QCoreApplication::processEvents();
     }
     QThread *const testThread = QThread::currentThread();
-    QMetaObject::invokeMethod(&job, [&job, testThread] { job.moveToThread(testThread); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &job, [&job, testThread] { job.moveToThread(testThread); }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
     QVERIFY(copies > 1);

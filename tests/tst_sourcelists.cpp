@@ -46,7 +46,8 @@ void TestSourceLists::parse_data()
                       "http://mirror.example/debian\nSuites: bookworm\nComponents: main\n")
         << QStringList{"http://deb.example/debian"};
     QTest::newRow("carriage returns and no final line feed")
-        << QByteArray("deb http://a.example/x s m\r\ndeb http://b.example/y s m") << QStringList{"http://a.example/x", "http://b.example/y"};
+        << QByteArray("deb http://a.example/x s m\r\ndeb http://b.example/y s m")
+        << QStringList{"http://a.example/x", "http://b.example/y"};
     QTest::newRow("empty") << QByteArray() << QStringList{};
 }
 
@@ -88,10 +89,13 @@ void TestSourceLists::missingFiles()
     LogCapture log;
     job.reloadSourceUrlList();
     QCOMPARE(job.sourceUrlList(), QStringList{"http://only.example/x"});
-    QCOMPARE(log.lines(), QStringList({
-        QStringLiteral("QList<QString> AppManagerJob::readSourceUrlList(const QString&) \"%1\" open failed!").arg(paths.aptSourcesList),
-        QStringLiteral("void AppManagerJob::reloadSourceUrlList() \"%1/only.list\"").arg(paths.aptSourcesListDir),
-    }));
+    QCOMPARE(
+        log.lines(),
+        QStringList({
+            QStringLiteral("QList<QString> AppManagerJob::readSourceUrlList(const QString&) \"%1\" open failed!")
+                .arg(paths.aptSourcesList),
+            QStringLiteral("void AppManagerJob::reloadSourceUrlList() \"%1/only.list\"").arg(paths.aptSourcesListDir),
+        }));
     QVERIFY(job.readSourceUrlList(root.filePath(QStringLiteral("nothing"))).isEmpty());
 }
 

@@ -71,7 +71,7 @@ private Q_SLOTS:
         waitUntilLoaded(widget);
         QVERIFY(spinner->isHidden());
         QTRY_COMPARE(counter->text(), QStringLiteral("全部应用：共0个"));
-        QCOMPARE(checkedCategories(widget), QStringList {QStringLiteral("全部应用")});
+        QCOMPARE(checkedCategories(widget), QStringList{QStringLiteral("全部应用")});
     }
 
     void reloadButtonShowsBusyAgain()
@@ -85,19 +85,19 @@ private Q_SLOTS:
         QVERIFY(!widget.findChild<DSpinner *>(QStringLiteral("spinner"))->isHidden());
         QVERIFY(loaded.wait(10000));
         waitUntilLoaded(widget);
-        QCOMPARE(checkedCategories(widget), QStringList {QStringLiteral("全部应用")});
+        QCOMPARE(checkedCategories(widget), QStringList{QStringLiteral("全部应用")});
     }
 
     void pickingACategory_data()
     {
         QTest::addColumn<QStringList>("picks");
-        QTest::newRow("installed") << QStringList {QStringLiteral("已安装应用")};
-        QTest::newRow("gui apps") << QStringList {QStringLiteral("界面应用")};
-        QTest::newRow("search result") << QStringList {QStringLiteral("搜索结果")};
-        QTest::newRow("all") << QStringList {QStringLiteral("全部应用")};
-        QTest::newRow("the same twice") << QStringList {QStringLiteral("界面应用"), QStringLiteral("界面应用")};
+        QTest::newRow("installed") << QStringList{QStringLiteral("已安装应用")};
+        QTest::newRow("gui apps") << QStringList{QStringLiteral("界面应用")};
+        QTest::newRow("search result") << QStringList{QStringLiteral("搜索结果")};
+        QTest::newRow("all") << QStringList{QStringLiteral("全部应用")};
+        QTest::newRow("the same twice") << QStringList{QStringLiteral("界面应用"), QStringLiteral("界面应用")};
         QTest::newRow("one after another")
-            << QStringList {QStringLiteral("已安装应用"), QStringLiteral("搜索结果"), QStringLiteral("全部应用")};
+            << QStringList{QStringLiteral("已安装应用"), QStringLiteral("搜索结果"), QStringLiteral("全部应用")};
     }
 
     // Each pick sends its list once, leaves exactly that category checked and names it in the counter.
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QSignalSpy built(widget.model(), &AppManagerModel::createListViewModeFinished);
         for (const QString &pick : qAsConst(picks)) {
             category(widget, pick)->trigger();
-            QCOMPARE(checkedCategories(widget), QStringList {pick});
+            QCOMPARE(checkedCategories(widget), QStringList{pick});
         }
         QCOMPARE(requests.count(), picks.size());
         QTRY_COMPARE(built.count(), picks.size());
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(searches.count(), 1);
         QCOMPARE(searches.at(0).at(0).toString(), QString());
-        QTRY_COMPARE(checkedCategories(widget), QStringList {QStringLiteral("搜索结果")});
+        QTRY_COMPARE(checkedCategories(widget), QStringList{QStringLiteral("搜索结果")});
         QTRY_COMPARE(widget.findChild<QLabel *>(QStringLiteral("countLabel"))->text(),
                      QStringLiteral("搜索结果：共0个"));
     }

@@ -18,12 +18,12 @@ struct PkgInfo
     QString arch;
     QString version;
     QString downloadUrl; // repository base URL + "/" + Filename
-    qint64 pkgSize = 0; // bytes
+    qint64 pkgSize = 0;  // bytes
     QString homepage;
     QString depends;
     QString description;
     QStringList installedFileList; // only in the installed version
-    QString sha256; // digest of the package file, from the repository's "SHA256" field
+    QString sha256;                // digest of the package file, from the repository's "SHA256" field
 };
 
 // What an application's desktop entry says.

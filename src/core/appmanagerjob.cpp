@@ -350,8 +350,8 @@ bool AppManagerJob::buildPkg(const AM::AppInfo &info)
         m_builder = std::make_unique<PackageBuilder>(m_paths);
         // The staging folder goes when the worker thread ends, whether or not the job is
         // deleted afterwards.
-        connect(QThread::currentThread(), &QThread::finished, this, [this] { m_builder.reset(); },
-                Qt::DirectConnection);
+        connect(
+            QThread::currentThread(), &QThread::finished, this, [this] { m_builder.reset(); }, Qt::DirectConnection);
     }
     const bool built = m_builder->build(info);
     m_pkgBuildCacheDirPath = m_builder->stagingDirPath();

@@ -99,9 +99,9 @@ private:
     QString m_downloadDirPath;
     // Each running download is a FileDownload child of the job that owns its own reply and file.
     QNetworkAccessManager *m_netManager = nullptr;
-    QList<AM::AppInfo> m_searchedAppInfoList;     // guarded
+    QList<AM::AppInfo> m_searchedAppInfoList;      // guarded
     QStandardItemModel *m_listViewModel = nullptr; // guarded
-    QList<AM::AppInfo> m_showingAppInfoList;      // guarded
+    QList<AM::AppInfo> m_showingAppInfoList;       // guarded
     QString m_pkgBuildCacheDirPath;
     QString m_pkgBuildDirPath;
 };

@@ -32,27 +32,18 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
             [this](QString url, qlonglong bytesRead, qlonglong totalBytes) {
                 Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
             });
-    connect(m_job, &AppManagerJob::fileDigestMismatched, this, [this](QString url) {
-        Q_EMIT fileDigestMismatched(url);
-    });
-    connect(m_job, &AppManagerJob::fileDownloadFinished, this, [this](QString url, bool succeeded) {
-        Q_EMIT fileDownloadFinished(url, succeeded);
-    });
-    connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] {
-        Q_EMIT loadAppInfosFinished();
-    });
+    connect(m_job, &AppManagerJob::fileDigestMismatched, this,
+            [this](QString url) { Q_EMIT fileDigestMismatched(url); });
+    connect(m_job, &AppManagerJob::fileDownloadFinished, this,
+            [this](QString url, bool succeeded) { Q_EMIT fileDownloadFinished(url, succeeded); });
+    connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] { Q_EMIT loadAppInfosFinished(); });
     connect(this, &AppManagerModel::notifyThreadStartSearchTask, m_job, &AppManagerJob::startSearchTask);
-    connect(m_job, &AppManagerJob::searchTaskFinished, this, [this] {
-        Q_EMIT searchTaskFinished();
-    });
+    connect(m_job, &AppManagerJob::searchTaskFinished, this, [this] { Q_EMIT searchTaskFinished(); });
     connect(this, &AppManagerModel::notifyThreadCreateListViewMode, m_job, &AppManagerJob::createListViewMode);
-    connect(m_job, &AppManagerJob::createListViewModeFinished, this, [this] {
-        Q_EMIT createListViewModeFinished();
-    });
+    connect(m_job, &AppManagerJob::createListViewModeFinished, this, [this] { Q_EMIT createListViewModeFinished(); });
     connect(this, &AppManagerModel::notifyThreadUninstallPkg, m_job, &AppManagerJob::uninstallPkg);
-    connect(m_job, &AppManagerJob::uninstallPkgFinished, this, [](QString pkgName) {
-        qInfo() << pkgName << "uninstalled";
-    });
+    connect(m_job, &AppManagerJob::uninstallPkgFinished, this,
+            [](QString pkgName) { qInfo() << pkgName << "uninstalled"; });
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
     connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
 
@@ -157,8 +148,9 @@ QList<CommandSequence::Command> AppManagerModel::storeCommands(const QString &pr
     const QString service = QStringLiteral("com.home.appstore.client");
     const QString path = QStringLiteral("/com/home/appstore/client");
     return {
-        {program, {service, path, QStringLiteral("com.home.appstore.client.openBusinessUri"),
-                   QStringLiteral("app_detail_info/%1").arg(pkgName)}},
+        {program,
+         {service, path, QStringLiteral("com.home.appstore.client.openBusinessUri"),
+          QStringLiteral("app_detail_info/%1").arg(pkgName)}},
         {program, {service, path, QStringLiteral("com.home.appstore.client.newInstence")}},
     };
 }

@@ -34,8 +34,7 @@ struct Key
     int length; // of the key with its colon and blank
 };
 
-template<int N>
-bool startsWith(const char *line, qint64 length, const char (&key)[N])
+template<int N> bool startsWith(const char *line, qint64 length, const char (&key)[N])
 {
     return length >= N - 1 && std::memcmp(line, key, N - 1) == 0;
 }
@@ -108,7 +107,8 @@ qint64 toNumber(const char *text, qint64 length)
     if (pos == end)
         return 0;
     quint64 value = 0;
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit =
+        negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     for (; pos < end; ++pos) {
         if (*pos < '0' || *pos > '9')
             return 0;

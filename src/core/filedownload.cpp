@@ -137,8 +137,7 @@ bool FileDownload::finish()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200 && status.toInt() != 206)
         fail(QStringLiteral("HTTP status %1").arg(status.toInt()));
-    if (m_errorString.isEmpty() && !m_sha256.isEmpty()
-        && QString::fromLatin1(m_hash.result().toHex()) != m_sha256) {
+    if (m_errorString.isEmpty() && !m_sha256.isEmpty() && QString::fromLatin1(m_hash.result().toHex()) != m_sha256) {
         m_digestMismatched = true;
         fail(QStringLiteral("SHA256 mismatch"));
     }

@@ -31,7 +31,8 @@ const char kTreeDir[] = "pkg";
 const char kAsideDir[] = "diverted";
 
 const QFileDevice::Permissions kDirMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther;
 const QFileDevice::Permissions kFileMode =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
@@ -222,8 +223,8 @@ bool PackageBuilder::build(const AM::AppInfo &info)
     if (!QFileInfo::exists(m_paths.pkgBuildDir))
         QDir().mkdir(m_paths.pkgBuildDir);
     const QString output = outputFilePath(m_paths.pkgBuildDir, info);
-    const ProcessCommand command = ProcessCommand::dpkgDebBuild(
-        tools.fakeroot, tools.dpkgDeb, stateFile(), treeDir, output);
+    const ProcessCommand command =
+        ProcessCommand::dpkgDebBuild(tools.fakeroot, tools.dpkgDeb, stateFile(), treeDir, output);
     const ProcessRunner::Result result = ProcessRunner::run(command, m_paths.waitStepMs);
     logErrorStream(QStringLiteral("dpkg-deb"), result);
     return buildSucceeded(result, QFileInfo::exists(output));
@@ -277,7 +278,7 @@ bool PackageBuilder::prepareStaging()
         staging.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
         const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                                  : QFile::remove(entry.filePath());
+                                                                 : QFile::remove(entry.filePath());
         if (!removed)
             return false;
     }
@@ -412,7 +413,8 @@ PackageBuilder::StagePlan PackageBuilder::planStaging(const SystemPaths &paths, 
     }
     QSet<QString> parents;
     for (const QString &path : qAsConst(listed)) {
-        for (int slash = path.indexOf(QLatin1Char('/'), 1); slash > 0; slash = path.indexOf(QLatin1Char('/'), slash + 1))
+        for (int slash = path.indexOf(QLatin1Char('/'), 1); slash > 0;
+             slash = path.indexOf(QLatin1Char('/'), slash + 1))
             parents.insert(path.left(slash));
     }
 
@@ -484,8 +486,7 @@ bool PackageBuilder::stageFiles(const Tools &tools, const AM::AppInfo &info)
 
     const ProcessRunner::FeedResult result = ProcessRunner::runFeeding(
         directoryEntries(m_paths, plan.dirs, treePrefix), producers,
-        ProcessCommand::tarExtract(tools.fakeroot, tools.tar, stateFile(), m_stagingDir->path()),
-        m_paths.waitStepMs);
+        ProcessCommand::tarExtract(tools.fakeroot, tools.tar, stateFile(), m_stagingDir->path()), m_paths.waitStepMs);
     for (const ProcessRunner::Result &producer : result.producers)
         logErrorStream(QStringLiteral("tar"), producer);
     logErrorStream(QStringLiteral("fakeroot tar"), result.consumer);

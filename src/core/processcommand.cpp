@@ -21,11 +21,8 @@ ProcessCommand ProcessCommand::aptDownload(const QString &pkgName, const QString
 ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root, const QString &listFile,
                                          const QString &namePrefix)
 {
-    QStringList args{QStringLiteral("--create"),
-                     QStringLiteral("--file=-"),
-                     QStringLiteral("--directory=") + root,
-                     QStringLiteral("--no-recursion"),
-                     QStringLiteral("--numeric-owner"),
+    QStringList args{QStringLiteral("--create"), QStringLiteral("--file=-"), QStringLiteral("--directory=") + root,
+                     QStringLiteral("--no-recursion"), QStringLiteral("--numeric-owner"),
                      // an unreadable or vanished file is left out with a warning, as a failed copy is
                      QStringLiteral("--ignore-failed-read")};
     // S: link targets stay as they are; names and hard-link targets get the prefix
@@ -43,14 +40,13 @@ ProcessCommand ProcessCommand::tarExtract(const QString &fakeroot, const QString
             {QStringLiteral("-s"), stateFile, QStringLiteral("--"), tar, QStringLiteral("--extract"),
              QStringLiteral("--file=-"), QStringLiteral("--directory=") + destDir,
              // the streams follow each other, each with its own end-of-archive blocks
-             QStringLiteral("--ignore-zeros"), QStringLiteral("--same-owner"),
-             QStringLiteral("--preserve-permissions"), QStringLiteral("--numeric-owner")},
+             QStringLiteral("--ignore-zeros"), QStringLiteral("--same-owner"), QStringLiteral("--preserve-permissions"),
+             QStringLiteral("--numeric-owner")},
             QString()};
 }
 
-ProcessCommand ProcessCommand::dpkgDebBuild(const QString &fakeroot, const QString &dpkgDeb,
-                                            const QString &stateFile, const QString &treeDir,
-                                            const QString &outputFile)
+ProcessCommand ProcessCommand::dpkgDebBuild(const QString &fakeroot, const QString &dpkgDeb, const QString &stateFile,
+                                            const QString &treeDir, const QString &outputFile)
 {
     return {fakeroot,
             {QStringLiteral("-i"), stateFile, QStringLiteral("--"), dpkgDeb, QStringLiteral("--build"), treeDir,

@@ -91,11 +91,10 @@ ProcessRunner::Result ProcessRunner::run(const ProcessCommand &command, int step
 bool ProcessRunner::FeedResult::allExitedCleanly() const
 {
     return consumer.exitedCleanly()
-        && std::all_of(producers.cbegin(), producers.cend(), [](const Result &r) { return r.exitedCleanly(); });
+           && std::all_of(producers.cbegin(), producers.cend(), [](const Result &r) { return r.exitedCleanly(); });
 }
 
-ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first,
-                                                    const QVector<ProcessCommand> &producers,
+ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, const QVector<ProcessCommand> &producers,
                                                     const ProcessCommand &consumer, int stepMs)
 {
     FeedResult feed;

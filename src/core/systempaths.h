@@ -18,13 +18,13 @@ struct SystemPaths
     QString dpkgDiversions;    // /var/lib/dpkg/diversions
     // Desktop entries are looked for below these prefixes of the installed-file list;
     // the files themselves are opened under fileRoot.
-    QString desktopEntryPrefix;  // /usr/share/applications/
-    QString appsEntryPattern;    // /opt/apps/%1/entries/applications/
-    QString fileRoot;            // "" on the real system: installed paths are used as they stand
+    QString desktopEntryPrefix; // /usr/share/applications/
+    QString appsEntryPattern;   // /opt/apps/%1/entries/applications/
+    QString fileRoot;           // "" on the real system: installed paths are used as they stand
 
-    QString downloadDir;   // ~/Desktop/dowonloadedPkg
-    QString pkgBuildDir;   // ~/Desktop/pkgBuild
-    QString tempDir;       // where the private build staging folder is created
+    QString downloadDir; // ~/Desktop/dowonloadedPkg
+    QString pkgBuildDir; // ~/Desktop/pkgBuild
+    QString tempDir;     // where the private build staging folder is created
 
     QString privilegedProgram; // pkexec
     QString storeProgram;      // qdbus

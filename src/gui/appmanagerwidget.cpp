@@ -3,12 +3,12 @@
 
 #include "appmanagermodel.h"
 #include "execcommand.h"
-#include "pkginfotext.h"
 #include "pkgdownloaddlg.h"
+#include "pkginfotext.h"
 
-#include <DPaletteHelper>
 #include <DDialog>
 #include <DFrame>
+#include <DPaletteHelper>
 #include <DSuggestButton>
 
 #include <QAction>
@@ -248,7 +248,7 @@ void AppManagerWidget::onLoadAppInfosFinished()
 
 void AppManagerWidget::onCategoryTriggered(QAction *action)
 {
-    const QList<QAction *> actions {m_showAllAction, m_showInstalledAction, m_showGuiAppAction,
+    const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction,
                                    m_showSearchResultAction};
     for (QAction *a : actions)
         a->setChecked(false);
@@ -335,8 +335,8 @@ void AppManagerWidget::onCreateListViewModeFinished()
 
 void AppManagerWidget::showHeader(const AM::AppInfo &info)
 {
-    const QString iconName = info.desktopInfo.iconName.isEmpty() ? QStringLiteral("application-x-executable")
-                                                                 : info.desktopInfo.iconName;
+    const QString iconName =
+        info.desktopInfo.iconName.isEmpty() ? QStringLiteral("application-x-executable") : info.desktopInfo.iconName;
     m_iconLabel->setPixmap(QIcon::fromTheme(iconName).pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off));
     m_nameLabel->setText(info.desktopInfo.name);
 }

@@ -143,9 +143,8 @@ void PkgDownloadDlg::initConnection()
         m_isDownloading = true;
         updateWidgetsEnabled();
     });
-    connect(m_openDirButton, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->getDownloadDirPath()));
-    });
+    connect(m_openDirButton, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->getDownloadDirPath())); });
     connect(m_model, &AppManagerModel::fileDownloadProgressChanged, this,
             &PkgDownloadDlg::onFileDownloadProgressChanged);
     connect(m_model, &AppManagerModel::fileDigestMismatched, this, [this](const QString &url) {
