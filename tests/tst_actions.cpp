@@ -1,38 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appmanagermodel.h"
 #include "execcommand.h"
+#include "recordingstandin.h"
 
 #include <QtTest>
-
-namespace {
-
-// A stand-in for the store client: records each call's arguments, one per line, and hangs on
-// the first call while the file "hold" exists.
-QString writeStoreStandIn(const QString &dir)
-{
-    const QString path = dir + QStringLiteral("/qdbus");
-    QFile script(path);
-    if (!script.open(QIODevice::WriteOnly))
-        return QString();
-    script.write("#!/bin/sh\n"
-                 "dir=$(dirname \"$0\")\n"
-                 "printf '%s|' \"$@\" >> \"$dir/calls\"\n"
-                 "echo >> \"$dir/calls\"\n"
-                 "while [ -e \"$dir/hold\" ]; do sleep 0.05; done\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    return path;
-}
-
-QStringList readLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-} // namespace
 
 class TestActions : public QObject
 {
@@ -84,23 +55,22 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         SystemPaths paths = SystemPaths::underRoot(dir.path());
-        paths.storeProgram = writeStoreStandIn(dir.path());
+        paths.storeProgram = RecordingStandIn::write(dir.path(), QStringLiteral("qdbus"));
         paths.waitStepMs = firstHangs ? 500 : 30000;
-        const QString hold = dir.filePath(QStringLiteral("hold"));
+        const QString hold = RecordingStandIn::holdFile(paths.storeProgram);
         QFile(hold).open(QIODevice::WriteOnly);
 
         AppManagerModel model(paths);
         model.openStoreAppDetailPage(QStringLiteral("gedit"));
-        const QString calls = dir.filePath(QStringLiteral("calls"));
         // The first call is running and holds on; the caller is free.
-        QTRY_COMPARE(readLines(calls).size(), 1);
+        QTRY_COMPARE(RecordingStandIn::calls(paths.storeProgram).size(), 1);
         QTest::qWait(100);
-        QCOMPARE(readLines(calls).size(), 1);
+        QCOMPARE(RecordingStandIn::calls(paths.storeProgram).size(), 1);
         if (!firstHangs)
             QFile::remove(hold);
-        QTRY_COMPARE(readLines(calls).size(), 2);
+        QTRY_COMPARE(RecordingStandIn::calls(paths.storeProgram).size(), 2);
         QFile::remove(hold);
-        const QStringList lines = readLines(calls);
+        const QStringList lines = RecordingStandIn::calls(paths.storeProgram);
         QCOMPARE(lines.at(0), QStringLiteral("com.home.appstore.client|/com/home/appstore/client|"
                                              "com.home.appstore.client.openBusinessUri|app_detail_info/gedit|"));
         QCOMPARE(lines.at(1), QStringLiteral("com.home.appstore.client|/com/home/appstore/client|"
@@ -123,12 +93,12 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QTemporaryDir dir;
         SystemPaths paths = SystemPaths::underRoot(dir.path());
-        paths.storeProgram = writeStoreStandIn(dir.path());
+        paths.storeProgram = RecordingStandIn::write(dir.path(), QStringLiteral("qdbus"));
         AppManagerModel model(paths);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("refused package name")));
         model.openStoreAppDetailPage(name);
         QTest::qWait(200);
-        QVERIFY(readLines(dir.filePath(QStringLiteral("calls"))).isEmpty());
+        QVERIFY(RecordingStandIn::calls(paths.storeProgram).isEmpty());
     }
 };
 

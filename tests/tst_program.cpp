@@ -4,6 +4,7 @@
 #include "appmanagerwidget.h"
 #include "mainwindow.h"
 #include "pkgdownloaddlg.h"
+#include "recordingstandin.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -33,27 +34,6 @@ bool copyTree(const QString &from, const QString &to)
             return false;
     }
     return true;
-}
-
-// A stand-in that records its arguments, one call per line.
-QString writeRecorder(const QString &dir, const QString &name)
-{
-    const QString path = dir + QLatin1Char('/') + name;
-    QFile script(path);
-    if (!script.open(QIODevice::WriteOnly))
-        return QString();
-    script.write("#!/bin/sh\nprintf '%s|' \"$@\" >> \"$0.calls\"\necho >> \"$0.calls\"\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    return path;
-}
-
-QStringList recordedCalls(const QString &recorder)
-{
-    QFile file(recorder + QStringLiteral(".calls"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -106,8 +86,8 @@ private Q_SLOTS:
         m_paths = SystemPaths::underRoot(root);
         QVERIFY(QDir().mkpath(root + QStringLiteral("/home/Desktop")));
         QVERIFY(QDir().mkpath(m_paths.tempDir));
-        m_paths.privilegedProgram = writeRecorder(m_dir.path(), QStringLiteral("pkexec"));
-        m_paths.storeProgram = writeRecorder(m_dir.path(), QStringLiteral("qdbus"));
+        m_paths.privilegedProgram = RecordingStandIn::write(m_dir.path(), QStringLiteral("pkexec"));
+        m_paths.storeProgram = RecordingStandIn::write(m_dir.path(), QStringLiteral("qdbus"));
 
         m_window = std::make_unique<MainWindow>(m_paths);
         m_widget = m_window->appManagerWidget();
@@ -183,13 +163,15 @@ private Q_SLOTS:
     void uninstallAndStoreReachTheirPrograms()
     {
         QTest::mouseClick(child<QPushButton>("uninstallButton"), Qt::LeftButton);
-        QTRY_VERIFY(!recordedCalls(m_paths.privilegedProgram).isEmpty());
-        QVERIFY2(recordedCalls(m_paths.privilegedProgram).at(0).endsWith(QStringLiteral("remove|zelk-demo-editor|")),
-                 qPrintable(recordedCalls(m_paths.privilegedProgram).at(0)));
+        QTRY_VERIFY(!RecordingStandIn::calls(m_paths.privilegedProgram).isEmpty());
+        QVERIFY2(RecordingStandIn::calls(m_paths.privilegedProgram)
+                     .at(0)
+                     .endsWith(QStringLiteral("remove|zelk-demo-editor|")),
+                 qPrintable(RecordingStandIn::calls(m_paths.privilegedProgram).at(0)));
 
         QTest::mouseClick(child<QPushButton>("storeButton"), Qt::LeftButton);
-        QTRY_COMPARE(recordedCalls(m_paths.storeProgram).size(), 2);
-        QCOMPARE(recordedCalls(m_paths.storeProgram).at(0),
+        QTRY_COMPARE(RecordingStandIn::calls(m_paths.storeProgram).size(), 2);
+        QCOMPARE(RecordingStandIn::calls(m_paths.storeProgram).at(0),
                  QStringLiteral("com.home.appstore.client|/com/home/appstore/client|"
                                 "com.home.appstore.client.openBusinessUri|app_detail_info/zelk-demo-editor|"));
     }
