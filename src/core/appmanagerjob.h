@@ -41,8 +41,6 @@ public:
     QString getDownloadDirPath() const;
     QString getPkgBuildDirPath() const;
 
-    const SystemPaths &systemPaths() const { return m_paths; }
-
     // Readers of the reload; worker thread only.
     const QStringList &sourceUrlList() const { return m_sourceUrlList; }
     void reloadSourceUrlList();

@@ -41,7 +41,6 @@ public:
     // The store client's two calls for a package's page.
     static QList<CommandSequence::Command> storeCommands(const QString &program, const QString &pkgName);
 
-    const SystemPaths &systemPaths() const { return m_paths; }
     // The worker object; tests post work to it to hold the worker thread.
     AppManagerJob *job() const { return m_job; }
 
