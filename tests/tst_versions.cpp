@@ -33,8 +33,7 @@ int sign(int value)
     return value < 0 ? -1 : value > 0 ? 1 : 0;
 }
 
-AM::PkgInfo pkg(const QString &version, const QString &arch = QStringLiteral("amd64"),
-                const QString &suite = QString())
+AM::PkgInfo pkg(const QString &version, const QString &arch = QStringLiteral("amd64"), const QString &suite = QString())
 {
     AM::PkgInfo info;
     info.pkgName = QStringLiteral("zz-app");
@@ -89,24 +88,42 @@ void TestVersions::ordering_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order"); // -1: a is older, 0: the same, 1: a is newer
 
-    QTest::newRow("epoch beats upstream") << "1:0.1" << "9.9" << 1;
-    QTest::newRow("epoch 0 is no epoch") << "0:1.0" << "1.0" << 0;
-    QTest::newRow("higher epoch") << "2:1.0" << "1:5.0" << 1;
-    QTest::newRow("tilde before release") << "1.0~rc1" << "1.0" << -1;
-    QTest::newRow("double tilde first") << "1.0~~" << "1.0~" << -1;
-    QTest::newRow("tilde before end of revision") << "1.0-1~bpo12+1" << "1.0-1" << -1;
-    QTest::newRow("plus after end") << "1.0" << "1.0+b1" << -1;
-    QTest::newRow("revision") << "1.0-2" << "1.0-10" << -1;
-    QTest::newRow("no revision is revision 0") << "1.0" << "1.0-0" << 0;
-    QTest::newRow("hyphen in upstream") << "1.0-1-1" << "1.0-1" << 1;
-    QTest::newRow("letters before non-letters") << "1.0a" << "1.0+" << -1;
-    QTest::newRow("letter after end") << "1.0" << "1.0a" << -1;
-    QTest::newRow("upper case before lower case") << "1.0A" << "1.0a" << -1;
-    QTest::newRow("digits as numbers") << "1.10" << "1.9" << 1;
-    QTest::newRow("leading zeros") << "1.001" << "1.1" << 0;
-    QTest::newRow("longer number") << "2.0" << "10.0" << -1;
-    QTest::newRow("security update") << "2:9.0.1378-2+deb12u1" << "2:9.0.1378-2" << 1;
-    QTest::newRow("equal") << "1.2.3-4" << "1.2.3-4" << 0;
+    QTest::newRow("epoch beats upstream") << "1:0.1"
+                                          << "9.9" << 1;
+    QTest::newRow("epoch 0 is no epoch") << "0:1.0"
+                                         << "1.0" << 0;
+    QTest::newRow("higher epoch") << "2:1.0"
+                                  << "1:5.0" << 1;
+    QTest::newRow("tilde before release") << "1.0~rc1"
+                                          << "1.0" << -1;
+    QTest::newRow("double tilde first") << "1.0~~"
+                                        << "1.0~" << -1;
+    QTest::newRow("tilde before end of revision") << "1.0-1~bpo12+1"
+                                                  << "1.0-1" << -1;
+    QTest::newRow("plus after end") << "1.0"
+                                    << "1.0+b1" << -1;
+    QTest::newRow("revision") << "1.0-2"
+                              << "1.0-10" << -1;
+    QTest::newRow("no revision is revision 0") << "1.0"
+                                               << "1.0-0" << 0;
+    QTest::newRow("hyphen in upstream") << "1.0-1-1"
+                                        << "1.0-1" << 1;
+    QTest::newRow("letters before non-letters") << "1.0a"
+                                                << "1.0+" << -1;
+    QTest::newRow("letter after end") << "1.0"
+                                      << "1.0a" << -1;
+    QTest::newRow("upper case before lower case") << "1.0A"
+                                                  << "1.0a" << -1;
+    QTest::newRow("digits as numbers") << "1.10"
+                                       << "1.9" << 1;
+    QTest::newRow("leading zeros") << "1.001"
+                                   << "1.1" << 0;
+    QTest::newRow("longer number") << "2.0"
+                                   << "10.0" << -1;
+    QTest::newRow("security update") << "2:9.0.1378-2+deb12u1"
+                                     << "2:9.0.1378-2" << 1;
+    QTest::newRow("equal") << "1.2.3-4"
+                           << "1.2.3-4" << 0;
 }
 
 void TestVersions::ordering()
@@ -198,8 +215,10 @@ void TestVersions::suites_data()
                                         << "bookworm";
     QTest::newRow("escaped underscore") << "repo.example.org_apt_dists_zz%5flocal_main_binary-amd64_Packages"
                                         << "zz_local";
-    QTest::newRow("flat repository") << "_srv_repo_._Packages" << "";
-    QTest::newRow("not a package list") << "deb.debian.org_debian_dists_bookworm_InRelease" << "";
+    QTest::newRow("flat repository") << "_srv_repo_._Packages"
+                                     << "";
+    QTest::newRow("not a package list") << "deb.debian.org_debian_dists_bookworm_InRelease"
+                                        << "";
 }
 
 void TestVersions::suites()
@@ -229,16 +248,34 @@ void TestVersions::kinds_data()
     QTest::addColumn<int>("kind");
 
     const int install = int(InstallChoice::Kind::Install);
-    QTest::newRow("not installed") << "" << "" << "1.0" << "amd64" << install;
-    QTest::newRow("newer") << "1.9" << "amd64" << "1.10" << "amd64" << int(InstallChoice::Kind::Upgrade);
-    QTest::newRow("older by tilde") << "1.10" << "amd64" << "1.10~rc1" << "amd64"
-                                    << int(InstallChoice::Kind::Downgrade);
-    QTest::newRow("older despite the string") << "2.0" << "all" << "10.0~" << "all"
-                                              << int(InstallChoice::Kind::Upgrade);
-    QTest::newRow("same") << "1.9" << "amd64" << "1.9" << "amd64" << int(InstallChoice::Kind::Current);
-    QTest::newRow("same with epoch 0") << "0:1.9" << "amd64" << "1.9" << "amd64"
-                                       << int(InstallChoice::Kind::Current);
-    QTest::newRow("other architecture") << "1.9" << "amd64" << "1.9" << "i386" << install;
+    QTest::newRow("not installed") << ""
+                                   << ""
+                                   << "1.0"
+                                   << "amd64" << install;
+    QTest::newRow("newer") << "1.9"
+                           << "amd64"
+                           << "1.10"
+                           << "amd64" << int(InstallChoice::Kind::Upgrade);
+    QTest::newRow("older by tilde") << "1.10"
+                                    << "amd64"
+                                    << "1.10~rc1"
+                                    << "amd64" << int(InstallChoice::Kind::Downgrade);
+    QTest::newRow("older despite the string") << "2.0"
+                                              << "all"
+                                              << "10.0~"
+                                              << "all" << int(InstallChoice::Kind::Upgrade);
+    QTest::newRow("same") << "1.9"
+                          << "amd64"
+                          << "1.9"
+                          << "amd64" << int(InstallChoice::Kind::Current);
+    QTest::newRow("same with epoch 0") << "0:1.9"
+                                       << "amd64"
+                                       << "1.9"
+                                       << "amd64" << int(InstallChoice::Kind::Current);
+    QTest::newRow("other architecture") << "1.9"
+                                        << "amd64"
+                                        << "1.9"
+                                        << "i386" << install;
 }
 
 void TestVersions::kinds()

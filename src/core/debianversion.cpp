@@ -61,7 +61,7 @@ int DebianVersion::compare(const QString &a, const QString &b)
     const QByteArray left = a.toUtf8();
     const QByteArray right = b.toUtf8();
     return debVS.DoCmpVersion(left.constData(), left.constData() + left.size(), right.constData(),
-                            right.constData() + right.size());
+                              right.constData() + right.size());
 }
 
 QList<AM::PkgInfo> DebianVersion::newestFirst(QList<AM::PkgInfo> versions)
