@@ -108,8 +108,9 @@ void TestVersionChoice::versionsNewestFirstWithSuites()
                                        QStringLiteral("1.10~rc1（amd64）（bookworm）"),
                                        QStringLiteral("1.9（amd64）（bookworm）（已安装）")}));
     QCOMPARE(m_dialog->findChild<QPushButton *>(QStringLiteral("versionButton"))->text(), menuTexts().first());
-    QVERIFY(m_dialog->findChild<QTextEdit *>(QStringLiteral("infoEdit"))->toPlainText().contains(
-        QStringLiteral("版本：1.10\n")));
+    QVERIFY(m_dialog->findChild<QTextEdit *>(QStringLiteral("infoEdit"))
+                ->toPlainText()
+                .contains(QStringLiteral("版本：1.10\n")));
 }
 
 void TestVersionChoice::installedMarkFollowsReload()
