@@ -72,26 +72,28 @@ private Q_SLOTS:
         // prints run.txt and asks, records the answer, and on "Y" fails with fail.txt or removes.
         QVERIFY(writeFile(standIns() + QStringLiteral("/apt-get"),
                           "#!/bin/sh\n"
-                          "rec=" + QFile::encodeName(m_dir.path()) + "\n"
-                          "printf '%s|' \"$@\" > \"$rec/args\"\n"
-                          "printf '%s' \"$LC_ALL\" > \"$rec/lc_all\"\n"
-                          "if [ \"$1\" = -s ]; then\n"
-                          "  cat \"$rec/sim.txt\"\n"
-                          "  if [ -e \"$rec/sim.err\" ]; then cat \"$rec/sim.err\" >&2; exit 100; fi\n"
-                          "  exit 0\n"
-                          "fi\n"
-                          "cat \"$rec/run.txt\"\n"
-                          "printf 'Do you want to continue? [Y/n] '\n"
-                          "read answer\n"
-                          "printf '%s' \"$answer\" > \"$rec/answer\"\n"
-                          "if [ \"$answer\" != Y ]; then echo Abort.; exit 1; fi\n"
-                          "if [ -e \"$rec/fail.txt\" ]; then cat \"$rec/fail.txt\" >&2; exit 100; fi\n"
-                          "echo 'Removing zz-plugin (1.0) ...'\n",
+                          "rec="
+                              + QFile::encodeName(m_dir.path())
+                              + "\n"
+                                "printf '%s|' \"$@\" > \"$rec/args\"\n"
+                                "printf '%s' \"$LC_ALL\" > \"$rec/lc_all\"\n"
+                                "if [ \"$1\" = -s ]; then\n"
+                                "  cat \"$rec/sim.txt\"\n"
+                                "  if [ -e \"$rec/sim.err\" ]; then cat \"$rec/sim.err\" >&2; exit 100; fi\n"
+                                "  exit 0\n"
+                                "fi\n"
+                                "cat \"$rec/run.txt\"\n"
+                                "printf 'Do you want to continue? [Y/n] '\n"
+                                "read answer\n"
+                                "printf '%s' \"$answer\" > \"$rec/answer\"\n"
+                                "if [ \"$answer\" != Y ]; then echo Abort.; exit 1; fi\n"
+                                "if [ -e \"$rec/fail.txt\" ]; then cat \"$rec/fail.txt\" >&2; exit 100; fi\n"
+                                "echo 'Removing zz-plugin (1.0) ...'\n",
                           true));
         QVERIFY(writeFile(standIns() + QStringLiteral("/authorised"), "#!/bin/sh\nexec \"$@\"\n", true));
-        QVERIFY(writeFile(standIns() + QStringLiteral("/dismissed"),
-                          "#!/bin/sh\necho 'Error executing command as another user: Request dismissed' >&2\nexit 126\n",
-                          true));
+        QVERIFY(writeFile(
+            standIns() + QStringLiteral("/dismissed"),
+            "#!/bin/sh\necho 'Error executing command as another user: Request dismissed' >&2\nexit 126\n", true));
         QVERIFY(writeFile(standIns() + QStringLiteral("/unauthorised"),
                           "#!/bin/sh\necho 'Error executing command as another user: Not authorized' >&2\nexit 127\n",
                           true));
@@ -104,9 +106,9 @@ private Q_SLOTS:
     void execute_data()
     {
         QTest::addColumn<QString>("privileged");
-        QTest::addColumn<QByteArray>("listed");    // what APT lists at the time of the run
+        QTest::addColumn<QByteArray>("listed");     // what APT lists at the time of the run
         QTest::addColumn<QStringList>("confirmed"); // what the user confirmed to go
-        QTest::addColumn<QByteArray>("failure");   // apt-get's error after a "Y"
+        QTest::addColumn<QByteArray>("failure");    // apt-get's error after a "Y"
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("answer"); // empty: apt-get never asked
         QTest::addColumn<QString>("message");   // a pattern
@@ -119,17 +121,17 @@ private Q_SLOTS:
             << QByteArray("n") << QString();
         QTest::newRow("dpkg fails after the answer")
             << "authorised" << both << QStringList{"zz-base", "zz-plugin"}
-            << QByteArray("E: Sub-process /usr/bin/dpkg returned an error code (1)\n")
-            << int(AptOutcome::Kind::Failed) << QByteArray("Y") << "^E: Sub-process /usr/bin/dpkg returned an error code";
-        QTest::newRow("prompt dismissed") << "dismissed" << both << QStringList{"zz-base", "zz-plugin"}
-                                          << QByteArray() << int(AptOutcome::Kind::AuthorizationRefused)
-                                          << QByteArray() << "Request dismissed";
-        QTest::newRow("not authorised") << "unauthorised" << both << QStringList{"zz-base", "zz-plugin"}
-                                        << QByteArray() << int(AptOutcome::Kind::AuthorizationRefused)
-                                        << QByteArray() << "Not authorized";
-        QTest::newRow("no privileged program") << "no-such-pkexec" << both << QStringList{"zz-base", "zz-plugin"}
-                                               << QByteArray() << int(AptOutcome::Kind::ProgramMissing)
-                                               << QByteArray() << "no-such-pkexec";
+            << QByteArray("E: Sub-process /usr/bin/dpkg returned an error code (1)\n") << int(AptOutcome::Kind::Failed)
+            << QByteArray("Y") << "^E: Sub-process /usr/bin/dpkg returned an error code";
+        QTest::newRow("prompt dismissed")
+            << "dismissed" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
+            << int(AptOutcome::Kind::AuthorizationRefused) << QByteArray() << "Request dismissed";
+        QTest::newRow("not authorised") << "unauthorised" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
+                                        << int(AptOutcome::Kind::AuthorizationRefused) << QByteArray()
+                                        << "Not authorized";
+        QTest::newRow("no privileged program")
+            << "no-such-pkexec" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
+            << int(AptOutcome::Kind::ProgramMissing) << QByteArray() << "no-such-pkexec";
     }
 
     void execute()
@@ -149,7 +151,8 @@ private Q_SLOTS:
         paths.privilegedProgram = privileged;
         paths.waitStepMs = 200;
 
-        const AptOutcome outcome = AptRun::execute(paths, AptTask::remove(QStringLiteral("zz-base")), removing(confirmed));
+        const AptOutcome outcome =
+            AptRun::execute(paths, AptTask::remove(QStringLiteral("zz-base")), removing(confirmed));
         QCOMPARE(int(outcome.kind), kind);
         QCOMPARE(readFile(record("answer")), answer);
         QVERIFY2(QRegularExpression(message).match(outcome.message).hasMatch(), qPrintable(outcome.message));
@@ -181,13 +184,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("err");
         QTest::addColumn<QStringList>("removed");
         QTest::addColumn<QString>("error");
-        QTest::newRow("plan") << fixture("remove-with-dependent") << QByteArray()
-                              << QStringList{"zz-base", "zz-plugin"} << QString();
+        QTest::newRow("plan") << fixture("remove-with-dependent") << QByteArray() << QStringList{"zz-base", "zz-plugin"}
+                              << QString();
         QTest::newRow("refused") << QByteArray("Reading package lists...\n")
                                  << QByteArray("E: Unable to locate package zz-base\n") << QStringList()
                                  << "E: Unable to locate package zz-base";
-        QTest::newRow("failed without a word") << QByteArray() << QByteArray(" ") << QStringList()
-                                               << "apt-get ended with exit code 100";
+        QTest::newRow("failed without a word")
+            << QByteArray() << QByteArray(" ") << QStringList() << "apt-get ended with exit code 100";
     }
 
     void simulate()

@@ -2,10 +2,18 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>QObject</name>
+    <name>AppManagerModel</name>
     <message>
-        <source>App Manager</source>
-        <translation>应用管理器</translation>
+        <source>The application store cannot be reached: %1</source>
+        <translation>无法连接应用商店：%1</translation>
+    </message>
+    <message>
+        <source>The application store (D-Bus service com.home.appstore.client) did not answer: %1</source>
+        <translation>应用商店（D-Bus 服务 com.home.appstore.client）没有响应：%1</translation>
+    </message>
+    <message>
+        <source>exit code %1</source>
+        <translation>退出码 %1</translation>
     </message>
 </context>
 <context>
@@ -25,6 +33,18 @@
     <message>
         <source>Removing…</source>
         <translation>正在卸载…</translation>
+    </message>
+    <message>
+        <source>%1 has no command to start it with.</source>
+        <translation>%1 没有可用于启动的命令。</translation>
+    </message>
+    <message>
+        <source>%1 runs in a terminal, and no terminal emulator (x-terminal-emulator) is installed.</source>
+        <translation>%1 需要在终端中运行，但没有安装终端模拟器（x-terminal-emulator）。</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>无法启动 %1：%2</translation>
     </message>
 </context>
 <context>
@@ -187,6 +207,13 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>apt-get ended with exit code %1</source>
         <translation>apt-get 以退出码 %1 结束</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>App Manager</source>
+        <translation>应用管理器</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,8 @@
 #include "aptplan.h"
 #include "aptrun.h"
 #include "apttask.h"
-#include "commandsequence.h"
+#include "processcommand.h"
+#include "processrunner.h"
 #include "systempaths.h"
 
 #include <QObject>
@@ -42,7 +43,9 @@ public:
     // stall the window.
     void releaseOnWorker(QList<AM::AppInfo> list);
     // The store client's two calls for a package's page.
-    static QList<CommandSequence::Command> storeCommands(const QString &program, const QString &pkgName);
+    static QVector<ProcessCommand> storeCommands(const QString &program, const QString &pkgName);
+    // Why the store did not open the page, from the result of its first call; empty when it did.
+    static QString storeFailure(const ProcessRunner::Result &call);
 
     // The worker object; tests post work to it to hold the worker thread.
     AppManagerJob *job() const { return m_job; }
@@ -67,6 +70,9 @@ Q_SIGNALS:
     void aptTaskFinished(AptTask task, AptOutcome outcome);
     void notifyThreadBuildPkg(AM::AppInfo info);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
+    // The store calls for a package's page are over; reason says why the page could not be
+    // opened (no store client, its D-Bus service not there), empty when it was.
+    void storeCallFinished(QString pkgName, QString reason);
 
 private:
     SystemPaths m_paths;

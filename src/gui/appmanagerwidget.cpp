@@ -6,6 +6,7 @@
 #include "execcommand.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
+#include "processrunner.h"
 
 #include <DDialog>
 #include <DFrame>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -231,6 +231,8 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
     connect(m_model, &AppManagerModel::createListViewModeFinished, this,
             &AppManagerWidget::onCreateListViewModeFinished);
+    connect(m_model, &AppManagerModel::storeCallFinished, this,
+            [this](const QString &, const QString &reason) { showOutcome(reason, !reason.isEmpty()); });
     connect(m_model, &AppManagerModel::aptTaskPlanned, this,
             [this](const AptTask &task, const AptPlan &plan) { onAptTaskPlanned(task, plan); });
     connect(m_model, &AppManagerModel::aptTaskFinished, this,
@@ -404,12 +406,33 @@ void AppManagerWidget::onPaneSwitchClicked(QAbstractButton *button)
 
 void AppManagerWidget::openApp()
 {
-    // Started without files or URLs, so the field codes go; no shell takes part.
-    QStringList args = ExecCommand::arguments(m_showingAppInfo.desktopInfo.exec);
-    if (args.isEmpty())
+    const AM::DesktopInfo &entry = m_showingAppInfo.desktopInfo;
+    const QString name = entry.name.isEmpty() ? m_showingAppInfo.pkgName : entry.name;
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
         return;
+    }
+    // Started without files or URLs, so the field codes go; no shell takes part.
+    if (ExecCommand::arguments(entry.exec).isEmpty()) {
+        showOutcome(tr("%1 has no command to start it with.").arg(name), true);
+        return;
+    }
+    const QString terminal = entry.terminal ? ExecCommand::terminalEmulator(
+                                 qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                 [](const QString &program) { return !ProcessRunner::resolve(program).isEmpty(); })
+                                            : QString();
+    QStringList args = ExecCommand::launchArguments(entry.exec, entry.terminal, terminal);
+    if (args.isEmpty()) {
+        showOutcome(tr("%1 runs in a terminal, and no terminal emulator (x-terminal-emulator) is installed.").arg(name),
+                    true);
+        return;
+    }
     const QString program = args.takeFirst();
-    QProcess::startDetached(program, args);
+    QString failure;
+    if (!ProcessRunner::startDetached({program, args, QString()}, &failure))
+        showOutcome(tr("%1 could not be started: %2").arg(name, failure), true);
+    else
+        showOutcome(QString(), false);
 }
 
 void AppManagerWidget::uninstallApp()
@@ -493,6 +516,10 @@ void AppManagerWidget::updateUninstallButton()
 
 void AppManagerWidget::viewInStore()
 {
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
+        return;
+    }
     m_model->openStoreAppDetailPage(m_showingAppInfo.pkgName);
 }
 
