@@ -5,6 +5,7 @@
 #include "packagename.h"
 #include "pkginfotext.h"
 #include "processrunner.h"
+#include "systemwatch.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -59,6 +60,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
     connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
 
+    m_watch = new SystemWatch(m_paths, this);
     m_thread->start(QThread::InheritPriority);
 }
 

@@ -12,6 +12,7 @@
 #include <QObject>
 
 class AppManagerJob;
+class SystemWatch;
 class QStandardItemModel;
 class QThread;
 
@@ -47,6 +48,9 @@ public:
     // Why the store did not open the page, from the result of its first call; empty when it did.
     static QString storeFailure(const ProcessRunner::Result &call);
 
+    // Tells when the package database changed, so that the view can follow.
+    SystemWatch *systemWatch() const { return m_watch; }
+
     // The worker object; tests post work to it to hold the worker thread.
     AppManagerJob *job() const { return m_job; }
 
@@ -79,4 +83,5 @@ private:
     AM::AppInfo m_showingAppInfo;
     AppManagerJob *m_job = nullptr;
     QThread *m_thread = nullptr;
+    SystemWatch *m_watch = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
 #include "processrunner.h"
+#include "systemwatch.h"
 
 #include <DDialog>
 #include <DFrame>
@@ -18,6 +19,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -150,6 +152,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     headerLayout->addWidget(m_nameLabel);
     headerLayout->addStretch(1);
     auto *openButton = new DSuggestButton(QStringLiteral("打开"), rightFrame);
+    m_actionButtons << openButton;
     openButton->setObjectName(QStringLiteral("openButton"));
     headerLayout->addWidget(openButton);
     headerLayout->addSpacing(10);
@@ -202,6 +205,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         button->setMaximumWidth(170);
         actionLayout->addWidget(button);
         actionLayout->addSpacing(10);
+        m_actionButtons << button;
         return button;
     };
     m_uninstallButton = addActionButton(QStringLiteral("卸载"), "uninstallButton");
@@ -214,10 +218,8 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 
     connect(m_searchEdit, &QLineEdit::editingFinished, this, &AppManagerWidget::onSearchEditingFinished);
     connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
-    connect(reloadButton, &QAbstractButton::clicked, this, [this] {
-        setLoading(true);
-        Q_EMIT m_model->notifyThreadreloadAppInfos();
-    });
+    connect(reloadButton, &QAbstractButton::clicked, this, [this] { reload(true); });
+    connect(m_model->systemWatch(), &SystemWatch::changed, this, [this] { reload(false); });
     connect(m_listView, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { onListViewClicked(index); });
     connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
@@ -239,6 +241,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
             [this](const AptTask &task, const AptOutcome &outcome) { onAptTaskFinished(task, outcome); });
 
     setLoading(true);
+    updateActions();
 }
 
 AppManagerWidget::~AppManagerWidget() = default;
@@ -259,8 +262,59 @@ void AppManagerWidget::setLoading(bool loading)
 void AppManagerWidget::onLoadAppInfosFinished()
 {
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
-    Q_EMIT m_categoryMenu->triggered(m_showAllAction);
+    m_reloading = false;
+    if (m_restorePending) {
+        m_restorePending = false;
+        restoreView(m_restore);
+    } else {
+        Q_EMIT m_categoryMenu->triggered(m_showAllAction);
+    }
     setLoading(false);
+    m_loaded = true;
+    if (std::exchange(m_reloadAgain, false))
+        reload(false);
+}
+
+void AppManagerWidget::reload(bool busy)
+{
+    if (busy)
+        setLoading(true);
+    if (m_reloading) {
+        m_reloadAgain = true;
+        return;
+    }
+    m_reloading = true;
+    // Before the first load ends there is no view of the user's to keep.
+    if (m_loaded && !m_restorePending) {
+        m_restore = currentView();
+        m_restorePending = true;
+    }
+    Q_EMIT m_model->notifyThreadreloadAppInfos();
+}
+
+AppManagerWidget::ViewState AppManagerWidget::currentView() const
+{
+    ViewState view;
+    for (QAction *action : m_categoryMenu->actions()) {
+        if (action->isChecked())
+            view.category = action;
+    }
+    view.searchText = m_searchText;
+    view.selected = m_selectAfterList.isEmpty() ? m_showingAppInfo.pkgName : m_selectAfterList;
+    view.pane = m_pane;
+    return view;
+}
+
+void AppManagerWidget::restoreView(const ViewState &view)
+{
+    m_selectAfterList = view.selected;
+    m_nextPane = view.pane;
+    if (view.category == m_showSearchResultAction) {
+        // The results of the old records would show what was: the search runs again.
+        Q_EMIT m_model->notifyThreadStartSearchTask(view.searchText);
+        return;
+    }
+    Q_EMIT m_categoryMenu->triggered(view.category ? view.category : m_showAllAction);
 }
 
 void AppManagerWidget::onCategoryTriggered(QAction *action)
@@ -318,7 +372,8 @@ void AppManagerWidget::showSearchResult()
 void AppManagerWidget::onSearchEditingFinished()
 {
     setFocus(Qt::OtherFocusReason);
-    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchEdit->text());
+    m_searchText = m_searchEdit->text();
+    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchText);
 }
 
 void AppManagerWidget::onSearchTaskFinished()
@@ -329,15 +384,37 @@ void AppManagerWidget::onSearchTaskFinished()
 void AppManagerWidget::onCreateListViewModeFinished()
 {
     QStandardItemModel *newModel = m_model->getListViewModel();
+    QItemSelectionModel *oldSelection = m_listView->selectionModel();
     m_listView->setModel(newModel);
+    if (m_listView->selectionModel() != oldSelection) {
+        // the view keeps selection models it made for earlier lists
+        if (oldSelection)
+            oldSelection->deleteLater();
+        connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &current) { onCurrentRowChanged(current); });
+    }
     if (m_listModel && m_listModel != newModel)
         m_listModel->deleteLater();
     m_listModel = newModel;
 
     m_model->releaseOnWorker(std::exchange(m_showingAppList, m_model->getShowingAppInfoList()));
+    const QString wanted = std::exchange(m_selectAfterList, QString());
+    const Pane pane = std::exchange(m_nextPane, Pane::Info);
     if (!m_showingAppList.isEmpty()) {
-        m_listView->setCurrentIndex(m_listModel->index(0, 0));
-        showAppInfo(m_showingAppList.constFirst());
+        // The application shown before, or where it stood in the list (name order) when it is gone.
+        int row = 0;
+        if (!wanted.isEmpty()) {
+            while (row < m_showingAppList.size() - 1 && m_showingAppList.at(row).pkgName < wanted)
+                ++row;
+        }
+        const QModelIndex index = m_listModel->index(row, 0);
+        m_settingCurrent = true;
+        m_listView->setCurrentIndex(index);
+        m_settingCurrent = false;
+        m_listView->scrollTo(index);
+        showRow(row, pane);
+    } else {
+        clearPane();
     }
 
     QString category;
@@ -348,6 +425,45 @@ void AppManagerWidget::onCreateListViewModeFinished()
         }
     }
     m_countLabel->setText(QStringLiteral("%1：共%2个").arg(category).arg(m_showingAppList.size()));
+}
+
+void AppManagerWidget::onCurrentRowChanged(const QModelIndex &current)
+{
+    // Whatever made the row current (a click, the arrows, Home/End, a page, type-ahead), the
+    // pane and so every action follow it.
+    if (m_settingCurrent || !current.isValid())
+        return;
+    showRow(current.row(), m_pane);
+}
+
+void AppManagerWidget::showRow(int row, Pane pane)
+{
+    if (row < 0 || row >= m_showingAppList.size())
+        return;
+    if (pane == Pane::Files)
+        showAppFileList(m_showingAppList.at(row));
+    else
+        showAppInfo(m_showingAppList.at(row));
+}
+
+void AppManagerWidget::clearPane()
+{
+    m_showingAppInfo = AM::AppInfo();
+    m_model->setShowingAppInfo(m_showingAppInfo);
+    m_iconLabel->clear();
+    m_nameLabel->clear();
+    m_infoEdit->clear();
+    m_fileListEdit->clear();
+    updateActions();
+}
+
+void AppManagerWidget::updateActions()
+{
+    const bool shown = !m_showingAppInfo.pkgName.isEmpty();
+    for (QPushButton *button : qAsConst(m_actionButtons)) {
+        button->setEnabled(shown && (button != m_uninstallButton || m_aptStage == AptStage::Idle));
+        button->setToolTip(shown ? QString() : tr("No application is selected."));
+    }
 }
 
 void AppManagerWidget::showHeader(const AM::AppInfo &info)
@@ -361,6 +477,8 @@ void AppManagerWidget::showHeader(const AM::AppInfo &info)
 void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
 {
     m_showingAppInfo = info;
+    m_pane = Pane::Info;
+    updateActions();
     m_model->setShowingAppInfo(m_showingAppInfo);
     showHeader(m_showingAppInfo);
     m_infoButton->setChecked(true);
@@ -372,6 +490,8 @@ void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
 void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
 {
     m_showingAppInfo = info;
+    m_pane = Pane::Files;
+    updateActions();
     showHeader(m_showingAppInfo);
     m_fileButton->setChecked(true);
     m_infoEdit->hide();
@@ -482,10 +602,9 @@ void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &
     m_aptStage = AptStage::Idle;
     updateUninstallButton();
     showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
-    if (outcome.kind == AptOutcome::Kind::Done) {
-        setLoading(true);
-        Q_EMIT m_model->notifyThreadreloadAppInfos();
-    }
+    // The view follows the system by itself; this change is known already.
+    if (outcome.kind == AptOutcome::Kind::Done)
+        m_model->systemWatch()->poke();
 }
 
 void AppManagerWidget::showOutcome(const QString &text, bool failed)
@@ -511,7 +630,7 @@ void AppManagerWidget::updateUninstallButton()
         m_uninstallButton->setText(tr("Removing…"));
         break;
     }
-    m_uninstallButton->setEnabled(m_aptStage == AptStage::Idle);
+    updateActions();
 }
 
 void AppManagerWidget::viewInStore()
