@@ -257,7 +257,9 @@ QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const
 
 QString AppManagerJob::getAppDesktopPath(const QStringList &fileList, const QString &pkgName)
 {
-    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern);
+    const DesktopEntryReader reader(QLocale::system().name(), m_paths.fileRoot);
+    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern,
+                                           [&reader](const QString &path) { return reader.isShown(path); });
 }
 
 AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString &desktopPath)
@@ -396,8 +398,10 @@ void AppManagerJob::startSearchTask(QString text)
         QMutexLocker locker(&m_mutex);
         m_searchedAppInfoList.swap(previous);
     }
-    // Only this thread writes the map, so it is read without the lock; the result is
-    // written one application at a time. Two applications ahead are fetched meanwhile.
+    // Only this thread writes the map, so it is read without the lock. The hits are ranked
+    // into three groups, each in the map's order, and the result is handed over whole.
+    // Two applications ahead are fetched meanwhile.
+    QList<AM::AppInfo> groups[3];
     const auto end = m_appInfosMap.constEnd();
     auto next = m_appInfosMap.constBegin();
     auto afterNext = next == end ? end : std::next(next);
@@ -408,9 +412,15 @@ void AppManagerJob::startSearchTask(QString text)
             ++afterNext;
         prefetchNode(afterNext, end);
         prefetchName(next, end);
-        QMutexLocker locker(&m_mutex);
         if (AppSearch::matches(it.value(), query))
-            m_searchedAppInfoList.append(it.value());
+            groups[int(AppSearch::rank(it.value(), query))].append(it.value());
+    }
+    QList<AM::AppInfo> result = groups[int(AppSearch::Rank::Exact)];
+    result += groups[int(AppSearch::Rank::Prefix)];
+    result += groups[int(AppSearch::Rank::Other)];
+    {
+        QMutexLocker locker(&m_mutex);
+        m_searchedAppInfoList.swap(result);
     }
     Q_EMIT searchTaskFinished();
 }
