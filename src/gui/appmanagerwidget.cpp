@@ -2,6 +2,8 @@
 #include "appmanagerwidget.h"
 
 #include "appmanagermodel.h"
+#include "displaytext.h"
+#include "elidedlabel.h"
 #include "execcommand.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
@@ -14,16 +16,23 @@
 #include <QAction>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -33,11 +42,18 @@ DWIDGET_USE_NAMESPACE
 
 namespace {
 
+// The pause after the last key before the search runs.
+constexpr int searchDelayMs = 300;
+
 // Transparent base so that a pane shows the frame's background.
 void makeTransparentPane(QTextEdit *edit)
 {
     edit->setLineWidth(0);
     edit->setReadOnly(true);
+    // Read with the keyboard too; Tab goes on to the next control.
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    edit->setTabChangesFocus(true);
+    edit->setAcceptRichText(false);
     DPalette palette = DPaletteHelper::instance()->palette(edit);
     palette.setBrush(QPalette::All, QPalette::Base, QBrush(Qt::transparent, Qt::SolidPattern));
     DPaletteHelper::instance()->setPalette(edit, palette);
@@ -95,6 +111,9 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_searchEdit->setPlaceholderText(QStringLiteral("搜索"));
     m_searchEdit->setClearButtonEnabled(true);
     toolLayout->addWidget(m_searchEdit);
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(searchDelayMs);
 
     auto *categoryButton = new QPushButton(leftWidget);
     categoryButton->setObjectName(QStringLiteral("categoryButton"));
@@ -120,6 +139,9 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listView->setAutoFillBackground(true);
     m_listView->setItemSize(QSize(80, 48));
+    m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_listView->installEventFilter(this);
+    m_listView->viewport()->installEventFilter(this);
     m_listModel = new QStandardItemModel(this);
     m_listView->setModel(m_listModel);
     leftLayout->addWidget(m_listView, 1);
@@ -144,7 +166,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_iconLabel->setObjectName(QStringLiteral("iconLabel"));
     m_iconLabel->setContentsMargins(5, 5, 5, 5);
     headerLayout->addWidget(m_iconLabel);
-    m_nameLabel = new QLabel(rightFrame);
+    m_nameLabel = new ElidedLabel(rightFrame);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     headerLayout->addWidget(m_nameLabel);
     headerLayout->addStretch(1);
@@ -169,6 +191,12 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_fileButton->setObjectName(QStringLiteral("fileButton"));
     m_fileButton->setMinimumWidth(100);
     m_paneSwitchBox->setButtonList({m_infoButton, m_fileButton}, true);
+    // Both reachable with Tab, not only the checked one.
+    m_infoButton->setFocusPolicy(Qt::StrongFocus);
+    m_fileButton->setFocusPolicy(Qt::StrongFocus);
+    // The box's buttons hand Tab on past the box; between the two it is taken here.
+    m_infoButton->installEventFilter(this);
+    m_fileButton->installEventFilter(this);
     rightLayout->addWidget(m_paneSwitchBox, 0, Qt::AlignLeft);
 
     m_infoEdit = new QTextEdit(rightFrame);
@@ -201,14 +229,23 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     rightLayout->addLayout(actionLayout);
     rightLayout->addSpacing(10);
 
-    connect(m_searchEdit, &QLineEdit::editingFinished, this, &AppManagerWidget::onSearchEditingFinished);
-    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
-    connect(reloadButton, &QAbstractButton::clicked, this, [this] {
-        setLoading(true);
-        Q_EMIT m_model->notifyThreadreloadAppInfos();
+    // The search runs a short pause after the last key, and at once on Return. A cleared
+    // field (its clear button included) returns to the category shown before the search.
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, &AppManagerWidget::onSearchEditingFinished);
+    connect(m_searchEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.isEmpty())
+            clearSearch();
+        else
+            m_searchTimer->start();
     });
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { startSearch(); });
+    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
+    connect(reloadButton, &QAbstractButton::clicked, this, [this] { reload(); });
     connect(m_listView, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { onListViewClicked(index); });
+    connect(m_listView, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { startAppOfRow(index); });
+    connect(m_listView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { showRowMenu(pos); });
     connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
     connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
             [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
@@ -221,10 +258,139 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(m_model, &AppManagerModel::createListViewModeFinished, this,
             &AppManagerWidget::onCreateListViewModeFinished);
 
+    auto addShortcut = [this](const QKeySequence &keys, QWidget *scope, Qt::ShortcutContext context, const char *name,
+                              std::function<void()> handler) {
+        auto *shortcut = new QShortcut(keys, scope);
+        shortcut->setObjectName(QLatin1String(name));
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, this, std::move(handler));
+    };
+    addShortcut(QKeySequence::Find, this, Qt::WindowShortcut, "findShortcut", [this] {
+        m_searchEdit->setFocus(Qt::ShortcutFocusReason);
+        m_searchEdit->selectAll();
+    });
+    addShortcut(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, "reloadShortcut", [this] { reload(); });
+    addShortcut(QKeySequence(Qt::Key_Escape), this, Qt::WindowShortcut, "clearSearchShortcut",
+                [this] { clearSearch(); });
+    addShortcut(QKeySequence::Delete, m_listView, Qt::WidgetShortcut, "uninstallShortcut", [this] {
+        if (m_listView->currentIndex().isValid())
+            uninstallApp();
+    });
+
     setLoading(true);
 }
 
 AppManagerWidget::~AppManagerWidget() = default;
+
+void AppManagerWidget::reload()
+{
+    // The reload button is hidden with the content while a load runs; so is this.
+    if (m_contentWidget->isHidden())
+        return;
+    setLoading(true);
+    Q_EMIT m_model->notifyThreadreloadAppInfos();
+}
+
+void AppManagerWidget::startSearch()
+{
+    m_searchTimer->stop();
+    const QList<QAction *> categories{m_showAllAction, m_showInstalledAction, m_showGuiAppAction};
+    for (QAction *action : categories) {
+        if (action->isChecked())
+            m_categoryBeforeSearch = action;
+    }
+    ++m_searchesSent;
+    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchEdit->text());
+}
+
+void AppManagerWidget::clearSearch()
+{
+    m_searchTimer->stop();
+    m_searchEdit->clear();
+    // Results of searches already sent are not shown any more.
+    m_searchesDropped = m_searchesSent;
+    if (m_showSearchResultAction->isChecked())
+        Q_EMIT m_categoryMenu->triggered(m_categoryBeforeSearch ? m_categoryBeforeSearch : m_showAllAction);
+}
+
+bool AppManagerWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_infoButton || watched == m_fileButton) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (watched == m_infoButton && forward) {
+            m_fileButton->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == m_fileButton && key->key() == Qt::Key_Backtab) {
+            m_infoButton->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    } else if (watched == m_listView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            startAppOfRow(m_listView->currentIndex());
+            return true;
+        }
+    } else if (watched == m_listView->viewport() && event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int row = m_listView->indexAt(help->pos()).row();
+        if (row >= 0 && row < m_showingAppList.size())
+            QToolTip::showText(help->globalPos(), rowToolTip(m_showingAppList.at(row)), m_listView->viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString AppManagerWidget::rowToolTip(const AM::AppInfo &info)
+{
+    const QString version = info.isInstalled             ? info.installedPkgInfo.version
+                            : info.pkgInfoList.isEmpty() ? QString()
+                                                         : info.pkgInfoList.constFirst().version;
+    const QString text = tr("%1\nVersion %2\n%3")
+                             .arg(DisplayText::line(info.pkgName),
+                                  DisplayText::line(version),
+                                  info.isInstalled ? tr("Installed") : tr("Not installed"));
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+void AppManagerWidget::startAppOfRow(const QModelIndex &index)
+{
+    const int row = index.row();
+    if (row < 0 || row >= m_showingAppList.size())
+        return;
+    if (m_showingAppList.at(row).pkgName != m_showingAppInfo.pkgName)
+        showAppInfo(m_showingAppList.at(row));
+    openApp();
+}
+
+void AppManagerWidget::showRowMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_listView->indexAt(pos);
+    const int row = index.row();
+    if (row < 0 || row >= m_showingAppList.size())
+        return;
+    m_listView->setCurrentIndex(index);
+    if (m_showingAppList.at(row).pkgName != m_showingAppInfo.pkgName)
+        showAppInfo(m_showingAppList.at(row));
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const AM::AppInfo &info = m_showingAppInfo;
+    menu->addAction(tr("Open"), this, [this] { openApp(); })->setEnabled(!info.desktopInfo.exec.isEmpty());
+    menu->addAction(tr("Information"), this, [this] { showAppInfo(m_showingAppInfo); });
+    menu->addAction(tr("Files"), this, [this] { showAppFileList(m_showingAppInfo); });
+    menu->addSeparator();
+    menu->addAction(tr("Uninstall"), this, [this] { uninstallApp(); })->setEnabled(info.isInstalled);
+    menu->addAction(tr("View in the App Store"), this, [this] { viewInStore(); });
+    menu->addAction(tr("Get the package online"), this, [this] { fetchPkgOnline(); })
+        ->setEnabled(!info.pkgInfoList.isEmpty());
+    menu->addAction(tr("Get the package offline"), this, [this] { buildPkgOffline(); })->setEnabled(info.isInstalled);
+    menu->popup(m_listView->viewport()->mapToGlobal(pos));
+}
 
 void AppManagerWidget::setLoading(bool loading)
 {
@@ -248,6 +414,12 @@ void AppManagerWidget::onLoadAppInfosFinished()
 
 void AppManagerWidget::onCategoryTriggered(QAction *action)
 {
+    // Another category ends the search: its text would only mislead.
+    if (action != m_showSearchResultAction && !m_searchEdit->text().isEmpty()) {
+        m_searchTimer->stop();
+        m_searchEdit->clear();
+        m_searchesDropped = m_searchesSent;
+    }
     const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction,
                                    m_showSearchResultAction};
     for (QAction *a : actions)
@@ -300,12 +472,17 @@ void AppManagerWidget::showSearchResult()
 
 void AppManagerWidget::onSearchEditingFinished()
 {
-    setFocus(Qt::OtherFocusReason);
-    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchEdit->text());
+    // On to the results, where Return starts the application and Delete removes it.
+    m_listView->setFocus(Qt::OtherFocusReason);
+    startSearch();
 }
 
 void AppManagerWidget::onSearchTaskFinished()
 {
+    ++m_searchesDone;
+    // Only the newest search is shown, and none that the user has cleared since.
+    if (m_searchesDone <= m_searchesDropped || m_searchesDone < m_searchesSent)
+        return;
     Q_EMIT m_categoryMenu->triggered(m_showSearchResultAction);
 }
 
@@ -338,7 +515,7 @@ void AppManagerWidget::showHeader(const AM::AppInfo &info)
     const QString iconName =
         info.desktopInfo.iconName.isEmpty() ? QStringLiteral("application-x-executable") : info.desktopInfo.iconName;
     m_iconLabel->setPixmap(QIcon::fromTheme(iconName).pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off));
-    m_nameLabel->setText(info.desktopInfo.name);
+    m_nameLabel->setFullText(DisplayText::line(info.desktopInfo.name));
 }
 
 void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
