@@ -27,11 +27,11 @@ namespace {
 const QString fixtureRoot = QStringLiteral(AM_TEST_DATA_DIR "/view/search-root");
 
 // The rows of the fixture, in package-name order.
-const QStringList allRows{QStringLiteral("biosyntax-gedit"),  QStringLiteral("计算器"),
-                          QStringLiteral("debugedit"),        QStringLiteral("dgedit"),
-                          QStringLiteral("Gedit"),            QStringLiteral("gedit-plugins"),
-                          QStringLiteral("Mousepad"),         QStringLiteral("python3-pytzdata"),
-                          QStringLiteral("tzdata"),           QStringLiteral("tzdata-legacy")};
+const QStringList allRows{QStringLiteral("biosyntax-gedit"), QStringLiteral("计算器"),
+                          QStringLiteral("debugedit"),       QStringLiteral("dgedit"),
+                          QStringLiteral("Gedit"),           QStringLiteral("gedit-plugins"),
+                          QStringLiteral("Mousepad"),        QStringLiteral("python3-pytzdata"),
+                          QStringLiteral("tzdata"),          QStringLiteral("tzdata-legacy")};
 
 } // namespace
 
@@ -163,19 +163,19 @@ private Q_SLOTS:
                                                    QStringLiteral("dgedit")};
         QTest::newRow("exact package name, no desktop entry")
             << QStringLiteral("tzdata")
-            << QStringList{QStringLiteral("tzdata"), QStringLiteral("tzdata-legacy"), QStringLiteral("python3-pytzdata")};
+            << QStringList{QStringLiteral("tzdata"), QStringLiteral("tzdata-legacy"),
+                           QStringLiteral("python3-pytzdata")};
         QTest::newRow("only inside names: package-name order")
             << QStringLiteral("ed")
             << QStringList{QStringLiteral("biosyntax-gedit"), QStringLiteral("debugedit"), QStringLiteral("dgedit"),
                            QStringLiteral("Gedit"), QStringLiteral("gedit-plugins")};
-        QTest::newRow("Deepin vendor by its GenericName") << QStringLiteral("计算器")
-                                                          << QStringList{QStringLiteral("计算器")};
-        QTest::newRow("Deepin vendor by its Name") << QStringLiteral("深度计算器")
-                                                   << QStringList{QStringLiteral("计算器")};
+        QTest::newRow("Deepin vendor by its GenericName")
+            << QStringLiteral("计算器") << QStringList{QStringLiteral("计算器")};
+        QTest::newRow("Deepin vendor by its Name")
+            << QStringLiteral("深度计算器") << QStringList{QStringLiteral("计算器")};
         QTest::newRow("Deepin vendor by the pinyin of its Name")
             << QStringLiteral("shendu") << QStringList{QStringLiteral("计算器")};
-        QTest::newRow("the settings entry of Mousepad is not its name")
-            << QStringLiteral("设置") << QStringList{};
+        QTest::newRow("the settings entry of Mousepad is not its name") << QStringLiteral("设置") << QStringList{};
         QTest::newRow("name of the entry named after the package")
             << QStringLiteral("mousepad") << QStringList{QStringLiteral("Mousepad")};
     }
@@ -283,20 +283,18 @@ private Q_SLOTS:
 
         QTest::newRow("Ctrl+F: to the search field")
             << "listView" << int(Qt::Key_F) << int(Qt::ControlModifier) << "searchEdit" << QStringList{};
-        QTest::newRow("F5 in the list: reload") << "listView" << int(Qt::Key_F5) << int(Qt::NoModifier) << ""
-                                                << QStringList{QStringLiteral("reload")};
+        QTest::newRow("F5 in the list: reload")
+            << "listView" << int(Qt::Key_F5) << int(Qt::NoModifier) << "" << QStringList{QStringLiteral("reload")};
         QTest::newRow("F5 in the search field: reload")
             << "searchEdit" << int(Qt::Key_F5) << int(Qt::NoModifier) << "" << QStringList{QStringLiteral("reload")};
         QTest::newRow("Delete on a row: remove it") << "listView" << int(Qt::Key_Delete) << int(Qt::NoModifier)
                                                     << "listView" << QStringList{QStringLiteral("uninstall gedit")};
         QTest::newRow("Delete in the search field: a character")
             << "searchEdit" << int(Qt::Key_Delete) << int(Qt::NoModifier) << "searchEdit" << QStringList{};
-        QTest::newRow("Return on a row: start it")
-            << "listView" << int(Qt::Key_Return) << int(Qt::NoModifier) << "listView"
-            << QStringList{QStringLiteral("start --new-window|")};
-        QTest::newRow("Enter on a row: start it")
-            << "listView" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "listView"
-            << QStringList{QStringLiteral("start --new-window|")};
+        QTest::newRow("Return on a row: start it") << "listView" << int(Qt::Key_Return) << int(Qt::NoModifier)
+                                                   << "listView" << QStringList{QStringLiteral("start --new-window|")};
+        QTest::newRow("Enter on a row: start it") << "listView" << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                                  << "listView" << QStringList{QStringLiteral("start --new-window|")};
         QTest::newRow("Return in the search field: search at once, on to the list")
             << "searchEdit" << int(Qt::Key_Return) << int(Qt::NoModifier) << "listView"
             << QStringList{QStringLiteral("search ")};
@@ -378,10 +376,12 @@ private Q_SLOTS:
                                                       QStringLiteral("View in the App Store"),
                                                       QStringLiteral("Get the package online")};
         QTest::newRow("installed, no repository version")
-            << QStringLiteral("Mousepad")
-            << QStringList{QStringLiteral("Open"), QStringLiteral("Information"), QStringLiteral("Files"),
-                           QStringLiteral("Uninstall"), QStringLiteral("View in the App Store"),
-                           QStringLiteral("Get the package offline")};
+            << QStringLiteral("Mousepad") << QStringList{QStringLiteral("Open"),
+                                                         QStringLiteral("Information"),
+                                                         QStringLiteral("Files"),
+                                                         QStringLiteral("Uninstall"),
+                                                         QStringLiteral("View in the App Store"),
+                                                         QStringLiteral("Get the package offline")};
     }
 
     void rowMenu()
@@ -437,12 +437,11 @@ private Q_SLOTS:
     // Tab reaches every control, in reading order, and comes round again.
     void tabReachesEveryControl()
     {
-        const QStringList chain{QStringLiteral("reloadButton"),       QStringLiteral("searchEdit"),
-                                QStringLiteral("categoryButton"),     QStringLiteral("listView"),
-                                QStringLiteral("openButton"),         QStringLiteral("infoButton"),
-                                QStringLiteral("fileButton"),         QStringLiteral("infoEdit"),
-                                QStringLiteral("uninstallButton"),    QStringLiteral("storeButton"),
-                                QStringLiteral("onlineFetchButton"),  QStringLiteral("offlineBuildButton")};
+        const QStringList chain{
+            QStringLiteral("reloadButton"), QStringLiteral("searchEdit"),        QStringLiteral("categoryButton"),
+            QStringLiteral("listView"),     QStringLiteral("openButton"),        QStringLiteral("infoButton"),
+            QStringLiteral("fileButton"),   QStringLiteral("infoEdit"),          QStringLiteral("uninstallButton"),
+            QStringLiteral("storeButton"),  QStringLiteral("onlineFetchButton"), QStringLiteral("offlineBuildButton")};
         child<QWidget>("reloadButton")->setFocus(Qt::TabFocusReason);
         QStringList seen;
         for (int i = 0; i <= chain.size(); ++i) {

@@ -350,8 +350,7 @@ QString AppManagerWidget::rowToolTip(const AM::AppInfo &info)
                             : info.pkgInfoList.isEmpty() ? QString()
                                                          : info.pkgInfoList.constFirst().version;
     const QString text = tr("%1\nVersion %2\n%3")
-                             .arg(DisplayText::line(info.pkgName),
-                                  DisplayText::line(version),
+                             .arg(DisplayText::line(info.pkgName), DisplayText::line(version),
                                   info.isInstalled ? tr("Installed") : tr("Not installed"));
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
