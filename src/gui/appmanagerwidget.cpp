@@ -100,7 +100,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     auto *reloadButton = new QPushButton(leftWidget);
     reloadButton->setObjectName(QStringLiteral("reloadButton"));
     reloadButton->setFlat(true);
-    reloadButton->setToolTip(QStringLiteral("重载所有应用信息"));
+    reloadButton->setToolTip(tr("Reload all application information"));
     reloadButton->setIcon(QIcon::fromTheme(QStringLiteral("ukuu")));
     reloadButton->setIconSize(QSize(30, 30));
     reloadButton->setFixedSize(30, 30);
@@ -108,7 +108,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 
     m_searchEdit = new QLineEdit(leftWidget);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
-    m_searchEdit->setPlaceholderText(QStringLiteral("搜索"));
+    m_searchEdit->setPlaceholderText(tr("Search"));
     m_searchEdit->setClearButtonEnabled(true);
     toolLayout->addWidget(m_searchEdit);
     m_searchTimer = new QTimer(this);
@@ -117,14 +117,14 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 
     auto *categoryButton = new QPushButton(leftWidget);
     categoryButton->setObjectName(QStringLiteral("categoryButton"));
-    categoryButton->setToolTip(QStringLiteral("展示类别"));
+    categoryButton->setToolTip(tr("Display category"));
     categoryButton->setFixedWidth(30);
     m_categoryMenu = new QMenu(categoryButton);
     m_categoryMenu->setObjectName(QStringLiteral("categoryMenu"));
-    m_showAllAction = m_categoryMenu->addAction(QStringLiteral("全部应用"));
-    m_showInstalledAction = m_categoryMenu->addAction(QStringLiteral("已安装应用"));
-    m_showGuiAppAction = m_categoryMenu->addAction(QStringLiteral("界面应用"));
-    m_showSearchResultAction = m_categoryMenu->addAction(QStringLiteral("搜索结果"));
+    m_showAllAction = m_categoryMenu->addAction(tr("All applications"));
+    m_showInstalledAction = m_categoryMenu->addAction(tr("Installed applications"));
+    m_showGuiAppAction = m_categoryMenu->addAction(tr("Applications with a window"));
+    m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
     categoryButton->setMenu(m_categoryMenu);
@@ -146,8 +146,9 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_listView->setModel(m_listModel);
     leftLayout->addWidget(m_listView, 1);
 
-    m_countLabel = new QLabel(QStringLiteral("共999个应用"), leftWidget);
+    m_countLabel = new QLabel(tr("999 applications in total"), leftWidget);
     m_countLabel->setObjectName(QStringLiteral("countLabel"));
+    m_countLabel->setTextFormat(Qt::PlainText);
     m_countLabel->setAlignment(Qt::AlignLeft);
     leftLayout->addWidget(m_countLabel);
 
@@ -170,7 +171,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     headerLayout->addWidget(m_nameLabel);
     headerLayout->addStretch(1);
-    auto *openButton = new DSuggestButton(QStringLiteral("打开"), rightFrame);
+    auto *openButton = new DSuggestButton(tr("Open"), rightFrame);
     openButton->setObjectName(QStringLiteral("openButton"));
     headerLayout->addWidget(openButton);
     headerLayout->addSpacing(10);
@@ -184,10 +185,10 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 
     m_paneSwitchBox = new DButtonBox(rightFrame);
     m_paneSwitchBox->setObjectName(QStringLiteral("paneSwitchBox"));
-    m_infoButton = new DButtonBoxButton(QStringLiteral("信息"), m_paneSwitchBox);
+    m_infoButton = new DButtonBoxButton(tr("Information"), m_paneSwitchBox);
     m_infoButton->setObjectName(QStringLiteral("infoButton"));
     m_infoButton->setMinimumWidth(100);
-    m_fileButton = new DButtonBoxButton(QStringLiteral("文件"), m_paneSwitchBox);
+    m_fileButton = new DButtonBoxButton(tr("Files"), m_paneSwitchBox);
     m_fileButton->setObjectName(QStringLiteral("fileButton"));
     m_fileButton->setMinimumWidth(100);
     m_paneSwitchBox->setButtonList({m_infoButton, m_fileButton}, true);
@@ -221,10 +222,10 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         actionLayout->addSpacing(10);
         return button;
     };
-    QPushButton *uninstallButton = addActionButton(QStringLiteral("卸载"), "uninstallButton");
-    QPushButton *storeButton = addActionButton(QStringLiteral("在应用商店中查看"), "storeButton");
-    QPushButton *onlineButton = addActionButton(QStringLiteral("在线获取安装包"), "onlineFetchButton");
-    QPushButton *offlineButton = addActionButton(QStringLiteral("离线获取安装包"), "offlineBuildButton");
+    QPushButton *uninstallButton = addActionButton(tr("Uninstall"), "uninstallButton");
+    QPushButton *storeButton = addActionButton(tr("View in the App Store"), "storeButton");
+    QPushButton *onlineButton = addActionButton(tr("Get the package online"), "onlineFetchButton");
+    QPushButton *offlineButton = addActionButton(tr("Get the package offline"), "offlineBuildButton");
     actionLayout->addStretch(1);
     rightLayout->addLayout(actionLayout);
     rightLayout->addSpacing(10);
@@ -276,6 +277,21 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         if (m_listView->currentIndex().isValid())
             uninstallApp();
     });
+
+    // What a screen reader says for the controls and panes that show no text of their own.
+    m_spinner->setAccessibleName(tr("Loading"));
+    reloadButton->setAccessibleName(tr("Reload"));
+    m_searchEdit->setAccessibleName(tr("Search"));
+    categoryButton->setAccessibleName(tr("Display category"));
+    m_listView->setAccessibleName(tr("Applications"));
+    m_countLabel->setAccessibleName(tr("Number of applications"));
+    m_iconLabel->setAccessibleName(tr("Application icon"));
+    m_nameLabel->setAccessibleName(tr("Application name"));
+    m_paneSwitchBox->setAccessibleName(tr("Shown pane"));
+    m_infoEdit->setAccessibleName(tr("Information"));
+    m_fileListEdit->setAccessibleName(tr("Installed files"));
+    leftWidget->setAccessibleName(tr("Application list"));
+    rightFrame->setAccessibleName(tr("Shown application"));
 
     setLoading(true);
 }
@@ -506,7 +522,7 @@ void AppManagerWidget::onCreateListViewModeFinished()
             break;
         }
     }
-    m_countLabel->setText(QStringLiteral("%1：共%2个").arg(category).arg(m_showingAppList.size()));
+    m_countLabel->setText(tr("%1: %2 in total").arg(category).arg(m_showingAppList.size()));
 }
 
 void AppManagerWidget::showHeader(const AM::AppInfo &info)
@@ -523,7 +539,7 @@ void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
     m_model->setShowingAppInfo(m_showingAppInfo);
     showHeader(m_showingAppInfo);
     m_infoButton->setChecked(true);
-    m_infoEdit->setText(formatAppInfo(m_showingAppInfo));
+    m_infoEdit->setPlainText(formatAppInfo(m_showingAppInfo));
     m_infoEdit->show();
     m_fileListEdit->hide();
 }
@@ -536,8 +552,8 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
     m_infoEdit->hide();
     QString text;
     for (const QString &path : qAsConst(m_showingAppInfo.installedPkgInfo.installedFileList))
-        text += QStringLiteral("%1\n").arg(path);
-    m_fileListEdit->setText(text);
+        text += DisplayText::bounded(path) + QLatin1Char('\n');
+    m_fileListEdit->setPlainText(text);
     m_fileListEdit->show();
 }
 
@@ -596,18 +612,20 @@ void AppManagerWidget::buildPkgOffline()
     auto *dialog = new DDialog(this);
     dialog->setObjectName(QStringLiteral("buildDialog"));
     dialog->setCloseButtonVisible(false);
-    dialog->setTitle(QStringLiteral("%1安装包构建中...").arg(m_showingAppInfo.pkgName));
+    dialog->setTitle(tr("Building the package of %1...").arg(m_showingAppInfo.pkgName));
     const QString buildDirPath = m_model->getPkgBuildDirPath();
-    dialog->addContent(new QLabel(QStringLiteral("生成目录: %1").arg(buildDirPath), dialog));
-    auto *openDirButton = new QPushButton(QStringLiteral("打开目录"), dialog);
+    auto *folderLabel = new QLabel(tr("Output folder: %1").arg(buildDirPath), dialog);
+    folderLabel->setTextFormat(Qt::PlainText);
+    dialog->addContent(folderLabel);
+    auto *openDirButton = new QPushButton(tr("Open folder"), dialog);
     openDirButton->setObjectName(QStringLiteral("openBuildDirButton"));
     connect(openDirButton, &QAbstractButton::clicked, dialog,
             [buildDirPath] { QDesktopServices::openUrl(QUrl::fromLocalFile(buildDirPath)); });
     dialog->addContent(openDirButton);
-    dialog->addButton(QStringLiteral("确定"), true, DDialog::ButtonNormal);
+    dialog->addButton(tr("OK"), true, DDialog::ButtonNormal);
     connect(m_model, &AppManagerModel::buildPkgTaskFinished, dialog, [this, dialog](bool successed) {
         dialog->setEnabled(true);
-        const QString pattern = successed ? QStringLiteral("%1安装包构建成功") : QStringLiteral("%1安装包构建失败");
+        const QString pattern = successed ? tr("The package of %1 is built") : tr("The package of %1 could not be built");
         dialog->setTitle(pattern.arg(m_showingAppInfo.pkgName));
     });
     // Disabled, and without a close button, until the build has ended.
