@@ -2,6 +2,7 @@
 // The package download dialog offscreen: its menu, its progress and its two states, and a
 // real download through the model from nginx on 127.0.0.1.
 #include "appmanagermodel.h"
+#include "catalogue.h"
 #include "localnginx.h"
 #include "pkgdownloaddlg.h"
 
@@ -85,6 +86,7 @@ private:
 
 void TestPkgDownloadDlg::initTestCase()
 {
+    Catalogue::installChinese();
     QVERIFY(m_dir.isValid());
     m_paths = SystemPaths::underRoot(m_dir.path() + QStringLiteral("/root"));
 }

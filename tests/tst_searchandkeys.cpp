@@ -5,6 +5,7 @@
 #include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
+#include "catalogue.h"
 #include "recordingstandin.h"
 
 #include <DApplication>
@@ -125,9 +126,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        Catalogue::installChinese();
         QVERIFY(m_dir.isValid());
         m_launcher = RecordingStandIn::write(m_dir.path(), QStringLiteral("zelk-test-launch"));
         QVERIFY(!m_launcher.isEmpty());
+        // APT's simulation of a removal reaches a stand-in, not the system's apt-get.
+        QVERIFY(!RecordingStandIn::write(m_dir.path(), QStringLiteral("apt-get")).isEmpty());
         qputenv("PATH", m_dir.path().toLocal8Bit() + ':' + qgetenv("PATH"));
     }
 
@@ -288,7 +292,7 @@ private Q_SLOTS:
         QTest::newRow("F5 in the search field: reload")
             << "searchEdit" << int(Qt::Key_F5) << int(Qt::NoModifier) << "" << QStringList{QStringLiteral("reload")};
         QTest::newRow("Delete on a row: remove it") << "listView" << int(Qt::Key_Delete) << int(Qt::NoModifier)
-                                                    << "listView" << QStringList{QStringLiteral("uninstall gedit")};
+                                                    << "listView" << QStringList{QStringLiteral("remove gedit")};
         QTest::newRow("Delete in the search field: a character")
             << "searchEdit" << int(Qt::Key_Delete) << int(Qt::NoModifier) << "searchEdit" << QStringList{};
         QTest::newRow("Return on a row: start it") << "listView" << int(Qt::Key_Return) << int(Qt::NoModifier)
@@ -309,11 +313,15 @@ private Q_SLOTS:
         QFETCH(QStringList, requests);
         selectRow(QStringLiteral("Gedit"));
         QStringList seen;
+        QObject context;
         AppManagerModel *model = m_widget->model();
-        connect(model, &AppManagerModel::notifyThreadreloadAppInfos, this, [&] { seen << QStringLiteral("reload"); });
-        connect(model, &AppManagerModel::notifyThreadUninstallPkg, this,
-                [&](const QString &name) { seen << QStringLiteral("uninstall ") + name; });
-        connect(model, &AppManagerModel::notifyThreadStartSearchTask, this,
+        connect(model, &AppManagerModel::notifyThreadreloadAppInfos, &context,
+                [&] { seen << QStringLiteral("reload"); });
+        // The removal asks APT what it would do, then asks the user.
+        connect(model, &AppManagerModel::notifyThreadPlanAptTask, &context, [&](const AptTask &task) {
+            seen << task.verb + QLatin1Char(' ') + task.packages.join(QLatin1Char(' '));
+        });
+        connect(model, &AppManagerModel::notifyThreadStartSearchTask, &context,
                 [&](const QString &text) { seen << QStringLiteral("search ") + text; });
         QFile::remove(m_launcher + QStringLiteral(".calls"));
 
@@ -363,25 +371,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QStringList>("enabled");
 
-        const QStringList all{QStringLiteral("Open"),
-                              QStringLiteral("Information"),
-                              QStringLiteral("Files"),
-                              QStringLiteral("Uninstall"),
-                              QStringLiteral("View in the App Store"),
-                              QStringLiteral("Get the package online"),
-                              QStringLiteral("Get the package offline")};
+        const QStringList all{QStringLiteral("打开"),
+                              QStringLiteral("信息"),
+                              QStringLiteral("文件"),
+                              QStringLiteral("卸载"),
+                              QStringLiteral("在应用商店中查看"),
+                              QStringLiteral("在线获取安装包"),
+                              QStringLiteral("离线获取安装包")};
         QTest::newRow("installed, with a command and repository versions") << QStringLiteral("Gedit") << all;
         QTest::newRow("not installed") << QStringLiteral("dgedit")
-                                       << QStringList{QStringLiteral("Information"), QStringLiteral("Files"),
-                                                      QStringLiteral("View in the App Store"),
-                                                      QStringLiteral("Get the package online")};
-        QTest::newRow("installed, no repository version")
-            << QStringLiteral("Mousepad") << QStringList{QStringLiteral("Open"),
-                                                         QStringLiteral("Information"),
-                                                         QStringLiteral("Files"),
-                                                         QStringLiteral("Uninstall"),
-                                                         QStringLiteral("View in the App Store"),
-                                                         QStringLiteral("Get the package offline")};
+                                       << QStringList{QStringLiteral("信息"), QStringLiteral("文件"),
+                                                      QStringLiteral("在应用商店中查看"),
+                                                      QStringLiteral("在线获取安装包")};
+        QTest::newRow("installed, no repository version") << QStringLiteral("Mousepad")
+                                                          << QStringList{QStringLiteral("打开"),
+                                                                         QStringLiteral("信息"),
+                                                                         QStringLiteral("文件"),
+                                                                         QStringLiteral("卸载"),
+                                                                         QStringLiteral("在应用商店中查看"),
+                                                                         QStringLiteral("离线获取安装包")};
     }
 
     void rowMenu()
@@ -404,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(on, enabled);
 
         for (QAction *action : menu->actions()) {
-            if (action->text() == QStringLiteral("Files"))
+            if (action->text() == QStringLiteral("文件"))
                 action->trigger();
         }
         QVERIFY(child<QTextEdit>("fileListEdit")->isVisible());
@@ -415,9 +423,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("installed") << QStringLiteral("Gedit") << QStringLiteral("gedit\nVersion 43.2-2\nInstalled");
+        QTest::newRow("installed") << QStringLiteral("Gedit") << QStringLiteral("gedit\n版本：43.2-2\n已安装");
         QTest::newRow("not installed") << QStringLiteral("tzdata-legacy")
-                                       << QStringLiteral("tzdata-legacy\nVersion 2024a-1\nNot installed");
+                                       << QStringLiteral("tzdata-legacy\n版本：2024a-1\n未安装");
     }
 
     void rowToolTip()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
+#include "catalogue.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -117,6 +118,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        Catalogue::installChinese();
         QIcon::setThemeSearchPaths({dataDir + QStringLiteral("/icons")});
         QIcon::setThemeName(QStringLiteral("zelk-test"));
         m_paths = SystemPaths::underRoot(dataDir + QStringLiteral("/root"));

@@ -2,10 +2,397 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AppManagerWidget</name>
+    <message>
+        <source>No application is selected.</source>
+        <translation>未选中任何应用。</translation>
+    </message>
+    <message>
+        <source>%1 is not installed: there is nothing to remove.</source>
+        <translation>%1 未安装：没有可卸载的内容。</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>正在检查…</translation>
+    </message>
+    <message>
+        <source>Removing…</source>
+        <translation>正在卸载…</translation>
+    </message>
+    <message>
+        <source>Reload all application information</source>
+        <translation>重载所有应用信息</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Display category</source>
+        <translation>展示类别</translation>
+    </message>
+    <message>
+        <source>All applications</source>
+        <translation>全部应用</translation>
+    </message>
+    <message>
+        <source>Installed applications</source>
+        <translation>已安装应用</translation>
+    </message>
+    <message>
+        <source>Applications with a window</source>
+        <translation>界面应用</translation>
+    </message>
+    <message>
+        <source>Search result</source>
+        <translation>搜索结果</translation>
+    </message>
+    <message>
+        <source>999 applications in total</source>
+        <translation>共999个应用</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Uninstall</source>
+        <translation>卸载</translation>
+    </message>
+    <message>
+        <source>View in the App Store</source>
+        <translation>在应用商店中查看</translation>
+    </message>
+    <message>
+        <source>Get the package online</source>
+        <translation>在线获取安装包</translation>
+    </message>
+    <message>
+        <source>Get the package offline</source>
+        <translation>离线获取安装包</translation>
+    </message>
+    <message>
+        <source>Loading</source>
+        <translation>正在加载</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>重载</translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation>应用列表</translation>
+    </message>
+    <message>
+        <source>Number of applications</source>
+        <translation>应用数量</translation>
+    </message>
+    <message>
+        <source>Application icon</source>
+        <translation>应用图标</translation>
+    </message>
+    <message>
+        <source>Application name</source>
+        <translation>应用名</translation>
+    </message>
+    <message>
+        <source>Shown pane</source>
+        <translation>显示的窗格</translation>
+    </message>
+    <message>
+        <source>Installed files</source>
+        <translation>安装的文件</translation>
+    </message>
+    <message>
+        <source>Application list</source>
+        <translation>应用列表区</translation>
+    </message>
+    <message>
+        <source>Shown application</source>
+        <translation>当前应用</translation>
+    </message>
+    <message>
+        <source>%1
+Version %2
+%3</source>
+        <translation>%1
+版本：%2
+%3</translation>
+    </message>
+    <message>
+        <source>Installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message>
+        <source>Not installed</source>
+        <translation>未安装</translation>
+    </message>
+    <message>
+        <source>%1: %2 in total</source>
+        <translation>%1：共%2个</translation>
+    </message>
+    <message>
+        <source>Building the package of %1...</source>
+        <translation>%1安装包构建中...</translation>
+    </message>
+    <message>
+        <source>Output folder: %1</source>
+        <translation>生成目录: %1</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开目录</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>The package of %1 is built</source>
+        <translation>%1安装包构建成功</translation>
+    </message>
+    <message>
+        <source>The package of %1 could not be built</source>
+        <translation>%1安装包构建失败</translation>
+    </message>
+</context>
+<context>
+    <name>AptPlanDialog</name>
+    <message>
+        <source>%1 cannot be removed</source>
+        <translation>无法卸载 %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be installed</source>
+        <translation>无法安装 %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Remove %1?</source>
+        <translation>卸载 %1？</translation>
+    </message>
+    <message>
+        <source>Install %1?</source>
+        <translation>安装 %1？</translation>
+    </message>
+    <message>
+        <source>Package</source>
+        <translation>软件包</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>%1 of disk space will be freed.</source>
+        <translation>将释放 %1 磁盘空间。</translation>
+    </message>
+    <message>
+        <source>%1 will be downloaded.</source>
+        <translation>将下载 %1。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Removed (%1)</source>
+        <translation>将被移除（%1）</translation>
+    </message>
+    <message>
+        <source>Downgraded (%1)</source>
+        <translation>将被降级（%1）</translation>
+    </message>
+    <message>
+        <source>Upgraded (%1)</source>
+        <translation>将被升级（%1）</translation>
+    </message>
+    <message>
+        <source>Newly installed (%1)</source>
+        <translation>将新安装（%1）</translation>
+    </message>
+    <message>
+        <source>Essential</source>
+        <translation>必要软件包</translation>
+    </message>
+    <message>
+        <source>Priority %1</source>
+        <translation>优先级 %1</translation>
+    </message>
+    <message>
+        <source>This program</source>
+        <translation>本程序</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>桌面</translation>
+    </message>
+    <message>
+        <source>Packages the system needs are among them (marked Essential, or of priority required or important): without them it may no longer start or be updated.</source>
+        <translation>其中有系统所需的软件包（标记为 Essential，或优先级为 required、important）：没有它们，系统可能无法启动或更新。</translation>
+    </message>
+    <message>
+        <source>This program or the libraries it runs on are among them: it will stop working.</source>
+        <translation>其中有本程序或它所依赖的库：本程序将无法再运行。</translation>
+    </message>
+    <message>
+        <source>Packages of the desktop are among them: the desktop session may no longer start.</source>
+        <translation>其中有桌面环境的软件包：桌面会话可能无法再启动。</translation>
+    </message>
+    <message>
+        <source>APT refuses this. It says:
+%1</source>
+        <translation>APT 拒绝执行。它的说明：
+%1</translation>
+    </message>
+    <message>
+        <source>APT refuses to remove essential packages without a typed confirmation: %1.
+It says: WARNING: The following essential packages will be removed. This should NOT be done unless you know exactly what you are doing!</source>
+        <translation>APT 不会在没有手动输入确认的情况下卸载必要软件包：%1。
+它的说明：WARNING: The following essential packages will be removed. This should NOT be done unless you know exactly what you are doing!</translation>
+    </message>
+    <message>
+        <source>There is nothing to do. APT says:
+%1</source>
+        <translation>无需执行任何操作。APT 的说明：
+%1</translation>
+    </message>
+    <message>
+        <source>%1 is not installed: there is nothing to remove.</source>
+        <translation>%1 未安装：没有可卸载的内容。</translation>
+    </message>
+    <message>
+        <source>There is nothing to do.</source>
+        <translation>无需执行任何操作。</translation>
+    </message>
+    <message>
+        <source>Removed: %1.</source>
+        <translation>已卸载：%1。</translation>
+    </message>
+    <message>
+        <source>Done: %1.</source>
+        <translation>已完成：%1。</translation>
+    </message>
+    <message>
+        <source>%1 %2 failed. APT says:
+%3</source>
+        <translation>%1 %2 失败。APT 的说明：
+%3</translation>
+    </message>
+    <message>
+        <source>The authorisation was refused or cancelled: nothing was changed.</source>
+        <translation>授权被拒绝或已取消：系统未做任何更改。</translation>
+    </message>
+    <message>
+        <source>%1 is not installed: nothing was changed.</source>
+        <translation>%1 未安装：系统未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The system changed after the plan was shown: APT would now do something else, so nothing was changed. Try again to see the new plan.</source>
+        <translation>显示计划之后系统已发生变化：APT 现在要执行的操作与确认的不同，因此未做任何更改。请重试以查看新的计划。</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>卸载</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>安装</translation>
+    </message>
+</context>
+<context>
+    <name>AptRun</name>
+    <message>
+        <source>Not a package name: %1</source>
+        <translation>不是软件包名：%1</translation>
+    </message>
+    <message>
+        <source>apt-get ended with exit code %1</source>
+        <translation>apt-get 以退出码 %1 结束</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>App Manager</source>
+        <translation>应用管理器</translation>
+    </message>
+</context>
+<context>
+    <name>PkgInfoText</name>
+    <message>
+        <source>Installed on this computer</source>
+        <translation>本地安装信息</translation>
+    </message>
+    <message>
+        <source>Offered by the repositories</source>
+        <translation>仓库安装包信息</translation>
+    </message>
+    <message>
+        <source>(not installed)</source>
+        <translation>(未安装)</translation>
+    </message>
+    <message>
+        <source>Application name: %1
+Package name: %2
+Installed size: %3KB
+Updated: %4
+Maintainer: %5
+Architecture: %6
+Version: %7
+Download address: %8
+Package size: %9B
+Homepage: %10
+Desktop entry: %11
+Command: %12
+Executable: %13
+Depends: %14
+Description: %15
+
+</source>
+        <translation>应用名：%1
+包名：%2
+安装后占用：%3KB
+更新时间：%4
+维护者：%5
+架构：%6
+版本：%7
+下载地址：%8
+安装包大小：%9B
+主页：%10
+桌面文件：%11
+执行命令：%12
+执行路径：%13
+依赖：%14
+描述：%15
+
+</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>App Manager</source>
         <translation>应用管理器</translation>
+    </message>
+    <message>
+        <source>app manager</source>
+        <translation>app manager</translation>
     </message>
 </context>
 </TS>

@@ -7,42 +7,41 @@
 
 namespace {
 
-const char context[] = "PkgInfoText";
 const char rule[] = "\n-----------------------------\n";
 
 QString localHeader()
 {
-    return QCoreApplication::translate(context, "Installed on this computer") + QLatin1String(rule);
+    return QCoreApplication::translate("PkgInfoText", "Installed on this computer") + QLatin1String(rule);
 }
 
 QString repositoryHeader()
 {
-    return QCoreApplication::translate(context, "Offered by the repositories") + QLatin1String(rule);
+    return QCoreApplication::translate("PkgInfoText", "Offered by the repositories") + QLatin1String(rule);
 }
 
 QString notInstalled()
 {
-    return QCoreApplication::translate(context, "(not installed)") + QLatin1String("\n\n");
+    return QCoreApplication::translate("PkgInfoText", "(not installed)") + QLatin1String("\n\n");
 }
 
 // One translatable text, so that a translation may order the lines as its language wants.
 QString blockTemplate()
 {
-    return QCoreApplication::translate(context, "Application name: %1\n"
-                                                "Package name: %2\n"
-                                                "Installed size: %3KB\n"
-                                                "Updated: %4\n"
-                                                "Maintainer: %5\n"
-                                                "Architecture: %6\n"
-                                                "Version: %7\n"
-                                                "Download address: %8\n"
-                                                "Package size: %9B\n"
-                                                "Homepage: %10\n"
-                                                "Desktop entry: %11\n"
-                                                "Command: %12\n"
-                                                "Executable: %13\n"
-                                                "Depends: %14\n"
-                                                "Description: %15\n\n");
+    return QCoreApplication::translate("PkgInfoText", "Application name: %1\n"
+                                                      "Package name: %2\n"
+                                                      "Installed size: %3KB\n"
+                                                      "Updated: %4\n"
+                                                      "Maintainer: %5\n"
+                                                      "Architecture: %6\n"
+                                                      "Version: %7\n"
+                                                      "Download address: %8\n"
+                                                      "Package size: %9B\n"
+                                                      "Homepage: %10\n"
+                                                      "Desktop entry: %11\n"
+                                                      "Command: %12\n"
+                                                      "Executable: %13\n"
+                                                      "Depends: %14\n"
+                                                      "Description: %15\n\n");
 }
 
 // Fills %1..%99 in one pass over the template. Chained QString::arg() calls would also
@@ -81,10 +80,11 @@ QString fillTemplate(const QString &pattern, const QStringList &values)
 QString PkgInfoText::versionBlock(const QString &appName, const AM::PkgInfo &pkg, const QString &desktopPath,
                                   const QString &exec, const QString &execPath)
 {
-    QStringList values{appName,         pkg.pkgName, QString::number(pkg.installedSize), pkg.updatedTime,
-                       pkg.maintainer,  pkg.arch,    pkg.version,                       pkg.downloadUrl,
-                       QString::number(pkg.pkgSize), pkg.homepage, desktopPath, exec, execPath, pkg.depends,
-                       pkg.description};
+    QStringList values{appName,         pkg.pkgName,     QString::number(pkg.installedSize),
+                       pkg.updatedTime, pkg.maintainer,  pkg.arch,
+                       pkg.version,     pkg.downloadUrl, QString::number(pkg.pkgSize),
+                       pkg.homepage,    desktopPath,     exec,
+                       execPath,        pkg.depends,     pkg.description};
     // Shown, not kept: a field of megabytes would hold the GUI thread in its layout.
     for (QString &value : values)
         value = DisplayText::bounded(value);
