@@ -20,6 +20,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
 {
     qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
     qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+    qRegisterMetaType<BuildReport>("BuildReport");
 
     m_thread = new QThread(nullptr);
     m_job = new AppManagerJob(m_paths, nullptr);
@@ -45,6 +46,9 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     connect(m_job, &AppManagerJob::uninstallPkgFinished, this,
             [](QString pkgName) { qInfo() << pkgName << "uninstalled"; });
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
+    connect(this, &AppManagerModel::notifyThreadBuildPkgPrivileged, m_job, &AppManagerJob::startPrivilegedBuildPkgTask);
+    connect(m_job, &AppManagerJob::buildPkgProgressChanged, this, &AppManagerModel::buildPkgProgressChanged);
+    connect(m_job, &AppManagerJob::buildPkgReported, this, &AppManagerModel::buildPkgReported);
     connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
 
     m_thread->start(QThread::InheritPriority);

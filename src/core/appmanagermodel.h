@@ -2,6 +2,7 @@
 #pragma once
 
 #include "appinfo.h"
+#include "buildreport.h"
 #include "commandsequence.h"
 #include "systempaths.h"
 
@@ -58,6 +59,10 @@ Q_SIGNALS:
     void createListViewModeFinished();
     void notifyThreadUninstallPkg(QString pkgName);
     void notifyThreadBuildPkg(AM::AppInfo info);
+    // The same build with administrator rights, which the user agreed to.
+    void notifyThreadBuildPkgPrivileged(AM::AppInfo info);
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
 
 private:

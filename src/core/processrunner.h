@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // Runs child processes to their end on the calling thread. The program is looked up
 // first: a missing tool is reported at once instead of being waited for. A process that
 // runs is never killed; it is waited for in steps for as long as it runs.
@@ -41,7 +43,9 @@ public:
         bool allExitedCleanly() const;
     };
     // The consumer's standard input is first, then the standard output of each producer,
-    // run one after the other. Nothing starts when one of the programs is missing.
+    // run one after the other. Nothing starts when one of the programs is missing. The
+    // consumer's standard output goes to consumerOutput as it comes, or is dropped.
+    using OutputSink = std::function<void(const QByteArray &)>;
     static FeedResult runFeeding(const QByteArray &first, const QVector<ProcessCommand> &producers,
-                                 const ProcessCommand &consumer, int stepMs);
+                                 const ProcessCommand &consumer, int stepMs, const OutputSink &consumerOutput = {});
 };
