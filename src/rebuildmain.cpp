@@ -19,7 +19,8 @@ int main(int argc, char **argv)
         qunsetenv("TMPDIR");
     QCoreApplication app(argc, argv);
     QTranslator translator;
-    for (const QString &dir : {QStringLiteral(AM_TRANSLATIONS_DIR), app.applicationDirPath() + QStringLiteral("/translations")}) {
+    for (const QString &dir :
+         {QStringLiteral(AM_TRANSLATIONS_DIR), app.applicationDirPath() + QStringLiteral("/translations")}) {
         if (translator.load(QLocale::system(), QStringLiteral("zelk-app-manager"), QStringLiteral("_"), dir)) {
             app.installTranslator(&translator);
             break;

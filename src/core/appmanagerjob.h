@@ -2,6 +2,9 @@
 #pragma once
 
 #include "appinfo.h"
+#include "aptplan.h"
+#include "aptrun.h"
+#include "apttask.h"
 #include "buildreport.h"
 #include "systempaths.h"
 
@@ -63,7 +66,9 @@ Q_SIGNALS:
     void fileDigestMismatched(QString url);
     void searchTaskFinished();
     void createListViewModeFinished();
-    void uninstallPkgFinished(QString pkgName);
+    // What a task would do (or why APT refuses it), with the catalogue's facts filled in.
+    void aptTaskPlanned(AptTask task, AptPlan plan);
+    void aptTaskFinished(AptTask task, AptOutcome outcome);
     // While a build runs: its step, and for the staging step the files staged of the total.
     void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
     // Just before buildPkgTaskFinished: what became of the build, for the user.
@@ -84,7 +89,10 @@ public Q_SLOTS:
     void startPrivilegedBuildPkgTask(AM::AppInfo info);
     void startSearchTask(QString text);
     void createListViewMode(QList<AM::AppInfo> list);
-    void uninstallPkg(const QString &pkgName);
+    void planAptTask(AptTask task);
+    // Runs the task through the privileged program; APT goes on only when it would do
+    // exactly what the confirmed plan lists.
+    void runAptTask(AptTask task, AptPlan confirmed);
 
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.

@@ -74,8 +74,7 @@ bool copyAll(int from, int to)
 QString handOver(const QString &source, int dirFd, const QString &folder, const Recipient &who)
 {
     const QByteArray name = QFile::encodeName(QFileInfo(source).fileName());
-    const QByteArray partial =
-        '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    const QByteArray partial = '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     const int out = ::openat(dirFd, partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     bool done = in >= 0 && out >= 0 && copyAll(in, out) && ::fchown(out, who.uid, who.gid) == 0 && ::fsync(out) == 0;
