@@ -6,6 +6,7 @@
 #include "displaytext.h"
 #include "elidedlabel.h"
 #include "execcommand.h"
+#include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
 
@@ -696,31 +697,6 @@ void AppManagerWidget::fetchPkgOnline()
 
 void AppManagerWidget::buildPkgOffline()
 {
-    Q_EMIT m_model->notifyThreadBuildPkg(m_showingAppInfo);
-
-    auto *dialog = new DDialog(this);
-    dialog->setObjectName(QStringLiteral("buildDialog"));
-    dialog->setCloseButtonVisible(false);
-    dialog->setTitle(tr("Building the package of %1...").arg(m_showingAppInfo.pkgName));
-    const QString buildDirPath = m_model->getPkgBuildDirPath();
-    auto *folderLabel = new QLabel(tr("Output folder: %1").arg(buildDirPath), dialog);
-    folderLabel->setTextFormat(Qt::PlainText);
-    dialog->addContent(folderLabel);
-    auto *openDirButton = new QPushButton(tr("Open folder"), dialog);
-    openDirButton->setObjectName(QStringLiteral("openBuildDirButton"));
-    connect(openDirButton, &QAbstractButton::clicked, dialog,
-            [buildDirPath] { QDesktopServices::openUrl(QUrl::fromLocalFile(buildDirPath)); });
-    dialog->addContent(openDirButton);
-    dialog->addButton(tr("OK"), true, DDialog::ButtonNormal);
-    connect(m_model, &AppManagerModel::buildPkgTaskFinished, dialog, [this, dialog](bool successed) {
-        dialog->setEnabled(true);
-        const QString pattern =
-            successed ? tr("The package of %1 is built") : tr("The package of %1 could not be built");
-        dialog->setTitle(pattern.arg(m_showingAppInfo.pkgName));
-    });
-    // Disabled, and without a close button, until the build has ended.
-    dialog->setEnabled(false);
-    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
+    auto *dialog = new PkgBuildDlg(m_model, m_showingAppInfo, this);
+    dialog->start();
 }
