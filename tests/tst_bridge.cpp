@@ -183,6 +183,23 @@ private Q_SLOTS:
         QVERIFY(finished);
     }
 
+    // The job ends on its own thread, when that thread finishes, and before the model's
+    // destructor returns: nothing of the worker outlives the model.
+    void jobEndsWithItsThread()
+    {
+        auto model = std::make_unique<AppManagerModel>(m_paths);
+        QSignalSpy loaded(model.get(), &AppManagerModel::loadAppInfosFinished);
+        QVERIFY(loaded.wait(10000));
+        QThread *const guiThread = QThread::currentThread();
+        std::atomic<int> destroyedOn{0}; // 1: the GUI thread, 2: another thread
+        connect(
+            model->job(), &QObject::destroyed, model->job(),
+            [&destroyedOn, guiThread] { destroyedOn = QThread::currentThread() == guiThread ? 1 : 2; },
+            Qt::DirectConnection);
+        model.reset();
+        QCOMPARE(destroyedOn.load(), 2);
+    }
+
     // The removal's completion is only logged; the model re-emits nothing.
     void removalIsOnlyLogged()
     {
