@@ -192,10 +192,14 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(10000));
         QThread *const guiThread = QThread::currentThread();
         std::atomic<int> destroyedOn{0}; // 1: the GUI thread, 2: another thread
-        connect(
-            model->job(), &QObject::destroyed, model->job(),
-            [&destroyedOn, guiThread] { destroyedOn = QThread::currentThread() == guiThread ? 1 : 2; },
-            Qt::DirectConnection);
+        AppManagerJob *job = model->job();
+        QMetaObject::invokeMethod(
+            job,
+            [job, &destroyedOn, guiThread] {
+                connect(job, &QObject::destroyed, job,
+                        [&destroyedOn, guiThread] { destroyedOn = QThread::currentThread() == guiThread ? 1 : 2; });
+            },
+            Qt::BlockingQueuedConnection);
         model.reset();
         QCOMPARE(destroyedOn.load(), 2);
     }

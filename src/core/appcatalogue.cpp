@@ -9,7 +9,13 @@ AppCatalogue::AppCatalogue()
 {
 }
 
-AppCatalogue::~AppCatalogue() = default;
+AppCatalogue::~AppCatalogue()
+{
+    // The GUI thread may have taken the model last, under the lock.
+    std::unique_ptr<QStandardItemModel> untaken;
+    const Hold hold(m_mutex);
+    untaken.swap(m_untakenModel);
+}
 
 AppCatalogue::AppInfoMap AppCatalogue::appInfosMap() const
 {
