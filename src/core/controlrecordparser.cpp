@@ -4,6 +4,7 @@
 #include "textlines.h"
 
 #include <QIODevice>
+#include <QUrl>
 
 #include <utility>
 
@@ -26,6 +27,8 @@ enum class Field {
     Homepage,
     Sha256,
     Status,
+    Priority,
+    Essential,
 };
 
 struct Key
@@ -56,6 +59,9 @@ bool matchKey(const char *line, qint64 length, Key &key)
         AM_KEY("Depends: ", Field::Depends)
         AM_KEY("Description: ", Field::Description)
         break;
+    case 'E':
+        AM_KEY("Essential: ", Field::Essential)
+        break;
     case 'F':
         AM_KEY("Filename: ", Field::Filename)
         break;
@@ -70,6 +76,7 @@ bool matchKey(const char *line, qint64 length, Key &key)
         break;
     case 'P':
         AM_KEY("Package: ", Field::Package)
+        AM_KEY("Priority: ", Field::Priority)
         break;
     case 'S':
         AM_KEY("Size: ", Field::Size)
@@ -225,6 +232,7 @@ private:
     {
         m_maintainer.forget();
         m_arch.forget();
+        m_priority.forget();
         m_version.forget();
         m_homepage.forget();
     }
@@ -288,6 +296,12 @@ private:
         case Field::Status:
             m_installed = statesInstalled(value, length);
             break;
+        case Field::Priority:
+            m_record.priority = m_priority.get(value, length);
+            break;
+        case Field::Essential:
+            m_record.essential = length == 3 && std::memcmp(value, "yes", 3) == 0;
+            break;
         }
     }
 
@@ -298,6 +312,7 @@ private:
     bool m_installed = true;
     RepeatedText m_maintainer;
     RepeatedText m_arch;
+    RepeatedText m_priority;
     RepeatedText m_version;
     RepeatedText m_homepage;
 };
@@ -364,6 +379,22 @@ QString ControlRecordParser::repositoryKey(const QString &listPath)
     const QString name = stem.mid(stem.lastIndexOf(QLatin1Char('/')) + 1);
     QString key = name.section(QLatin1String("_dists"), 0, 0);
     return key.replace(QLatin1Char('_'), QLatin1Char('/'));
+}
+
+QString ControlRecordParser::suiteOf(const QString &listPath)
+{
+    static const QString suffix = QStringLiteral("_Packages");
+    static const QString dists = QStringLiteral("_dists_");
+    if (!listPath.endsWith(suffix))
+        return QString();
+    const QString name = listPath.mid(listPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const int start = name.indexOf(dists);
+    if (start < 0)
+        return QString();
+    const int from = start + dists.size();
+    const int end = name.indexOf(QLatin1Char('_'), from);
+    // APT escapes the URI's characters in the name ("_" as "%5f"), and "/" is "_".
+    return QUrl::fromPercentEncoding(name.mid(from, end < 0 ? -1 : end - from).toUtf8());
 }
 
 QString ControlRecordParser::repositoryUrl(const QString &listPath, const QStringList &sourceUrls)
