@@ -6,6 +6,7 @@
 #include "aptplan.h"
 #include "aptrun.h"
 #include "apttask.h"
+#include "buildreport.h"
 #include "systempaths.h"
 
 #include <QFile>
@@ -67,6 +68,10 @@ Q_SIGNALS:
     // What a task would do (or why APT refuses it), with the catalogue's facts filled in.
     void aptTaskPlanned(AptTask task, AptPlan plan);
     void aptTaskFinished(AptTask task, AptOutcome outcome);
+    // While a build runs: its step, and for the staging step the files staged of the total.
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    // Just before buildPkgTaskFinished: what became of the build, for the user.
+    void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
 
 public Q_SLOTS:
@@ -78,6 +83,9 @@ public Q_SLOTS:
     void onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes);
     void onFileDownloadFinished();
     void startBuildPkgTask(AM::AppInfo info);
+    // The same build with administrator rights, through the privileged-command program and
+    // the builder's command-line entry, once the user has agreed to it.
+    void startPrivilegedBuildPkgTask(AM::AppInfo info);
     void startSearchTask(QString text);
     void createListViewMode(QList<AM::AppInfo> list);
     void planAptTask(AptTask task);
@@ -90,9 +98,11 @@ private:
     bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
     qint64 getRemoteFileSize(QString &url, int tries);
     bool buildPkg(const AM::AppInfo &info);
+    BuildReport buildPkgPrivileged(const AM::AppInfo &info);
 
     SystemPaths m_paths;
     std::unique_ptr<PackageBuilder> m_builder; // made at the first build, with its staging folder
+    BuildReport m_buildReport;                 // of the last build
 
     AppCatalogue m_catalogue;
     QStringList m_sourceUrlList;

@@ -5,6 +5,7 @@
 #include "aptplan.h"
 #include "aptrun.h"
 #include "apttask.h"
+#include "buildreport.h"
 #include "commandsequence.h"
 #include "systempaths.h"
 
@@ -70,6 +71,10 @@ Q_SIGNALS:
     void notifyThreadRunAptTask(AptTask task, AptPlan confirmed);
     void aptTaskFinished(AptTask task, AptOutcome outcome);
     void notifyThreadBuildPkg(AM::AppInfo info);
+    // The same build with administrator rights, which the user agreed to.
+    void notifyThreadBuildPkgPrivileged(AM::AppInfo info);
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
 
 private:

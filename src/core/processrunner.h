@@ -48,7 +48,9 @@ public:
         bool allExitedCleanly() const;
     };
     // The consumer's standard input is first, then the standard output of each producer,
-    // run one after the other. Nothing starts when one of the programs is missing.
+    // run one after the other. Nothing starts when one of the programs is missing. The
+    // consumer's standard output goes to consumerOutput as it comes, or is dropped.
+    using OutputSink = std::function<void(const QByteArray &)>;
     static FeedResult runFeeding(const QByteArray &first, const QVector<ProcessCommand> &producers,
-                                 const ProcessCommand &consumer, int stepMs);
+                                 const ProcessCommand &consumer, int stepMs, const OutputSink &consumerOutput = {});
 };

@@ -4,6 +4,7 @@
 #include "appmanagermodel.h"
 #include "aptplandialog.h"
 #include "execcommand.h"
+#include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
 
@@ -512,28 +513,6 @@ void AppManagerWidget::fetchPkgOnline()
 
 void AppManagerWidget::buildPkgOffline()
 {
-    Q_EMIT m_model->notifyThreadBuildPkg(m_showingAppInfo);
-
-    auto *dialog = new DDialog(this);
-    dialog->setObjectName(QStringLiteral("buildDialog"));
-    dialog->setCloseButtonVisible(false);
-    dialog->setTitle(QStringLiteral("%1安装包构建中...").arg(m_showingAppInfo.pkgName));
-    const QString buildDirPath = m_model->getPkgBuildDirPath();
-    dialog->addContent(new QLabel(QStringLiteral("生成目录: %1").arg(buildDirPath), dialog));
-    auto *openDirButton = new QPushButton(QStringLiteral("打开目录"), dialog);
-    openDirButton->setObjectName(QStringLiteral("openBuildDirButton"));
-    connect(openDirButton, &QAbstractButton::clicked, dialog,
-            [buildDirPath] { QDesktopServices::openUrl(QUrl::fromLocalFile(buildDirPath)); });
-    dialog->addContent(openDirButton);
-    dialog->addButton(QStringLiteral("确定"), true, DDialog::ButtonNormal);
-    connect(m_model, &AppManagerModel::buildPkgTaskFinished, dialog, [this, dialog](bool successed) {
-        dialog->setEnabled(true);
-        const QString pattern = successed ? QStringLiteral("%1安装包构建成功") : QStringLiteral("%1安装包构建失败");
-        dialog->setTitle(pattern.arg(m_showingAppInfo.pkgName));
-    });
-    // Disabled, and without a close button, until the build has ended.
-    dialog->setEnabled(false);
-    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
+    auto *dialog = new PkgBuildDlg(m_model, m_showingAppInfo, this);
+    dialog->start();
 }
