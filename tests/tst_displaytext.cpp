@@ -41,8 +41,10 @@ void TestDisplayText::line_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("breaks and tabs become spaces") << "a\nb\r\nc\td" << "a b  c d";
-    QTest::newRow("plain line unchanged") << "1.2-3 (amd64)" << "1.2-3 (amd64)";
+    QTest::newRow("breaks and tabs become spaces") << "a\nb\r\nc\td"
+                                                   << "a b  c d";
+    QTest::newRow("plain line unchanged") << "1.2-3 (amd64)"
+                                          << "1.2-3 (amd64)";
 }
 
 void TestDisplayText::line()

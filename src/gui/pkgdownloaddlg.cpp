@@ -139,7 +139,8 @@ void PkgDownloadDlg::initConnection()
     connect(m_downloadButton, &QPushButton::clicked, this, [this] {
         m_resultLabel->clear();
         m_digestMismatched = false;
-        Q_EMIT m_model->notifyThreadDownloadFile(m_selectedPkgInfo.downloadUrl, m_selectedPkgInfo.sha256);
+        Q_EMIT m_model->notifyThreadDownloadFile(m_selectedPkgInfo.downloadUrl, m_selectedPkgInfo.sha256,
+                                                 m_selectedPkgInfo.pkgSize);
         m_isDownloading = true;
         updateWidgetsEnabled();
     });
