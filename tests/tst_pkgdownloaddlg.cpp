@@ -30,14 +30,15 @@ AM::PkgInfo version(const QString &version, const QString &arch, qint64 size, co
     return pkg;
 }
 
-// Installed 1.2-3 on amd64; the repositories offer it on two architectures and one other version.
+// Installed 1.2-3 on amd64; the repositories offer it on two architectures and one newer
+// version. Listed newest first, as the dialog shows them.
 AM::AppInfo demoApp()
 {
     AM::AppInfo app;
     app.pkgName = QStringLiteral("demo");
-    app.pkgInfoList << version("1.2-3", "amd64", 1000, "http://127.0.0.1:9/pool/demo_1.2-3_amd64.deb")
-                    << version("1.2-3", "i386", 2000, "http://127.0.0.1:9/pool/demo_1.2-3_i386.deb")
-                    << version("1.3-1", "amd64", 3000, "http://127.0.0.1:9/pool/demo_1.3-1_amd64.deb");
+    app.pkgInfoList << version("1.3-1", "amd64", 1000, "http://127.0.0.1:9/pool/demo_1.3-1_amd64.deb")
+                    << version("1.2-3", "amd64", 2000, "http://127.0.0.1:9/pool/demo_1.2-3_amd64.deb")
+                    << version("1.2-3", "i386", 3000, "http://127.0.0.1:9/pool/demo_1.2-3_i386.deb");
     app.isInstalled = true;
     app.installedPkgInfo = version("1.2-3", "amd64", 1000, QString());
     return app;
@@ -113,7 +114,7 @@ void TestPkgDownloadDlg::versionMenu()
     QStringList texts;
     for (QAction *action : child<QMenu>("versionMenu")->actions())
         texts << action->text();
-    QCOMPARE(texts, (QStringList{"1.2-3（amd64）（已安装）", "1.2-3（i386）", "1.3-1（amd64）"}));
+    QCOMPARE(texts, (QStringList{"1.3-1（amd64）", "1.2-3（amd64）（已安装）", "1.2-3（i386）"}));
     QCOMPARE(m_dialog->minimumSize(), QSize(600, 400));
     QCOMPARE(child<QLineEdit>("dirEdit")->text(), m_paths.downloadDir);
 }
@@ -141,7 +142,7 @@ void TestPkgDownloadDlg::choiceResetsProgress()
     actions.at(2)->trigger();
     QVERIFY(!actions.at(0)->isChecked());
     QVERIFY(actions.at(2)->isChecked());
-    QCOMPARE(child<QPushButton>("versionButton")->text(), QStringLiteral("1.3-1（amd64）"));
+    QCOMPARE(child<QPushButton>("versionButton")->text(), QStringLiteral("1.2-3（i386）"));
     QCOMPARE(child<QLabel>("progressLabel")->text(), QStringLiteral("0B/3000B"));
     QCOMPARE(child<QProgressBar>("progressBar")->value(), 0);
     QCOMPARE(child<QTextEdit>("infoEdit")->toPlainText(), m_model->formatPkgInfo(app.pkgInfoList.at(2)));

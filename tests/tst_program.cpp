@@ -185,7 +185,8 @@ private Q_SLOTS:
         QStringList versions;
         for (const QAction *action : dialogs.first()->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions())
             versions << action->text();
-        QCOMPARE(versions, QStringList({QStringLiteral("1.0-1（amd64）"), QStringLiteral("1.1-1（amd64）（已安装）")}));
+        QCOMPARE(versions, QStringList({QStringLiteral("1.1-1（amd64）（stable）（已安装）"),
+                                        QStringLiteral("1.0-1（amd64）（stable）")}));
         for (PkgDownloadDlg *dialog : dialogs)
             dialog->close();
         QTRY_VERIFY(m_widget->findChildren<PkgDownloadDlg *>().isEmpty());

@@ -24,6 +24,7 @@ struct PkgInfo
     QString description;
     QStringList installedFileList; // only in the installed version
     QString sha256;                // digest of the package file, from the repository's "SHA256" field
+    QString suite;                 // the repository's suite (bookworm-security), from its list's name
 };
 
 // What an application's desktop entry says.

@@ -211,8 +211,10 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
     AppInfoMap::iterator next;
     bool haveNext = false;
     int count = 0;
+    const QString suite = ControlRecordParser::suiteOf(path);
     readPkgInfoFile(path, [&](AM::PkgInfo &record) {
         ++count;
+        record.suite = suite;
         QMutexLocker locker(&m_mutex);
         // A copy that the GUI thread took meanwhile makes the next write copy the map;
         // a position in the old one is of no use then.

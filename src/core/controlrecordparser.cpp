@@ -4,6 +4,7 @@
 #include "textlines.h"
 
 #include <QIODevice>
+#include <QUrl>
 
 #include <utility>
 
@@ -364,6 +365,22 @@ QString ControlRecordParser::repositoryKey(const QString &listPath)
     const QString name = stem.mid(stem.lastIndexOf(QLatin1Char('/')) + 1);
     QString key = name.section(QLatin1String("_dists"), 0, 0);
     return key.replace(QLatin1Char('_'), QLatin1Char('/'));
+}
+
+QString ControlRecordParser::suiteOf(const QString &listPath)
+{
+    static const QString suffix = QStringLiteral("_Packages");
+    static const QString dists = QStringLiteral("_dists_");
+    if (!listPath.endsWith(suffix))
+        return QString();
+    const QString name = listPath.mid(listPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const int start = name.indexOf(dists);
+    if (start < 0)
+        return QString();
+    const int from = start + dists.size();
+    const int end = name.indexOf(QLatin1Char('_'), from);
+    // APT escapes the URI's characters in the name ("_" as "%5f"), and "/" is "_".
+    return QUrl::fromPercentEncoding(name.mid(from, end < 0 ? -1 : end - from).toUtf8());
 }
 
 QString ControlRecordParser::repositoryUrl(const QString &listPath, const QStringList &sourceUrls)

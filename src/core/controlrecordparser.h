@@ -36,6 +36,10 @@ public:
     // "mirror_debian_dists_stable_main_binary-amd64_Packages" -> "mirror/debian";
     // empty for a path that does not end with "_Packages".
     static QString repositoryKey(const QString &listPath);
+    // "deb.debian.org_debian_dists_bookworm-security_main_binary-amd64_Packages" ->
+    // "bookworm-security": the suite the list comes from; empty for a flat repository's list
+    // (no "dists") and for a path that does not end with "_Packages".
+    static QString suiteOf(const QString &listPath);
     // The first source URL that contains the list's key; empty when none does.
     static QString repositoryUrl(const QString &listPath, const QStringList &sourceUrls);
 };

@@ -2,6 +2,7 @@
 #include "pkgdownloaddlg.h"
 
 #include "appmanagermodel.h"
+#include "debianversion.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -18,6 +19,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 DWIDGET_USE_NAMESPACE
 
 PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
@@ -25,6 +28,9 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     , m_model(model)
     , m_appInfo(model->getShowingAppInfo())
 {
+    // Newest first, as a user looks for a version; the entries follow this order.
+    m_appInfo.pkgInfoList = DebianVersion::newestFirst(m_appInfo.pkgInfoList);
+
     setMinimumSize(600, 400);
     setWindowFlag(Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
@@ -54,11 +60,8 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     versionLayout->addWidget(new QLabel(QStringLiteral("选择版本："), this));
     m_versionMenu = new QMenu(this);
     m_versionMenu->setObjectName(QStringLiteral("versionMenu"));
-    for (const AM::PkgInfo &pkg : qAsConst(m_appInfo.pkgInfoList)) {
-        QString text = pkg.version + QStringLiteral("（%1）").arg(pkg.arch);
-        if (m_appInfo.installedPkgInfo.version == pkg.version && m_appInfo.installedPkgInfo.arch == pkg.arch)
-            text += QStringLiteral("（已安装）");
-        auto *action = new QAction(text, this);
+    for (int i = 0; i < m_appInfo.pkgInfoList.size(); ++i) {
+        auto *action = new QAction(this);
         action->setCheckable(true);
         m_versionMenu->addAction(action);
         m_versionActions.append(action);
@@ -125,6 +128,7 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     mainLayout->addLayout(infoLayout);
     mainLayout->addSpacing(10);
 
+    updateInstalledMarks();
     initConnection();
 
     if (!m_versionActions.isEmpty())
@@ -144,6 +148,8 @@ void PkgDownloadDlg::initConnection()
         m_isDownloading = true;
         updateWidgetsEnabled();
     });
+    // After an install, an upgrade or a change made elsewhere the installed version moves.
+    connect(m_model, &AppManagerModel::loadAppInfosFinished, this, &PkgDownloadDlg::onAppInfosReloaded);
     connect(m_openDirButton, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->getDownloadDirPath())); });
     connect(m_model, &AppManagerModel::fileDownloadProgressChanged, this,
@@ -185,6 +191,35 @@ void PkgDownloadDlg::onVerSelectMenuTrigered(QAction *action)
     m_progressBar->setValue(0);
     m_resultLabel->clear();
     m_infoEdit->setText(m_model->formatPkgInfo(m_selectedPkgInfo));
+    updateInstalledMarks();
+}
+
+void PkgDownloadDlg::updateInstalledMarks()
+{
+    for (int i = 0; i < m_versionActions.size() && i < m_appInfo.pkgInfoList.size(); ++i) {
+        const AM::PkgInfo &pkg = m_appInfo.pkgInfoList.at(i);
+        QString text = pkg.version + QStringLiteral("（%1）").arg(pkg.arch);
+        if (!pkg.suite.isEmpty())
+            text += QStringLiteral("（%1）").arg(pkg.suite);
+        if (m_appInfo.isInstalled && m_appInfo.installedPkgInfo.version == pkg.version
+            && m_appInfo.installedPkgInfo.arch == pkg.arch)
+            text += QStringLiteral("（已安装）");
+        m_versionActions.at(i)->setText(text);
+        if (m_versionActions.at(i)->isChecked())
+            m_versionButton->setText(text);
+    }
+}
+
+void PkgDownloadDlg::onAppInfosReloaded()
+{
+    // One lookup in the model's map, whose list of records is shared, not copied.
+    const QList<AM::AppInfo> apps = m_model->getAppInfoList();
+    const auto found = std::lower_bound(apps.cbegin(), apps.cend(), m_appInfo.pkgName,
+                                        [](const AM::AppInfo &app, const QString &name) { return app.pkgName < name; });
+    const bool present = found != apps.cend() && found->pkgName == m_appInfo.pkgName;
+    m_appInfo.isInstalled = present && found->isInstalled;
+    m_appInfo.installedPkgInfo = present ? found->installedPkgInfo : AM::PkgInfo();
+    updateInstalledMarks();
 }
 
 void PkgDownloadDlg::onFileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes)

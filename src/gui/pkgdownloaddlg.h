@@ -37,6 +37,9 @@ protected:
 private:
     void initConnection();
     void updateWidgetsEnabled();
+    // The version entries' texts, from m_appInfo's installed version.
+    void updateInstalledMarks();
+    void onAppInfosReloaded();
 
     AppManagerModel *m_model = nullptr;
     AM::AppInfo m_appInfo;
