@@ -151,7 +151,8 @@ void TestPkgDownloadDlg::choiceResetsProgress()
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(2).downloadUrl, app.pkgInfoList.at(2).sha256}));
+    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(2).downloadUrl, app.pkgInfoList.at(2).sha256,
+                                             app.pkgInfoList.at(2).pkgSize}));
 }
 
 void TestPkgDownloadDlg::progress_data()
@@ -211,7 +212,8 @@ void TestPkgDownloadDlg::downloadStates()
 
     downloadButton->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl, app.pkgInfoList.at(0).sha256}));
+    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl, app.pkgInfoList.at(0).sha256,
+                                             app.pkgInfoList.at(0).pkgSize}));
     QVERIFY(!titlebar->isEnabled());
     QVERIFY(!versionButton->isEnabled());
     QVERIFY(!downloadButton->isEnabled());
@@ -244,7 +246,7 @@ void TestPkgDownloadDlg::noVersions()
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{QString(), QString()}));
+    QCOMPARE(requests.first(), (QVariantList{QString(), QString(), qint64(0)}));
 }
 
 void TestPkgDownloadDlg::closeDeletes()
