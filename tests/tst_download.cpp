@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -549,7 +551,8 @@ void TestDownload::otherRequestsRunWhileProbing()
     QTRY_COMPARE(m_faults->requests().mid(before), QStringList{"HEAD /silent/probe.deb -"});
 
     auto waitingTransfers = [&model] {
-        int waiting = -1;
+        // Atomic: ThreadSanitizer cannot see the hand-over inside Qt's blocking call.
+        std::atomic<int> waiting{-1};
         QMetaObject::invokeMethod(
             model.job(),
             [&] {
@@ -558,7 +561,7 @@ void TestDownload::otherRequestsRunWhileProbing()
                                             [](const FileDownload *t) { return !t->isFinished(); }));
             },
             Qt::BlockingQueuedConnection);
-        return waiting;
+        return waiting.load();
     };
     QCOMPARE(waitingTransfers(), 1);
     Q_EMIT model.notifyThreadreloadAppInfos();

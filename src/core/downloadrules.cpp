@@ -3,17 +3,6 @@
 
 #include "displaytext.h"
 
-#include <QCoreApplication>
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FileDownload", text);
-}
-
-} // namespace
-
 QString DownloadRules::refusal(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QUrl>
 
@@ -10,6 +11,8 @@
 // usually plain http, so anyone on the path can answer with any redirect or any length.
 class DownloadRules
 {
+    Q_DECLARE_TR_FUNCTIONS(DownloadRules)
+
 public:
     static constexpr int maxRedirects = 5;
 
