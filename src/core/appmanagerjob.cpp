@@ -11,12 +11,15 @@
 #include "listviewmodelbuilder.h"
 #include "packagebuilder.h"
 #include "packagename.h"
+#include "planreview.h"
 #include "processrunner.h"
+#include "rebuildcommand.h"
 #include "sourcelistreader.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -354,7 +357,15 @@ void AppManagerJob::onFileDownloadFinished()
 void AppManagerJob::startBuildPkgTask(AM::AppInfo info)
 {
     const bool successed = buildPkg(info);
+    Q_EMIT buildPkgReported(info.pkgName, m_buildReport);
     Q_EMIT buildPkgTaskFinished(successed, info);
+}
+
+void AppManagerJob::startPrivilegedBuildPkgTask(AM::AppInfo info)
+{
+    m_buildReport = buildPkgPrivileged(info);
+    Q_EMIT buildPkgReported(info.pkgName, m_buildReport);
+    Q_EMIT buildPkgTaskFinished(m_buildReport.built(), info);
 }
 
 bool AppManagerJob::buildPkg(const AM::AppInfo &info)
@@ -366,9 +377,70 @@ bool AppManagerJob::buildPkg(const AM::AppInfo &info)
         connect(
             QThread::currentThread(), &QThread::finished, this, [this] { m_builder.reset(); }, Qt::DirectConnection);
     }
+    const QString pkgName = info.pkgName;
+    m_builder->setProgressHandler([this, pkgName](BuildReport::Step step, int done, int total) {
+        Q_EMIT buildPkgProgressChanged(pkgName, step, done, total);
+    });
     const bool built = m_builder->build(info);
+    m_buildReport = m_builder->report();
     m_pkgBuildCacheDirPath = m_builder->stagingDirPath();
     return built;
+}
+
+BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
+{
+    static const char signature[] = "BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo&)";
+    BuildReport report;
+    report.outcome = BuildReport::Refused;
+    if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
+        qDebug().noquote() << signature << "refused package name" << info.pkgName;
+        report.reason = tr("“%1” is not a package name.").arg(info.pkgName);
+        return report;
+    }
+    if (m_paths.pkgBuildDir.isEmpty()) {
+        report.reason = tr("There is no usable home folder (HOME is unset or names no folder), so there is no "
+                           "place for the package file.");
+        return report;
+    }
+    report.outcome = BuildReport::Failed;
+    if (!QDir().mkpath(m_paths.pkgBuildDir)) {
+        report.reason = tr("The folder %1 cannot be made.").arg(m_paths.pkgBuildDir);
+        return report;
+    }
+    Q_EMIT buildPkgProgressChanged(info.pkgName, BuildReport::Privileged, 0, 0);
+    QString name = info.pkgName;
+    if (!info.installedPkgInfo.arch.isEmpty())
+        name += QLatin1Char(':') + info.installedPkgInfo.arch;
+    const ProcessCommand command = ProcessCommand::privilegedRebuild(m_paths, name, m_paths.pkgBuildDir);
+    qInfo().noquote() << signature << command.commandLine();
+    const ProcessRunner::Result result = ProcessRunner::run(command, m_paths.waitStepMs);
+    const QString error = result.errorText().trimmed();
+    if (!error.isEmpty())
+        qInfo().noquote() << signature << error;
+    if (!result.started) {
+        report.reason = tr("The program %1, which asks for administrator rights, cannot be run: %2")
+                            .arg(m_paths.privilegedProgram, result.failure);
+        return report;
+    }
+    const QStringList printed = QString::fromUtf8(result.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString written = printed.isEmpty() ? QString() : printed.last().trimmed();
+    if (result.exitedCleanly() && QFileInfo(written).isFile()
+        && QFileInfo(written).absolutePath() == QFileInfo(m_paths.pkgBuildDir).absoluteFilePath()) {
+        report.outcome = BuildReport::Built;
+        report.outputFile = written;
+        return report;
+    }
+    // pkexec's own: 126 when the request was dismissed, 127 when it was refused.
+    if (result.exitStatus == QProcess::NormalExit && (result.exitCode == 126 || result.exitCode == 127)) {
+        report.reason = tr("Administrator rights were not granted: the authorisation was refused or cancelled.");
+        return report;
+    }
+    if (result.exitStatus == QProcess::NormalExit)
+        report.outcome = RebuildCommand::outcomeOf(result.exitCode);
+    const QString first = error.section(QLatin1Char('\n'), 0, 0).trimmed();
+    report.reason =
+        !first.isEmpty() ? first : tr("The build with administrator rights failed (status %1).").arg(result.exitCode);
+    return report;
 }
 
 namespace {
@@ -439,18 +511,25 @@ void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
     Q_EMIT createListViewModeFinished();
 }
 
-void AppManagerJob::uninstallPkg(const QString &pkgName)
+void AppManagerJob::planAptTask(AptTask task)
 {
-    if (!PackageName::isValid(pkgName)) {
-        qDebug().noquote() << Q_FUNC_INFO << "refused package name" << pkgName;
-    } else {
-        // A removal that outlasts the waits is not killed: APT would leave the package
-        // database half-changed. The job waits for it to end.
-        const ProcessRunner::Result result =
-            ProcessRunner::run(ProcessCommand::uninstall(m_paths, pkgName), m_paths.waitStepMs, "Y\n");
-        const QString error = result.errorText();
-        if (!error.isEmpty() || !result.exitedCleanly())
-            qDebug().noquote() << Q_FUNC_INFO << QStringLiteral("uninstall %1 failed! ").arg(pkgName) << error;
-    }
-    Q_EMIT uninstallPkgFinished(pkgName);
+    AptPlan plan = AptRun::simulate(task, m_paths.waitStepMs);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    const QSet<QString> programFiles =
+        maps.open(QIODevice::ReadOnly) ? PlanReview::mappedFiles(maps.readAll()) : QSet<QString>();
+    // Only this thread writes the map: it is read without the lock.
+    PlanReview::annotate(plan, m_appInfosMap, programFiles);
+    if (!plan.error.isEmpty())
+        qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
+    Q_EMIT aptTaskPlanned(task, plan);
+}
+
+void AppManagerJob::runAptTask(AptTask task, AptPlan confirmed)
+{
+    // A removal is never stopped halfway: APT would leave the package database half-changed.
+    const AptOutcome outcome = AptRun::execute(m_paths, task, confirmed.listing());
+    if (outcome.kind != AptOutcome::Kind::Done)
+        qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
+                           << int(outcome.kind) << outcome.message;
+    Q_EMIT aptTaskFinished(task, outcome);
 }

@@ -2,6 +2,10 @@
 #pragma once
 
 #include "appinfo.h"
+#include "aptplan.h"
+#include "aptrun.h"
+#include "apttask.h"
+#include "buildreport.h"
 #include "systempaths.h"
 
 #include <QFile>
@@ -64,7 +68,13 @@ Q_SIGNALS:
     void fileDownloadFailed(QString url, QString reason);
     void searchTaskFinished();
     void createListViewModeFinished();
-    void uninstallPkgFinished(QString pkgName);
+    // What a task would do (or why APT refuses it), with the catalogue's facts filled in.
+    void aptTaskPlanned(AptTask task, AptPlan plan);
+    void aptTaskFinished(AptTask task, AptOutcome outcome);
+    // While a build runs: its step, and for the staging step the files staged of the total.
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    // Just before buildPkgTaskFinished: what became of the build, for the user.
+    void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
 
 public Q_SLOTS:
@@ -80,17 +90,25 @@ public Q_SLOTS:
     void onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes);
     void onFileDownloadFinished();
     void startBuildPkgTask(AM::AppInfo info);
+    // The same build with administrator rights, through the privileged-command program and
+    // the builder's command-line entry, once the user has agreed to it.
+    void startPrivilegedBuildPkgTask(AM::AppInfo info);
     void startSearchTask(QString text);
     void createListViewMode(QList<AM::AppInfo> list);
-    void uninstallPkg(const QString &pkgName);
+    void planAptTask(AptTask task);
+    // Runs the task through the privileged program; APT goes on only when it would do
+    // exactly what the confirmed plan lists.
+    void runAptTask(AptTask task, AptPlan confirmed);
 
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.
     bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
     bool buildPkg(const AM::AppInfo &info);
+    BuildReport buildPkgPrivileged(const AM::AppInfo &info);
 
     SystemPaths m_paths;
     std::unique_ptr<PackageBuilder> m_builder; // made at the first build, with its staging folder
+    BuildReport m_buildReport;                 // of the last build
 
     QMutex m_mutex;
     QStringList m_sourceUrlList;

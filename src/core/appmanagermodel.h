@@ -2,6 +2,10 @@
 #pragma once
 
 #include "appinfo.h"
+#include "aptplan.h"
+#include "aptrun.h"
+#include "apttask.h"
+#include "buildreport.h"
 #include "commandsequence.h"
 #include "systempaths.h"
 
@@ -59,8 +63,17 @@ Q_SIGNALS:
     void searchTaskFinished();
     void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);
     void createListViewModeFinished();
-    void notifyThreadUninstallPkg(QString pkgName);
+    // A change to the package system: first planned (APT's simulation), shown to the user,
+    // then run with the plan the user confirmed.
+    void notifyThreadPlanAptTask(AptTask task);
+    void aptTaskPlanned(AptTask task, AptPlan plan);
+    void notifyThreadRunAptTask(AptTask task, AptPlan confirmed);
+    void aptTaskFinished(AptTask task, AptOutcome outcome);
     void notifyThreadBuildPkg(AM::AppInfo info);
+    // The same build with administrator rights, which the user agreed to.
+    void notifyThreadBuildPkgPrivileged(AM::AppInfo info);
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
 
 private:
