@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardItemModel>
@@ -74,38 +73,27 @@ AppManagerJob::~AppManagerJob() = default;
 
 QMap<QString, AM::AppInfo> AppManagerJob::getAppInfosMap()
 {
-    QMutexLocker locker(&m_mutex);
-    return m_appInfosMap;
+    return m_catalogue.appInfosMap();
 }
 
 QList<AM::AppInfo> AppManagerJob::getAppInfoList()
 {
-    QMap<QString, AM::AppInfo> map;
-    {
-        QMutexLocker locker(&m_mutex);
-        if (!m_appInfoList.isEmpty())
-            return m_appInfoList;
-        map = m_appInfosMap;
-    }
-    return map.values();
+    return m_catalogue.appInfoList();
 }
 
 QList<AM::AppInfo> AppManagerJob::getSearchedAppInfoList()
 {
-    QMutexLocker locker(&m_mutex);
-    return m_searchedAppInfoList;
+    return m_catalogue.searchedAppInfoList();
 }
 
 QStandardItemModel *AppManagerJob::getListViewModel()
 {
-    QMutexLocker locker(&m_mutex);
-    return m_listViewModel;
+    return m_catalogue.takeListViewModel();
 }
 
 QList<AM::AppInfo> AppManagerJob::getShowingAppInfoList()
 {
-    QMutexLocker locker(&m_mutex);
-    return m_showingAppInfoList;
+    return m_catalogue.showingAppInfoList();
 }
 
 QString AppManagerJob::getDownloadDirPath() const
@@ -127,31 +115,17 @@ void AppManagerJob::init()
 
 void AppManagerJob::reloadAppInfos()
 {
-    {
-        // Emptied under the lock, freed outside it: freeing tens of thousands of records
-        // would keep the GUI thread waiting far longer than one record.
-        QMap<QString, AM::AppInfo> previous;
-        QList<AM::AppInfo> previousList;
-        QMutexLocker locker(&m_mutex);
-        previous.swap(m_appInfosMap);
-        previousList.swap(m_appInfoList);
-        locker.unlock();
-    }
+    m_catalogue.clear();
     reloadSourceUrlList();
 
     const QDir listsDir(m_paths.aptListsDir);
     const QStringList names = listsDir.entryList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (name.endsWith(QLatin1String("_Packages")))
-            loadSrvAppInfosFromFile(m_appInfosMap, QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name));
+            loadSrvAppInfosFromFile(m_catalogue.map(), QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name));
     }
-    loadInstalledAppInfosFromFile(m_appInfosMap, m_paths.dpkgStatusFile);
-
-    QList<AM::AppInfo> list = m_appInfosMap.values();
-    {
-        QMutexLocker locker(&m_mutex);
-        m_appInfoList.swap(list);
-    }
+    loadInstalledAppInfosFromFile(m_catalogue.map(), m_paths.dpkgStatusFile);
+    m_catalogue.finishReload();
     Q_EMIT loadAppInfosFinished();
 }
 
@@ -218,7 +192,7 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
     readPkgInfoFile(path, [&](AM::PkgInfo &record) {
         ++count;
         record.suite = suite;
-        QMutexLocker locker(&m_mutex);
+        const AppCatalogue::Hold hold = m_catalogue.hold();
         // A copy that the GUI thread took meanwhile makes the next write copy the map;
         // a position in the old one is of no use then.
         if (!infosMap.isDetached())
@@ -241,7 +215,7 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
     getPkgInfoListFromFile(records, path);
     for (const AM::PkgInfo &record : qAsConst(records)) {
         // Held for the whole record, file list and desktop entry included, and no longer.
-        QMutexLocker locker(&m_mutex);
+        const AppCatalogue::Hold hold = m_catalogue.hold();
         AM::AppInfo &app = infosMap[record.pkgName];
         InstalledPkgMerge::merge(app, record);
         app.installedPkgInfo.installedFileList = getAppInstalledFileList(record.pkgName, record.arch);
@@ -370,13 +344,9 @@ void AppManagerJob::startPrivilegedBuildPkgTask(AM::AppInfo info)
 
 bool AppManagerJob::buildPkg(const AM::AppInfo &info)
 {
-    if (!m_builder) {
+    // The staging folder goes with the job, on the worker thread as it ends.
+    if (!m_builder)
         m_builder = std::make_unique<PackageBuilder>(m_paths);
-        // The staging folder goes when the worker thread ends, whether or not the job is
-        // deleted afterwards.
-        connect(
-            QThread::currentThread(), &QThread::finished, this, [this] { m_builder.reset(); }, Qt::DirectConnection);
-    }
     const QString pkgName = info.pkgName;
     m_builder->setProgressHandler([this, pkgName](BuildReport::Step step, int done, int total) {
         Q_EMIT buildPkgProgressChanged(pkgName, step, done, total);
@@ -465,49 +435,36 @@ void prefetchName(QMap<QString, AM::AppInfo>::const_iterator it, QMap<QString, A
 
 void AppManagerJob::startSearchTask(QString text)
 {
-    // Old results are let go of outside the lock.
-    QList<AM::AppInfo> previous;
     if (text.isEmpty()) {
-        previous = m_appInfosMap.values();
-        {
-            QMutexLocker locker(&m_mutex);
-            m_searchedAppInfoList.swap(previous);
-        }
+        m_catalogue.setSearchResultToAll();
         Q_EMIT searchTaskFinished();
         return;
     }
     const QString query = text.toLower();
-    {
-        QMutexLocker locker(&m_mutex);
-        m_searchedAppInfoList.swap(previous);
-    }
+    m_catalogue.clearSearchResult();
     // Only this thread writes the map, so it is read without the lock; the result is
     // written one application at a time. Two applications ahead are fetched meanwhile.
-    const auto end = m_appInfosMap.constEnd();
-    auto next = m_appInfosMap.constBegin();
+    const AppCatalogue::AppInfoMap &map = m_catalogue.map();
+    const auto end = map.constEnd();
+    auto next = map.constBegin();
     auto afterNext = next == end ? end : std::next(next);
-    for (auto it = m_appInfosMap.constBegin(); it != end; ++it) {
+    for (auto it = map.constBegin(); it != end; ++it) {
         if (next != end)
             ++next;
         if (afterNext != end)
             ++afterNext;
         prefetchNode(afterNext, end);
         prefetchName(next, end);
-        QMutexLocker locker(&m_mutex);
         if (AppSearch::matches(it.value(), query))
-            m_searchedAppInfoList.append(it.value());
+            m_catalogue.appendSearchResult(it.value());
     }
     Q_EMIT searchTaskFinished();
 }
 
 void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
 {
-    QStandardItemModel *model = ListViewModelBuilder::build(list, this);
-    {
-        QMutexLocker locker(&m_mutex);
-        m_showingAppInfoList.swap(list);
-        m_listViewModel = model;
-    }
+    QStandardItemModel *model = ListViewModelBuilder::build(list, nullptr);
+    m_catalogue.storeListView(model, std::move(list));
     Q_EMIT createListViewModeFinished();
 }
 
@@ -518,7 +475,7 @@ void AppManagerJob::planAptTask(AptTask task)
     const QSet<QString> programFiles =
         maps.open(QIODevice::ReadOnly) ? PlanReview::mappedFiles(maps.readAll()) : QSet<QString>();
     // Only this thread writes the map: it is read without the lock.
-    PlanReview::annotate(plan, m_appInfosMap, programFiles);
+    PlanReview::annotate(plan, m_catalogue.map(), programFiles);
     if (!plan.error.isEmpty())
         qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
     Q_EMIT aptTaskPlanned(task, plan);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "appcatalogue.h"
 #include "appinfo.h"
 #include "aptplan.h"
 #include "aptrun.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
 
@@ -34,12 +34,11 @@ public:
     explicit AppManagerJob(const SystemPaths &paths, QObject *parent = nullptr);
     ~AppManagerJob() override;
 
-    // Called from the GUI thread; each copies under m_mutex.
+    // Called from the GUI thread; the catalogue keeps the data and its lock.
     QMap<QString, AM::AppInfo> getAppInfosMap();
-    // The map's values in key order: the list made when the last reload ended, or while
-    // one runs, those of the map as it stands.
     QList<AM::AppInfo> getAppInfoList();
     QList<AM::AppInfo> getSearchedAppInfoList();
+    // Hands the newest item model over to the caller (see AppCatalogue).
     QStandardItemModel *getListViewModel();
     QList<AM::AppInfo> getShowingAppInfoList();
     QString getDownloadDirPath() const;
@@ -110,19 +109,12 @@ private:
     std::unique_ptr<PackageBuilder> m_builder; // made at the first build, with its staging folder
     BuildReport m_buildReport;                 // of the last build
 
-    QMutex m_mutex;
+    AppCatalogue m_catalogue;
     QStringList m_sourceUrlList;
-    QMap<QString, AM::AppInfo> m_appInfosMap; // guarded
-    // The values of m_appInfosMap, made on this thread when a reload ends, so that the GUI
-    // thread does not copy tens of thousands of records; empty while a reload runs.
-    QList<AM::AppInfo> m_appInfoList; // guarded
     bool m_isInitialized = false;
     QString m_downloadDirPath;
     // Each running download is a FileDownload child of the job that owns its own reply and file.
     QNetworkAccessManager *m_netManager = nullptr;
-    QList<AM::AppInfo> m_searchedAppInfoList;      // guarded
-    QStandardItemModel *m_listViewModel = nullptr; // guarded
-    QList<AM::AppInfo> m_showingAppInfoList;       // guarded
     QString m_pkgBuildCacheDirPath;
     QString m_pkgBuildDirPath;
 };

@@ -7,6 +7,7 @@
 #include "pkginfotext.h"
 
 #include <QDebug>
+#include <QStandardItemModel>
 #include <QThread>
 
 AppManagerModel::AppManagerModel(QObject *parent)
@@ -25,11 +26,14 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     qRegisterMetaType<AptPlan>("AptPlan");
     qRegisterMetaType<AptOutcome>("AptOutcome");
 
-    m_thread = new QThread(nullptr);
+    m_thread = std::make_unique<QThread>();
     m_job = new AppManagerJob(m_paths, nullptr);
-    m_job->moveToThread(m_thread);
+    m_job->moveToThread(m_thread.get());
 
-    connect(m_thread, &QThread::started, m_job, &AppManagerJob::init);
+    connect(m_thread.get(), &QThread::started, m_job, &AppManagerJob::init);
+    // The thread deletes what was posted for deletion after its finished signal, the job
+    // among them, before it ends.
+    connect(m_thread.get(), &QThread::finished, m_job, &QObject::deleteLater);
     connect(this, &AppManagerModel::notifyThreadreloadAppInfos, m_job, &AppManagerJob::reloadAppInfos);
     connect(this, &AppManagerModel::notifyThreadDownloadFile, m_job, &AppManagerJob::downloadFile);
     connect(m_job, &AppManagerJob::fileDownloadProgressChanged, this,
@@ -70,11 +74,9 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
 
 AppManagerModel::~AppManagerModel()
 {
+    // A running slot completes first; the job is gone once wait() returns.
     m_thread->quit();
     m_thread->wait();
-    m_thread->deleteLater();
-    m_thread = nullptr;
-    m_job->deleteLater();
     m_job = nullptr;
 }
 
@@ -90,7 +92,10 @@ QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
 
 QStandardItemModel *AppManagerModel::getListViewModel()
 {
-    return m_job->getListViewModel();
+    QStandardItemModel *model = m_job->getListViewModel();
+    if (model && !model->parent())
+        model->setParent(this);
+    return model;
 }
 
 QList<AM::AppInfo> AppManagerModel::getShowingAppInfoList()
@@ -145,7 +150,7 @@ private:
 void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
 {
     auto *release = new ListRelease(std::move(list));
-    release->moveToThread(m_thread);
+    release->moveToThread(m_thread.get());
     release->deleteLater();
 }
 

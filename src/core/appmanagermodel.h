@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class AppManagerJob;
 class QStandardItemModel;
 class QThread;
@@ -29,6 +31,8 @@ public:
 
     QList<AM::AppInfo> getAppInfoList();
     QList<AM::AppInfo> getSearchedAppInfoList();
+    // The newest item model of the list view modes, handed over as a child of this facade;
+    // the caller may delete it once nothing shows it.
     QStandardItemModel *getListViewModel();
     QList<AM::AppInfo> getShowingAppInfoList();
     QString getDownloadDirPath();
@@ -79,6 +83,7 @@ Q_SIGNALS:
 private:
     SystemPaths m_paths;
     AM::AppInfo m_showingAppInfo;
+    // Deleted on the worker thread as it ends, when its thread's finished signal comes.
     AppManagerJob *m_job = nullptr;
-    QThread *m_thread = nullptr;
+    std::unique_ptr<QThread> m_thread;
 };

@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -327,11 +328,18 @@ void AppManagerWidget::onSearchTaskFinished()
 
 void AppManagerWidget::onCreateListViewModeFinished()
 {
+    // Several handlings may get the same newest model; the one shown before goes once the
+    // view has let go of it, with the selection model the view made for it.
     QStandardItemModel *newModel = m_model->getListViewModel();
-    m_listView->setModel(newModel);
-    if (m_listModel && m_listModel != newModel)
-        m_listModel->deleteLater();
-    m_listModel = newModel;
+    if (newModel && newModel != m_listModel) {
+        QItemSelectionModel *oldSelection = m_listView->selectionModel();
+        m_listView->setModel(newModel);
+        if (oldSelection)
+            oldSelection->deleteLater();
+        if (m_listModel)
+            m_listModel->deleteLater();
+        m_listModel = newModel;
+    }
 
     m_model->releaseOnWorker(std::exchange(m_showingAppList, m_model->getShowingAppInfoList()));
     if (!m_showingAppList.isEmpty()) {
