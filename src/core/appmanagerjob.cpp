@@ -16,6 +16,7 @@
 #include "rebuildcommand.h"
 #include "sourcelistreader.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -264,58 +265,68 @@ void AppManagerJob::downloadPkg(const QString &pkgName)
     Q_EMIT downloadPkgFinished(pkgName);
 }
 
-void AppManagerJob::downloadFile(const QString &url, const QString &sha256)
+void AppManagerJob::downloadFile(const QString &url, const QString &sha256, qint64 expectedSize)
 {
     if (!m_isInitialized)
         init();
-    QString target = url;
-    const qint64 total = getRemoteFileSize(target, 3);
-    qInfo() << Q_FUNC_INFO << total;
-
-    auto *transfer = new FileDownload(url, sha256, m_paths.waitStepMs, this);
-    if (!transfer->open(m_downloadDirPath, FileDownload::fileNameFor(target, url))) {
-        qDebug() << Q_FUNC_INFO << transfer->filePath() << "open failed";
-        transfer->deleteLater();
+    if (m_downloadDirPath.isEmpty()) {
+        // Without a usable home folder there is no place of the user's to write to.
+        qDebug() << Q_FUNC_INFO << url << "refused: no download folder";
+        Q_EMIT fileDownloadFailed(
+            url, QCoreApplication::translate("FileDownload", "There is no usable home folder to download into"));
         Q_EMIT fileDownloadFinished(url, false);
         return;
     }
-    qInfo() << Q_FUNC_INFO << target;
-    QNetworkReply *reply = transfer->start(m_netManager, target, total);
-    connect(reply, &QNetworkReply::readyRead, this, &AppManagerJob::onHttpReadyRead);
-    connect(reply, &QNetworkReply::downloadProgress, this, &AppManagerJob::onDownloadProgressChanged);
-    connect(reply, &QNetworkReply::finished, this, &AppManagerJob::onFileDownloadFinished);
+    auto *transfer = new FileDownload(url, sha256, expectedSize, m_paths.waitStepMs, this);
+    connect(transfer, &FileDownload::probeFinished, this, [](const QString &target, qint64 total) {
+        static const char signature[] = "void AppManagerJob::downloadFile(const QString&)";
+        qInfo() << signature << total;
+        qInfo() << signature << target;
+    });
+    connect(transfer, &FileDownload::readyRead, this, &AppManagerJob::onHttpReadyRead);
+    connect(transfer, &FileDownload::progressChanged, this, &AppManagerJob::onDownloadProgressChanged);
+    connect(transfer, &FileDownload::finished, this, &AppManagerJob::onFileDownloadFinished);
+    // The probe and the transfer run in the reply's signals: this returns at once, and the
+    // next request to the job runs while they wait.
+    transfer->start(m_netManager, m_downloadDirPath);
 }
 
-qint64 AppManagerJob::getRemoteFileSize(QString &url, int tries)
+void AppManagerJob::cancelDownload(const QString &url)
 {
-    return FileDownload::remoteFileSize(url, tries, m_paths.waitStepMs);
+    const QList<FileDownload *> transfers = findChildren<FileDownload *>(QString(), Qt::FindDirectChildrenOnly);
+    for (FileDownload *transfer : transfers) {
+        if (transfer->url() == url && !transfer->isFinished()) {
+            qInfo() << Q_FUNC_INFO << url;
+            transfer->cancel();
+        }
+    }
 }
 
 void AppManagerJob::onHttpReadyRead()
 {
-    if (FileDownload *transfer = FileDownload::owning(sender()))
+    if (auto *transfer = qobject_cast<FileDownload *>(sender()))
         transfer->writeAvailable();
 }
 
 void AppManagerJob::onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes)
 {
-    if (FileDownload *transfer = FileDownload::owning(sender()))
+    if (auto *transfer = qobject_cast<FileDownload *>(sender()))
         Q_EMIT fileDownloadProgressChanged(transfer->url(), bytesRead, totalBytes);
 }
 
 void AppManagerJob::onFileDownloadFinished()
 {
-    FileDownload *transfer = FileDownload::owning(sender());
+    auto *transfer = qobject_cast<FileDownload *>(sender());
     if (!transfer)
         return;
-    const bool succeeded = transfer->finish();
-    if (succeeded)
-        sync();
-    else
+    const bool succeeded = transfer->succeeded();
+    if (!succeeded)
         qDebug() << Q_FUNC_INFO << transfer->url() << transfer->errorString();
     transfer->deleteLater();
     if (transfer->digestMismatched())
         Q_EMIT fileDigestMismatched(transfer->url());
+    if (!succeeded)
+        Q_EMIT fileDownloadFailed(transfer->url(), transfer->errorString());
     Q_EMIT fileDownloadFinished(transfer->url(), succeeded);
 }
 
