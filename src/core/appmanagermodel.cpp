@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QStandardItemModel>
 #include <QThread>
 
 AppManagerModel::AppManagerModel(QObject *parent)
@@ -22,23 +23,30 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
 {
     qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
     qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+    qRegisterMetaType<BuildReport>("BuildReport");
     qRegisterMetaType<AptTask>("AptTask");
     qRegisterMetaType<AptPlan>("AptPlan");
     qRegisterMetaType<AptOutcome>("AptOutcome");
 
-    m_thread = new QThread(nullptr);
+    m_thread = std::make_unique<QThread>();
     m_job = new AppManagerJob(m_paths, nullptr);
-    m_job->moveToThread(m_thread);
+    m_job->moveToThread(m_thread.get());
 
-    connect(m_thread, &QThread::started, m_job, &AppManagerJob::init);
+    connect(m_thread.get(), &QThread::started, m_job, &AppManagerJob::init);
+    // The thread deletes what was posted for deletion after its finished signal, the job
+    // among them, before it ends.
+    connect(m_thread.get(), &QThread::finished, m_job, &QObject::deleteLater);
     connect(this, &AppManagerModel::notifyThreadreloadAppInfos, m_job, &AppManagerJob::reloadAppInfos);
     connect(this, &AppManagerModel::notifyThreadDownloadFile, m_job, &AppManagerJob::downloadFile);
     connect(m_job, &AppManagerJob::fileDownloadProgressChanged, this,
             [this](QString url, qlonglong bytesRead, qlonglong totalBytes) {
                 Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
             });
+    connect(this, &AppManagerModel::notifyThreadCancelDownload, m_job, &AppManagerJob::cancelDownload);
     connect(m_job, &AppManagerJob::fileDigestMismatched, this,
             [this](QString url) { Q_EMIT fileDigestMismatched(url); });
+    connect(m_job, &AppManagerJob::fileDownloadFailed, this,
+            [this](QString url, QString reason) { Q_EMIT fileDownloadFailed(url, reason); });
     connect(m_job, &AppManagerJob::fileDownloadFinished, this,
             [this](QString url, bool succeeded) { Q_EMIT fileDownloadFinished(url, succeeded); });
     connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] { Q_EMIT loadAppInfosFinished(); });
@@ -58,6 +66,9 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
         Q_EMIT aptTaskFinished(task, outcome);
     });
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
+    connect(this, &AppManagerModel::notifyThreadBuildPkgPrivileged, m_job, &AppManagerJob::startPrivilegedBuildPkgTask);
+    connect(m_job, &AppManagerJob::buildPkgProgressChanged, this, &AppManagerModel::buildPkgProgressChanged);
+    connect(m_job, &AppManagerJob::buildPkgReported, this, &AppManagerModel::buildPkgReported);
     connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
 
     m_watch = new SystemWatch(m_paths, this);
@@ -66,11 +77,9 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
 
 AppManagerModel::~AppManagerModel()
 {
+    // A running slot completes first; the job is gone once wait() returns.
     m_thread->quit();
     m_thread->wait();
-    m_thread->deleteLater();
-    m_thread = nullptr;
-    m_job->deleteLater();
     m_job = nullptr;
 }
 
@@ -86,7 +95,10 @@ QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
 
 QStandardItemModel *AppManagerModel::getListViewModel()
 {
-    return m_job->getListViewModel();
+    QStandardItemModel *model = m_job->getListViewModel();
+    if (model && !model->parent())
+        model->setParent(this);
+    return model;
 }
 
 QList<AM::AppInfo> AppManagerModel::getShowingAppInfoList()
@@ -141,7 +153,7 @@ private:
 void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
 {
     auto *release = new ListRelease(std::move(list));
-    release->moveToThread(m_thread);
+    release->moveToThread(m_thread.get());
     release->deleteLater();
 }
 

@@ -5,11 +5,14 @@
 #include "aptplan.h"
 #include "aptrun.h"
 #include "apttask.h"
+#include "buildreport.h"
 #include "processcommand.h"
 #include "processrunner.h"
 #include "systempaths.h"
 
 #include <QObject>
+
+#include <memory>
 
 class AppManagerJob;
 class SystemWatch;
@@ -30,6 +33,8 @@ public:
 
     QList<AM::AppInfo> getAppInfoList();
     QList<AM::AppInfo> getSearchedAppInfoList();
+    // The newest item model of the list view modes, handed over as a child of this facade;
+    // the caller may delete it once nothing shows it.
     QStandardItemModel *getListViewModel();
     QList<AM::AppInfo> getShowingAppInfoList();
     QString getDownloadDirPath();
@@ -57,11 +62,14 @@ public:
 Q_SIGNALS:
     void notifyThreadreloadAppInfos();
     void loadAppInfosFinished();
-    // sha256: the digest the downloaded file must have, or empty.
-    void notifyThreadDownloadFile(QString url, QString sha256);
+    // sha256: the digest the downloaded file must have, or empty; expectedSize: the record's
+    // size in bytes, or 0 when unknown.
+    void notifyThreadDownloadFile(QString url, QString sha256, qint64 expectedSize);
+    void notifyThreadCancelDownload(QString url);
     void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
     void fileDownloadFinished(QString url, bool succeeded);
     void fileDigestMismatched(QString url);
+    void fileDownloadFailed(QString url, QString reason);
     void notifyThreadStartSearchTask(QString text);
     void searchTaskFinished();
     void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);
@@ -73,6 +81,10 @@ Q_SIGNALS:
     void notifyThreadRunAptTask(AptTask task, AptPlan confirmed);
     void aptTaskFinished(AptTask task, AptOutcome outcome);
     void notifyThreadBuildPkg(AM::AppInfo info);
+    // The same build with administrator rights, which the user agreed to.
+    void notifyThreadBuildPkgPrivileged(AM::AppInfo info);
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
     // The store calls for a package's page are over; reason says why the page could not be
     // opened (no store client, its D-Bus service not there), empty when it was.
@@ -81,7 +93,8 @@ Q_SIGNALS:
 private:
     SystemPaths m_paths;
     AM::AppInfo m_showingAppInfo;
+    // Deleted on the worker thread as it ends, when its thread's finished signal comes.
     AppManagerJob *m_job = nullptr;
-    QThread *m_thread = nullptr;
+    std::unique_ptr<QThread> m_thread;
     SystemWatch *m_watch = nullptr;
 };

@@ -139,7 +139,8 @@ bool ProcessRunner::FeedResult::allExitedCleanly() const
 }
 
 ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, const QVector<ProcessCommand> &producers,
-                                                    const ProcessCommand &consumer, int stepMs)
+                                                    const ProcessCommand &consumer, int stepMs,
+                                                    const OutputSink &consumerOutput)
 {
     FeedResult feed;
     feed.producers.resize(producers.size());
@@ -153,15 +154,21 @@ ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, con
     }
     if (!ready)
         return feed;
-    to.setStandardOutputFile(QProcess::nullDevice());
+    if (!consumerOutput)
+        to.setStandardOutputFile(QProcess::nullDevice());
     to.start(QIODevice::ReadWrite);
     if (!started(to, stepMs, feed.consumer))
         return feed;
 
+    const auto passOutput = [&] {
+        if (consumerOutput && to.bytesAvailable() > 0)
+            consumerOutput(to.readAllStandardOutput());
+    };
     const auto feedConsumer = [&](const QByteArray &data) {
         to.write(data);
         while (to.bytesToWrite() > 0 && to.state() == QProcess::Running)
             to.waitForBytesWritten(stepMs);
+        passOutput();
         return to.state() == QProcess::Running;
     };
     if (!first.isEmpty())
@@ -191,7 +198,11 @@ ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, con
         collect(from, feed.producers[i]);
     }
     to.closeWriteChannel();
-    waitForEnd(to, stepMs);
+    while (to.state() != QProcess::NotRunning) {
+        to.waitForFinished(stepMs);
+        passOutput();
+    }
+    passOutput();
     collect(to, feed.consumer);
     return feed;
 }

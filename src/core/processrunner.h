@@ -58,9 +58,11 @@ public:
         bool allExitedCleanly() const;
     };
     // The consumer's standard input is first, then the standard output of each producer,
-    // run one after the other. Nothing starts when one of the programs is missing.
+    // run one after the other. Nothing starts when one of the programs is missing. The
+    // consumer's standard output goes to consumerOutput as it comes, or is dropped.
+    using OutputSink = std::function<void(const QByteArray &)>;
     static FeedResult runFeeding(const QByteArray &first, const QVector<ProcessCommand> &producers,
-                                 const ProcessCommand &consumer, int stepMs);
+                                 const ProcessCommand &consumer, int stepMs, const OutputSink &consumerOutput = {});
 
     // Starts a program that outlives this one (an application the user opens); false with
     // failure filled in when it is missing or could not be started.
