@@ -2,3 +2,4 @@
 # Changes to the package system: APT's plan, the confirmed run, the window that follows the system.
 am_add_test(tst_aptplan SOURCES tst_aptplan.cpp)
 am_add_test(tst_aptrun SOURCES tst_aptrun.cpp)
+am_add_test(tst_removalflow GUI SOURCES tst_removalflow.cpp aptstandin.cpp TIMEOUT 120)

@@ -691,6 +691,8 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
     m_showingAppInfo = info;
     m_pane = Pane::Files;
     updateActions();
+    // The download dialog takes the model's record: it is the shown one in either pane.
+    m_model->setShowingAppInfo(m_showingAppInfo);
     showHeader(m_showingAppInfo);
     m_fileButton->setChecked(true);
     m_infoEdit->hide();
