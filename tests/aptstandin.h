@@ -27,6 +27,8 @@ public:
     static QStringList privilegedCalls(const QString &dir);
     static QStringList answers(const QString &dir);
 
+    // Writes a file whole; executable: for its owner.
+    static bool writeFile(const QString &path, const QByteArray &content, bool executable = false);
     // Copies a fixture tree.
     static bool copyTree(const QString &from, const QString &to);
 };

@@ -99,7 +99,8 @@ private:
     void barrier()
     {
         bool passed = false;
-        QMetaObject::invokeMethod(m_widget->model()->job(), [&passed] { passed = true; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_widget->model()->job(), [&passed] { passed = true; }, Qt::BlockingQueuedConnection);
         QVERIFY(passed);
     }
 
@@ -249,10 +250,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("planAtRun");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<int>("kind");
-        QTest::newRow("a dependent came meanwhile") << false << QStringList{"zz-base 1.0", "zz-plugin 1.0", "zz-third 1.0"}
-                                                    << QStringList{"n"} << int(AptOutcome::Kind::PlanChanged);
-        QTest::newRow("authorisation dismissed") << true << QStringList() << QStringList()
-                                                 << int(AptOutcome::Kind::AuthorizationRefused);
+        QTest::newRow("a dependent came meanwhile")
+            << false << QStringList{"zz-base 1.0", "zz-plugin 1.0", "zz-third 1.0"} << QStringList{"n"}
+            << int(AptOutcome::Kind::PlanChanged);
+        QTest::newRow("authorisation dismissed")
+            << true << QStringList() << QStringList() << int(AptOutcome::Kind::AuthorizationRefused);
     }
 
     void removalOutcomes()
@@ -300,20 +302,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("search"); // empty: the category below
-        QTest::addColumn<int>("category"); // in menu order
+        QTest::addColumn<int>("category");   // in menu order
         QTest::addColumn<QString>("selected");
         QTest::addColumn<bool>("files");
         QTest::addColumn<int>("rowsAfter");
         QTest::addColumn<QString>("selectedAfter");
         QTest::newRow("installed outside, installed shown")
             << "install zz-third" << QString() << 1 << "zz-shell" << true << 9 << "zz-shell";
-        QTest::newRow("removed outside, search shown")
-            << "remove zz-tool-b" << "tool" << 3 << "zz-tool-c" << false << 3 << "zz-tool-c";
+        QTest::newRow("removed outside, search shown") << "remove zz-tool-b"
+                                                       << "tool" << 3 << "zz-tool-c" << false << 3 << "zz-tool-c";
         QTest::newRow("the selected one removed outside")
             << "remove zz-tool-b" << QString() << 0 << "zz-tool-b" << false << 7 << "zz-tool-c";
         QTest::newRow("with a desktop entry, reload button")
             << "reload" << QString() << 2 << "zz-shell" << true << 2 << "zz-shell";
-        QTest::newRow("search, reload button") << "reload" << "edit" << 3 << "zz-editor" << true << 1 << "zz-editor";
+        QTest::newRow("search, reload button") << "reload"
+                                               << "edit" << 3 << "zz-editor" << true << 1 << "zz-editor";
     }
 
     void viewKept()
