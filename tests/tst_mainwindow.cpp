@@ -11,6 +11,7 @@
 DWIDGET_USE_NAMESPACE
 
 #include <QLabel>
+#include <QScreen>
 #include <QtTest>
 
 class TestMainWindow : public QObject
@@ -33,7 +34,10 @@ private Q_SLOTS:
         Catalogue::installChinese();
         const auto english = qScopeGuard([] { Catalogue::removeChinese(); });
         MainWindow window(m_paths);
-        QCOMPARE(window.minimumSize(), QSize(1000, 600));
+        // 1000×600 where the screen has room (the offscreen screen is 800×600).
+        QCOMPARE(
+            window.minimumSize(),
+            MainWindow::fittingSize(QSize(1000, 600), QGuiApplication::primaryScreen()->availableGeometry().size()));
         QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
         QCOMPARE(window.focusPolicy(), Qt::ClickFocus);
         QCOMPARE(window.titlebar()->height(), 40);
@@ -54,7 +58,7 @@ private Q_SLOTS:
         window.show();
         window.resize(400, 300);
         QCoreApplication::processEvents();
-        QCOMPARE(window.size(), QSize(1000, 600));
+        QCOMPARE(window.size(), window.minimumSize());
     }
 
     void backdropCoversTheWindow_data()
