@@ -235,10 +235,10 @@ private Q_SLOTS:
         QStringList unnamed;
         for (QWidget *widget : window.findChildren<QWidget *>()) {
             const bool control = (widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&window);
-            const bool pane = QStringList{QStringLiteral("listView"), QStringLiteral("countLabel"),
-                                          QStringLiteral("iconLabel"), QStringLiteral("nameLabel"),
-                                          QStringLiteral("infoEdit"), QStringLiteral("fileListEdit")}
-                                  .contains(widget->objectName());
+            const bool pane =
+                QStringList{QStringLiteral("listView"),  QStringLiteral("countLabel"), QStringLiteral("iconLabel"),
+                            QStringLiteral("nameLabel"), QStringLiteral("infoEdit"),   QStringLiteral("fileListEdit")}
+                    .contains(widget->objectName());
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
             if ((control || pane) && (!accessible || accessible->text(QAccessible::Name).isEmpty()))
                 unnamed << QLatin1String(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();

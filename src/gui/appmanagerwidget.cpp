@@ -129,6 +129,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     categoryButton->setToolTip(tr("Display category"));
     categoryButton->setFixedWidth(30);
     categoryButton->setIcon(ProgramIcons::categories());
+    categoryButton->setIconSize(QSize(20, 20));
     m_categoryMenu = new QMenu(categoryButton);
     m_categoryMenu->setObjectName(QStringLiteral("categoryMenu"));
     m_showAllAction = m_categoryMenu->addAction(tr("All applications"));
@@ -137,7 +138,10 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
-    categoryButton->setMenu(m_categoryMenu);
+    // Opened by hand: a button with a menu of its own draws the style's arrow over the icon.
+    connect(categoryButton, &QAbstractButton::clicked, m_categoryMenu, [this, categoryButton] {
+        m_categoryMenu->popup(categoryButton->mapToGlobal(categoryButton->rect().bottomLeft()));
+    });
     toolLayout->addWidget(categoryButton);
     leftLayout->addLayout(toolLayout);
 
@@ -186,6 +190,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     headerLayout->addWidget(openButton);
     headerLayout->addSpacing(10);
     rightLayout->addLayout(headerLayout);
+    m_headerLayout = headerLayout;
 
     auto *separator = new DFrame(rightFrame);
     separator->setBackgroundRole(DPalette::ItemBackground);
@@ -326,6 +331,14 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 }
 
 AppManagerWidget::~AppManagerWidget() = default;
+
+void AppManagerWidget::placeWindowMenuButton(QWidget *button)
+{
+    button->setFixedSize(36, 36);
+    m_headerLayout->addWidget(button);
+    m_headerLayout->addSpacing(10);
+    button->show();
+}
 
 void AppManagerWidget::keepStateBetweenRuns()
 {

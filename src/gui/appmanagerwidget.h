@@ -17,6 +17,7 @@ class AppManagerModel;
 class ElidedLabel;
 class QAbstractButton;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -42,6 +43,8 @@ public:
     AppManagerModel *model() const { return m_model; }
     // The program's window remembers the split and the category for the next run.
     void keepStateBetweenRuns();
+    // The title bar's menu button, at the end of the header, where no title bar of DTK is shown.
+    void placeWindowMenuButton(QWidget *button);
     QString formatAppInfo(const AM::AppInfo &info);
 
 public Q_SLOTS:
@@ -101,6 +104,7 @@ private:
     bool m_keepsState = false;
     bool m_splitRestored = false;
     QSplitter *m_splitter = nullptr;
+    QHBoxLayout *m_headerLayout = nullptr;
     // Searches sent, finished, and the last of them whose result is not wanted any more.
     int m_searchesSent = 0;
     int m_searchesDone = 0;

@@ -76,16 +76,14 @@ MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
     layout->addWidget(m_appManagerWidget);
 
     nameTitlebarButtons();
-    // Without DTK's own window decoration the window manager draws a title bar already; a
-    // second one inside the window would only repeat it. The menu button stays.
+    // Without DTK's own window decoration the window manager draws a title bar already; DTK's
+    // would be a second one. Its menu button (theme, about, quit) moves into the header.
     if (!DPlatformHandle::isDXcbPlatform() && !DWindowManagerHelper::instance()->hasNoTitlebar()) {
-        titlebar()->setTitle(QString());
-        titlebar()->setIcon(QIcon());
-        for (QWidget *button : titlebar()->findChildren<QWidget *>()) {
-            if (qobject_cast<DWindowMinButton *>(button) || qobject_cast<DWindowMaxButton *>(button)
-                || qobject_cast<DWindowCloseButton *>(button))
-                button->setVisible(false);
-        }
+        if (auto *option = titlebar()->findChild<DWindowOptionButton *>())
+            m_appManagerWidget->placeWindowMenuButton(option);
+        // DTK shows its title bar again when the window shows; at no height it takes no room.
+        titlebar()->setFixedHeight(0);
+        titlebar()->hide();
         setWindowTitle(tr("App Manager"));
     }
 
