@@ -22,8 +22,9 @@ struct PkgInfo
     QString homepage;
     QString depends;
     QString description;
-    QStringList installedFileList; // only in the installed version
-    QString sha256;                // digest of the package file, from the repository's "SHA256" field
+    QStringList installedFileList;      // only in the installed version
+    QString sha256;                     // digest of the package file, from the repository's "SHA256" field
+    bool descriptionTranslated = false; // description taken from one of APT's Translation files
 };
 
 // What an application's desktop entry says.

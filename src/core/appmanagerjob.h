@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class DescriptionTranslations;
 class PackageBuilder;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -81,6 +82,8 @@ public Q_SLOTS:
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.
     bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
+    // The long and translated descriptions of the Translation files among names.
+    void loadTranslations(const QStringList &names);
     qint64 getRemoteFileSize(QString &url, int tries);
     bool buildPkg(const AM::AppInfo &info);
 
@@ -89,7 +92,9 @@ private:
 
     QMutex m_mutex;
     QStringList m_sourceUrlList;
-    QMap<QString, AM::AppInfo> m_appInfosMap; // guarded
+    QStringList m_sourceDownloadBases;                       // of each source URL, "" where it has none
+    std::unique_ptr<DescriptionTranslations> m_translations; // while a reload reads the package lists
+    QMap<QString, AM::AppInfo> m_appInfosMap;                // guarded
     // The values of m_appInfosMap, made on this thread when a reload ends, so that the GUI
     // thread does not copy tens of thousands of records; empty while a reload runs.
     QList<AM::AppInfo> m_appInfoList; // guarded

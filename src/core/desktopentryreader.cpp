@@ -3,6 +3,10 @@
 
 #include <DDesktopEntry>
 
+#include "regularfile.h"
+
+#include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QVariant>
 
@@ -12,6 +16,8 @@ namespace {
 
 const QString group = QStringLiteral("Desktop Entry");
 const QString thisDesktop = QStringLiteral("Deepin");
+// Far beyond any real desktop entry, translations of every key included.
+constexpr qint64 kMaxEntrySize = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -37,7 +43,23 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
             resolved = resolved.mid(m_fileRoot.size());
     }
 
-    const DDesktopEntry entry(hostPath);
+    // Read through the descriptor of a file checked to be regular and of a desktop entry's
+    // size: a FIFO or a device in its place would never end.
+    QFile opened;
+    QString error;
+    if (!file.exists()) {
+        // Nothing there: the entry counts as shown, without values.
+        info.desktopPath = resolved;
+        return info;
+    }
+    if (!RegularFile::open(opened, hostPath, error) || opened.size() > kMaxEntrySize) {
+        if (error.isEmpty())
+            error = QStringLiteral("larger than %1 bytes").arg(kMaxEntrySize);
+        qDebug() << "AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString&)"
+                 << "open" << hostPath << "failed!" << error;
+        return info;
+    }
+    const DDesktopEntry entry(RegularFile::descriptorPath(opened));
     if (QVariant(entry.stringValue(QStringLiteral("NoDisplay"), group)).toBool())
         return info;
     // A list of desktops; an entry meant for others is hidden, one for no desktop in particular is not.
