@@ -145,8 +145,9 @@ private Q_SLOTS:
         compareRows(model, texts, iconNames);
     }
 
-    // The worker builds the model as its own child and stores it with its list; the icons
-    // are looked up here, on the thread that draws them.
+    // The worker builds the model and stores it with its list; the icons are looked up
+    // here, on the thread that draws them. The model is handed over on this thread, as a
+    // child of the facade, and a newer mode leaves the taken one to its owner.
     void builtByTheWorker()
     {
         QTemporaryDir root;
@@ -159,15 +160,14 @@ private Q_SLOTS:
         QVERIFY(built.wait(10000));
         QPointer<QStandardItemModel> firstModel = model.getListViewModel();
         QVERIFY(firstModel);
-        QVERIFY(firstModel->parent());
-        QCOMPARE(firstModel->thread(), firstModel->parent()->thread());
-        QVERIFY(firstModel->thread() != QThread::currentThread());
+        QCOMPARE(firstModel->parent(), &model);
+        QCOMPARE(firstModel->thread(), QThread::currentThread());
+        QCOMPARE(model.getListViewModel(), firstModel.data());
         QCOMPARE(model.getShowingAppInfoList().size(), 2);
         QCOMPARE(model.getShowingAppInfoList().at(1).pkgName, QStringLiteral("firefox-esr"));
         compareRows(firstModel, {QStringLiteral("音乐"), QStringLiteral("firefox-esr")},
                     {QStringLiteral("zelk-music"), QStringLiteral("application-x-executable")});
 
-        // A newer mode replaces the pair; the job does not delete the older model itself.
         Q_EMIT model.notifyThreadCreateListViewMode({});
         QVERIFY(built.wait(10000));
         QVERIFY(model.getListViewModel() != firstModel);
@@ -175,6 +175,7 @@ private Q_SLOTS:
         QVERIFY(model.getShowingAppInfoList().isEmpty());
         QCoreApplication::processEvents();
         QVERIFY(firstModel);
+        QCOMPARE(firstModel->parent(), &model);
     }
 
     // The list the window takes: after a reload the one made when it ended; while one runs,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
 
@@ -78,9 +79,8 @@ struct Window
     // Runs everything posted to the worker so far.
     void flushWorker() const
     {
-        QObject *job = widget.model()->getListViewModel()->parent();
         QMetaObject::invokeMethod(
-            job, [] {}, Qt::BlockingQueuedConnection);
+            widget.model()->job(), [] {}, Qt::BlockingQueuedConnection);
     }
 
     AppManagerWidget &widget;
@@ -235,37 +235,36 @@ private Q_SLOTS:
         }
     }
 
-    // Two lists built before the first finished signal is handled: both handlings show the
-    // newest; the one shown before is released, the one on display and the one never
-    // shown are not.
-    void twoListsBeforeTheFirstIsHandled()
+    // Lists built faster than the window handles them: every handling shows the newest,
+    // the view never holds a freed model, and once all are handled the one shown is the
+    // only item model left to the window; those never shown went with the worker.
+    void quickPicksLeaveOneModel()
     {
         AppManagerWidget widget(m_paths, nullptr);
         Window window(widget);
         WAIT_FOR_START_UP(window);
         QPointer<QAbstractItemModel> shownBefore = window.list->model();
-        QList<QAbstractItemModel *> shownAtEachHandling;
+        QList<QPointer<QAbstractItemModel>> shownAtEachHandling;
         connect(widget.model(), &AppManagerModel::createListViewModeFinished, &widget,
                 [&] { shownAtEachHandling << window.list->model(); });
 
-        window.pick(QStringLiteral("已安装应用"));
-        window.flushWorker();
-        QPointer<QStandardItemModel> neverShown = widget.model()->getListViewModel();
-        window.pick(QStringLiteral("界面应用"));
-        window.flushWorker();
-        QPointer<QStandardItemModel> newest = widget.model()->getListViewModel();
-        QVERIFY(neverShown != newest);
-        QCOMPARE(window.list->model(), shownBefore.data());
-
-        QTRY_COMPARE(shownAtEachHandling.size(), 2);
-        QCOMPARE(shownAtEachHandling, (QList<QAbstractItemModel *>{newest, newest}));
+        const QStringList picks{QStringLiteral("已安装应用"), QStringLiteral("全部应用"),
+                                QStringLiteral("已安装应用"), QStringLiteral("全部应用"),
+                                QStringLiteral("已安装应用"), QStringLiteral("界面应用")};
+        for (const QString &category : picks) {
+            window.pick(category);
+            window.flushWorker();
+        }
+        QTRY_COMPARE(shownAtEachHandling.size(), picks.size());
+        QAbstractItemModel *newest = window.list->model();
+        for (const QPointer<QAbstractItemModel> &shown : qAsConst(shownAtEachHandling))
+            QCOMPARE(shown.data(), newest);
         QCOMPARE(window.counter->text(), QStringLiteral("界面应用：共3个"));
-        window.flushWorker();
-        QTRY_VERIFY(shownBefore.isNull());
-        QVERIFY(newest);
-        QVERIFY(neverShown);
-        QCOMPARE(window.list->model(), newest.data());
+        QCOMPARE(window.rows().size(), 3);
         QCOMPARE(window.list->currentIndex(), newest->index(0, 0));
+        QTRY_VERIFY(shownBefore.isNull());
+        QCOMPARE(widget.model()->findChildren<QStandardItemModel *>(),
+                 (QList<QStandardItemModel *>{qobject_cast<QStandardItemModel *>(newest)}));
     }
 
     void fileListAndBack_data()

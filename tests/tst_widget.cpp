@@ -2,6 +2,7 @@
 #include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
+#include "pkgbuilddlg.h"
 
 #include <DApplication>
 #include <DDialog>
@@ -12,6 +13,7 @@ DWIDGET_USE_NAMESPACE
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -139,16 +141,16 @@ private Q_SLOTS:
                      QStringLiteral("搜索结果：共0个"));
     }
 
-    // With nothing shown yet the actions work on the empty record.
+    // With nothing shown yet the removal has nothing to act on and says so; APT is not asked.
     void actionsBeforeAnyApplication()
     {
         AppManagerWidget widget(m_paths, nullptr);
         widget.show();
         waitUntilLoaded(widget);
-        QSignalSpy uninstalls(widget.model(), &AppManagerModel::notifyThreadUninstallPkg);
+        QSignalSpy plans(widget.model(), &AppManagerModel::notifyThreadPlanAptTask);
         widget.findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
-        QCOMPARE(uninstalls.count(), 1);
-        QCOMPARE(uninstalls.at(0).at(0).toString(), QString());
+        QCOMPARE(plans.count(), 0);
+        QVERIFY(!widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text().isEmpty());
     }
 
     // Disabled while the build runs, retitled with its outcome, gone once closed.
@@ -195,6 +197,98 @@ private Q_SLOTS:
         QVERIFY(ok);
         ok->click();
         QTRY_VERIFY(dialog.isNull());
+    }
+
+    // Without an application the dialog says why nothing was built.
+    void buildDialogSaysWhyNothingWasBuilt()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        waitUntilLoaded(widget);
+        QSignalSpy finished(widget.model(), &AppManagerModel::buildPkgTaskFinished);
+        widget.findChild<QPushButton *>(QStringLiteral("offlineBuildButton"))->click();
+        QPointer<DDialog> dialog = widget.findChild<DDialog *>(QStringLiteral("buildDialog"));
+        QVERIFY(dialog);
+        QVERIFY(finished.wait(10000));
+        QTRY_VERIFY(dialog->isEnabled());
+        QCOMPARE(dialog->title(), QStringLiteral("安装包构建失败"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text(),
+                 QStringLiteral("No application is shown, so there is no package to build."));
+        QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("privilegedBuildButton"))->isHidden());
+        dialog->close();
+        QTRY_VERIFY(dialog.isNull());
+    }
+
+    // What the dialog shows at each step of a build, and the build with administrator
+    // rights offered for files the user may not read.
+    void buildDialogSteps()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        waitUntilLoaded(widget);
+        AppManagerModel *model = widget.model();
+        QSemaphore entered, release;
+        // The worker is held: the dialog sees only the reports sent here.
+        QMetaObject::invokeMethod(
+            model->job(),
+            [&entered, &release] {
+                entered.release();
+                release.acquire();
+            },
+            Qt::QueuedConnection);
+        entered.acquire();
+        AM::AppInfo info;
+        info.pkgName = QStringLiteral("zelk-secret");
+        QSignalSpy privileged(model, &AppManagerModel::notifyThreadBuildPkgPrivileged);
+        auto *dialog = new PkgBuildDlg(model, info, &widget);
+        QPointer<PkgBuildDlg> guard(dialog);
+        dialog->start();
+        auto *status = dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"));
+        auto *files = dialog->findChild<QPlainTextEdit *>(QStringLiteral("unreadableFileList"));
+        auto *asAdmin = dialog->findChild<QPushButton *>(QStringLiteral("privilegedBuildButton"));
+        QVERIFY(status && files && asAdmin);
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建中..."));
+
+        Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-secret"), BuildReport::Staging, 3, 10);
+        QCOMPARE(status->text(), QStringLiteral("Copying the installed files: 3 of 10"));
+        // another package's progress is not this dialog's
+        Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-other"), BuildReport::Packing, 0, 0);
+        QCOMPARE(status->text(), QStringLiteral("Copying the installed files: 3 of 10"));
+        Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-secret"), BuildReport::Packing, 0, 0);
+        QCOMPARE(status->text(), QStringLiteral("Compressing the package file (dpkg-deb)…"));
+        QVERIFY(!dialog->isEnabled());
+
+        BuildReport unreadable;
+        unreadable.outcome = BuildReport::Unreadable;
+        unreadable.reason = QStringLiteral("2 of the package's files cannot be read with your rights.");
+        unreadable.unreadableFiles = QStringList{"/etc/zelk-secret.conf", "/var/lib/zelk-secret/private/key"};
+        Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), unreadable);
+        QVERIFY(dialog->isEnabled());
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建失败"));
+        QVERIFY(status->text().startsWith(unreadable.reason));
+        QVERIFY(!files->isHidden());
+        QCOMPARE(files->toPlainText(), QStringLiteral("/etc/zelk-secret.conf\n/var/lib/zelk-secret/private/key"));
+        QVERIFY(!asAdmin->isHidden());
+        QCOMPARE(privileged.count(), 0);
+
+        asAdmin->click();
+        QCOMPARE(privileged.count(), 1);
+        QCOMPARE(privileged.first().first().value<AM::AppInfo>().pkgName, QStringLiteral("zelk-secret"));
+        QVERIFY(!dialog->isEnabled());
+        QVERIFY(asAdmin->isHidden());
+        QVERIFY(files->isHidden());
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建中..."));
+
+        BuildReport built;
+        built.outcome = BuildReport::Built;
+        built.outputFile = QStringLiteral("/home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb");
+        Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), built);
+        QVERIFY(dialog->isEnabled());
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建成功"));
+        QCOMPARE(status->text(), QStringLiteral("Written: /home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb"));
+        release.release();
+        dialog->close();
+        QTRY_VERIFY(guard.isNull());
     }
 };
 

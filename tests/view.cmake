@@ -1,5 +1,6 @@
 # What the window shows: information text, search, list view modes, the widget's flows.
 am_add_test(tst_pkginfotext SOURCES tst_pkginfotext.cpp)
+am_add_test(tst_displaytext SOURCES tst_displaytext.cpp)
 am_add_test(tst_search SOURCES tst_search.cpp)
 am_add_test(tst_listviewmode SOURCES tst_listviewmode.cpp)
 am_add_test(tst_viewflows GUI SOURCES tst_viewflows.cpp TIMEOUT 120)

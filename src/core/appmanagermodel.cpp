@@ -7,6 +7,7 @@
 #include "pkginfotext.h"
 
 #include <QDebug>
+#include <QStandardItemModel>
 #include <QThread>
 
 AppManagerModel::AppManagerModel(QObject *parent)
@@ -20,20 +21,30 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
 {
     qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
     qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+    qRegisterMetaType<BuildReport>("BuildReport");
+    qRegisterMetaType<AptTask>("AptTask");
+    qRegisterMetaType<AptPlan>("AptPlan");
+    qRegisterMetaType<AptOutcome>("AptOutcome");
 
-    m_thread = new QThread(nullptr);
+    m_thread = std::make_unique<QThread>();
     m_job = new AppManagerJob(m_paths, nullptr);
-    m_job->moveToThread(m_thread);
+    m_job->moveToThread(m_thread.get());
 
-    connect(m_thread, &QThread::started, m_job, &AppManagerJob::init);
+    connect(m_thread.get(), &QThread::started, m_job, &AppManagerJob::init);
+    // The thread deletes what was posted for deletion after its finished signal, the job
+    // among them, before it ends.
+    connect(m_thread.get(), &QThread::finished, m_job, &QObject::deleteLater);
     connect(this, &AppManagerModel::notifyThreadreloadAppInfos, m_job, &AppManagerJob::reloadAppInfos);
     connect(this, &AppManagerModel::notifyThreadDownloadFile, m_job, &AppManagerJob::downloadFile);
     connect(m_job, &AppManagerJob::fileDownloadProgressChanged, this,
             [this](QString url, qlonglong bytesRead, qlonglong totalBytes) {
                 Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
             });
+    connect(this, &AppManagerModel::notifyThreadCancelDownload, m_job, &AppManagerJob::cancelDownload);
     connect(m_job, &AppManagerJob::fileDigestMismatched, this,
             [this](QString url) { Q_EMIT fileDigestMismatched(url); });
+    connect(m_job, &AppManagerJob::fileDownloadFailed, this,
+            [this](QString url, QString reason) { Q_EMIT fileDownloadFailed(url, reason); });
     connect(m_job, &AppManagerJob::fileDownloadFinished, this,
             [this](QString url, bool succeeded) { Q_EMIT fileDownloadFinished(url, succeeded); });
     connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] { Q_EMIT loadAppInfosFinished(); });
@@ -41,10 +52,21 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     connect(m_job, &AppManagerJob::searchTaskFinished, this, [this] { Q_EMIT searchTaskFinished(); });
     connect(this, &AppManagerModel::notifyThreadCreateListViewMode, m_job, &AppManagerJob::createListViewMode);
     connect(m_job, &AppManagerJob::createListViewModeFinished, this, [this] { Q_EMIT createListViewModeFinished(); });
-    connect(this, &AppManagerModel::notifyThreadUninstallPkg, m_job, &AppManagerJob::uninstallPkg);
-    connect(m_job, &AppManagerJob::uninstallPkgFinished, this,
-            [](QString pkgName) { qInfo() << pkgName << "uninstalled"; });
+    connect(this, &AppManagerModel::notifyThreadPlanAptTask, m_job, &AppManagerJob::planAptTask);
+    connect(m_job, &AppManagerJob::aptTaskPlanned, this, &AppManagerModel::aptTaskPlanned);
+    connect(this, &AppManagerModel::notifyThreadRunAptTask, m_job, &AppManagerJob::runAptTask);
+    connect(m_job, &AppManagerJob::aptTaskFinished, this, [this](AptTask task, AptOutcome outcome) {
+        // Only a removal that happened is logged as one.
+        if (outcome.kind == AptOutcome::Kind::Done && task.verb != QLatin1String("install")) {
+            for (const QString &name : outcome.listed.removed)
+                qInfo() << name << "uninstalled";
+        }
+        Q_EMIT aptTaskFinished(task, outcome);
+    });
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
+    connect(this, &AppManagerModel::notifyThreadBuildPkgPrivileged, m_job, &AppManagerJob::startPrivilegedBuildPkgTask);
+    connect(m_job, &AppManagerJob::buildPkgProgressChanged, this, &AppManagerModel::buildPkgProgressChanged);
+    connect(m_job, &AppManagerJob::buildPkgReported, this, &AppManagerModel::buildPkgReported);
     connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
 
     m_thread->start(QThread::InheritPriority);
@@ -52,11 +74,9 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
 
 AppManagerModel::~AppManagerModel()
 {
+    // A running slot completes first; the job is gone once wait() returns.
     m_thread->quit();
     m_thread->wait();
-    m_thread->deleteLater();
-    m_thread = nullptr;
-    m_job->deleteLater();
     m_job = nullptr;
 }
 
@@ -72,7 +92,10 @@ QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
 
 QStandardItemModel *AppManagerModel::getListViewModel()
 {
-    return m_job->getListViewModel();
+    QStandardItemModel *model = m_job->getListViewModel();
+    if (model && !model->parent())
+        model->setParent(this);
+    return model;
 }
 
 QList<AM::AppInfo> AppManagerModel::getShowingAppInfoList()
@@ -127,7 +150,7 @@ private:
 void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
 {
     auto *release = new ListRelease(std::move(list));
-    release->moveToThread(m_thread);
+    release->moveToThread(m_thread.get());
     release->deleteLater();
 }
 

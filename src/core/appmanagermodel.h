@@ -2,10 +2,16 @@
 #pragma once
 
 #include "appinfo.h"
+#include "aptplan.h"
+#include "aptrun.h"
+#include "apttask.h"
+#include "buildreport.h"
 #include "commandsequence.h"
 #include "systempaths.h"
 
 #include <QObject>
+
+#include <memory>
 
 class AppManagerJob;
 class QStandardItemModel;
@@ -25,6 +31,8 @@ public:
 
     QList<AM::AppInfo> getAppInfoList();
     QList<AM::AppInfo> getSearchedAppInfoList();
+    // The newest item model of the list view modes, handed over as a child of this facade;
+    // the caller may delete it once nothing shows it.
     QStandardItemModel *getListViewModel();
     QList<AM::AppInfo> getShowingAppInfoList();
     QString getDownloadDirPath();
@@ -47,22 +55,35 @@ public:
 Q_SIGNALS:
     void notifyThreadreloadAppInfos();
     void loadAppInfosFinished();
-    // sha256: the digest the downloaded file must have, or empty.
-    void notifyThreadDownloadFile(QString url, QString sha256);
+    // sha256: the digest the downloaded file must have, or empty; expectedSize: the record's
+    // size in bytes, or 0 when unknown.
+    void notifyThreadDownloadFile(QString url, QString sha256, qint64 expectedSize);
+    void notifyThreadCancelDownload(QString url);
     void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
     void fileDownloadFinished(QString url, bool succeeded);
     void fileDigestMismatched(QString url);
+    void fileDownloadFailed(QString url, QString reason);
     void notifyThreadStartSearchTask(QString text);
     void searchTaskFinished();
     void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);
     void createListViewModeFinished();
-    void notifyThreadUninstallPkg(QString pkgName);
+    // A change to the package system: first planned (APT's simulation), shown to the user,
+    // then run with the plan the user confirmed.
+    void notifyThreadPlanAptTask(AptTask task);
+    void aptTaskPlanned(AptTask task, AptPlan plan);
+    void notifyThreadRunAptTask(AptTask task, AptPlan confirmed);
+    void aptTaskFinished(AptTask task, AptOutcome outcome);
     void notifyThreadBuildPkg(AM::AppInfo info);
+    // The same build with administrator rights, which the user agreed to.
+    void notifyThreadBuildPkgPrivileged(AM::AppInfo info);
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
 
 private:
     SystemPaths m_paths;
     AM::AppInfo m_showingAppInfo;
+    // Deleted on the worker thread as it ends, when its thread's finished signal comes.
     AppManagerJob *m_job = nullptr;
-    QThread *m_thread = nullptr;
+    std::unique_ptr<QThread> m_thread;
 };

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controlrecordparser.h"
 
+#include "aptlistname.h"
 #include "controlparagraphreader.h"
 #include "descriptiontranslations.h"
 #include "textlines.h"
 
 #include <QIODevice>
+#include <QUrl>
 
 #include <cstring>
 #include <limits>
@@ -152,6 +154,10 @@ public:
                 m_descriptionMd5 = QByteArray(value, int(length));
             }
             break;
+        case 'e':
+            if (Reader::nameIs(name, nameLength, "Essential"))
+                m_record.essential = length == 3 && std::memcmp(value, "yes", 3) == 0;
+            break;
         case 'f':
             if (Reader::nameIs(name, nameLength, "Filename"))
                 m_filename = m_urlPrefix.isEmpty() ? QString() : toText(value, length, m_urlPrefix);
@@ -171,6 +177,8 @@ public:
         case 'p':
             if (Reader::nameIs(name, nameLength, "Package"))
                 m_record.pkgName = toText(value, length);
+            else if (Reader::nameIs(name, nameLength, "Priority"))
+                m_record.priority = m_priority.get(value, length);
             break;
         case 's':
             if (Reader::nameIs(name, nameLength, "Size")) {
@@ -237,6 +245,7 @@ private:
     Status m_status = Status::Installed;
     RepeatedText m_maintainer;
     RepeatedText m_arch;
+    RepeatedText m_priority;
     RepeatedText m_version;
     RepeatedText m_homepage;
 };
@@ -286,4 +295,20 @@ ControlRecordParser::Sink ControlRecordParser::appendTo(QList<AM::PkgInfo> &reco
         records.append(AM::PkgInfo());
         std::swap(records.last(), record);
     };
+}
+
+QString ControlRecordParser::suiteOf(const QString &listPath)
+{
+    static const QString suffix = QStringLiteral("_Packages");
+    static const QString dists = QStringLiteral("_dists_");
+    const QString name = AptListName::stem(listPath);
+    if (!name.endsWith(suffix))
+        return QString();
+    const int start = name.indexOf(dists);
+    if (start < 0)
+        return QString();
+    const int from = start + dists.size();
+    const int end = name.indexOf(QLatin1Char('_'), from);
+    // APT escapes the URI's characters in the name ("_" as "%5f"), and "/" is "_".
+    return QUrl::fromPercentEncoding(name.mid(from, end < 0 ? -1 : end - from).toUtf8());
 }

@@ -43,4 +43,9 @@ public:
                          const DescriptionTranslations *translations = nullptr, qint64 blockSize = 1 << 20);
     // A sink that appends to records.
     static Sink appendTo(QList<AM::PkgInfo> &records);
+
+    // "deb.debian.org_debian_dists_bookworm-security_main_binary-amd64_Packages[.lz4]" ->
+    // "bookworm-security": the suite the list comes from; empty for a flat repository's list
+    // (no "dists") and for a path that is no package list.
+    static QString suiteOf(const QString &listPath);
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processcommand.h"
 
+#include "apttask.h"
 #include "systempaths.h"
 
 QString ProcessCommand::commandLine() const
@@ -8,9 +9,21 @@ QString ProcessCommand::commandLine() const
     return (QStringList{program} + arguments).join(QLatin1Char(' '));
 }
 
-ProcessCommand ProcessCommand::uninstall(const SystemPaths &paths, const QString &pkgName)
+namespace {
+
+// pkexec keeps LC_ALL for the program it runs.
+const QStringList kCLocale{QStringLiteral("LC_ALL=C")};
+
+} // namespace
+
+ProcessCommand ProcessCommand::aptPrivileged(const SystemPaths &paths, const AptTask &task)
 {
-    return {paths.privilegedProgram, {QStringLiteral("apt-get"), QStringLiteral("remove"), pkgName}, QString()};
+    return {paths.privilegedProgram, QStringList{QStringLiteral("apt-get")} + task.aptArguments(), QString(), kCLocale};
+}
+
+ProcessCommand ProcessCommand::aptSimulate(const AptTask &task)
+{
+    return {QStringLiteral("apt-get"), QStringList{QStringLiteral("-s")} + task.aptArguments(), QString(), kCLocale};
 }
 
 ProcessCommand ProcessCommand::aptDownload(const QString &pkgName, const QString &downloadDir)
@@ -22,9 +35,8 @@ ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root
                                          const QString &namePrefix)
 {
     QStringList args{QStringLiteral("--create"), QStringLiteral("--file=-"), QStringLiteral("--directory=") + root,
-                     QStringLiteral("--no-recursion"), QStringLiteral("--numeric-owner"),
-                     // an unreadable or vanished file is left out with a warning, as a failed copy is
-                     QStringLiteral("--ignore-failed-read")};
+                     // a file that cannot be read fails the stream: no package lacks it unseen
+                     QStringLiteral("--no-recursion"), QStringLiteral("--numeric-owner")};
     // S: link targets stay as they are; names and hard-link targets get the prefix
     args << QStringLiteral("--transform=s,^,%1,S").arg(namePrefix);
     // names from dpkg's lists as they stand: no options, no escapes, blanks and newlines allowed
@@ -33,15 +45,15 @@ ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root
     return {tar, args, QString()};
 }
 
-ProcessCommand ProcessCommand::tarExtract(const QString &fakeroot, const QString &tar, const QString &stateFile,
-                                          const QString &destDir)
+ProcessCommand ProcessCommand::tarExtract(const QString &tar, const QString &destDir)
 {
-    return {fakeroot,
-            {QStringLiteral("-s"), stateFile, QStringLiteral("--"), tar, QStringLiteral("--extract"),
-             QStringLiteral("--file=-"), QStringLiteral("--directory=") + destDir,
+    return {tar,
+            {QStringLiteral("--extract"), QStringLiteral("--file=-"), QStringLiteral("--directory=") + destDir,
              // the streams follow each other, each with its own end-of-archive blocks
-             QStringLiteral("--ignore-zeros"), QStringLiteral("--same-owner"), QStringLiteral("--preserve-permissions"),
-             QStringLiteral("--numeric-owner")},
+             QStringLiteral("--ignore-zeros"), QStringLiteral("--no-same-owner"),
+             QStringLiteral("--no-same-permissions"),
+             // one line per entry written: the count of files staged
+             QStringLiteral("--verbose")},
             QString()};
 }
 
@@ -52,4 +64,10 @@ ProcessCommand ProcessCommand::dpkgDebBuild(const QString &fakeroot, const QStri
             {QStringLiteral("-i"), stateFile, QStringLiteral("--"), dpkgDeb, QStringLiteral("--build"), treeDir,
              outputFile},
             QString()};
+}
+
+ProcessCommand ProcessCommand::privilegedRebuild(const SystemPaths &paths, const QString &pkgName,
+                                                 const QString &folder)
+{
+    return {paths.privilegedProgram, {paths.rebuildProgram, pkgName, folder}, QString()};
 }

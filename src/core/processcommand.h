@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+struct AptTask;
 struct SystemPaths;
 
 // One child process: a program and its argument list, never a command string that
@@ -12,13 +13,17 @@ struct ProcessCommand
 {
     QString program; // a name looked up in PATH, or an absolute path
     QStringList arguments;
-    QString workingDirectory; // empty: the caller's
+    QString workingDirectory;     // empty: the caller's
+    QStringList environment = {}; // "NAME=value" entries set over the caller's environment
 
     // Program and arguments joined by blanks, for log lines only.
     QString commandLine() const;
 
-    // apt-get remove through the privileged-command program (pkexec).
-    static ProcessCommand uninstall(const SystemPaths &paths, const QString &pkgName);
+    // apt-get with the task's arguments through the privileged-command program (pkexec),
+    // in the C locale so that its lists and its question can be read.
+    static ProcessCommand aptPrivileged(const SystemPaths &paths, const AptTask &task);
+    // The same task as APT's simulation (-s), which needs no privileges.
+    static ProcessCommand aptSimulate(const AptTask &task);
     // apt-get download, which writes the package file into its working directory.
     static ProcessCommand aptDownload(const QString &pkgName, const QString &downloadDir);
 
@@ -27,11 +32,14 @@ struct ProcessCommand
     // each name after namePrefix ("pkg/").
     static ProcessCommand tarCreate(const QString &tar, const QString &root, const QString &listFile,
                                     const QString &namePrefix);
-    // One tar reads those streams back, one after the other, under fakeroot, which records
-    // the owners in stateFile while the files stay the caller's.
-    static ProcessCommand tarExtract(const QString &fakeroot, const QString &tar, const QString &stateFile,
-                                     const QString &destDir);
-    // dpkg-deb -b under the same fakeroot state, so the package carries the recorded owners.
+    // One tar reads those streams back, one after the other, as the caller: the owners and
+    // modes come from the state file that fakeroot loads for dpkg-deb.
+    static ProcessCommand tarExtract(const QString &tar, const QString &destDir);
+    // dpkg-deb -b in the one fakeroot session of a build, loaded with the state file, so
+    // that the package carries the installed owners, groups and modes.
     static ProcessCommand dpkgDebBuild(const QString &fakeroot, const QString &dpkgDeb, const QString &stateFile,
                                        const QString &treeDir, const QString &outputFile);
+    // The builder's command-line entry through the privileged-command program: the package
+    // (name or name:arch) rebuilt with administrator rights into folder.
+    static ProcessCommand privilegedRebuild(const SystemPaths &paths, const QString &pkgName, const QString &folder);
 };

@@ -2,7 +2,9 @@
 #include "appmanagerwidget.h"
 
 #include "appmanagermodel.h"
+#include "aptplandialog.h"
 #include "execcommand.h"
+#include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
 
@@ -16,6 +18,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,6 +184,16 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     rightLayout->addWidget(m_fileListEdit);
     rightLayout->addSpacing(5);
 
+    // How the last change to the system ended.
+    m_outcomeLabel = new QLabel(rightFrame);
+    m_outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
+    m_outcomeLabel->setTextFormat(Qt::PlainText);
+    m_outcomeLabel->setWordWrap(true);
+    m_outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_outcomeLabel->setContentsMargins(10, 0, 10, 5);
+    m_outcomeLabel->hide();
+    rightLayout->addWidget(m_outcomeLabel);
+
     auto *actionLayout = new QHBoxLayout;
     actionLayout->setContentsMargins(0, 0, 0, 0);
     actionLayout->setSpacing(0);
@@ -193,7 +206,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         actionLayout->addSpacing(10);
         return button;
     };
-    QPushButton *uninstallButton = addActionButton(QStringLiteral("卸载"), "uninstallButton");
+    m_uninstallButton = addActionButton(QStringLiteral("卸载"), "uninstallButton");
     QPushButton *storeButton = addActionButton(QStringLiteral("在应用商店中查看"), "storeButton");
     QPushButton *onlineButton = addActionButton(QStringLiteral("在线获取安装包"), "onlineFetchButton");
     QPushButton *offlineButton = addActionButton(QStringLiteral("离线获取安装包"), "offlineBuildButton");
@@ -212,7 +225,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
     connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
             [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
-    connect(uninstallButton, &QAbstractButton::clicked, this, [this] { uninstallApp(); });
+    connect(m_uninstallButton, &QAbstractButton::clicked, this, [this] { uninstallApp(); });
     connect(storeButton, &QAbstractButton::clicked, this, [this] { viewInStore(); });
     connect(onlineButton, &QAbstractButton::clicked, this, [this] { fetchPkgOnline(); });
     connect(offlineButton, &QAbstractButton::clicked, this, [this] { buildPkgOffline(); });
@@ -220,6 +233,10 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
     connect(m_model, &AppManagerModel::createListViewModeFinished, this,
             &AppManagerWidget::onCreateListViewModeFinished);
+    connect(m_model, &AppManagerModel::aptTaskPlanned, this,
+            [this](const AptTask &task, const AptPlan &plan) { onAptTaskPlanned(task, plan); });
+    connect(m_model, &AppManagerModel::aptTaskFinished, this,
+            [this](const AptTask &task, const AptOutcome &outcome) { onAptTaskFinished(task, outcome); });
 
     setLoading(true);
 }
@@ -311,11 +328,18 @@ void AppManagerWidget::onSearchTaskFinished()
 
 void AppManagerWidget::onCreateListViewModeFinished()
 {
+    // Several handlings may get the same newest model; the one shown before goes once the
+    // view has let go of it, with the selection model the view made for it.
     QStandardItemModel *newModel = m_model->getListViewModel();
-    m_listView->setModel(newModel);
-    if (m_listModel && m_listModel != newModel)
-        m_listModel->deleteLater();
-    m_listModel = newModel;
+    if (newModel && newModel != m_listModel) {
+        QItemSelectionModel *oldSelection = m_listView->selectionModel();
+        m_listView->setModel(newModel);
+        if (oldSelection)
+            oldSelection->deleteLater();
+        if (m_listModel)
+            m_listModel->deleteLater();
+        m_listModel = newModel;
+    }
 
     m_model->releaseOnWorker(std::exchange(m_showingAppList, m_model->getShowingAppInfoList()));
     if (!m_showingAppList.isEmpty()) {
@@ -399,7 +423,81 @@ void AppManagerWidget::openApp()
 
 void AppManagerWidget::uninstallApp()
 {
-    Q_EMIT m_model->notifyThreadUninstallPkg(m_showingAppInfo.pkgName);
+    if (m_aptStage != AptStage::Idle)
+        return;
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
+        return;
+    }
+    if (!m_showingAppInfo.isInstalled) {
+        showOutcome(tr("%1 is not installed: there is nothing to remove.").arg(m_showingAppInfo.pkgName), true);
+        return;
+    }
+    // APT's simulation first: nothing runs before the user has seen what goes.
+    m_aptStage = AptStage::Planning;
+    updateUninstallButton();
+    Q_EMIT m_model->notifyThreadPlanAptTask(AptTask::remove(m_showingAppInfo.pkgName));
+}
+
+void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan)
+{
+    if (m_aptStage != AptStage::Planning)
+        return;
+    m_aptStage = AptStage::Confirming;
+    updateUninstallButton();
+    auto *dialog = new AptPlanDialog(task, plan, this);
+    connect(dialog, &AptPlanDialog::confirmed, this, [this](const AptTask &confirmedTask, const AptPlan &confirmed) {
+        m_aptStage = AptStage::Running;
+        updateUninstallButton();
+        showOutcome(QString(), false);
+        Q_EMIT m_model->notifyThreadRunAptTask(confirmedTask, confirmed);
+    });
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_aptStage == AptStage::Confirming) {
+            m_aptStage = AptStage::Idle;
+            updateUninstallButton();
+        }
+        dialog->deleteLater();
+    });
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+}
+
+void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &outcome)
+{
+    m_aptStage = AptStage::Idle;
+    updateUninstallButton();
+    showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
+    if (outcome.kind == AptOutcome::Kind::Done) {
+        setLoading(true);
+        Q_EMIT m_model->notifyThreadreloadAppInfos();
+    }
+}
+
+void AppManagerWidget::showOutcome(const QString &text, bool failed)
+{
+    QPalette palette = m_outcomeLabel->palette();
+    palette.setColor(QPalette::WindowText, failed ? QColor(0xd7, 0x1a, 0x1a) : palette.color(QPalette::Text));
+    m_outcomeLabel->setPalette(palette);
+    m_outcomeLabel->setText(text);
+    m_outcomeLabel->setVisible(!text.isEmpty());
+}
+
+void AppManagerWidget::updateUninstallButton()
+{
+    switch (m_aptStage) {
+    case AptStage::Idle:
+    case AptStage::Confirming:
+        m_uninstallButton->setText(QStringLiteral("卸载"));
+        break;
+    case AptStage::Planning:
+        m_uninstallButton->setText(tr("Checking…"));
+        break;
+    case AptStage::Running:
+        m_uninstallButton->setText(tr("Removing…"));
+        break;
+    }
+    m_uninstallButton->setEnabled(m_aptStage == AptStage::Idle);
 }
 
 void AppManagerWidget::viewInStore()
@@ -415,28 +513,6 @@ void AppManagerWidget::fetchPkgOnline()
 
 void AppManagerWidget::buildPkgOffline()
 {
-    Q_EMIT m_model->notifyThreadBuildPkg(m_showingAppInfo);
-
-    auto *dialog = new DDialog(this);
-    dialog->setObjectName(QStringLiteral("buildDialog"));
-    dialog->setCloseButtonVisible(false);
-    dialog->setTitle(QStringLiteral("%1安装包构建中...").arg(m_showingAppInfo.pkgName));
-    const QString buildDirPath = m_model->getPkgBuildDirPath();
-    dialog->addContent(new QLabel(QStringLiteral("生成目录: %1").arg(buildDirPath), dialog));
-    auto *openDirButton = new QPushButton(QStringLiteral("打开目录"), dialog);
-    openDirButton->setObjectName(QStringLiteral("openBuildDirButton"));
-    connect(openDirButton, &QAbstractButton::clicked, dialog,
-            [buildDirPath] { QDesktopServices::openUrl(QUrl::fromLocalFile(buildDirPath)); });
-    dialog->addContent(openDirButton);
-    dialog->addButton(QStringLiteral("确定"), true, DDialog::ButtonNormal);
-    connect(m_model, &AppManagerModel::buildPkgTaskFinished, dialog, [this, dialog](bool successed) {
-        dialog->setEnabled(true);
-        const QString pattern = successed ? QStringLiteral("%1安装包构建成功") : QStringLiteral("%1安装包构建失败");
-        dialog->setTitle(pattern.arg(m_showingAppInfo.pkgName));
-    });
-    // Disabled, and without a close button, until the build has ended.
-    dialog->setEnabled(false);
-    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
+    auto *dialog = new PkgBuildDlg(m_model, m_showingAppInfo, this);
+    dialog->start();
 }

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Texts from the system cut to a length a widget can lay out.
+#include "displaytext.h"
+
+#include <QtTest>
+
+class TestDisplayText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bounded_data();
+    void bounded();
+    void line_data();
+    void line();
+    void fields();
+};
+
+void TestDisplayText::bounded_data()
+{
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short text unchanged") << "vim" << 10 << "vim";
+    QTest::newRow("exactly the limit unchanged") << "abcde" << 5 << "abcde";
+    QTest::newRow("one over: cut with an ellipsis") << "abcdef" << 5 << QString::fromUtf8("abcd…");
+    QTest::newRow("pair not split") << QString("abc" + pair + "xyz") << 5 << QString::fromUtf8("abc…");
+    QTest::newRow("pair kept whole when it fits") << QString("ab" + pair + "xyz") << 5 << QString("ab" + pair + "…");
+    QTest::newRow("empty") << "" << 5 << "";
+}
+
+void TestDisplayText::bounded()
+{
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(QString, expected);
+    QCOMPARE(DisplayText::bounded(text, limit), expected);
+}
+
+void TestDisplayText::line_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("breaks and tabs become spaces") << "a\nb\r\nc\td"
+                                                   << "a b  c d";
+    QTest::newRow("plain line unchanged") << "1.2-3 (amd64)"
+                                          << "1.2-3 (amd64)";
+}
+
+void TestDisplayText::line()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(DisplayText::line(text), expected);
+    // A huge value comes back at the line bound, whatever it holds.
+    const QString huge = DisplayText::line(QString(3 * 1000 * 1000, QLatin1Char('x')) + text);
+    QCOMPARE(huge.size(), DisplayText::lineLimit);
+    QVERIFY(huge.endsWith(QChar(0x2026)));
+    QCOMPARE(DisplayText::bounded(QString(3 * 1000 * 1000, QLatin1Char('x'))).size(), DisplayText::fieldLimit);
+}
+
+void TestDisplayText::fields()
+{
+    AM::PkgInfo pkg;
+    pkg.pkgName = QStringLiteral("vim");
+    pkg.version = QString(100000, QLatin1Char('9'));
+    pkg.downloadUrl = QStringLiteral("http://deb.debian.org/debian/pool/main/v/vim/vim_9.0.deb");
+    pkg.homepage = QStringLiteral("https://") + QString(100000, QLatin1Char('h'));
+    pkg.description = QString(3 * 1000 * 1000, QLatin1Char('d'));
+    pkg.depends = QStringLiteral("libc6 (>= 2.34)");
+    pkg.pkgSize = 1234;
+    const AM::PkgInfo shown = DisplayText::fields(pkg);
+    QCOMPARE(shown.pkgName, pkg.pkgName);
+    QCOMPARE(shown.downloadUrl, pkg.downloadUrl);
+    QCOMPARE(shown.depends, pkg.depends);
+    QCOMPARE(shown.pkgSize, pkg.pkgSize);
+    QCOMPARE(shown.version.size(), DisplayText::lineLimit);
+    QCOMPARE(shown.homepage.size(), DisplayText::addressLimit);
+    QCOMPARE(shown.description.size(), DisplayText::fieldLimit);
+}
+
+QTEST_MAIN(TestDisplayText)
+#include "tst_displaytext.moc"

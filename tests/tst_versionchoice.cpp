@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Choosing a repository version in the window: the download dialog's versions in Debian's
+// order with their suites and the installed mark, over a fixture tree read by the real worker.
+#include "appmanagermodel.h"
+#include "pkgdownloaddlg.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+bool replaceInFile(const QString &path, const QByteArray &from, const QByteArray &to)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray content = file.readAll();
+    file.close();
+    if (!content.contains(from) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    content.replace(from, to);
+    return file.write(content) == content.size();
+}
+
+} // namespace
+
+class TestVersionChoice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void versionsNewestFirstWithSuites();
+    void installedMarkFollowsReload();
+
+private:
+    AM::AppInfo app(const QString &name) const
+    {
+        for (const AM::AppInfo &info : m_model->getAppInfoList()) {
+            if (info.pkgName == name)
+                return info;
+        }
+        return AM::AppInfo();
+    }
+    PkgDownloadDlg *openDialog(const QString &name)
+    {
+        m_model->setShowingAppInfo(app(name));
+        m_dialog = new PkgDownloadDlg(m_model.data(), nullptr);
+        m_dialog->show();
+        return m_dialog;
+    }
+    QStringList menuTexts() const
+    {
+        QStringList texts;
+        for (const QAction *action : m_dialog->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions())
+            texts << action->text();
+        return texts;
+    }
+
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_root;
+    QScopedPointer<AppManagerModel> m_model;
+    QPointer<PkgDownloadDlg> m_dialog;
+};
+
+void TestVersionChoice::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    m_root = m_dir->path() + QStringLiteral("/root");
+    QVERIFY(copyTree(QStringLiteral(AM_TEST_DATA_DIR "/install/root"), m_root));
+    m_model.reset(new AppManagerModel(SystemPaths::underRoot(m_root)));
+    QSignalSpy loaded(m_model.data(), &AppManagerModel::loadAppInfosFinished);
+    QVERIFY(loaded.wait(20000));
+}
+
+void TestVersionChoice::cleanup()
+{
+    if (m_dialog)
+        m_dialog->close();
+    QTRY_VERIFY(m_dialog.isNull());
+    m_model.reset();
+    m_dir.reset();
+}
+
+void TestVersionChoice::versionsNewestFirstWithSuites()
+{
+    openDialog(QStringLiteral("zz-app"));
+    // The lists name 1.9 before 1.10~rc1 and 1.10; as strings 1.9 would come first.
+    QCOMPARE(menuTexts(), (QStringList{QStringLiteral("1.10（amd64）（bookworm-security）"),
+                                       QStringLiteral("1.10~rc1（amd64）（bookworm）"),
+                                       QStringLiteral("1.9（amd64）（bookworm）（已安装）")}));
+    QCOMPARE(m_dialog->findChild<QPushButton *>(QStringLiteral("versionButton"))->text(), menuTexts().first());
+    QVERIFY(m_dialog->findChild<QTextEdit *>(QStringLiteral("infoEdit"))
+                ->toPlainText()
+                .contains(QStringLiteral("版本：1.10\n")));
+}
+
+void TestVersionChoice::installedMarkFollowsReload()
+{
+    openDialog(QStringLiteral("zz-app"));
+    QVERIFY(replaceInFile(m_root + QStringLiteral("/var/lib/dpkg/status"), "Version: 1.9\n", "Version: 1.10\n"));
+    Q_EMIT m_model->notifyThreadreloadAppInfos();
+    QTRY_COMPARE(menuTexts(), (QStringList{QStringLiteral("1.10（amd64）（bookworm-security）（已安装）"),
+                                           QStringLiteral("1.10~rc1（amd64）（bookworm）"),
+                                           QStringLiteral("1.9（amd64）（bookworm）")}));
+    // The chosen entry's text on the button moves with it.
+    QCOMPARE(m_dialog->findChild<QPushButton *>(QStringLiteral("versionButton"))->text(), menuTexts().first());
+}
+
+QTEST_MAIN(TestVersionChoice)
+#include "tst_versionchoice.moc"

@@ -1,0 +1,318 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Debian's versions as dpkg sees them, checked against dpkg itself: their order and their
+// syntax; the suite each repository version comes from; what choosing a version means.
+#include "appmanagerjob.h"
+#include "controlrecordparser.h"
+#include "debianversion.h"
+#include "installchoice.h"
+#include "systempaths.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct DpkgAnswer
+{
+    bool holds = false;
+    QByteArray errors;
+};
+
+// dpkg --compare-versions a op b, the reference for every ordering and syntax case.
+DpkgAnswer dpkgCompare(const QString &a, const char *op, const QString &b)
+{
+    QProcess dpkg;
+    dpkg.start(QStringLiteral("dpkg"), {QStringLiteral("--compare-versions"), a, QLatin1String(op), b});
+    if (!dpkg.waitForFinished(30000))
+        return {};
+    return {dpkg.exitStatus() == QProcess::NormalExit && dpkg.exitCode() == 0, dpkg.readAllStandardError()};
+}
+
+int sign(int value)
+{
+    return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
+
+AM::PkgInfo pkg(const QString &version, const QString &arch = QStringLiteral("amd64"), const QString &suite = QString())
+{
+    AM::PkgInfo info;
+    info.pkgName = QStringLiteral("zz-app");
+    info.version = version;
+    info.arch = arch;
+    info.suite = suite;
+    return info;
+}
+
+QStringList versionsOf(const QList<AM::PkgInfo> &list)
+{
+    QStringList versions;
+    for (const AM::PkgInfo &info : list)
+        versions << info.version + QLatin1Char('/') + info.suite;
+    return versions;
+}
+
+} // namespace
+
+class TestVersions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void ordering_data();
+    void ordering();
+    void syntax_data();
+    void syntax();
+    void newestFirstKeepsEquals();
+
+    void suites_data();
+    void suites();
+    void reloadKeepsSuites();
+
+    void kinds_data();
+    void kinds();
+    void candidate_data();
+    void candidate();
+};
+
+void TestVersions::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dpkg")).isEmpty())
+        QSKIP("dpkg is needed as the reference");
+}
+
+void TestVersions::ordering_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order"); // -1: a is older, 0: the same, 1: a is newer
+
+    QTest::newRow("epoch beats upstream") << "1:0.1"
+                                          << "9.9" << 1;
+    QTest::newRow("epoch 0 is no epoch") << "0:1.0"
+                                         << "1.0" << 0;
+    QTest::newRow("higher epoch") << "2:1.0"
+                                  << "1:5.0" << 1;
+    QTest::newRow("tilde before release") << "1.0~rc1"
+                                          << "1.0" << -1;
+    QTest::newRow("double tilde first") << "1.0~~"
+                                        << "1.0~" << -1;
+    QTest::newRow("tilde before end of revision") << "1.0-1~bpo12+1"
+                                                  << "1.0-1" << -1;
+    QTest::newRow("plus after end") << "1.0"
+                                    << "1.0+b1" << -1;
+    QTest::newRow("revision") << "1.0-2"
+                              << "1.0-10" << -1;
+    QTest::newRow("no revision is revision 0") << "1.0"
+                                               << "1.0-0" << 0;
+    QTest::newRow("hyphen in upstream") << "1.0-1-1"
+                                        << "1.0-1" << 1;
+    QTest::newRow("letters before non-letters") << "1.0a"
+                                                << "1.0+" << -1;
+    QTest::newRow("letter after end") << "1.0"
+                                      << "1.0a" << -1;
+    QTest::newRow("upper case before lower case") << "1.0A"
+                                                  << "1.0a" << -1;
+    QTest::newRow("digits as numbers") << "1.10"
+                                       << "1.9" << 1;
+    QTest::newRow("leading zeros") << "1.001"
+                                   << "1.1" << 0;
+    QTest::newRow("longer number") << "2.0"
+                                   << "10.0" << -1;
+    QTest::newRow("security update") << "2:9.0.1378-2+deb12u1"
+                                     << "2:9.0.1378-2" << 1;
+    QTest::newRow("equal") << "1.2.3-4"
+                           << "1.2.3-4" << 0;
+}
+
+void TestVersions::ordering()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    // dpkg first: the table itself must be right.
+    const char *op = order < 0 ? "lt" : order > 0 ? "gt" : "eq";
+    QVERIFY2(dpkgCompare(a, op, b).holds, qPrintable(QStringLiteral("dpkg disagrees: %1 %2 %3").arg(a, op, b)));
+    QCOMPARE(sign(DebianVersion::compare(a, b)), order);
+    QCOMPARE(sign(DebianVersion::compare(b, a)), -order);
+}
+
+void TestVersions::syntax_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("plain") << "1.0" << true;
+    QTest::newRow("digits only") << "10" << true;
+    QTest::newRow("epoch and revision") << "1:2.3-4" << true;
+    QTest::newRow("security update") << "2:9.0.1378-2+deb12u1" << true;
+    QTest::newRow("tildes") << "1.0~rc1-1~bpo12+1" << true;
+    QTest::newRow("letters") << "0.9.8a-2" << true;
+    QTest::newRow("upper case") << "1.0B-1" << true;
+    QTest::newRow("hyphen in upstream") << "1.0-1-1" << true;
+    QTest::newRow("snapshot") << "3.2.0~git20230101.abc1234+dfsg-1.1" << true;
+
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("option") << "-o" << false;
+    QTest::newRow("long option") << "--force-yes" << false;
+    QTest::newRow("starts with a letter") << "a1.0" << false;
+    QTest::newRow("starts with a dot") << ".1" << false;
+    QTest::newRow("blank") << "1.0 2" << false;
+    QTest::newRow("trailing blank") << "1.0 " << false;
+    QTest::newRow("line feed") << "1.0\n" << false;
+    QTest::newRow("empty epoch") << ":1.0" << false;
+    QTest::newRow("letter epoch") << "a:1.0" << false;
+    QTest::newRow("negative epoch") << "-1:1.0" << false;
+    QTest::newRow("huge epoch") << "99999999999:1.0" << false;
+    QTest::newRow("nothing after epoch") << "1:" << false;
+    QTest::newRow("empty revision") << "1.0-" << false;
+    QTest::newRow("colon in upstream") << "1:2:3" << false;
+    QTest::newRow("colon in revision") << "1.0-1:2" << false;
+    QTest::newRow("underscore") << "1.0_1" << false;
+    QTest::newRow("slash") << "1.0/../../etc" << false;
+    QTest::newRow("equals sign") << "1.0=2.0" << false;
+    QTest::newRow("glob") << "1.*" << false;
+    QTest::newRow("tilde in revision ok, hyphen not") << "1.0-1~a-" << false;
+    QTest::newRow("full-width digit") << QStringLiteral("１.0") << false;
+    QTest::newRow("accented letter") << QStringLiteral("1.0-é") << false;
+}
+
+void TestVersions::syntax()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, valid);
+    QCOMPARE(DebianVersion::isValid(version), valid);
+    if (valid) {
+        // What is taken must also be a version that dpkg takes without a word.
+        const DpkgAnswer answer = dpkgCompare(version, "eq", version);
+        QVERIFY(answer.holds);
+        QCOMPARE(answer.errors, QByteArray());
+    }
+}
+
+void TestVersions::newestFirstKeepsEquals()
+{
+    const QList<AM::PkgInfo> list{pkg("1.9", "amd64", "bookworm"), pkg("1.10~rc1", "amd64", "bookworm"),
+                                  pkg("1.10", "amd64", "bookworm-security"), pkg("1.10", "i386", "bookworm"),
+                                  pkg("0:1.9", "i386", "bookworm")};
+    QCOMPARE(versionsOf(DebianVersion::newestFirst(list)),
+             (QStringList{"1.10/bookworm-security", "1.10/bookworm", "1.10~rc1/bookworm", "1.9/bookworm",
+                          "0:1.9/bookworm"}));
+}
+
+void TestVersions::suites_data()
+{
+    QTest::addColumn<QString>("listPath");
+    QTest::addColumn<QString>("suite");
+
+    QTest::newRow("security") << "deb.debian.org_debian_dists_bookworm-security_main_binary-amd64_Packages"
+                              << "bookworm-security";
+    QTest::newRow("in the lists folder")
+        << "/var/lib/apt/lists/deb.debian.org_debian_dists_bookworm-updates_contrib_binary-i386_Packages"
+        << "bookworm-updates";
+    QTest::newRow("suite with a slash") << "security.debian.org_dists_bookworm_updates_main_binary-amd64_Packages"
+                                        << "bookworm";
+    QTest::newRow("escaped underscore") << "repo.example.org_apt_dists_zz%5flocal_main_binary-amd64_Packages"
+                                        << "zz_local";
+    QTest::newRow("flat repository") << "_srv_repo_._Packages"
+                                     << "";
+    QTest::newRow("not a package list") << "deb.debian.org_debian_dists_bookworm_InRelease"
+                                        << "";
+}
+
+void TestVersions::suites()
+{
+    QFETCH(QString, listPath);
+    QFETCH(QString, suite);
+    QCOMPARE(ControlRecordParser::suiteOf(listPath), suite);
+}
+
+void TestVersions::reloadKeepsSuites()
+{
+    AppManagerJob job(SystemPaths::underRoot(QStringLiteral(AM_TEST_DATA_DIR "/install/root")));
+    job.reloadAppInfos();
+    const QMap<QString, AM::AppInfo> map = job.getAppInfosMap();
+    QCOMPARE(versionsOf(DebianVersion::newestFirst(map.value(QStringLiteral("zz-app")).pkgInfoList)),
+             (QStringList{"1.10/bookworm-security", "1.10~rc1/bookworm", "1.9/bookworm"}));
+    // The installed record is dpkg's, which names no repository.
+    QCOMPARE(map.value(QStringLiteral("zz-app")).installedPkgInfo.version, QStringLiteral("1.9"));
+}
+
+void TestVersions::kinds_data()
+{
+    QTest::addColumn<QString>("installed"); // empty: not installed
+    QTest::addColumn<QString>("installedArch");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("chosenArch");
+    QTest::addColumn<int>("kind");
+
+    const int install = int(InstallChoice::Kind::Install);
+    QTest::newRow("not installed") << ""
+                                   << ""
+                                   << "1.0"
+                                   << "amd64" << install;
+    QTest::newRow("newer") << "1.9"
+                           << "amd64"
+                           << "1.10"
+                           << "amd64" << int(InstallChoice::Kind::Upgrade);
+    QTest::newRow("older by tilde") << "1.10"
+                                    << "amd64"
+                                    << "1.10~rc1"
+                                    << "amd64" << int(InstallChoice::Kind::Downgrade);
+    QTest::newRow("older despite the string") << "2.0"
+                                              << "all"
+                                              << "10.0~"
+                                              << "all" << int(InstallChoice::Kind::Upgrade);
+    QTest::newRow("same") << "1.9"
+                          << "amd64"
+                          << "1.9"
+                          << "amd64" << int(InstallChoice::Kind::Current);
+    QTest::newRow("same with epoch 0") << "0:1.9"
+                                       << "amd64"
+                                       << "1.9"
+                                       << "amd64" << int(InstallChoice::Kind::Current);
+    QTest::newRow("other architecture") << "1.9"
+                                        << "amd64"
+                                        << "1.9"
+                                        << "i386" << install;
+}
+
+void TestVersions::kinds()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, installedArch);
+    QFETCH(QString, chosen);
+    QFETCH(QString, chosenArch);
+    QFETCH(int, kind);
+    AM::AppInfo app;
+    app.pkgName = QStringLiteral("zz-app");
+    app.isInstalled = !installed.isEmpty();
+    if (app.isInstalled)
+        app.installedPkgInfo = pkg(installed, installedArch);
+    QCOMPARE(int(InstallChoice::kindOf(app, pkg(chosen, chosenArch))), kind);
+}
+
+void TestVersions::candidate_data()
+{
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("candidate");
+
+    QTest::newRow("none") << QStringList() << "";
+    QTest::newRow("one") << QStringList{"1.0"} << "1.0";
+    QTest::newRow("epoch wins") << QStringList{"2.0", "1:0.5", "1.9"} << "1:0.5";
+    QTest::newRow("numbers, not strings") << QStringList{"1.9", "1.10", "1.10~rc1"} << "1.10";
+}
+
+void TestVersions::candidate()
+{
+    QFETCH(QStringList, offered);
+    QFETCH(QString, candidate);
+    AM::AppInfo app;
+    for (const QString &version : offered)
+        app.pkgInfoList << pkg(version);
+    QCOMPARE(InstallChoice::candidate(app).version, candidate);
+}
+
+QTEST_GUILESS_MAIN(TestVersions)
+#include "tst_versions.moc"
