@@ -57,7 +57,8 @@ void ControlParagraphReader::read(QIODevice &device, qint64 blockSize)
         kept = filled - used;
         if (atEnd)
             break;
-        if (kept > m_maxLineLength) {
+        // One more byte may be the "\r" that does not count.
+        if (kept > m_maxLineLength + 1) {
             // The line is beyond the bound: it is dropped up to its line feed.
             ++m_longLines;
             m_broken = m_inParagraph = true;

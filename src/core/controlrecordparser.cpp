@@ -111,7 +111,8 @@ bool isOneOf(const QByteArray &word, std::initializer_list<const char *> words)
 // dpkg's "want flag state"; the package is on the disk unless its state says otherwise.
 Status statusOf(const char *text, qint64 length)
 {
-    const QList<QByteArray> words = QByteArray::fromRawData(text, int(length)).simplified().split(' ');
+    // A copy: simplified() of a temporary works in place, and raw data would be overwritten.
+    const QList<QByteArray> words = QByteArray(text, int(length)).simplified().split(' ');
     if (words.size() != 3 || !isOneOf(words.at(0), {"unknown", "install", "hold", "deinstall", "purge"})
         || !isOneOf(words.at(1), {"ok", "reinstreq"})
         || !isOneOf(words.at(2), {"not-installed", "config-files", "half-installed", "unpacked", "half-configured",
