@@ -50,9 +50,9 @@ QByteArray compress(Format format, const QByteArray &plain)
     case Format::Xz: {
         out.resize(lzma_stream_buffer_bound(size_t(plain.size())));
         size_t n = 0;
-        const lzma_ret result = lzma_easy_buffer_encode(
-            1, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t *>(plain.constData()), size_t(plain.size()),
-            reinterpret_cast<uint8_t *>(out.data()), &n, out.size());
+        const lzma_ret result =
+            lzma_easy_buffer_encode(1, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t *>(plain.constData()),
+                                    size_t(plain.size()), reinterpret_cast<uint8_t *>(out.data()), &n, out.size());
         return result == LZMA_OK ? QByteArray(out.data(), int(n)) : QByteArray();
     }
     case Format::Bzip2: {
