@@ -5,6 +5,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 
 AM::AppInfo app(const QString &pkgName, const QString &displayName = QString(), const QString &iconName = QString())
@@ -54,14 +56,14 @@ class ReloadGate
 public:
     ReloadGate()
     {
+        s_previous = qInstallMessageHandler(hold);
         s_gate = this;
-        m_previous = qInstallMessageHandler(hold);
     }
     ~ReloadGate()
     {
         release();
-        qInstallMessageHandler(m_previous);
         s_gate = nullptr;
+        qInstallMessageHandler(s_previous);
     }
     bool isHolding() const { return m_holding.loadAcquire() != 0; }
     void release() { m_open.release(); }
@@ -69,25 +71,26 @@ public:
 private:
     static void hold(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        ReloadGate *gate = s_gate;
+        ReloadGate *gate = s_gate.load();
         if (gate && QThread::currentThread() != QCoreApplication::instance()->thread()
             && message.startsWith(QLatin1String("void AppManagerJob::loadSrvAppInfosFromFile("))
             && gate->m_used.testAndSetOrdered(0, 1)) {
             gate->m_holding.storeRelease(1);
             gate->m_open.acquire();
         }
-        if (gate && gate->m_previous)
-            gate->m_previous(type, context, message);
+        if (const QtMessageHandler previous = s_previous.load())
+            previous(type, context, message);
     }
 
-    static ReloadGate *s_gate;
-    QtMessageHandler m_previous = nullptr;
+    static std::atomic<ReloadGate *> s_gate;
+    static std::atomic<QtMessageHandler> s_previous;
     QSemaphore m_open;
     QAtomicInt m_used;
     QAtomicInt m_holding;
 };
 
-ReloadGate *ReloadGate::s_gate = nullptr;
+std::atomic<ReloadGate *> ReloadGate::s_gate{nullptr};
+std::atomic<QtMessageHandler> ReloadGate::s_previous{nullptr};
 
 } // namespace
 
