@@ -34,10 +34,14 @@ struct PkgInfo
 struct DesktopInfo
 {
     QString name;
+    // The entry's other name, which the search finds as well: the Name of an entry of the
+    // Deepin vendor, which is shown by its GenericName.
+    QString otherName;
     QString desktopPath;
     QString execPath;
     QString exec;
     QString iconName;
+    bool terminal = false; // "Terminal=true": the program runs in a terminal emulator
 };
 
 // One package with its repository versions, its installed version and its desktop entry.

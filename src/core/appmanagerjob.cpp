@@ -329,7 +329,9 @@ QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const
 
 QString AppManagerJob::getAppDesktopPath(const QStringList &fileList, const QString &pkgName)
 {
-    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern);
+    const DesktopEntryReader reader(QLocale::system().name(), m_paths.fileRoot);
+    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern,
+                                           [&reader](const QString &path) { return reader.isShown(path); });
 }
 
 AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString &desktopPath)
@@ -534,8 +536,10 @@ void AppManagerJob::startSearchTask(QString text)
     }
     const QString query = text.toLower();
     m_catalogue.clearSearchResult();
-    // Only this thread writes the map, so it is read without the lock; the result is
-    // written one application at a time. Two applications ahead are fetched meanwhile.
+    // Only this thread writes the map, so it is read without the lock. The hits are ranked
+    // into three groups, each in the map's order, and the result is handed over whole.
+    // Two applications ahead are fetched meanwhile.
+    QList<AM::AppInfo> groups[3];
     const AppCatalogue::AppInfoMap &map = m_catalogue.map();
     const auto end = map.constEnd();
     auto next = map.constBegin();
@@ -548,8 +552,12 @@ void AppManagerJob::startSearchTask(QString text)
         prefetchNode(afterNext, end);
         prefetchName(next, end);
         if (AppSearch::matches(it.value(), query))
-            m_catalogue.appendSearchResult(it.value());
+            groups[int(AppSearch::rank(it.value(), query))].append(it.value());
     }
+    QList<AM::AppInfo> result = groups[int(AppSearch::Rank::Exact)];
+    result += groups[int(AppSearch::Rank::Prefix)];
+    result += groups[int(AppSearch::Rank::Other)];
+    m_catalogue.setSearchResult(std::move(result));
     Q_EMIT searchTaskFinished();
 }
 
