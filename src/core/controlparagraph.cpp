@@ -17,8 +17,8 @@ public:
     {
         if (m_found)
             return;
-        m_current.m_fields.append(
-            {QByteArray(name, nameLength), QByteArray(value, int(valueLength)), QByteArray(line, int(lineLength)) + '\n'});
+        m_current.m_fields.append({QByteArray(name, nameLength), QByteArray(value, int(valueLength)),
+                                   QByteArray(line, int(lineLength)) + '\n'});
     }
 
     void continuation(const char *line, qint64 length) override
@@ -46,7 +46,8 @@ private:
     bool m_found = false;
 };
 
-ControlParagraph ControlParagraph::findPackage(const QByteArray &data, const QByteArray &pkgName, const QByteArray &arch)
+ControlParagraph ControlParagraph::findPackage(const QByteArray &data, const QByteArray &pkgName,
+                                               const QByteArray &arch)
 {
     Finder finder(pkgName, arch);
     ControlParagraphReader reader(finder);
