@@ -22,11 +22,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStandardItemModel>
 #include <QThread>
-
-#include <unistd.h>
 
 namespace {
 

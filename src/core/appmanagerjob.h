@@ -19,7 +19,6 @@
 
 class PackageBuilder;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QStandardItemModel;
 
 // The worker: lives on the worker thread, runs one request at a time. The slots stay
