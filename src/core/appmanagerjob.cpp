@@ -27,7 +27,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStandardItemModel>
 #include <QThread>
 

@@ -20,7 +20,6 @@
 class DescriptionTranslations;
 class PackageBuilder;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QStandardItemModel;
 
 // The worker: lives on the worker thread, runs one request at a time. The slots stay
