@@ -157,7 +157,8 @@ void TestTranslations::fileLanguage()
              QStringLiteral("zh_CN"));
     QCOMPARE(DescriptionTranslations::languageOfFile(QStringLiteral("x_dists_s_main_i18n_Translation-en")),
              QStringLiteral("en"));
-    QCOMPARE(DescriptionTranslations::languageOfFile(QStringLiteral("x_dists_s_main_binary-amd64_Packages")), QString());
+    QCOMPARE(DescriptionTranslations::languageOfFile(QStringLiteral("x_dists_s_main_binary-amd64_Packages")),
+             QString());
 }
 
 void TestTranslations::hostileTree()
@@ -194,7 +195,8 @@ void TestTranslations::hostileTree()
     QCOMPARE(map.keys(), QStringList({"after", "good", "piped", "zeroed"}));
     QVERIFY(map.value(QStringLiteral("good")).isInstalled);
     QVERIFY(map.value(QStringLiteral("good")).desktopInfo.desktopPath.isEmpty());
-    QCOMPARE(map.value(QStringLiteral("after")).pkgInfoList.value(0).description.size(), int(qstrlen("within the bound\n ")) + (900 << 10));
+    QCOMPARE(map.value(QStringLiteral("after")).pkgInfoList.value(0).description.size(),
+             int(qstrlen("within the bound\n ")) + (900 << 10));
     QVERIFY(map.value(QStringLiteral("piped")).installedPkgInfo.installedFileList.isEmpty());
 
     const QStringList lines = log.lines();
