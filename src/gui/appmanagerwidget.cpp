@@ -450,9 +450,15 @@ void AppManagerWidget::startAppOfRow(const QModelIndex &index)
     openApp();
 }
 
-void AppManagerWidget::showRowMenu(const QPoint &pos)
+void AppManagerWidget::showRowMenu(const QPoint &clicked)
 {
-    const QModelIndex index = m_listView->indexAt(pos);
+    // The menu key asks where no row may lie: the menu is then the current row's.
+    QPoint pos = clicked;
+    QModelIndex index = m_listView->indexAt(pos);
+    if (!index.isValid() && m_listView->currentIndex().isValid() && m_listView->hasFocus()) {
+        index = m_listView->currentIndex();
+        pos = m_listView->visualRect(index).center();
+    }
     const int row = index.row();
     if (row < 0 || row >= m_showingAppList.size())
         return;
