@@ -9,6 +9,7 @@
 #include "installedfilelist.h"
 #include "installedpkgmerge.h"
 #include "listviewmodelbuilder.h"
+#include "logsignature.h"
 #include "packagebuilder.h"
 #include "packagename.h"
 #include "planreview.h"
@@ -137,7 +138,7 @@ void AppManagerJob::reloadSourceUrlList()
     const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const QString path = QStringLiteral("%1/%2").arg(m_paths.aptSourcesListDir, name);
-        qInfo() << "void AppManagerJob::reloadSourceUrlList()" << path;
+        qInfo() << AM_SIGNATURE << path;
         m_sourceUrlList += readSourceUrlList(path);
     }
 }
@@ -146,8 +147,7 @@ QList<QString> AppManagerJob::readSourceUrlList(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "QList<QString> AppManagerJob::readSourceUrlList(const QString&)" << file.fileName()
-                 << "open failed!";
+        qDebug() << AM_SIGNATURE << file.fileName() << "open failed!";
         return {};
     }
     return SourceListReader::parse(file.readAll());
@@ -160,7 +160,7 @@ bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QStri
 
 bool AppManagerJob::readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink)
 {
-    static const char signature[] = "bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)";
+    const char *const signature = LogSignature::getPkgInfoListFromFile;
     const QString url = ControlRecordParser::repositoryUrl(path, m_sourceUrlList);
     qInfo() << signature << url;
     // A package list of a repository that no source list names is of no use.
@@ -205,7 +205,7 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
         app.pkgInfoList.append(AM::PkgInfo());
         std::swap(app.pkgInfoList.last(), record);
     });
-    qInfo() << "void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)" << count;
+    qInfo() << AM_SIGNATURE << count;
 }
 
 void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path)
@@ -227,8 +227,7 @@ QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const
 {
     QFile file(DpkgInfoFiles::path(m_paths, pkgName, arch, QStringLiteral("list")));
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "QStringList AppManagerJob::getAppInstalledFileList(const QString&)"
-                 << "open" << file.fileName() << "failed!";
+        qDebug() << LogSignature::getAppInstalledFileList << "open" << file.fileName() << "failed!";
         return {};
     }
     return InstalledFileList::parse(file.readAll());
@@ -247,18 +246,18 @@ AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString &desktopPath)
 void AppManagerJob::downloadPkg(const QString &pkgName)
 {
     if (!PackageName::isValid(pkgName)) {
-        qDebug().noquote() << Q_FUNC_INFO << "refused package name" << pkgName;
+        qDebug().noquote() << AM_SIGNATURE << "refused package name" << pkgName;
         Q_EMIT downloadPkgFinished(pkgName);
         return;
     }
     QDir().mkpath(m_downloadDirPath);
     const ProcessCommand command = ProcessCommand::aptDownload(pkgName, m_downloadDirPath);
-    qInfo().noquote() << Q_FUNC_INFO << command.commandLine();
+    qInfo().noquote() << AM_SIGNATURE << command.commandLine();
     const ProcessRunner::Result result = ProcessRunner::run(command, m_paths.waitStepMs);
     const QString error = result.errorText();
     if (!error.isEmpty())
-        qInfo().noquote() << Q_FUNC_INFO << error;
-    qInfo().noquote() << Q_FUNC_INFO << result.standardOutput;
+        qInfo().noquote() << AM_SIGNATURE << error;
+    qInfo().noquote() << AM_SIGNATURE << result.standardOutput;
     Q_EMIT downloadPkgFinished(pkgName);
 }
 
@@ -268,16 +267,16 @@ void AppManagerJob::downloadFile(const QString &url, const QString &sha256)
         init();
     QString target = url;
     const qint64 total = getRemoteFileSize(target, 3);
-    qInfo() << Q_FUNC_INFO << total;
+    qInfo() << AM_SIGNATURE << total;
 
     auto *transfer = new FileDownload(url, sha256, m_paths.waitStepMs, this);
     if (!transfer->open(m_downloadDirPath, FileDownload::fileNameFor(target, url))) {
-        qDebug() << Q_FUNC_INFO << transfer->filePath() << "open failed";
+        qDebug() << AM_SIGNATURE << transfer->filePath() << "open failed";
         transfer->deleteLater();
         Q_EMIT fileDownloadFinished(url, false);
         return;
     }
-    qInfo() << Q_FUNC_INFO << target;
+    qInfo() << AM_SIGNATURE << target;
     QNetworkReply *reply = transfer->start(m_netManager, target, total);
     connect(reply, &QNetworkReply::readyRead, this, &AppManagerJob::onHttpReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &AppManagerJob::onDownloadProgressChanged);
@@ -310,7 +309,7 @@ void AppManagerJob::onFileDownloadFinished()
     if (succeeded)
         sync();
     else
-        qDebug() << Q_FUNC_INFO << transfer->url() << transfer->errorString();
+        qDebug() << AM_SIGNATURE << transfer->url() << transfer->errorString();
     transfer->deleteLater();
     if (transfer->digestMismatched())
         Q_EMIT fileDigestMismatched(transfer->url());
@@ -348,7 +347,7 @@ bool AppManagerJob::buildPkg(const AM::AppInfo &info)
 
 BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
 {
-    static const char signature[] = "BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo&)";
+    const char *const signature = AM_SIGNATURE;
     BuildReport report;
     report.outcome = BuildReport::Refused;
     if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
@@ -466,7 +465,7 @@ void AppManagerJob::planAptTask(AptTask task)
     // Only this thread writes the map: it is read without the lock.
     PlanReview::annotate(plan, m_catalogue.map(), programFiles);
     if (!plan.error.isEmpty())
-        qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
+        qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
     Q_EMIT aptTaskPlanned(task, plan);
 }
 
@@ -475,7 +474,7 @@ void AppManagerJob::runAptTask(AptTask task, AptPlan confirmed)
     // A removal is never stopped halfway: APT would leave the package database half-changed.
     const AptOutcome outcome = AptRun::execute(m_paths, task, confirmed.listing());
     if (outcome.kind != AptOutcome::Kind::Done)
-        qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
+        qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
                            << int(outcome.kind) << outcome.message;
     Q_EMIT aptTaskFinished(task, outcome);
 }

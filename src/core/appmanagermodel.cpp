@@ -3,6 +3,7 @@
 
 #include "appmanagerjob.h"
 #include "commandsequence.h"
+#include "logsignature.h"
 #include "packagename.h"
 #include "pkginfotext.h"
 
@@ -154,8 +155,7 @@ void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
 void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
 {
     if (!PackageName::isValid(pkgName, PackageName::Arch::Refused)) {
-        qDebug().noquote() << "void AppManagerModel::openStoreAppDetailPage(const QString&)"
-                           << "refused package name" << pkgName;
+        qDebug().noquote() << AM_SIGNATURE << "refused package name" << pkgName;
         return;
     }
     // The store may not answer: run its two calls in the background, one after the other.

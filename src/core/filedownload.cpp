@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filedownload.h"
 
+#include "logsignature.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -51,7 +53,7 @@ qint64 FileDownload::remoteFileSize(QString &url, int tries, int timeoutMs)
             loop.exec();
         if (!reply->isFinished()) {
             // A server that kept silent this long will not answer a second try either.
-            qDebug() << Q_FUNC_INFO << url << "no answer within" << timeoutMs << "ms";
+            qDebug() << AM_SIGNATURE << url << "no answer within" << timeoutMs << "ms";
             reply->abort();
             return -1;
         }

@@ -4,6 +4,7 @@
 #include "dpkgdiversions.h"
 #include "dpkginfofiles.h"
 #include "fakerootstate.h"
+#include "logsignature.h"
 #include "packagename.h"
 
 #include <QDebug>
@@ -28,7 +29,7 @@
 namespace {
 
 // The builder's log lines carry the job's signature, as every line about a build does.
-const char kSig[] = "bool AppManagerJob::buildPkg(const AM::AppInfo&)";
+const char *const kSig = LogSignature::buildPkg;
 
 // Inside the private staging folder: the package tree, and the diverted files before they
 // move to their listed paths.

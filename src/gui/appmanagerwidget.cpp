@@ -4,6 +4,7 @@
 #include "appmanagermodel.h"
 #include "aptplandialog.h"
 #include "execcommand.h"
+#include "logsignature.h"
 #include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
@@ -400,7 +401,7 @@ void AppManagerWidget::onListViewClicked(const QModelIndex &index)
     if (row >= 0 && row < m_showingAppList.size())
         showAppInfo(m_showingAppList.at(row));
     else
-        qDebug() << Q_FUNC_INFO << "列表越界";
+        qDebug() << AM_SIGNATURE << "列表越界";
 }
 
 void AppManagerWidget::onPaneSwitchClicked(QAbstractButton *button)

@@ -3,6 +3,7 @@
 
 #include "appmanagermodel.h"
 #include "debianversion.h"
+#include "logsignature.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -158,7 +159,7 @@ void PkgDownloadDlg::initConnection()
             m_digestMismatched = true;
     });
     connect(m_model, &AppManagerModel::fileDownloadFinished, this, [this](const QString &url, bool succeeded) {
-        qInfo() << Q_FUNC_INFO << url << "downloaded" << succeeded;
+        qInfo() << AM_SIGNATURE << url << "downloaded" << succeeded;
         // Any completion ends the waiting; only our own URL's outcome is shown.
         if (url == m_selectedPkgInfo.downloadUrl) {
             if (succeeded)
@@ -174,7 +175,7 @@ void PkgDownloadDlg::initConnection()
 void PkgDownloadDlg::onVerSelectMenuTrigered(QAction *action)
 {
     if (m_versionActions.size() != m_appInfo.pkgInfoList.size()) {
-        qDebug() << Q_FUNC_INFO << "version list init error!";
+        qDebug() << AM_SIGNATURE << "version list init error!";
         return;
     }
     for (QAction *a : qAsConst(m_versionActions))
