@@ -11,7 +11,10 @@ struct Probe
     const char *constMember(unsigned, unsigned long) const { return AM_SIGNATURE; }
 };
 
-const char *freeFunction(const QString &, short) { return AM_SIGNATURE; }
+const char *freeFunction(const QString &, short)
+{
+    return AM_SIGNATURE;
+}
 
 const char *fromALambda()
 {
@@ -32,7 +35,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("pretty");
         QTest::addColumn<QByteArray>("expected");
 
-        const QByteArray reader = "void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)";
+        const QByteArray reader =
+            "void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)";
         QTest::newRow("gcc's own kept") << reader << reader;
         QTest::newRow("clang's references")
             << QByteArray("void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &, const QString &)")
@@ -43,10 +47,11 @@ private Q_SLOTS:
         QTest::newRow("clang's pointer return type")
             << QByteArray("const char *(anonymous namespace)::name(const char **)")
             << QByteArray("const char* {anonymous}::name(const char**)");
-        QTest::newRow("clang's lambda")
-            << QByteArray("auto B::B(QString *)::(anonymous class)::operator()(const QString &, bool) const")
-            << QByteArray("B::B(QString*)::<lambda(const QString&, bool)>");
-        QTest::newRow("built-in types") << QByteArray("void f(unsigned, unsigned long, unsigned long long, long, short)")
+        QTest::newRow("clang's lambda") << QByteArray(
+            "auto B::B(QString *)::(anonymous class)::operator()(const QString &, bool) const")
+                                        << QByteArray("B::B(QString*)::<lambda(const QString&, bool)>");
+        QTest::newRow("built-in types") << QByteArray(
+            "void f(unsigned, unsigned long, unsigned long long, long, short)")
                                         << QByteArray("void f(unsigned int, long unsigned int, long long unsigned int, "
                                                       "long int, short int)");
         QTest::newRow("gcc's built-in types kept")
@@ -75,8 +80,8 @@ private Q_SLOTS:
         QTest::newRow("const member") << QByteArray(Probe().constMember(0, 0))
                                       << QByteArray("const char* {anonymous}::Probe::constMember(unsigned int, long "
                                                     "unsigned int) const");
-        QTest::newRow("free function") << QByteArray(freeFunction(text, 0))
-                                       << QByteArray("const char* {anonymous}::freeFunction(const QString&, short int)");
+        QTest::newRow("free function") << QByteArray(
+            freeFunction(text, 0)) << QByteArray("const char* {anonymous}::freeFunction(const QString&, short int)");
         QTest::newRow("lambda") << QByteArray(fromALambda())
                                 << QByteArray("{anonymous}::fromALambda()::<lambda(const QString&, bool)>");
     }

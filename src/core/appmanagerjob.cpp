@@ -316,14 +316,14 @@ void AppManagerJob::onFileDownloadFinished()
     Q_EMIT fileDownloadFinished(transfer->url(), succeeded);
 }
 
-void AppManagerJob::startBuildPkgTask(AM::AppInfo info)
+void AppManagerJob::startBuildPkgTask(const AM::AppInfo &info)
 {
     const bool successed = buildPkg(info);
     Q_EMIT buildPkgReported(info.pkgName, m_buildReport);
     Q_EMIT buildPkgTaskFinished(successed, info);
 }
 
-void AppManagerJob::startPrivilegedBuildPkgTask(AM::AppInfo info)
+void AppManagerJob::startPrivilegedBuildPkgTask(const AM::AppInfo &info)
 {
     m_buildReport = buildPkgPrivileged(info);
     Q_EMIT buildPkgReported(info.pkgName, m_buildReport);
@@ -421,7 +421,7 @@ void prefetchName(QMap<QString, AM::AppInfo>::const_iterator it, QMap<QString, A
 
 } // namespace
 
-void AppManagerJob::startSearchTask(QString text)
+void AppManagerJob::startSearchTask(const QString &text)
 {
     if (text.isEmpty()) {
         m_catalogue.setSearchResultToAll();
@@ -456,7 +456,7 @@ void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
     Q_EMIT createListViewModeFinished();
 }
 
-void AppManagerJob::planAptTask(AptTask task)
+void AppManagerJob::planAptTask(const AptTask &task)
 {
     AptPlan plan = AptRun::simulate(task, m_paths.waitStepMs);
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -469,7 +469,7 @@ void AppManagerJob::planAptTask(AptTask task)
     Q_EMIT aptTaskPlanned(task, plan);
 }
 
-void AppManagerJob::runAptTask(AptTask task, AptPlan confirmed)
+void AppManagerJob::runAptTask(const AptTask &task, const AptPlan &confirmed)
 {
     // A removal is never stopped halfway: APT would leave the package database half-changed.
     const AptOutcome outcome = AptRun::execute(m_paths, task, confirmed.listing());

@@ -19,14 +19,18 @@ QByteArray LogSignature::normalised(const char *prettyFunction)
         {QRegularExpression(QStringLiteral(R"( +([&*]+)(?=[\w{~]))")), QStringLiteral("\\1 ")},
         {QRegularExpression(QStringLiteral(R"( +(?=[&*]))")), QString()},
         // Built-in types by their full names.
-        {QRegularExpression(QStringLiteral(R"(\bunsigned long long\b(?! int))")), QStringLiteral("long long unsigned int")},
+        {QRegularExpression(QStringLiteral(R"(\bunsigned long long\b(?! int))")),
+         QStringLiteral("long long unsigned int")},
         {QRegularExpression(QStringLiteral(R"(\bunsigned long\b(?! int| long))")), QStringLiteral("long unsigned int")},
         {QRegularExpression(QStringLiteral(R"(\bunsigned short\b(?! int))")), QStringLiteral("short unsigned int")},
-        {QRegularExpression(QStringLiteral(R"((?<!unsigned )\blong long\b(?! int| unsigned))")), QStringLiteral("long long int")},
+        {QRegularExpression(QStringLiteral(R"((?<!unsigned )\blong long\b(?! int| unsigned))")),
+         QStringLiteral("long long int")},
         {QRegularExpression(QStringLiteral(R"((?<!unsigned |long )\blong\b(?! int| long| unsigned| double))")),
          QStringLiteral("long int")},
-        {QRegularExpression(QStringLiteral(R"((?<!unsigned )\bshort\b(?! int| unsigned))")), QStringLiteral("short int")},
-        {QRegularExpression(QStringLiteral(R"(\bunsigned\b(?! int| char| long| short))")), QStringLiteral("unsigned int")},
+        {QRegularExpression(QStringLiteral(R"((?<!unsigned )\bshort\b(?! int| unsigned))")),
+         QStringLiteral("short int")},
+        {QRegularExpression(QStringLiteral(R"(\bunsigned\b(?! int| char| long| short))")),
+         QStringLiteral("unsigned int")},
     };
     QString text = QString::fromUtf8(prettyFunction);
     for (const auto &rewrite : rewrites)

@@ -18,7 +18,8 @@ public:
     static constexpr char getPkgInfoListFromFile[] =
         "bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)";
     // The installed-file list reader, spelt without the architecture it takes as well.
-    static constexpr char getAppInstalledFileList[] = "QStringList AppManagerJob::getAppInstalledFileList(const QString&)";
+    static constexpr char getAppInstalledFileList[] =
+        "QStringList AppManagerJob::getAppInstalledFileList(const QString&)";
     // The package builder, whose lines belong to the job's build.
     static constexpr char buildPkg[] = "bool AppManagerJob::buildPkg(const AM::AppInfo&)";
 };

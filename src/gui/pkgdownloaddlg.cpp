@@ -222,7 +222,7 @@ void PkgDownloadDlg::onAppInfosReloaded()
     updateInstalledMarks();
 }
 
-void PkgDownloadDlg::onFileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes)
+void PkgDownloadDlg::onFileDownloadProgressChanged(const QString &url, qlonglong bytesRead, qlonglong totalBytes)
 {
     if (url != m_selectedPkgInfo.downloadUrl)
         return;
