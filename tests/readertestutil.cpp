@@ -65,6 +65,7 @@ QString describe(const AM::DesktopInfo &info)
 {
     QStringList parts;
     add(parts, "name", info.name);
+    add(parts, "otherName", info.otherName);
     add(parts, "desktopPath", info.desktopPath);
     add(parts, "execPath", info.execPath);
     add(parts, "exec", info.exec);

@@ -129,12 +129,12 @@ void TestReload::mergeRules_data()
         << "name=Opt App | desktopPath=/opt/apps/opt-app/entries/applications/opt-app.desktop"
            " | execPath=/opt/apps/opt-app/files/bin/opt-app | exec=/opt/apps/opt-app/files/bin/opt-app"
            " | iconName=opt-app";
-    QTest::newRow("hidden first entry: no desktop information, later entries unread")
+    QTest::newRow("hidden first entry: the later one that is shown")
         << "hidden-app"
         << ""
         << "pkgName=hidden-app | arch=amd64 | version=1 | installedFileList=/usr/share/applications/"
            "hidden-app.desktop,/usr/share/applications/hidden-app-shown.desktop"
-        << "";
+        << "name=Shown, but second | desktopPath=/usr/share/applications/hidden-app-shown.desktop";
     QTest::newRow("entry that is a link: the target's path")
         << "linked-app"
         << ""

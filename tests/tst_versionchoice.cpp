@@ -2,6 +2,7 @@
 // Choosing a repository version in the window: the download dialog's versions in Debian's
 // order with their suites and the installed mark, over a fixture tree read by the real worker.
 #include "appmanagermodel.h"
+#include "catalogue.h"
 #include "pkgdownloaddlg.h"
 
 #include <QMenu>
@@ -45,6 +46,8 @@ class TestVersionChoice : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The dialog's information text is the zh_CN catalogue's.
+    void initTestCase() { Catalogue::installChinese(); }
     void init();
     void cleanup();
 

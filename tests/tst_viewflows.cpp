@@ -2,6 +2,7 @@
 #include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
+#include "catalogue.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -117,6 +118,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        Catalogue::installChinese();
         QIcon::setThemeSearchPaths({dataDir + QStringLiteral("/icons")});
         QIcon::setThemeName(QStringLiteral("zelk-test"));
         m_paths = SystemPaths::underRoot(dataDir + QStringLiteral("/root"));

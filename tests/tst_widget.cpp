@@ -2,6 +2,7 @@
 #include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
+#include "catalogue.h"
 #include "pkgbuilddlg.h"
 
 #include <DApplication>
@@ -53,6 +54,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        Catalogue::installChinese();
         QVERIFY(m_root.isValid());
         m_paths = SystemPaths::underRoot(m_root.path());
     }

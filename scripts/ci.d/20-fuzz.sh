@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzing: one libFuzzer target per reader of outside input (control records, source lists,
-# installed-file lists, desktop entries), built with clang under ASan and UBSan in
+# installed-file lists, desktop entries, a download server's redirect and length headers), built with clang under ASan and UBSan in
 # build-fuzz/, each run for a bounded time from the test fixtures as seed corpus.
 # A crash, a leak or undefined behaviour fails the stage. AM_FUZZ_SECONDS sets the time.
 set -euo pipefail
@@ -35,3 +35,4 @@ run controlrecords "$data/root/var/lib/dpkg" "$data/root/var/lib/apt/lists"
 run sourcelists "$data/root/etc/apt"
 run installedfiles "$data/root/var/lib/dpkg/info"
 run desktopentries "$data/desktop" "$data/root/usr/share/applications" "$data/root/opt"
+run downloadrules tests/data/download/redirects

@@ -86,10 +86,10 @@ void AppCatalogue::setSearchResultToAll()
     m_searchedAppInfoList.swap(all);
 }
 
-void AppCatalogue::appendSearchResult(const AM::AppInfo &info)
+void AppCatalogue::setSearchResult(QList<AM::AppInfo> result)
 {
     const Hold hold(m_mutex);
-    m_searchedAppInfoList.append(info);
+    m_searchedAppInfoList.swap(result);
 }
 
 void AppCatalogue::storeListView(QStandardItemModel *model, QList<AM::AppInfo> list)

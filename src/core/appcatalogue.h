@@ -64,7 +64,7 @@ public:
     // Empties the search result, or sets it to the whole map.
     void clearSearchResult();
     void setSearchResultToAll();
-    void appendSearchResult(const AM::AppInfo &info);
+    void setSearchResult(QList<AM::AppInfo> result);
     // The list view mode of list: model (without a parent, on this thread) and list stored
     // together; model is moved to the showing thread.
     void storeListView(QStandardItemModel *model, QList<AM::AppInfo> list);

@@ -33,6 +33,9 @@ struct PkgInfo
 struct DesktopInfo
 {
     QString name;
+    // The entry's other name, which the search finds as well: the Name of an entry of the
+    // Deepin vendor, which is shown by its GenericName.
+    QString otherName;
     QString desktopPath;
     QString execPath;
     QString exec;

@@ -17,6 +17,7 @@
 #include "rebuildcommand.h"
 #include "sourcelistreader.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -235,7 +236,9 @@ QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const
 
 QString AppManagerJob::getAppDesktopPath(const QStringList &fileList, const QString &pkgName)
 {
-    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern);
+    const DesktopEntryReader reader(QLocale::system().name(), m_paths.fileRoot);
+    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern,
+                                           [&reader](const QString &path) { return reader.isShown(path); });
 }
 
 AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString &desktopPath)
@@ -261,58 +264,67 @@ void AppManagerJob::downloadPkg(const QString &pkgName)
     Q_EMIT downloadPkgFinished(pkgName);
 }
 
-void AppManagerJob::downloadFile(const QString &url, const QString &sha256)
+void AppManagerJob::downloadFile(const QString &url, const QString &sha256, qint64 expectedSize)
 {
     if (!m_isInitialized)
         init();
-    QString target = url;
-    const qint64 total = getRemoteFileSize(target, 3);
-    qInfo() << AM_SIGNATURE << total;
-
-    auto *transfer = new FileDownload(url, sha256, m_paths.waitStepMs, this);
-    if (!transfer->open(m_downloadDirPath, FileDownload::fileNameFor(target, url))) {
-        qDebug() << AM_SIGNATURE << transfer->filePath() << "open failed";
-        transfer->deleteLater();
+    if (m_downloadDirPath.isEmpty()) {
+        // Without a usable home folder there is no place of the user's to write to.
+        qDebug() << AM_SIGNATURE << url << "refused: no download folder";
+        Q_EMIT fileDownloadFailed(
+            url, QCoreApplication::translate("FileDownload", "There is no usable home folder to download into"));
         Q_EMIT fileDownloadFinished(url, false);
         return;
     }
-    qInfo() << AM_SIGNATURE << target;
-    QNetworkReply *reply = transfer->start(m_netManager, target, total);
-    connect(reply, &QNetworkReply::readyRead, this, &AppManagerJob::onHttpReadyRead);
-    connect(reply, &QNetworkReply::downloadProgress, this, &AppManagerJob::onDownloadProgressChanged);
-    connect(reply, &QNetworkReply::finished, this, &AppManagerJob::onFileDownloadFinished);
+    auto *transfer = new FileDownload(url, sha256, expectedSize, m_paths.waitStepMs, this);
+    connect(transfer, &FileDownload::probeFinished, this, [](const QString &target, qint64 total) {
+        qInfo() << LogSignature::downloadFile << total;
+        qInfo() << LogSignature::downloadFile << target;
+    });
+    connect(transfer, &FileDownload::readyRead, this, &AppManagerJob::onHttpReadyRead);
+    connect(transfer, &FileDownload::progressChanged, this, &AppManagerJob::onDownloadProgressChanged);
+    connect(transfer, &FileDownload::finished, this, &AppManagerJob::onFileDownloadFinished);
+    // The probe and the transfer run in the reply's signals: this returns at once, and the
+    // next request to the job runs while they wait.
+    transfer->start(m_netManager, m_downloadDirPath);
 }
 
-qint64 AppManagerJob::getRemoteFileSize(QString &url, int tries)
+void AppManagerJob::cancelDownload(const QString &url)
 {
-    return FileDownload::remoteFileSize(url, tries, m_paths.waitStepMs);
+    const QList<FileDownload *> transfers = findChildren<FileDownload *>(QString(), Qt::FindDirectChildrenOnly);
+    for (FileDownload *transfer : transfers) {
+        if (transfer->url() == url && !transfer->isFinished()) {
+            qInfo() << AM_SIGNATURE << url;
+            transfer->cancel();
+        }
+    }
 }
 
 void AppManagerJob::onHttpReadyRead()
 {
-    if (FileDownload *transfer = FileDownload::owning(sender()))
+    if (auto *transfer = qobject_cast<FileDownload *>(sender()))
         transfer->writeAvailable();
 }
 
 void AppManagerJob::onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes)
 {
-    if (FileDownload *transfer = FileDownload::owning(sender()))
+    if (auto *transfer = qobject_cast<FileDownload *>(sender()))
         Q_EMIT fileDownloadProgressChanged(transfer->url(), bytesRead, totalBytes);
 }
 
 void AppManagerJob::onFileDownloadFinished()
 {
-    FileDownload *transfer = FileDownload::owning(sender());
+    auto *transfer = qobject_cast<FileDownload *>(sender());
     if (!transfer)
         return;
-    const bool succeeded = transfer->finish();
-    if (succeeded)
-        sync();
-    else
+    const bool succeeded = transfer->succeeded();
+    if (!succeeded)
         qDebug() << AM_SIGNATURE << transfer->url() << transfer->errorString();
     transfer->deleteLater();
     if (transfer->digestMismatched())
         Q_EMIT fileDigestMismatched(transfer->url());
+    if (!succeeded)
+        Q_EMIT fileDownloadFailed(transfer->url(), transfer->errorString());
     Q_EMIT fileDownloadFinished(transfer->url(), succeeded);
 }
 
@@ -430,8 +442,10 @@ void AppManagerJob::startSearchTask(const QString &text)
     }
     const QString query = text.toLower();
     m_catalogue.clearSearchResult();
-    // Only this thread writes the map, so it is read without the lock; the result is
-    // written one application at a time. Two applications ahead are fetched meanwhile.
+    // Only this thread writes the map, so it is read without the lock. The hits are ranked
+    // into three groups, each in the map's order, and the result is handed over whole.
+    // Two applications ahead are fetched meanwhile.
+    QList<AM::AppInfo> groups[3];
     const AppCatalogue::AppInfoMap &map = m_catalogue.map();
     const auto end = map.constEnd();
     auto next = map.constBegin();
@@ -444,8 +458,12 @@ void AppManagerJob::startSearchTask(const QString &text)
         prefetchNode(afterNext, end);
         prefetchName(next, end);
         if (AppSearch::matches(it.value(), query))
-            m_catalogue.appendSearchResult(it.value());
+            groups[int(AppSearch::rank(it.value(), query))].append(it.value());
     }
+    QList<AM::AppInfo> result = groups[int(AppSearch::Rank::Exact)];
+    result += groups[int(AppSearch::Rank::Prefix)];
+    result += groups[int(AppSearch::Rank::Other)];
+    m_catalogue.setSearchResult(std::move(result));
     Q_EMIT searchTaskFinished();
 }
 

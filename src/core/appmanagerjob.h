@@ -63,6 +63,8 @@ Q_SIGNALS:
     void fileDownloadFinished(QString url, bool succeeded);
     // Sent just before the failed completion of a download whose data did not match its SHA256.
     void fileDigestMismatched(QString url);
+    // Sent just before every failed completion: why, in words for the user.
+    void fileDownloadFailed(QString url, QString reason);
     void searchTaskFinished();
     void createListViewModeFinished();
     // What a task would do (or why APT refuses it), with the catalogue's facts filled in.
@@ -78,7 +80,11 @@ public Q_SLOTS:
     void init();
     void reloadAppInfos();
     void downloadPkg(const QString &pkgName);
-    void downloadFile(const QString &url, const QString &sha256 = QString());
+    // sha256: the digest the file must have, or empty; expectedSize: the record's size in
+    // bytes, which the body may not exceed nor fall short of, or 0 when unknown.
+    void downloadFile(const QString &url, const QString &sha256 = QString(), qint64 expectedSize = 0);
+    // Stops the running download of url, if any; it then ends as failed, its file gone.
+    void cancelDownload(const QString &url);
     void onHttpReadyRead();
     void onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes);
     void onFileDownloadFinished();
@@ -96,7 +102,6 @@ public Q_SLOTS:
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.
     bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
-    qint64 getRemoteFileSize(QString &url, int tries);
     bool buildPkg(const AM::AppInfo &info);
     BuildReport buildPkgPrivileged(const AM::AppInfo &info);
 

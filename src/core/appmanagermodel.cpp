@@ -41,8 +41,11 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
             [this](const QString &url, qlonglong bytesRead, qlonglong totalBytes) {
                 Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
             });
+    connect(this, &AppManagerModel::notifyThreadCancelDownload, m_job, &AppManagerJob::cancelDownload);
     connect(m_job, &AppManagerJob::fileDigestMismatched, this,
             [this](const QString &url) { Q_EMIT fileDigestMismatched(url); });
+    connect(m_job, &AppManagerJob::fileDownloadFailed, this,
+            [this](const QString &url, const QString &reason) { Q_EMIT fileDownloadFailed(url, reason); });
     connect(m_job, &AppManagerJob::fileDownloadFinished, this,
             [this](const QString &url, bool succeeded) { Q_EMIT fileDownloadFinished(url, succeeded); });
     connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] { Q_EMIT loadAppInfosFinished(); });

@@ -55,11 +55,14 @@ public:
 Q_SIGNALS:
     void notifyThreadreloadAppInfos();
     void loadAppInfosFinished();
-    // sha256: the digest the downloaded file must have, or empty.
-    void notifyThreadDownloadFile(QString url, QString sha256);
+    // sha256: the digest the downloaded file must have, or empty; expectedSize: the record's
+    // size in bytes, or 0 when unknown.
+    void notifyThreadDownloadFile(QString url, QString sha256, qint64 expectedSize);
+    void notifyThreadCancelDownload(QString url);
     void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
     void fileDownloadFinished(QString url, bool succeeded);
     void fileDigestMismatched(QString url);
+    void fileDownloadFailed(QString url, QString reason);
     void notifyThreadStartSearchTask(QString text);
     void searchTaskFinished();
     void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);

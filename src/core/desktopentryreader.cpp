@@ -22,6 +22,21 @@ DesktopEntryReader::DesktopEntryReader(const QString &localeName, const QString 
 {
 }
 
+bool DesktopEntryReader::isShown(const DDesktopEntry &entry)
+{
+    if (QVariant(entry.stringValue(QStringLiteral("NoDisplay"), group)).toBool())
+        return false;
+    // A list of desktops; an entry meant for others is hidden, one for no desktop in particular is not.
+    QStringList onlyShowIn = entry.stringListValue(QStringLiteral("OnlyShowIn"), group);
+    onlyShowIn.removeAll(QString());
+    return onlyShowIn.isEmpty() || onlyShowIn.contains(thisDesktop);
+}
+
+bool DesktopEntryReader::isShown(const QString &path) const
+{
+    return !path.isEmpty() && isShown(DDesktopEntry(m_fileRoot + path));
+}
+
 AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
 {
     AM::DesktopInfo info;
@@ -38,22 +53,29 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
     }
 
     const DDesktopEntry entry(hostPath);
-    if (QVariant(entry.stringValue(QStringLiteral("NoDisplay"), group)).toBool())
-        return info;
-    // A list of desktops; an entry meant for others is hidden, one for no desktop in particular is not.
-    QStringList onlyShowIn = entry.stringListValue(QStringLiteral("OnlyShowIn"), group);
-    onlyShowIn.removeAll(QString());
-    if (!onlyShowIn.isEmpty() && !onlyShowIn.contains(thisDesktop))
+    if (!isShown(entry))
         return info;
 
     info.desktopPath = resolved;
 
-    const bool deepinVendor = entry.stringValue(QStringLiteral("X-Deepin-Vendor"), group) == QLatin1String("deepin");
-    const QString localisedKey = deepinVendor ? QStringLiteral("GenericName[%1]") : QStringLiteral("Name[%1]");
-    for (const QString &key : {localisedKey.arg(m_localeName), localisedKey.arg(m_language), QStringLiteral("Name")}) {
-        info.name = entry.stringValue(key, group);
-        if (!info.name.isEmpty())
-            break;
+    auto firstValue = [&](const QString &localisedKey) {
+        for (const QString &key :
+             {localisedKey.arg(m_localeName), localisedKey.arg(m_language), QStringLiteral("Name")}) {
+            const QString value = entry.stringValue(key, group);
+            if (!value.isEmpty())
+                return value;
+        }
+        return QString();
+    };
+    const QString nameKey = QStringLiteral("Name[%1]");
+    if (entry.stringValue(QStringLiteral("X-Deepin-Vendor"), group) == QLatin1String("deepin")) {
+        info.name = firstValue(QStringLiteral("GenericName[%1]"));
+        // "深度计算器" is searched for as well as "计算器".
+        info.otherName = firstValue(nameKey);
+        if (info.otherName == info.name)
+            info.otherName.clear();
+    } else {
+        info.name = firstValue(nameKey);
     }
 
     info.exec = entry.stringValue(QStringLiteral("Exec"), group);

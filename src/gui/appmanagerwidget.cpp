@@ -3,6 +3,8 @@
 
 #include "appmanagermodel.h"
 #include "aptplandialog.h"
+#include "displaytext.h"
+#include "elidedlabel.h"
 #include "execcommand.h"
 #include "logsignature.h"
 #include "pkgbuilddlg.h"
@@ -17,17 +19,24 @@
 #include <QAction>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -37,11 +46,18 @@ DWIDGET_USE_NAMESPACE
 
 namespace {
 
+// The pause after the last key before the search runs.
+constexpr int searchDelayMs = 300;
+
 // Transparent base so that a pane shows the frame's background.
 void makeTransparentPane(QTextEdit *edit)
 {
     edit->setLineWidth(0);
     edit->setReadOnly(true);
+    // Read with the keyboard too; Tab goes on to the next control.
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    edit->setTabChangesFocus(true);
+    edit->setAcceptRichText(false);
     DPalette palette = DPaletteHelper::instance()->palette(edit);
     palette.setBrush(QPalette::All, QPalette::Base, QBrush(Qt::transparent, Qt::SolidPattern));
     DPaletteHelper::instance()->setPalette(edit, palette);
@@ -88,7 +104,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     auto *reloadButton = new QPushButton(leftWidget);
     reloadButton->setObjectName(QStringLiteral("reloadButton"));
     reloadButton->setFlat(true);
-    reloadButton->setToolTip(QStringLiteral("重载所有应用信息"));
+    reloadButton->setToolTip(tr("Reload all application information"));
     reloadButton->setIcon(QIcon::fromTheme(QStringLiteral("ukuu")));
     reloadButton->setIconSize(QSize(30, 30));
     reloadButton->setFixedSize(30, 30);
@@ -96,20 +112,23 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 
     m_searchEdit = new QLineEdit(leftWidget);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
-    m_searchEdit->setPlaceholderText(QStringLiteral("搜索"));
+    m_searchEdit->setPlaceholderText(tr("Search"));
     m_searchEdit->setClearButtonEnabled(true);
     toolLayout->addWidget(m_searchEdit);
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(searchDelayMs);
 
     auto *categoryButton = new QPushButton(leftWidget);
     categoryButton->setObjectName(QStringLiteral("categoryButton"));
-    categoryButton->setToolTip(QStringLiteral("展示类别"));
+    categoryButton->setToolTip(tr("Display category"));
     categoryButton->setFixedWidth(30);
     m_categoryMenu = new QMenu(categoryButton);
     m_categoryMenu->setObjectName(QStringLiteral("categoryMenu"));
-    m_showAllAction = m_categoryMenu->addAction(QStringLiteral("全部应用"));
-    m_showInstalledAction = m_categoryMenu->addAction(QStringLiteral("已安装应用"));
-    m_showGuiAppAction = m_categoryMenu->addAction(QStringLiteral("界面应用"));
-    m_showSearchResultAction = m_categoryMenu->addAction(QStringLiteral("搜索结果"));
+    m_showAllAction = m_categoryMenu->addAction(tr("All applications"));
+    m_showInstalledAction = m_categoryMenu->addAction(tr("Installed applications"));
+    m_showGuiAppAction = m_categoryMenu->addAction(tr("Applications with a window"));
+    m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
     categoryButton->setMenu(m_categoryMenu);
@@ -124,12 +143,16 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listView->setAutoFillBackground(true);
     m_listView->setItemSize(QSize(80, 48));
+    m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_listView->installEventFilter(this);
+    m_listView->viewport()->installEventFilter(this);
     m_listModel = new QStandardItemModel(this);
     m_listView->setModel(m_listModel);
     leftLayout->addWidget(m_listView, 1);
 
-    m_countLabel = new QLabel(QStringLiteral("共999个应用"), leftWidget);
+    m_countLabel = new QLabel(tr("999 applications in total"), leftWidget);
     m_countLabel->setObjectName(QStringLiteral("countLabel"));
+    m_countLabel->setTextFormat(Qt::PlainText);
     m_countLabel->setAlignment(Qt::AlignLeft);
     leftLayout->addWidget(m_countLabel);
 
@@ -148,11 +171,11 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_iconLabel->setObjectName(QStringLiteral("iconLabel"));
     m_iconLabel->setContentsMargins(5, 5, 5, 5);
     headerLayout->addWidget(m_iconLabel);
-    m_nameLabel = new QLabel(rightFrame);
+    m_nameLabel = new ElidedLabel(rightFrame);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     headerLayout->addWidget(m_nameLabel);
     headerLayout->addStretch(1);
-    auto *openButton = new DSuggestButton(QStringLiteral("打开"), rightFrame);
+    auto *openButton = new DSuggestButton(tr("Open"), rightFrame);
     openButton->setObjectName(QStringLiteral("openButton"));
     headerLayout->addWidget(openButton);
     headerLayout->addSpacing(10);
@@ -166,13 +189,19 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 
     m_paneSwitchBox = new DButtonBox(rightFrame);
     m_paneSwitchBox->setObjectName(QStringLiteral("paneSwitchBox"));
-    m_infoButton = new DButtonBoxButton(QStringLiteral("信息"), m_paneSwitchBox);
+    m_infoButton = new DButtonBoxButton(tr("Information"), m_paneSwitchBox);
     m_infoButton->setObjectName(QStringLiteral("infoButton"));
     m_infoButton->setMinimumWidth(100);
-    m_fileButton = new DButtonBoxButton(QStringLiteral("文件"), m_paneSwitchBox);
+    m_fileButton = new DButtonBoxButton(tr("Files"), m_paneSwitchBox);
     m_fileButton->setObjectName(QStringLiteral("fileButton"));
     m_fileButton->setMinimumWidth(100);
     m_paneSwitchBox->setButtonList({m_infoButton, m_fileButton}, true);
+    // Both reachable with Tab, not only the checked one.
+    m_infoButton->setFocusPolicy(Qt::StrongFocus);
+    m_fileButton->setFocusPolicy(Qt::StrongFocus);
+    // The box's buttons hand Tab on past the box; between the two it is taken here.
+    m_infoButton->installEventFilter(this);
+    m_fileButton->installEventFilter(this);
     rightLayout->addWidget(m_paneSwitchBox, 0, Qt::AlignLeft);
 
     m_infoEdit = new QTextEdit(rightFrame);
@@ -207,22 +236,31 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         actionLayout->addSpacing(10);
         return button;
     };
-    m_uninstallButton = addActionButton(QStringLiteral("卸载"), "uninstallButton");
-    QPushButton *storeButton = addActionButton(QStringLiteral("在应用商店中查看"), "storeButton");
-    QPushButton *onlineButton = addActionButton(QStringLiteral("在线获取安装包"), "onlineFetchButton");
-    QPushButton *offlineButton = addActionButton(QStringLiteral("离线获取安装包"), "offlineBuildButton");
+    m_uninstallButton = addActionButton(tr("Uninstall"), "uninstallButton");
+    QPushButton *storeButton = addActionButton(tr("View in the App Store"), "storeButton");
+    QPushButton *onlineButton = addActionButton(tr("Get the package online"), "onlineFetchButton");
+    QPushButton *offlineButton = addActionButton(tr("Get the package offline"), "offlineBuildButton");
     actionLayout->addStretch(1);
     rightLayout->addLayout(actionLayout);
     rightLayout->addSpacing(10);
 
-    connect(m_searchEdit, &QLineEdit::editingFinished, this, &AppManagerWidget::onSearchEditingFinished);
-    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
-    connect(reloadButton, &QAbstractButton::clicked, this, [this] {
-        setLoading(true);
-        Q_EMIT m_model->notifyThreadreloadAppInfos();
+    // The search runs a short pause after the last key, and at once on Return. A cleared
+    // field (its clear button included) returns to the category shown before the search.
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, &AppManagerWidget::onSearchEditingFinished);
+    connect(m_searchEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.isEmpty())
+            clearSearch();
+        else
+            m_searchTimer->start();
     });
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { startSearch(); });
+    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
+    connect(reloadButton, &QAbstractButton::clicked, this, [this] { reload(); });
     connect(m_listView, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { onListViewClicked(index); });
+    connect(m_listView, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { startAppOfRow(index); });
+    connect(m_listView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { showRowMenu(pos); });
     connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
     connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
             [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
@@ -239,10 +277,153 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(m_model, &AppManagerModel::aptTaskFinished, this,
             [this](const AptTask &task, const AptOutcome &outcome) { onAptTaskFinished(task, outcome); });
 
+    auto addShortcut = [this](const QKeySequence &keys, QWidget *scope, Qt::ShortcutContext context, const char *name,
+                              std::function<void()> handler) {
+        auto *shortcut = new QShortcut(keys, scope);
+        shortcut->setObjectName(QLatin1String(name));
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, this, std::move(handler));
+    };
+    addShortcut(QKeySequence::Find, this, Qt::WindowShortcut, "findShortcut", [this] {
+        m_searchEdit->setFocus(Qt::ShortcutFocusReason);
+        m_searchEdit->selectAll();
+    });
+    addShortcut(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, "reloadShortcut", [this] { reload(); });
+    addShortcut(QKeySequence(Qt::Key_Escape), this, Qt::WindowShortcut, "clearSearchShortcut",
+                [this] { clearSearch(); });
+    addShortcut(QKeySequence::Delete, m_listView, Qt::WidgetShortcut, "uninstallShortcut", [this] {
+        if (m_listView->currentIndex().isValid())
+            uninstallApp();
+    });
+
+    // What a screen reader says for the controls and panes that show no text of their own.
+    m_spinner->setAccessibleName(tr("Loading"));
+    reloadButton->setAccessibleName(tr("Reload"));
+    m_searchEdit->setAccessibleName(tr("Search"));
+    categoryButton->setAccessibleName(tr("Display category"));
+    m_listView->setAccessibleName(tr("Applications"));
+    m_countLabel->setAccessibleName(tr("Number of applications"));
+    m_iconLabel->setAccessibleName(tr("Application icon"));
+    m_nameLabel->setAccessibleName(tr("Application name"));
+    m_paneSwitchBox->setAccessibleName(tr("Shown pane"));
+    m_infoEdit->setAccessibleName(tr("Information"));
+    m_fileListEdit->setAccessibleName(tr("Installed files"));
+    leftWidget->setAccessibleName(tr("Application list"));
+    rightFrame->setAccessibleName(tr("Shown application"));
+
     setLoading(true);
 }
 
 AppManagerWidget::~AppManagerWidget() = default;
+
+void AppManagerWidget::reload()
+{
+    // The reload button is hidden with the content while a load runs; so is this.
+    if (m_contentWidget->isHidden())
+        return;
+    setLoading(true);
+    Q_EMIT m_model->notifyThreadreloadAppInfos();
+}
+
+void AppManagerWidget::startSearch()
+{
+    m_searchTimer->stop();
+    const QList<QAction *> categories{m_showAllAction, m_showInstalledAction, m_showGuiAppAction};
+    for (QAction *action : categories) {
+        if (action->isChecked())
+            m_categoryBeforeSearch = action;
+    }
+    ++m_searchesSent;
+    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchEdit->text());
+}
+
+void AppManagerWidget::clearSearch()
+{
+    m_searchTimer->stop();
+    m_searchEdit->clear();
+    // Results of searches already sent are not shown any more.
+    m_searchesDropped = m_searchesSent;
+    if (m_showSearchResultAction->isChecked())
+        Q_EMIT m_categoryMenu->triggered(m_categoryBeforeSearch ? m_categoryBeforeSearch : m_showAllAction);
+}
+
+bool AppManagerWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_infoButton || watched == m_fileButton) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (watched == m_infoButton && forward) {
+            m_fileButton->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == m_fileButton && key->key() == Qt::Key_Backtab) {
+            m_infoButton->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    } else if (watched == m_listView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            startAppOfRow(m_listView->currentIndex());
+            return true;
+        }
+    } else if (watched == m_listView->viewport() && event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int row = m_listView->indexAt(help->pos()).row();
+        if (row >= 0 && row < m_showingAppList.size())
+            QToolTip::showText(help->globalPos(), rowToolTip(m_showingAppList.at(row)), m_listView->viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString AppManagerWidget::rowToolTip(const AM::AppInfo &info)
+{
+    const QString version = info.isInstalled             ? info.installedPkgInfo.version
+                            : info.pkgInfoList.isEmpty() ? QString()
+                                                         : info.pkgInfoList.constFirst().version;
+    const QString text = tr("%1\nVersion %2\n%3")
+                             .arg(DisplayText::line(info.pkgName), DisplayText::line(version),
+                                  info.isInstalled ? tr("Installed") : tr("Not installed"));
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+void AppManagerWidget::startAppOfRow(const QModelIndex &index)
+{
+    const int row = index.row();
+    if (row < 0 || row >= m_showingAppList.size())
+        return;
+    if (m_showingAppList.at(row).pkgName != m_showingAppInfo.pkgName)
+        showAppInfo(m_showingAppList.at(row));
+    openApp();
+}
+
+void AppManagerWidget::showRowMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_listView->indexAt(pos);
+    const int row = index.row();
+    if (row < 0 || row >= m_showingAppList.size())
+        return;
+    m_listView->setCurrentIndex(index);
+    if (m_showingAppList.at(row).pkgName != m_showingAppInfo.pkgName)
+        showAppInfo(m_showingAppList.at(row));
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const AM::AppInfo &info = m_showingAppInfo;
+    menu->addAction(tr("Open"), this, [this] { openApp(); })->setEnabled(!info.desktopInfo.exec.isEmpty());
+    menu->addAction(tr("Information"), this, [this] { showAppInfo(m_showingAppInfo); });
+    menu->addAction(tr("Files"), this, [this] { showAppFileList(m_showingAppInfo); });
+    menu->addSeparator();
+    menu->addAction(tr("Uninstall"), this, [this] { uninstallApp(); })->setEnabled(info.isInstalled);
+    menu->addAction(tr("View in the App Store"), this, [this] { viewInStore(); });
+    menu->addAction(tr("Get the package online"), this, [this] { fetchPkgOnline(); })
+        ->setEnabled(!info.pkgInfoList.isEmpty());
+    menu->addAction(tr("Get the package offline"), this, [this] { buildPkgOffline(); })->setEnabled(info.isInstalled);
+    menu->popup(m_listView->viewport()->mapToGlobal(pos));
+}
 
 void AppManagerWidget::setLoading(bool loading)
 {
@@ -266,6 +447,12 @@ void AppManagerWidget::onLoadAppInfosFinished()
 
 void AppManagerWidget::onCategoryTriggered(QAction *action)
 {
+    // Another category ends the search: its text would only mislead.
+    if (action != m_showSearchResultAction && !m_searchEdit->text().isEmpty()) {
+        m_searchTimer->stop();
+        m_searchEdit->clear();
+        m_searchesDropped = m_searchesSent;
+    }
     const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction,
                                    m_showSearchResultAction};
     for (QAction *a : actions)
@@ -318,12 +505,17 @@ void AppManagerWidget::showSearchResult()
 
 void AppManagerWidget::onSearchEditingFinished()
 {
-    setFocus(Qt::OtherFocusReason);
-    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchEdit->text());
+    // On to the results, where Return starts the application and Delete removes it.
+    m_listView->setFocus(Qt::OtherFocusReason);
+    startSearch();
 }
 
 void AppManagerWidget::onSearchTaskFinished()
 {
+    ++m_searchesDone;
+    // Only the newest search is shown, and none that the user has cleared since.
+    if (m_searchesDone <= m_searchesDropped || m_searchesDone < m_searchesSent)
+        return;
     Q_EMIT m_categoryMenu->triggered(m_showSearchResultAction);
 }
 
@@ -355,7 +547,7 @@ void AppManagerWidget::onCreateListViewModeFinished()
             break;
         }
     }
-    m_countLabel->setText(QStringLiteral("%1：共%2个").arg(category).arg(m_showingAppList.size()));
+    m_countLabel->setText(tr("%1: %2 in total").arg(category).arg(m_showingAppList.size()));
 }
 
 void AppManagerWidget::showHeader(const AM::AppInfo &info)
@@ -363,7 +555,7 @@ void AppManagerWidget::showHeader(const AM::AppInfo &info)
     const QString iconName =
         info.desktopInfo.iconName.isEmpty() ? QStringLiteral("application-x-executable") : info.desktopInfo.iconName;
     m_iconLabel->setPixmap(QIcon::fromTheme(iconName).pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off));
-    m_nameLabel->setText(info.desktopInfo.name);
+    m_nameLabel->setFullText(DisplayText::line(info.desktopInfo.name));
 }
 
 void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
@@ -372,7 +564,7 @@ void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
     m_model->setShowingAppInfo(m_showingAppInfo);
     showHeader(m_showingAppInfo);
     m_infoButton->setChecked(true);
-    m_infoEdit->setText(formatAppInfo(m_showingAppInfo));
+    m_infoEdit->setPlainText(formatAppInfo(m_showingAppInfo));
     m_infoEdit->show();
     m_fileListEdit->hide();
 }
@@ -385,8 +577,8 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
     m_infoEdit->hide();
     QString text;
     for (const QString &path : qAsConst(m_showingAppInfo.installedPkgInfo.installedFileList))
-        text += QStringLiteral("%1\n").arg(path);
-    m_fileListEdit->setText(text);
+        text += DisplayText::bounded(path) + QLatin1Char('\n');
+    m_fileListEdit->setPlainText(text);
     m_fileListEdit->show();
 }
 
@@ -489,7 +681,7 @@ void AppManagerWidget::updateUninstallButton()
     switch (m_aptStage) {
     case AptStage::Idle:
     case AptStage::Confirming:
-        m_uninstallButton->setText(QStringLiteral("卸载"));
+        m_uninstallButton->setText(tr("Uninstall"));
         break;
     case AptStage::Planning:
         m_uninstallButton->setText(tr("Checking…"));

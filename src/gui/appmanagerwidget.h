@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class AppManagerModel;
+class ElidedLabel;
 class QAbstractButton;
 class QAction;
 class QLabel;
@@ -23,6 +24,7 @@ class QModelIndex;
 class QPushButton;
 class QStandardItemModel;
 class QTextEdit;
+class QTimer;
 
 // The whole content of the main window: tool row, application list and counter on the
 // left; header, pane switch, information or file-list pane and actions on the right.
@@ -46,8 +48,19 @@ public Q_SLOTS:
     void onSearchTaskFinished();
     void onCreateListViewModeFinished();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setLoading(bool loading);
+    void reload();
+    // Sends the field's text to the worker now.
+    void startSearch();
+    // Empties the field and shows the category that was shown before the search.
+    void clearSearch();
+    QString rowToolTip(const AM::AppInfo &info);
+    void startAppOfRow(const QModelIndex &index);
+    void showRowMenu(const QPoint &pos);
     void showAllApps();
     void showInstalledApps();
     void showGuiApps();
@@ -77,6 +90,12 @@ private:
     Dtk::Widget::DSpinner *m_spinner = nullptr;
     QWidget *m_contentWidget = nullptr;
     QLineEdit *m_searchEdit = nullptr;
+    QTimer *m_searchTimer = nullptr;
+    QAction *m_categoryBeforeSearch = nullptr;
+    // Searches sent, finished, and the last of them whose result is not wanted any more.
+    int m_searchesSent = 0;
+    int m_searchesDone = 0;
+    int m_searchesDropped = 0;
     QMenu *m_categoryMenu = nullptr;
     QAction *m_showAllAction = nullptr;
     QAction *m_showInstalledAction = nullptr;
@@ -86,7 +105,7 @@ private:
     Dtk::Widget::DListView *m_listView = nullptr;
     QLabel *m_countLabel = nullptr;
     QLabel *m_iconLabel = nullptr;
-    QLabel *m_nameLabel = nullptr;
+    ElidedLabel *m_nameLabel = nullptr;
     Dtk::Widget::DButtonBoxButton *m_infoButton = nullptr;
     Dtk::Widget::DButtonBoxButton *m_fileButton = nullptr;
     Dtk::Widget::DButtonBox *m_paneSwitchBox = nullptr;
