@@ -61,7 +61,7 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
     auto firstValue = [&](const QString &localisedKey) {
         for (const QString &key :
              {localisedKey.arg(m_localeName), localisedKey.arg(m_language), QStringLiteral("Name")}) {
-            const QString value = entry.stringValue(key, group);
+            QString value = entry.stringValue(key, group);
             if (!value.isEmpty())
                 return value;
         }
