@@ -70,6 +70,8 @@ QString describe(const AM::DesktopInfo &info)
     add(parts, "execPath", info.execPath);
     add(parts, "exec", info.exec);
     add(parts, "iconName", info.iconName);
+    if (info.terminal)
+        parts << QStringLiteral("terminal");
     return parts.join(QLatin1String(" | "));
 }
 

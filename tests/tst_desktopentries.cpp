@@ -160,6 +160,14 @@ void TestDesktopEntries::read_data()
         << "/exec-leading-blank.desktop"
         << "C"
         << "name=Blank | desktopPath=/exec-leading-blank.desktop | exec= prog --x";
+    QTest::newRow("a terminal program") << "/terminal-program.desktop"
+                                        << "C"
+                                        << "name=Vi IMproved | desktopPath=/terminal-program.desktop | execPath=vim | "
+                                           "exec=vim %F | iconName=gvim | terminal";
+    QTest::newRow("Terminal=false") << "/terminal-false.desktop"
+                                    << "C"
+                                    << "name=Viewer | desktopPath=/terminal-false.desktop | execPath=viewer | "
+                                       "exec=viewer";
     QTest::newRow("only the Desktop Entry group") << "/other-groups.desktop"
                                                   << "C"
                                                   << "name=Main | desktopPath=/other-groups.desktop";

@@ -273,6 +273,7 @@ void TestPkgDownloadDlg::noVersions()
     QCOMPARE(child<QMenu>("versionMenu")->actions().size(), 0);
     // No figures of a version that does not exist, and nothing to press.
     QCOMPARE(child<QLabel>("progressLabel")->text(), QString());
+    QVERIFY(!child<QLabel>("progressCaption")->isVisible());
     QVERIFY(!child<QProgressBar>("progressBar")->isVisible());
     QVERIFY(!child<QPushButton>("downloadButton")->isVisible());
     QVERIFY(!child<QPushButton>("downloadButton")->isEnabled());

@@ -13,6 +13,7 @@ DWIDGET_USE_NAMESPACE
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QtTest>
@@ -156,8 +157,8 @@ private Q_SLOTS:
             << QStringLiteral("界面应用")
             << QStringList{QStringLiteral("音乐"), QStringLiteral("GNU 图像处理程序"), QStringLiteral("VLC 媒体播放器")}
             << QStringLiteral("音乐");
-        // No search has run: an empty list, and the pane keeps what it showed.
-        QTest::newRow("search result") << QStringLiteral("搜索结果") << QStringList() << QStringLiteral("音乐");
+        // No search has run: an empty list, and nothing left in the pane to act on.
+        QTest::newRow("search result") << QStringLiteral("搜索结果") << QStringList() << QString();
     }
 
     void categories()
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(window.headerPicture(), iconPicture(icon));
     }
 
-    void searchWithoutHitsKeepsThePane()
+    void searchWithoutHitsClearsThePane()
     {
         AppManagerWidget widget(m_paths, nullptr);
         widget.show();
@@ -229,11 +230,19 @@ private Q_SLOTS:
             window.searchFor(text);
             QTRY_COMPARE(window.counter->text(), QStringLiteral("搜索结果：共0个"));
             QCOMPARE(window.rows(), QStringList());
-            QCOMPARE(window.name->text(), QStringLiteral("GNU 图像处理程序"));
-            QCOMPARE(window.info->toPlainText(), shownText);
-            QCOMPARE(widget.model()->getShowingAppInfo().pkgName, QStringLiteral("gimp"));
+            QCOMPARE(window.name->text(), QString());
+            QCOMPARE(window.info->toPlainText(), QString());
+            QCOMPARE(widget.model()->getShowingAppInfo().pkgName, QString());
+            // nothing to act on, and the actions say so
+            auto *uninstall = widget.findChild<QPushButton *>(QStringLiteral("uninstallButton"));
+            QVERIFY(!uninstall->toolTip().isEmpty());
+            QSignalSpy plans(widget.model(), &AppManagerModel::notifyThreadPlanAptTask);
+            uninstall->click();
+            QCOMPARE(plans.count(), 0);
             window.searchFor(QStringLiteral("gimp"));
             QTRY_COMPARE(window.counter->text(), QStringLiteral("搜索结果：共1个"));
+            QCOMPARE(window.info->toPlainText(), shownText);
+            QVERIFY(uninstall->toolTip().isEmpty());
         }
     }
 

@@ -89,7 +89,10 @@ private Q_SLOTS:
         QVERIFY(!widget.findChild<DSpinner *>(QStringLiteral("spinner"))->isHidden());
         QVERIFY(loaded.wait(10000));
         waitUntilLoaded(widget);
-        QCOMPARE(checkedCategories(widget), QStringList{QStringLiteral("全部应用")});
+        // the reload keeps the category the user looked at
+        QTRY_COMPARE(widget.findChild<QLabel *>(QStringLiteral("countLabel"))->text(),
+                     QStringLiteral("已安装应用：共0个"));
+        QCOMPARE(checkedCategories(widget), QStringList{QStringLiteral("已安装应用")});
     }
 
     void pickingACategory_data()
@@ -143,16 +146,25 @@ private Q_SLOTS:
                      QStringLiteral("搜索结果：共0个"));
     }
 
-    // With nothing shown yet the removal has nothing to act on and says so; APT is not asked.
+    // With nothing shown the actions have nothing to act on and say so; nothing runs.
     void actionsBeforeAnyApplication()
     {
         AppManagerWidget widget(m_paths, nullptr);
         widget.show();
         waitUntilLoaded(widget);
         QSignalSpy plans(widget.model(), &AppManagerModel::notifyThreadPlanAptTask);
-        widget.findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
+        QSignalSpy stores(widget.model(), &AppManagerModel::storeCallFinished);
+        auto *outcome = widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"));
+        for (const char *name : {"openButton", "uninstallButton", "storeButton"}) {
+            auto *button = widget.findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY2(!button->toolTip().isEmpty(), name);
+            outcome->clear();
+            button->click();
+            QVERIFY2(outcome->text() == AppManagerWidget::tr("No application is selected."),
+                     qPrintable(QLatin1String(name) + outcome->text()));
+        }
         QCOMPARE(plans.count(), 0);
-        QVERIFY(!widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text().isEmpty());
+        QCOMPARE(stores.count(), 0);
     }
 
     // Disabled while the build runs, retitled with its outcome, gone once closed.
@@ -173,6 +185,9 @@ private Q_SLOTS:
             },
             Qt::QueuedConnection);
         entered.acquire();
+        AM::AppInfo shown;
+        shown.pkgName = QStringLiteral("zelk-empty");
+        widget.showAppInfo(shown);
         widget.findChild<QPushButton *>(QStringLiteral("offlineBuildButton"))->click();
         QCOMPARE(requests.count(), 1);
 
@@ -181,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QVERIFY(!dialog->isEnabled());
-        QCOMPARE(dialog->title(), QStringLiteral("安装包构建中..."));
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-empty安装包构建中..."));
         QStringList texts;
         for (const QLabel *label : dialog->findChildren<QLabel *>())
             texts << label->text();
@@ -191,7 +206,8 @@ private Q_SLOTS:
         QVERIFY(finished.wait(10000));
         QTRY_VERIFY(dialog->isEnabled());
         const bool successed = finished.at(0).at(0).toBool();
-        QCOMPARE(dialog->title(), successed ? QStringLiteral("安装包构建成功") : QStringLiteral("安装包构建失败"));
+        QCOMPARE(dialog->title(),
+                 successed ? QStringLiteral("zelk-empty安装包构建成功") : QStringLiteral("zelk-empty安装包构建失败"));
 
         const int okIndex = dialog->getButtonIndexByText(QStringLiteral("确定"));
         QVERIFY(okIndex >= 0);

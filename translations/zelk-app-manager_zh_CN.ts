@@ -29,6 +29,21 @@
     </message>
 </context>
 <context>
+    <name>AppManagerModel</name>
+    <message>
+        <source>The application store cannot be reached: %1</source>
+        <translation>无法连接应用商店：%1</translation>
+    </message>
+    <message>
+        <source>The application store (D-Bus service com.home.appstore.client) did not answer: %1</source>
+        <translation>应用商店（D-Bus 服务 com.home.appstore.client）没有响应：%1</translation>
+    </message>
+    <message>
+        <source>exit code %1</source>
+        <translation>退出码 %1</translation>
+    </message>
+</context>
+<context>
     <name>AppManagerWidget</name>
     <message>
         <source>No application is selected.</source>
@@ -165,6 +180,18 @@ Version %2
     <message>
         <source>%1: %2 in total</source>
         <translation>%1：共%2个</translation>
+    </message>
+    <message>
+        <source>%1 has no command to start it with.</source>
+        <translation>%1 没有可用于启动的命令。</translation>
+    </message>
+    <message>
+        <source>%1 runs in a terminal, and no terminal emulator (x-terminal-emulator) is installed.</source>
+        <translation>%1 需要在终端中运行，但没有安装终端模拟器（x-terminal-emulator）。</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>无法启动 %1：%2</translation>
     </message>
 </context>
 <context>

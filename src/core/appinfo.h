@@ -40,6 +40,7 @@ struct DesktopInfo
     QString execPath;
     QString exec;
     QString iconName;
+    bool terminal = false; // "Terminal=true": the program runs in a terminal emulator
 };
 
 // One package with its repository versions, its installed version and its desktop entry.

@@ -2,11 +2,13 @@
 #include "appmanagermodel.h"
 
 #include "appmanagerjob.h"
-#include "commandsequence.h"
 #include "logsignature.h"
 #include "packagename.h"
 #include "pkginfotext.h"
+#include "processrunner.h"
+#include "systemwatch.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QStandardItemModel>
 #include <QThread>
@@ -70,6 +72,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     connect(m_job, &AppManagerJob::buildPkgReported, this, &AppManagerModel::buildPkgReported);
     connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
 
+    m_watch = new SystemWatch(m_paths, this);
     m_thread->start(QThread::InheritPriority);
 }
 
@@ -162,18 +165,37 @@ void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
         return;
     }
     // The store may not answer: run its two calls in the background, one after the other.
-    auto *calls = new CommandSequence(storeCommands(m_paths.storeProgram, pkgName), m_paths.waitStepMs, this);
+    auto *calls = new ProcessRunner(storeCommands(m_paths.storeProgram, pkgName), m_paths.waitStepMs, this);
+    connect(calls, &ProcessRunner::finished, this, [this, pkgName](const QVector<ProcessRunner::Result> &results) {
+        Q_EMIT storeCallFinished(pkgName, storeFailure(results.value(0)));
+    });
     calls->start();
 }
 
-QList<CommandSequence::Command> AppManagerModel::storeCommands(const QString &program, const QString &pkgName)
+QString AppManagerModel::storeFailure(const ProcessRunner::Result &call)
+{
+    if (call.exitedCleanly())
+        return QString();
+    if (!call.started)
+        return QCoreApplication::translate("AppManagerModel", "The application store cannot be reached: %1")
+            .arg(call.failure);
+    // qdbus says "Service '...' does not exist." when the store is not running or not installed
+    const QString said = call.errorText().trimmed();
+    return QCoreApplication::translate("AppManagerModel",
+                                       "The application store (D-Bus service com.home.appstore.client) did not "
+                                       "answer: %1")
+        .arg(said.isEmpty() ? QCoreApplication::translate("AppManagerModel", "exit code %1").arg(call.exitCode) : said);
+}
+
+QVector<ProcessCommand> AppManagerModel::storeCommands(const QString &program, const QString &pkgName)
 {
     const QString service = QStringLiteral("com.home.appstore.client");
     const QString path = QStringLiteral("/com/home/appstore/client");
     return {
         {program,
          {service, path, QStringLiteral("com.home.appstore.client.openBusinessUri"),
-          QStringLiteral("app_detail_info/%1").arg(pkgName)}},
-        {program, {service, path, QStringLiteral("com.home.appstore.client.newInstence")}},
+          QStringLiteral("app_detail_info/%1").arg(pkgName)},
+         QString()},
+        {program, {service, path, QStringLiteral("com.home.appstore.client.newInstence")}, QString()},
     };
 }

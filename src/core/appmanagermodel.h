@@ -6,7 +6,8 @@
 #include "aptrun.h"
 #include "apttask.h"
 #include "buildreport.h"
-#include "commandsequence.h"
+#include "processcommand.h"
+#include "processrunner.h"
 #include "systempaths.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class AppManagerJob;
+class SystemWatch;
 class QStandardItemModel;
 class QThread;
 
@@ -47,7 +49,12 @@ public:
     // stall the window.
     void releaseOnWorker(QList<AM::AppInfo> list);
     // The store client's two calls for a package's page.
-    static QList<CommandSequence::Command> storeCommands(const QString &program, const QString &pkgName);
+    static QVector<ProcessCommand> storeCommands(const QString &program, const QString &pkgName);
+    // Why the store did not open the page, from the result of its first call; empty when it did.
+    static QString storeFailure(const ProcessRunner::Result &call);
+
+    // Tells when the package database changed, so that the view can follow.
+    SystemWatch *systemWatch() const { return m_watch; }
 
     // The worker object; tests post work to it to hold the worker thread.
     AppManagerJob *job() const { return m_job; }
@@ -79,6 +86,9 @@ Q_SIGNALS:
     void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
     void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
+    // The store calls for a package's page are over; reason says why the page could not be
+    // opened (no store client, its D-Bus service not there), empty when it was.
+    void storeCallFinished(QString pkgName, QString reason);
 
 private:
     SystemPaths m_paths;
@@ -86,4 +96,5 @@ private:
     // Deleted on the worker thread as it ends, when its thread's finished signal comes.
     AppManagerJob *m_job = nullptr;
     std::unique_ptr<QThread> m_thread;
+    SystemWatch *m_watch = nullptr;
 };

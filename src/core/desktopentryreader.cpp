@@ -81,5 +81,6 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
     info.exec = entry.stringValue(QStringLiteral("Exec"), group);
     info.execPath = info.exec.section(QLatin1Char(' '), 0, 0);
     info.iconName = entry.stringValue(QStringLiteral("Icon"), group);
+    info.terminal = entry.stringValue(QStringLiteral("Terminal"), group).trimmed() == QLatin1String("true");
     return info;
 }

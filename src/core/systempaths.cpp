@@ -20,6 +20,8 @@ SystemPaths layout(const QString &root, const QString &desktop, const QString &t
     p.aptListsDir = root + QStringLiteral("/var/lib/apt/lists");
     p.docDir = root + QStringLiteral("/usr/share/doc");
     p.dpkgDiversions = root + QStringLiteral("/var/lib/dpkg/diversions");
+    p.dpkgLockFile = root + QStringLiteral("/var/lib/dpkg/lock-frontend");
+    p.procLocks = QStringLiteral("/proc/locks");
     p.desktopEntryPrefix = QStringLiteral("/usr/share/applications/");
     p.appsEntryPattern = QStringLiteral("/opt/apps/%1/entries/applications/");
     p.fileRoot = root;
@@ -31,6 +33,7 @@ SystemPaths layout(const QString &root, const QString &desktop, const QString &t
     p.privilegedProgram = QStringLiteral("pkexec");
     p.storeProgram = QStringLiteral("qdbus");
     p.waitStepMs = 30000;
+    p.settleMs = 1500;
     return p;
 }
 

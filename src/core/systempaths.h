@@ -16,6 +16,8 @@ struct SystemPaths
     QString aptListsDir;       // /var/lib/apt/lists
     QString docDir;            // /usr/share/doc
     QString dpkgDiversions;    // /var/lib/dpkg/diversions
+    QString dpkgLockFile;      // /var/lib/dpkg/lock-frontend: held by apt and dpkg while they change the system
+    QString procLocks;         // /proc/locks: the kernel's list of file locks, which anyone may read
     // Desktop entries are looked for below these prefixes of the installed-file list;
     // the files themselves are opened under fileRoot.
     QString desktopEntryPrefix; // /usr/share/applications/
@@ -34,6 +36,7 @@ struct SystemPaths
     QString rebuildProgram; // /usr/libexec/zelk-app-manager/zelk-app-manager-rebuild
     QString storeProgram;   // qdbus
     int waitStepMs = 30000; // the system's wait step for child processes and network waits
+    int settleMs = 1500;    // quiet time after a change to the package database before the view reloads
 
     // The real system, with the home directory as it is now.
     static SystemPaths system();

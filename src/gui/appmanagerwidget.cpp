@@ -10,6 +10,8 @@
 #include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
+#include "processrunner.h"
+#include "systemwatch.h"
 
 #include <DDialog>
 #include <DFrame>
@@ -28,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -176,6 +177,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     headerLayout->addWidget(m_nameLabel);
     headerLayout->addStretch(1);
     auto *openButton = new DSuggestButton(tr("Open"), rightFrame);
+    m_actionButtons << openButton;
     openButton->setObjectName(QStringLiteral("openButton"));
     headerLayout->addWidget(openButton);
     headerLayout->addSpacing(10);
@@ -234,6 +236,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         button->setMaximumWidth(170);
         actionLayout->addWidget(button);
         actionLayout->addSpacing(10);
+        m_actionButtons << button;
         return button;
     };
     m_uninstallButton = addActionButton(tr("Uninstall"), "uninstallButton");
@@ -256,6 +259,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(m_searchTimer, &QTimer::timeout, this, [this] { startSearch(); });
     connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
     connect(reloadButton, &QAbstractButton::clicked, this, [this] { reload(); });
+    connect(m_model->systemWatch(), &SystemWatch::changed, this, [this] { reloadKeepingView(false); });
     connect(m_listView, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { onListViewClicked(index); });
     connect(m_listView, &QAbstractItemView::doubleClicked, this,
@@ -272,6 +276,8 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
     connect(m_model, &AppManagerModel::createListViewModeFinished, this,
             &AppManagerWidget::onCreateListViewModeFinished);
+    connect(m_model, &AppManagerModel::storeCallFinished, this,
+            [this](const QString &, const QString &reason) { showOutcome(reason, !reason.isEmpty()); });
     connect(m_model, &AppManagerModel::aptTaskPlanned, this,
             [this](const AptTask &task, const AptPlan &plan) { onAptTaskPlanned(task, plan); });
     connect(m_model, &AppManagerModel::aptTaskFinished, this,
@@ -312,6 +318,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     rightFrame->setAccessibleName(tr("Shown application"));
 
     setLoading(true);
+    updateActions();
 }
 
 AppManagerWidget::~AppManagerWidget() = default;
@@ -321,8 +328,7 @@ void AppManagerWidget::reload()
     // The reload button is hidden with the content while a load runs; so is this.
     if (m_contentWidget->isHidden())
         return;
-    setLoading(true);
-    Q_EMIT m_model->notifyThreadreloadAppInfos();
+    reloadKeepingView(true);
 }
 
 void AppManagerWidget::startSearch()
@@ -334,7 +340,8 @@ void AppManagerWidget::startSearch()
             m_categoryBeforeSearch = action;
     }
     ++m_searchesSent;
-    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchEdit->text());
+    m_searchText = m_searchEdit->text();
+    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchText);
 }
 
 void AppManagerWidget::clearSearch()
@@ -441,8 +448,60 @@ void AppManagerWidget::setLoading(bool loading)
 void AppManagerWidget::onLoadAppInfosFinished()
 {
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
-    Q_EMIT m_categoryMenu->triggered(m_showAllAction);
+    m_reloading = false;
+    if (m_restorePending) {
+        m_restorePending = false;
+        restoreView(m_restore);
+    } else {
+        Q_EMIT m_categoryMenu->triggered(m_showAllAction);
+    }
     setLoading(false);
+    m_loaded = true;
+    if (std::exchange(m_reloadAgain, false))
+        reloadKeepingView(false);
+}
+
+void AppManagerWidget::reloadKeepingView(bool busy)
+{
+    if (busy)
+        setLoading(true);
+    if (m_reloading) {
+        m_reloadAgain = true;
+        return;
+    }
+    m_reloading = true;
+    // Before the first load ends there is no view of the user's to keep.
+    if (m_loaded && !m_restorePending) {
+        m_restore = currentView();
+        m_restorePending = true;
+    }
+    Q_EMIT m_model->notifyThreadreloadAppInfos();
+}
+
+AppManagerWidget::ViewState AppManagerWidget::currentView() const
+{
+    ViewState view;
+    for (QAction *action : m_categoryMenu->actions()) {
+        if (action->isChecked())
+            view.category = action;
+    }
+    view.searchText = m_searchText;
+    view.selected = m_selectAfterList.isEmpty() ? m_showingAppInfo.pkgName : m_selectAfterList;
+    view.pane = m_pane;
+    return view;
+}
+
+void AppManagerWidget::restoreView(const ViewState &view)
+{
+    m_selectAfterList = view.selected;
+    m_nextPane = view.pane;
+    if (view.category == m_showSearchResultAction) {
+        // The results of the old records would show what was: the search runs again.
+        ++m_searchesSent;
+        Q_EMIT m_model->notifyThreadStartSearchTask(view.searchText);
+        return;
+    }
+    Q_EMIT m_categoryMenu->triggered(view.category ? view.category : m_showAllAction);
 }
 
 void AppManagerWidget::onCategoryTriggered(QAction *action)
@@ -532,12 +591,28 @@ void AppManagerWidget::onCreateListViewModeFinished()
         if (m_listModel)
             m_listModel->deleteLater();
         m_listModel = newModel;
+        connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &current) { onCurrentRowChanged(current); });
     }
 
     m_model->releaseOnWorker(std::exchange(m_showingAppList, m_model->getShowingAppInfoList()));
+    const QString wanted = std::exchange(m_selectAfterList, QString());
+    const Pane pane = std::exchange(m_nextPane, Pane::Info);
     if (!m_showingAppList.isEmpty()) {
-        m_listView->setCurrentIndex(m_listModel->index(0, 0));
-        showAppInfo(m_showingAppList.constFirst());
+        // The application shown before, or where it stood in the list (name order) when it is gone.
+        int row = 0;
+        if (!wanted.isEmpty()) {
+            while (row < m_showingAppList.size() - 1 && m_showingAppList.at(row).pkgName < wanted)
+                ++row;
+        }
+        const QModelIndex index = m_listModel->index(row, 0);
+        m_settingCurrent = true;
+        m_listView->setCurrentIndex(index);
+        m_settingCurrent = false;
+        m_listView->scrollTo(index);
+        showRow(row, pane);
+    } else {
+        clearPane();
     }
 
     QString category;
@@ -548,6 +623,47 @@ void AppManagerWidget::onCreateListViewModeFinished()
         }
     }
     m_countLabel->setText(tr("%1: %2 in total").arg(category).arg(m_showingAppList.size()));
+}
+
+void AppManagerWidget::onCurrentRowChanged(const QModelIndex &current)
+{
+    // Whatever made the row current (a click, the arrows, Home/End, a page, type-ahead), the
+    // pane and so every action follow it.
+    if (m_settingCurrent || !current.isValid())
+        return;
+    showRow(current.row(), m_pane);
+}
+
+void AppManagerWidget::showRow(int row, Pane pane)
+{
+    if (row < 0 || row >= m_showingAppList.size())
+        return;
+    if (pane == Pane::Files)
+        showAppFileList(m_showingAppList.at(row));
+    else
+        showAppInfo(m_showingAppList.at(row));
+}
+
+void AppManagerWidget::clearPane()
+{
+    m_showingAppInfo = AM::AppInfo();
+    m_model->setShowingAppInfo(m_showingAppInfo);
+    m_iconLabel->clear();
+    m_nameLabel->clear();
+    m_infoEdit->clear();
+    m_fileListEdit->clear();
+    updateActions();
+}
+
+void AppManagerWidget::updateActions()
+{
+    // Without an application each action still answers, saying that there is nothing to act
+    // on; the tooltips say it before.
+    const bool shown = !m_showingAppInfo.pkgName.isEmpty();
+    for (QPushButton *button : qAsConst(m_actionButtons)) {
+        button->setEnabled(button != m_uninstallButton || m_aptStage == AptStage::Idle);
+        button->setToolTip(shown ? QString() : tr("No application is selected."));
+    }
 }
 
 void AppManagerWidget::showHeader(const AM::AppInfo &info)
@@ -561,6 +677,8 @@ void AppManagerWidget::showHeader(const AM::AppInfo &info)
 void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
 {
     m_showingAppInfo = info;
+    m_pane = Pane::Info;
+    updateActions();
     m_model->setShowingAppInfo(m_showingAppInfo);
     showHeader(m_showingAppInfo);
     m_infoButton->setChecked(true);
@@ -572,6 +690,8 @@ void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
 void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
 {
     m_showingAppInfo = info;
+    m_pane = Pane::Files;
+    updateActions();
     showHeader(m_showingAppInfo);
     m_fileButton->setChecked(true);
     m_infoEdit->hide();
@@ -606,12 +726,33 @@ void AppManagerWidget::onPaneSwitchClicked(QAbstractButton *button)
 
 void AppManagerWidget::openApp()
 {
-    // Started without files or URLs, so the field codes go; no shell takes part.
-    QStringList args = ExecCommand::arguments(m_showingAppInfo.desktopInfo.exec);
-    if (args.isEmpty())
+    const AM::DesktopInfo &entry = m_showingAppInfo.desktopInfo;
+    const QString name = entry.name.isEmpty() ? m_showingAppInfo.pkgName : entry.name;
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
         return;
+    }
+    // Started without files or URLs, so the field codes go; no shell takes part.
+    if (ExecCommand::arguments(entry.exec).isEmpty()) {
+        showOutcome(tr("%1 has no command to start it with.").arg(name), true);
+        return;
+    }
+    const QString terminal = entry.terminal ? ExecCommand::terminalEmulator(
+                                 qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                 [](const QString &program) { return !ProcessRunner::resolve(program).isEmpty(); })
+                                            : QString();
+    QStringList args = ExecCommand::launchArguments(entry.exec, entry.terminal, terminal);
+    if (args.isEmpty()) {
+        showOutcome(tr("%1 runs in a terminal, and no terminal emulator (x-terminal-emulator) is installed.").arg(name),
+                    true);
+        return;
+    }
     const QString program = args.takeFirst();
-    QProcess::startDetached(program, args);
+    QString failure;
+    if (!ProcessRunner::startDetached({program, args, QString()}, &failure))
+        showOutcome(tr("%1 could not be started: %2").arg(name, failure), true);
+    else
+        showOutcome(QString(), false);
 }
 
 void AppManagerWidget::uninstallApp()
@@ -661,10 +802,9 @@ void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &
     m_aptStage = AptStage::Idle;
     updateUninstallButton();
     showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
-    if (outcome.kind == AptOutcome::Kind::Done) {
-        setLoading(true);
-        Q_EMIT m_model->notifyThreadreloadAppInfos();
-    }
+    // The view follows the system by itself; this change is known already.
+    if (outcome.kind == AptOutcome::Kind::Done)
+        m_model->systemWatch()->poke();
 }
 
 void AppManagerWidget::showOutcome(const QString &text, bool failed)
@@ -690,11 +830,15 @@ void AppManagerWidget::updateUninstallButton()
         m_uninstallButton->setText(tr("Removing…"));
         break;
     }
-    m_uninstallButton->setEnabled(m_aptStage == AptStage::Idle);
+    updateActions();
 }
 
 void AppManagerWidget::viewInStore()
 {
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
+        return;
+    }
     m_model->openStoreAppDetailPage(m_showingAppInfo.pkgName);
 }
 

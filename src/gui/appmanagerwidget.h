@@ -69,6 +69,26 @@ private:
     void onLoadAppInfosFinished();
     void showHeader(const AM::AppInfo &info);
 
+    // What the user looks at, kept across a reload.
+    enum class Pane { Info, Files };
+    struct ViewState
+    {
+        QAction *category = nullptr;
+        QString searchText;
+        QString selected; // package name
+        Pane pane = Pane::Info;
+    };
+    ViewState currentView() const;
+    void restoreView(const ViewState &view);
+    // Reloads everything and then shows the same view; busy: with the spinner in its place.
+    void reloadKeepingView(bool busy);
+    void onCurrentRowChanged(const QModelIndex &current);
+    void showRow(int row, Pane pane);
+    // Nothing to show: an empty list.
+    void clearPane();
+    // The actions as the shown application allows.
+    void updateActions();
+
     // Application actions.
     void onListViewClicked(const QModelIndex &index);
     void onPaneSwitchClicked(QAbstractButton *button);
@@ -112,6 +132,17 @@ private:
     QTextEdit *m_infoEdit = nullptr;
     QTextEdit *m_fileListEdit = nullptr;
     QPushButton *m_uninstallButton = nullptr;
+    QList<QPushButton *> m_actionButtons; // open, uninstall, store, online and offline fetch
+    bool m_loaded = false;                // the first load has ended
+    bool m_reloading = false;
+    bool m_reloadAgain = false; // the system changed again while a reload ran
+    bool m_restorePending = false;
+    ViewState m_restore;       // shown again when the reload ends
+    QString m_searchText;      // of the last search
+    QString m_selectAfterList; // made current when the next list arrives
+    Pane m_nextPane = Pane::Info;
+    Pane m_pane = Pane::Info;
+    bool m_settingCurrent = false;
     QLabel *m_outcomeLabel = nullptr;
     // The one APT task on its way (planned or running); only one at a time, as dpkg allows.
     enum class AptStage { Idle, Planning, Confirming, Running };

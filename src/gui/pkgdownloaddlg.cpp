@@ -106,7 +106,9 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
 
     auto *progressLayout = new QHBoxLayout;
     progressLayout->addSpacing(10);
-    progressLayout->addWidget(new QLabel(QStringLiteral("已下载/总大小："), this));
+    auto *progressCaption = new QLabel(QStringLiteral("已下载/总大小："), this);
+    progressCaption->setObjectName(QStringLiteral("progressCaption"));
+    progressLayout->addWidget(progressCaption);
     m_progressLabel = new QLabel(this);
     m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
     m_progressLabel->setTextFormat(Qt::PlainText);
@@ -158,6 +160,7 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
         m_downloadButton->hide();
         m_cancelButton->hide();
         m_progressBar->hide();
+        progressCaption->hide();
         m_infoEdit->setPlainText(DisplayText::bounded(
             tr("No repository offers a version of %1, so there is nothing to download.").arg(m_appInfo.pkgName)));
     }
