@@ -22,11 +22,12 @@ struct PkgInfo
     QString homepage;
     QString depends;
     QString description;
-    QStringList installedFileList; // only in the installed version
-    QString sha256;                // digest of the package file, from the repository's "SHA256" field
-    QString suite;                 // the repository's suite (bookworm-security), from its list's name
-    QString priority;              // "required", "important", "standard", "optional", "extra"
-    bool essential = false;        // "Essential: yes": dpkg and APT refuse to remove it lightly
+    QStringList installedFileList;      // only in the installed version
+    QString sha256;                     // digest of the package file, from the repository's "SHA256" field
+    QString suite;                      // the repository's suite (bookworm-security), from its list's name
+    QString priority;                   // "required", "important", "standard", "optional", "extra"
+    bool essential = false;             // "Essential: yes": dpkg and APT refuse to remove it lightly
+    bool descriptionTranslated = false; // description taken from one of APT's Translation files
 };
 
 // What an application's desktop entry says.

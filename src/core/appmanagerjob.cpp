@@ -2,7 +2,11 @@
 #include "appmanagerjob.h"
 
 #include "appsearch.h"
+#include "aptlistname.h"
+#include "controlparagraphreader.h"
 #include "controlrecordparser.h"
+#include "decompressingdevice.h"
+#include "descriptiontranslations.h"
 #include "desktopentryreader.h"
 #include "dpkginfofiles.h"
 #include "filedownload.h"
@@ -15,6 +19,7 @@
 #include "planreview.h"
 #include "processrunner.h"
 #include "rebuildcommand.h"
+#include "regularfile.h"
 #include "sourcelistreader.h"
 
 #include <QCoreApplication>
@@ -23,15 +28,20 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStandardItemModel>
 #include <QThread>
 
 #include <unistd.h>
 
+#include <new>
+
 namespace {
 
 using AppInfoMap = QMap<QString, AM::AppInfo>;
+
+// Far beyond any real file of its kind; a larger one is no such file.
+constexpr qint64 kMaxSourceListSize = 16 * 1024 * 1024;
+constexpr qint64 kMaxInstalledFileListSize = 256 * 1024 * 1024;
 
 // The entry of a package, created when missing.
 AppInfoMap::iterator entryOf(AppInfoMap &map, const QString &name)
@@ -120,14 +130,59 @@ void AppManagerJob::reloadAppInfos()
     reloadSourceUrlList();
 
     const QDir listsDir(m_paths.aptListsDir);
-    const QStringList names = listsDir.entryList(QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        if (name.endsWith(QLatin1String("_Packages")))
-            loadSrvAppInfosFromFile(m_catalogue.map(), QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name));
+    const AptListName::Selection lists = AptListName::select(listsDir.entryList(QDir::Files | QDir::NoDotAndDotDot));
+    loadTranslations(lists.translations);
+    for (const QString &name : lists.packageLists) {
+        const QString path = QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name);
+        try {
+            loadSrvAppInfosFromFile(m_catalogue.map(), path);
+        } catch (const std::bad_alloc &) {
+            qDebug() << AM_SIGNATURE << path << "out of memory: the rest of it is not read";
+        }
     }
-    loadInstalledAppInfosFromFile(m_catalogue.map(), m_paths.dpkgStatusFile);
+    m_translations.reset();
+    try {
+        loadInstalledAppInfosFromFile(m_catalogue.map(), m_paths.dpkgStatusFile);
+    } catch (const std::bad_alloc &) {
+        qDebug() << AM_SIGNATURE << m_paths.dpkgStatusFile << "out of memory: the rest of it is not read";
+    }
     m_catalogue.finishReload();
     Q_EMIT loadAppInfosFinished();
+}
+
+void AppManagerJob::loadTranslations(const QStringList &names)
+{
+    const char *const signature = AM_SIGNATURE;
+    m_translations =
+        std::make_unique<DescriptionTranslations>(DescriptionTranslations::languagesFor(QLocale::system().name()));
+    for (const QString &name : names) {
+        const QString language = DescriptionTranslations::languageOfFile(AptListName::stem(name));
+        // Only the repositories that the source lists name count, as for their package lists.
+        if (!m_translations->wants(language) || AptListName::sourceOf(name, m_sourceUrlList) < 0)
+            continue;
+        const QString path = QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name);
+        QFile file;
+        QString error;
+        if (!RegularFile::open(file, path, error)) {
+            qDebug() << signature << "open" << path << "failed!" << error;
+            continue;
+        }
+        DecompressingDevice device(&file, DecompressingDevice::formatOf(name));
+        device.open(QIODevice::ReadOnly);
+        int longLines = 0;
+        int count = 0;
+        try {
+            count = m_translations->read(device, language, &longLines);
+        } catch (const std::bad_alloc &) {
+            qDebug() << signature << path << "out of memory: the rest of it is not read";
+        }
+        if (device.isDamaged())
+            qDebug() << signature << path << "damaged, read up to the damage:" << device.errorString();
+        if (longLines > 0)
+            qDebug() << signature << path << "records left out, with a line longer than"
+                     << ControlParagraphReader::kMaxLineLength << "bytes:" << longLines;
+        qInfo() << signature << path << count;
+    }
 }
 
 void AppManagerJob::reloadSourceUrlList()
@@ -138,20 +193,27 @@ void AppManagerJob::reloadSourceUrlList()
     const QDir dir(m_paths.aptSourcesListDir);
     const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
+        // APT reads only *.list and *.sources; backups and switched-off files stay unread.
+        if (!SourceListReader::isSourceFileName(name))
+            continue;
         const QString path = QStringLiteral("%1/%2").arg(m_paths.aptSourcesListDir, name);
         qInfo() << AM_SIGNATURE << path;
         m_sourceUrlList += readSourceUrlList(path);
     }
+    m_sourceDownloadBases.clear();
+    for (const QString &url : qAsConst(m_sourceUrlList))
+        m_sourceDownloadBases.append(SourceListReader::downloadBase(url, m_paths));
 }
 
 QList<QString> AppManagerJob::readSourceUrlList(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << AM_SIGNATURE << file.fileName() << "open failed!";
+    QByteArray data;
+    QString error;
+    if (!RegularFile::read(path, kMaxSourceListSize, data, error)) {
+        qDebug() << AM_SIGNATURE << path << "open failed!" << error;
         return {};
     }
-    return SourceListReader::parse(file.readAll());
+    return SourceListReader::parse(data, path);
 }
 
 bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QString &path)
@@ -162,18 +224,33 @@ bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QStri
 bool AppManagerJob::readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink)
 {
     const char *const signature = LogSignature::getPkgInfoListFromFile;
-    const QString url = ControlRecordParser::repositoryUrl(path, m_sourceUrlList);
+    const bool isStatusFile = path == m_paths.dpkgStatusFile;
+    // The status file takes the first source's address, for a Filename line it might have.
+    const int source =
+        isStatusFile ? (m_sourceUrlList.isEmpty() ? -1 : 0) : AptListName::sourceOf(path, m_sourceUrlList);
+    const QString url = source < 0 ? QString() : m_sourceDownloadBases.value(source);
     qInfo() << signature << url;
     // A package list of a repository that no source list names is of no use.
-    if (path != m_paths.dpkgStatusFile && url.isEmpty())
+    if (!isStatusFile && source < 0)
         return true;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        qDebug() << signature << "open" << file.fileName() << "failed!";
+    QFile file;
+    QString error;
+    if (!RegularFile::open(file, path, error)) {
+        qDebug() << signature << "open" << path << "failed!" << error;
         return false;
     }
-    ControlRecordParser::parse(file, url, sink);
+    DecompressingDevice device(&file, DecompressingDevice::formatOf(path));
+    device.open(QIODevice::ReadOnly);
+    const ControlRecordParser::Outcome outcome =
+        ControlRecordParser::parse(device, url, sink, isStatusFile ? nullptr : m_translations.get());
+    if (device.isDamaged())
+        qDebug() << signature << path << "damaged, read up to the damage:" << device.errorString();
+    if (outcome.longLines > 0)
+        qDebug() << signature << path << "records left out, with a line longer than"
+                 << ControlParagraphReader::kMaxLineLength << "bytes:" << outcome.longLines;
+    for (const QString &name : outcome.invalidStatus)
+        qDebug() << signature << path << "left out" << name << "whose Status is not dpkg's";
     qInfo() << signature << "end";
     return true;
 }
@@ -189,7 +266,12 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
     bool haveNext = false;
     int count = 0;
     const QString suite = ControlRecordParser::suiteOf(path);
+    const char *const signature = AM_SIGNATURE;
     readPkgInfoFile(path, [&](AM::PkgInfo &record) {
+        if (!PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
+            qDebug() << signature << path << "left out a record whose name is no package name:" << record.pkgName;
+            return;
+        }
         ++count;
         record.suite = suite;
         const AppCatalogue::Hold hold = m_catalogue.hold();
@@ -206,7 +288,7 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
         app.pkgInfoList.append(AM::PkgInfo());
         std::swap(app.pkgInfoList.last(), record);
     });
-    qInfo() << AM_SIGNATURE << count;
+    qInfo() << signature << count;
 }
 
 void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path)
@@ -214,6 +296,11 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
     QList<AM::PkgInfo> records;
     getPkgInfoListFromFile(records, path);
     for (const AM::PkgInfo &record : qAsConst(records)) {
+        // The name becomes the path of its files in dpkg's info folder.
+        if (!PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
+            qDebug() << AM_SIGNATURE << path << "left out a record whose name is no package name:" << record.pkgName;
+            continue;
+        }
         // Held for the whole record, file list and desktop entry included, and no longer.
         const AppCatalogue::Hold hold = m_catalogue.hold();
         AM::AppInfo &app = infosMap[record.pkgName];
@@ -226,12 +313,14 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
 
 QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const QString &arch)
 {
-    QFile file(DpkgInfoFiles::path(m_paths, pkgName, arch, QStringLiteral("list")));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << LogSignature::getAppInstalledFileList << "open" << file.fileName() << "failed!";
+    const QString path = DpkgInfoFiles::path(m_paths, pkgName, arch, QStringLiteral("list"));
+    QByteArray data;
+    QString error;
+    if (!RegularFile::read(path, kMaxInstalledFileListSize, data, error)) {
+        qDebug() << LogSignature::getAppInstalledFileList << "open" << path << "failed!" << error;
         return {};
     }
-    return InstalledFileList::parse(file.readAll());
+    return InstalledFileList::parse(data);
 }
 
 QString AppManagerJob::getAppDesktopPath(const QStringList &fileList, const QString &pkgName)

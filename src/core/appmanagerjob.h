@@ -17,9 +17,9 @@
 #include <functional>
 #include <memory>
 
+class DescriptionTranslations;
 class PackageBuilder;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QStandardItemModel;
 
 // The worker: lives on the worker thread, runs one request at a time. The slots stay
@@ -102,6 +102,8 @@ public Q_SLOTS:
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.
     bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
+    // The long and translated descriptions of the Translation files among names.
+    void loadTranslations(const QStringList &names);
     bool buildPkg(const AM::AppInfo &info);
     BuildReport buildPkgPrivileged(const AM::AppInfo &info);
 
@@ -111,6 +113,8 @@ private:
 
     AppCatalogue m_catalogue;
     QStringList m_sourceUrlList;
+    QStringList m_sourceDownloadBases;                       // of each source URL, "" where it has none
+    std::unique_ptr<DescriptionTranslations> m_translations; // while a reload reads the package lists
     bool m_isInitialized = false;
     QString m_downloadDirPath;
     // Each running download is a FileDownload child of the job that owns its own reply and file.

@@ -3,6 +3,11 @@
 
 #include <DDesktopEntry>
 
+#include "logsignature.h"
+#include "regularfile.h"
+
+#include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QVariant>
 
@@ -12,6 +17,8 @@ namespace {
 
 const QString group = QStringLiteral("Desktop Entry");
 const QString thisDesktop = QStringLiteral("Deepin");
+// Far beyond any real desktop entry, translations of every key included.
+constexpr qint64 kMaxEntrySize = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -32,9 +39,29 @@ bool DesktopEntryReader::isShown(const DDesktopEntry &entry)
     return onlyShowIn.isEmpty() || onlyShowIn.contains(thisDesktop);
 }
 
+bool DesktopEntryReader::open(const QString &hostPath, QFile &opened)
+{
+    // Read through the descriptor of a file checked to be regular and of a desktop entry's
+    // size: a FIFO or a device in its place would never end.
+    QString error;
+    if (RegularFile::open(opened, hostPath, error) && opened.size() <= kMaxEntrySize)
+        return true;
+    if (error.isEmpty())
+        error = QStringLiteral("larger than %1 bytes").arg(kMaxEntrySize);
+    qDebug() << LogSignature::getAppDesktopInfo << "open" << hostPath << "failed!" << error;
+    return false;
+}
+
 bool DesktopEntryReader::isShown(const QString &path) const
 {
-    return !path.isEmpty() && isShown(DDesktopEntry(m_fileRoot + path));
+    if (path.isEmpty())
+        return false;
+    const QString hostPath = m_fileRoot + path;
+    // Nothing there reads as an entry without values, which is shown.
+    if (!QFileInfo::exists(hostPath))
+        return true;
+    QFile opened;
+    return open(hostPath, opened) && isShown(DDesktopEntry(RegularFile::descriptorPath(opened)));
 }
 
 AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
@@ -52,7 +79,15 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
             resolved = resolved.mid(m_fileRoot.size());
     }
 
-    const DDesktopEntry entry(hostPath);
+    if (!file.exists()) {
+        // Nothing there: the entry counts as shown, without values.
+        info.desktopPath = resolved;
+        return info;
+    }
+    QFile opened;
+    if (!open(hostPath, opened))
+        return info;
+    const DDesktopEntry entry(RegularFile::descriptorPath(opened));
     if (!isShown(entry))
         return info;
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace Dtk {
 namespace Core {
 class DDesktopEntry;
@@ -27,6 +29,8 @@ public:
 
 private:
     static bool isShown(const Dtk::Core::DDesktopEntry &entry);
+    // Opens a desktop entry when it is a regular file of an entry's size; logs why not.
+    static bool open(const QString &hostPath, QFile &opened);
 
     QString m_localeName;
     QString m_language;

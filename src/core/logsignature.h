@@ -20,6 +20,8 @@ public:
     // The installed-file list reader, spelt without the architecture it takes as well.
     static constexpr char getAppInstalledFileList[] =
         "QStringList AppManagerJob::getAppInstalledFileList(const QString&)";
+    // The desktop entry reader, which reads for the job's desktop-entry getter.
+    static constexpr char getAppDesktopInfo[] = "AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString&)";
     // The download's size probe, which ends after the request that started it.
     static constexpr char downloadFile[] = "void AppManagerJob::downloadFile(const QString&)";
     // The package builder, whose lines belong to the job's build.

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "packagebuilder.h"
 
+#include "controlparagraph.h"
+#include "regularfile.h"
+
 #include "dpkgdiversions.h"
 #include "dpkginfofiles.h"
 #include "fakerootstate.h"
 #include "logsignature.h"
 #include "packagename.h"
+#include "regularfile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -50,18 +54,6 @@ bool isStatusOnlyField(const QByteArray &name)
                                          "triggers-awaited"};
     const QByteArray lower = name.toLower();
     return std::any_of(std::begin(fields), std::end(fields), [&](const char *f) { return lower == f; });
-}
-
-QByteArray fieldName(const QByteArray &line)
-{
-    const int colon = line.indexOf(':');
-    return colon < 0 ? QByteArray() : line.left(colon).trimmed();
-}
-
-QByteArray fieldValue(const QByteArray &line)
-{
-    const int colon = line.indexOf(':');
-    return colon < 0 ? QByteArray() : line.mid(colon + 1).trimmed();
 }
 
 // A folder made here, with its mode set outright: the caller's umask must not decide it.
@@ -133,35 +125,6 @@ QByteArray stateWord(const QByteArray &status)
 {
     const QList<QByteArray> words = status.simplified().split(' ');
     return words.size() == 3 ? words.at(2) : QByteArray();
-}
-
-// The lines of the package's paragraph in the status file; empty when it has none.
-QList<QByteArray> recordLines(const QByteArray &status, const QString &pkgName, const QString &arch)
-{
-    const QByteArray name = pkgName.toUtf8();
-    const QByteArray wantedArch = arch.toUtf8();
-    const QList<QByteArray> lines = status.split('\n');
-    int start = 0;
-    while (start < lines.size()) {
-        int end = start;
-        while (end < lines.size() && !lines.at(end).trimmed().isEmpty())
-            ++end;
-        bool nameMatches = false;
-        bool archMatches = wantedArch.isEmpty();
-        for (int i = start; i < end; ++i) {
-            const QByteArray field = fieldName(lines.at(i));
-            if (lines.at(i).startsWith(' ') || lines.at(i).startsWith('\t'))
-                continue;
-            if (field.compare("Package", Qt::CaseInsensitive) == 0)
-                nameMatches = fieldValue(lines.at(i)) == name;
-            else if (field.compare("Architecture", Qt::CaseInsensitive) == 0 && !wantedArch.isEmpty())
-                archMatches = fieldValue(lines.at(i)) == wantedArch;
-        }
-        if (end > start && nameMatches && archMatches)
-            return lines.mid(start, end - start);
-        start = end + 1;
-    }
-    return {};
 }
 
 void logErrorStream(const QString &tool, const ProcessRunner::Result &result)
@@ -334,12 +297,13 @@ bool PackageBuilder::findTools(Tools &tools)
 
 bool PackageBuilder::checkInstalled(const AM::AppInfo &info, QByteArray &status)
 {
-    QFile file(m_paths.dpkgStatusFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qInfo().noquote() << kSig << file.fileName() << "open failed!";
-        return fail(BuildReport::Failed, tr("The dpkg status file %1 cannot be read.").arg(file.fileName()));
+    // Far beyond any real status file; only a regular file is read.
+    const qint64 maxStatusSize = 1024 * 1024 * 1024;
+    QString error;
+    if (!RegularFile::read(m_paths.dpkgStatusFile, maxStatusSize, status, error)) {
+        qInfo().noquote() << kSig << m_paths.dpkgStatusFile << "open failed!" << error;
+        return fail(BuildReport::Failed, tr("The dpkg status file %1 cannot be read.").arg(m_paths.dpkgStatusFile));
     }
-    status = file.readAll();
     const QByteArray state = installState(status, info.pkgName, info.installedPkgInfo.arch);
     const QByteArray word = stateWord(state);
     if (word == "installed")
@@ -448,26 +412,16 @@ bool PackageBuilder::stageControlRecord(const AM::AppInfo &info, const QByteArra
 
 QByteArray PackageBuilder::installState(const QByteArray &status, const QString &pkgName, const QString &arch)
 {
-    const QList<QByteArray> lines = recordLines(status, pkgName, arch);
-    for (const QByteArray &line : lines) {
-        if (!line.startsWith(' ') && !line.startsWith('\t')
-            && fieldName(line).compare("Status", Qt::CaseInsensitive) == 0)
-            return fieldValue(line);
-    }
-    return QByteArray();
+    return ControlParagraph::findPackage(status, pkgName.toUtf8(), arch.toUtf8()).value("Status");
 }
 
 QByteArray PackageBuilder::controlRecord(const QByteArray &status, const QString &pkgName, const QString &arch)
 {
-    const QList<QByteArray> lines = recordLines(status, pkgName, arch);
     QByteArray control;
-    bool keep = true;
-    for (const QByteArray &line : lines) {
-        const bool continuation = line.startsWith(' ') || line.startsWith('\t');
-        if (!continuation)
-            keep = !isStatusOnlyField(fieldName(line));
-        if (keep)
-            control += line + '\n';
+    const ControlParagraph record = ControlParagraph::findPackage(status, pkgName.toUtf8(), arch.toUtf8());
+    for (const ControlParagraph::Field &field : record.fields()) {
+        if (!isStatusOnlyField(field.name))
+            control += field.text;
     }
     return control;
 }
