@@ -40,8 +40,8 @@ namespace {
 using AppInfoMap = QMap<QString, AM::AppInfo>;
 
 // Far beyond any real file of its kind; a larger one is no such file.
-constexpr qint64 kMaxSourceListSize = 16 * 1024 * 1024;
-constexpr qint64 kMaxInstalledFileListSize = 256 * 1024 * 1024;
+constexpr qint64 kMaxSourceListSize = Q_INT64_C(16) * 1024 * 1024;
+constexpr qint64 kMaxInstalledFileListSize = Q_INT64_C(256) * 1024 * 1024;
 
 // The entry of a package, created when missing.
 AppInfoMap::iterator entryOf(AppInfoMap &map, const QString &name)

@@ -18,7 +18,7 @@ namespace {
 const QString group = QStringLiteral("Desktop Entry");
 const QString thisDesktop = QStringLiteral("Deepin");
 // Far beyond any real desktop entry, translations of every key included.
-constexpr qint64 kMaxEntrySize = 4 * 1024 * 1024;
+constexpr qint64 kMaxEntrySize = Q_INT64_C(4) * 1024 * 1024;
 
 } // namespace
 

@@ -11,7 +11,7 @@
 DpkgDiversions DpkgDiversions::fromFile(const QString &fileName)
 {
     // Three lines per diversion: far below this on any real system.
-    const qint64 maxSize = 64 * 1024 * 1024;
+    const qint64 maxSize = Q_INT64_C(64) * 1024 * 1024;
     QByteArray text;
     QString error;
     if (!RegularFile::read(fileName, maxSize, text, error)) {

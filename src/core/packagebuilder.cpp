@@ -298,7 +298,7 @@ bool PackageBuilder::findTools(Tools &tools)
 bool PackageBuilder::checkInstalled(const AM::AppInfo &info, QByteArray &status)
 {
     // Far beyond any real status file; only a regular file is read.
-    const qint64 maxStatusSize = 1024 * 1024 * 1024;
+    const qint64 maxStatusSize = Q_INT64_C(1024) * 1024 * 1024;
     QString error;
     if (!RegularFile::read(m_paths.dpkgStatusFile, maxStatusSize, status, error)) {
         qInfo().noquote() << kSig << m_paths.dpkgStatusFile << "open failed!" << error;
