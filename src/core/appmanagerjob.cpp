@@ -78,6 +78,9 @@ AppManagerJob::AppManagerJob(const SystemPaths &paths, QObject *parent)
     , m_downloadDirPath(paths.downloadDir)
     , m_pkgBuildDirPath(paths.pkgBuildDir)
 {
+    if (paths.pkgBuildDir.isEmpty() || paths.downloadDir.isEmpty())
+        qWarning().noquote() << "AppManagerJob: no usable home folder (HOME is unset or names no folder):"
+                             << "downloads and rebuilds are refused";
 }
 
 AppManagerJob::~AppManagerJob() = default;
@@ -450,20 +453,10 @@ BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
 {
     const char *const signature = AM_SIGNATURE;
     BuildReport report;
-    report.outcome = BuildReport::Refused;
-    if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
-        qDebug().noquote() << signature << "refused package name" << info.pkgName;
-        report.reason = tr("“%1” is not a package name.").arg(info.pkgName);
+    if (!PackageBuilder::mayBuild(m_paths, info, report))
         return report;
-    }
-    if (m_paths.pkgBuildDir.isEmpty()) {
-        report.reason = tr("There is no usable home folder (HOME is unset or names no folder), so there is no "
-                           "place for the package file.");
-        return report;
-    }
-    report.outcome = BuildReport::Failed;
     if (!QDir().mkpath(m_paths.pkgBuildDir)) {
-        report.reason = tr("The folder %1 cannot be made.").arg(m_paths.pkgBuildDir);
+        report.reason = PackageBuilder::tr("The folder %1 cannot be made.").arg(m_paths.pkgBuildDir);
         return report;
     }
     Q_EMIT buildPkgProgressChanged(info.pkgName, BuildReport::Privileged, 0, 0);
@@ -492,9 +485,13 @@ BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
     // pkexec's own: 126 when the request was dismissed, 127 when it was refused.
     if (result.exitStatus == QProcess::NormalExit && (result.exitCode == 126 || result.exitCode == 127)) {
         report.reason = tr("Administrator rights were not granted: the authorisation was refused or cancelled.");
+        const QString said = error.section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (!said.isEmpty())
+            report.reason += QLatin1Char(' ') + said;
         return report;
     }
-    if (result.exitStatus == QProcess::NormalExit)
+    // a clean exit without the file in the folder is no build either
+    if (result.exitStatus == QProcess::NormalExit && result.exitCode != RebuildCommand::Built)
         report.outcome = RebuildCommand::outcomeOf(result.exitCode);
     const QString first = error.section(QLatin1Char('\n'), 0, 0).trimmed();
     report.reason =

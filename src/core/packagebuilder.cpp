@@ -220,17 +220,8 @@ void PackageBuilder::progress(BuildReport::Step step, int done, int total) const
 
 bool PackageBuilder::buildChecked(const AM::AppInfo &info)
 {
-    if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
-        qDebug().noquote() << kSig << "refused package name" << info.pkgName;
-        return fail(BuildReport::Refused, info.pkgName.isEmpty()
-                                              ? tr("No application is shown, so there is no package to build.")
-                                              : tr("“%1” is not a package name.").arg(info.pkgName));
-    }
-    if (m_paths.pkgBuildDir.isEmpty()) {
-        qInfo().noquote() << kSig << "no usable home folder: nowhere to put" << info.pkgName;
-        return fail(BuildReport::Refused, tr("There is no usable home folder (HOME is unset or names no folder), "
-                                             "so there is no place for the package file."));
-    }
+    if (!mayBuild(m_paths, info, m_report))
+        return false;
     Tools tools;
     if (!findTools(tools))
         return false;
@@ -269,6 +260,25 @@ bool PackageBuilder::buildChecked(const AM::AppInfo &info)
     if (!writeState(plan))
         return false;
     return packTree(tools, info);
+}
+
+bool PackageBuilder::mayBuild(const SystemPaths &paths, const AM::AppInfo &info, BuildReport &report)
+{
+    report.outcome = BuildReport::Refused;
+    if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
+        qDebug().noquote() << kSig << "refused package name" << info.pkgName;
+        report.reason = info.pkgName.isEmpty() ? tr("No application is shown, so there is no package to build.")
+                                               : tr("“%1” is not a package name.").arg(info.pkgName);
+        return false;
+    }
+    if (paths.pkgBuildDir.isEmpty()) {
+        qInfo().noquote() << kSig << "no usable home folder: nowhere to put" << info.pkgName;
+        report.reason = tr("There is no usable home folder (HOME is unset or names no folder), so there is no "
+                           "place for the package file.");
+        return false;
+    }
+    report.outcome = BuildReport::Failed;
+    return true;
 }
 
 bool PackageBuilder::buildSucceeded(const ProcessRunner::Result &result, bool outputExists)
