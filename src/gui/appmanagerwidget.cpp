@@ -43,6 +43,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <utility>
 
 DWIDGET_USE_NAMESPACE
@@ -361,9 +362,9 @@ QAction *AppManagerWidget::keptCategory() const
         return m_showAllAction;
     const QString kept = UserSettings().category();
     const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction};
-    for (int i = 0; i < actions.size(); ++i) {
+    for (int i = 0; i < int(std::size(categoryKeys)); ++i) {
         if (kept == QLatin1String(categoryKeys[i]))
-            return actions.at(i);
+            return actions.value(i, m_showAllAction);
     }
     return m_showAllAction;
 }
