@@ -7,6 +7,7 @@
 #include "elidedlabel.h"
 #include "execcommand.h"
 #include "focusmark.h"
+#include "logsignature.h"
 #include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
@@ -43,6 +44,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <utility>
 
 DWIDGET_USE_NAMESPACE
@@ -367,9 +369,9 @@ QAction *AppManagerWidget::keptCategory() const
         return m_showAllAction;
     const QString kept = UserSettings().category();
     const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction};
-    for (int i = 0; i < actions.size(); ++i) {
+    for (int i = 0; i < int(std::size(categoryKeys)); ++i) {
         if (kept == QLatin1String(categoryKeys[i]))
-            return actions.at(i);
+            return actions.value(i, m_showAllAction);
     }
     return m_showAllAction;
 }
@@ -784,7 +786,7 @@ void AppManagerWidget::onListViewClicked(const QModelIndex &index)
     if (row >= 0 && row < m_showingAppList.size())
         showAppInfo(m_showingAppList.at(row));
     else
-        qDebug() << Q_FUNC_INFO << "列表越界";
+        qDebug() << AM_SIGNATURE << "列表越界";
 }
 
 void AppManagerWidget::onPaneSwitchClicked(QAbstractButton *button)
