@@ -31,7 +31,8 @@ public:
         auto submit = [&](QByteArray bytes) {
             if (int(pending.size()) >= threads)
                 mergeOldest();
-            pending.push_back(std::async(std::launch::async, [bytes = std::move(bytes), &parse] { return parse(bytes); }));
+            pending.push_back(
+                std::async(std::launch::async, [bytes = std::move(bytes), &parse] { return parse(bytes); }));
         };
 
         // Each chunk ends after the last blank line its bytes hold; the rest begins the next.
