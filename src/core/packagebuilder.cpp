@@ -7,6 +7,7 @@
 #include "dpkgdiversions.h"
 #include "dpkginfofiles.h"
 #include "fakerootstate.h"
+#include "logsignature.h"
 #include "packagename.h"
 #include "regularfile.h"
 
@@ -32,7 +33,7 @@
 namespace {
 
 // The builder's log lines carry the job's signature, as every line about a build does.
-const char kSig[] = "bool AppManagerJob::buildPkg(const AM::AppInfo&)";
+const char *const kSig = LogSignature::buildPkg;
 
 // Inside the private staging folder: the package tree, and the diverted files before they
 // move to their listed paths.
@@ -307,7 +308,7 @@ bool PackageBuilder::findTools(Tools &tools)
 bool PackageBuilder::checkInstalled(const AM::AppInfo &info, QByteArray &status)
 {
     // Far beyond any real status file; only a regular file is read.
-    const qint64 maxStatusSize = 1024 * 1024 * 1024;
+    const qint64 maxStatusSize = Q_INT64_C(1024) * 1024 * 1024;
     QString error;
     if (!RegularFile::read(m_paths.dpkgStatusFile, maxStatusSize, status, error)) {
         qInfo().noquote() << kSig << m_paths.dpkgStatusFile << "open failed!" << error;

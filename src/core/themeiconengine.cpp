@@ -22,7 +22,7 @@ namespace {
 // the theme's, else the one of the program's icon bundle (registered by the GUI).
 QIcon lookUp(const QString &name)
 {
-    const QIcon icon = QIcon::fromTheme(name);
+    QIcon icon = QIcon::fromTheme(name);
     if (!icon.isNull())
         return icon;
     return QIcon::fromTheme(QStringLiteral("application-x-executable"),

@@ -6,6 +6,8 @@
 #include "displaytext.h"
 #include "elidedlabel.h"
 #include "execcommand.h"
+#include "focusmark.h"
+#include "logsignature.h"
 #include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
@@ -42,6 +44,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <utility>
 
 DWIDGET_USE_NAMESPACE
@@ -333,6 +336,12 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     splitter->setChildrenCollapsible(false);
     m_splitter = splitter;
 
+    // The list and the panes draw no frame of their own; one marks the focus.
+    for (QWidget *framed : {static_cast<QWidget *>(m_listView), static_cast<QWidget *>(m_infoEdit),
+                            static_cast<QWidget *>(m_fileListEdit)}) {
+        framed->installEventFilter(this);
+    }
+
     setLoading(true);
     updateActions();
 }
@@ -360,9 +369,9 @@ QAction *AppManagerWidget::keptCategory() const
         return m_showAllAction;
     const QString kept = UserSettings().category();
     const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction};
-    for (int i = 0; i < actions.size(); ++i) {
+    for (int i = 0; i < int(std::size(categoryKeys)); ++i) {
         if (kept == QLatin1String(categoryKeys[i]))
-            return actions.at(i);
+            return actions.value(i, m_showAllAction);
     }
     return m_showAllAction;
 }
@@ -400,6 +409,12 @@ void AppManagerWidget::clearSearch()
 
 bool AppManagerWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == m_listView || watched == m_infoEdit || watched == m_fileListEdit)
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (!m_focusMark)
+            m_focusMark = new FocusMark(this);
+        m_focusMark->mark(event->type() == QEvent::FocusIn ? static_cast<QWidget *>(watched) : nullptr);
+    }
     if ((watched == m_infoButton || watched == m_fileButton) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
@@ -450,9 +465,15 @@ void AppManagerWidget::startAppOfRow(const QModelIndex &index)
     openApp();
 }
 
-void AppManagerWidget::showRowMenu(const QPoint &pos)
+void AppManagerWidget::showRowMenu(const QPoint &clicked)
 {
-    const QModelIndex index = m_listView->indexAt(pos);
+    // The menu key asks where no row may lie: the menu is then the current row's.
+    QPoint pos = clicked;
+    QModelIndex index = m_listView->indexAt(pos);
+    if (!index.isValid() && m_listView->currentIndex().isValid() && m_listView->hasFocus()) {
+        index = m_listView->currentIndex();
+        pos = m_listView->visualRect(index).center();
+    }
     const int row = index.row();
     if (row < 0 || row >= m_showingAppList.size())
         return;
@@ -765,7 +786,7 @@ void AppManagerWidget::onListViewClicked(const QModelIndex &index)
     if (row >= 0 && row < m_showingAppList.size())
         showAppInfo(m_showingAppList.at(row));
     else
-        qDebug() << Q_FUNC_INFO << "列表越界";
+        qDebug() << AM_SIGNATURE << "列表越界";
 }
 
 void AppManagerWidget::onPaneSwitchClicked(QAbstractButton *button)

@@ -28,7 +28,7 @@ public:
 
 public Q_SLOTS:
     void onVerSelectMenuTrigered(QAction *action);
-    void onFileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
+    void onFileDownloadProgressChanged(const QString &url, qlonglong bytesRead, qlonglong totalBytes);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
