@@ -771,7 +771,8 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
     m_fileButton->setChecked(true);
     m_infoEdit->hide();
     QString text;
-    for (const QString &path : qAsConst(m_showingAppInfo.installedPkgInfo.installedFileList))
+    const QStringList files = m_showingAppInfo.installedPkgInfo.installedFileList;
+    for (const QString &path : files)
         text += DisplayText::bounded(path) + QLatin1Char('\n');
     m_fileListEdit->setPlainText(text);
     m_fileListEdit->show();
