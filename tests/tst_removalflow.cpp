@@ -23,6 +23,8 @@ DWIDGET_USE_NAMESPACE
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -98,7 +100,7 @@ private:
     // do has then happened or will not.
     void barrier()
     {
-        bool passed = false;
+        std::atomic<bool> passed{false};
         QMetaObject::invokeMethod(
             m_widget->model()->job(), [&passed] { passed = true; }, Qt::BlockingQueuedConnection);
         QVERIFY(passed);
