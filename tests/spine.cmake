@@ -18,4 +18,7 @@ add_test(NAME e2e_namespace
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/smoke/e2e-namespace.sh ${CMAKE_CURRENT_SOURCE_DIR}/data/e2e/root
           $<TARGET_FILE:zelk-app-manager> ${CMAKE_BINARY_DIR}/e2e_namespace.png
           --expect-output "loadSrvAppInfosFromFile\\(.*\\) 3$")
-set_tests_properties(e2e_namespace PROPERTIES TIMEOUT 120 LABELS xvfb SKIP_RETURN_CODE 77)
+set_tests_properties(e2e_namespace PROPERTIES TIMEOUT 120 LABELS xvfb)
+if(NOT AM_IN_CI)
+  set_tests_properties(e2e_namespace PROPERTIES SKIP_RETURN_CODE 77)
+endif()
