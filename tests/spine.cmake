@@ -4,8 +4,6 @@ am_add_test(tst_catalogue SOURCES tst_catalogue.cpp)
 am_add_test(tst_logsignature SOURCES tst_logsignature.cpp)
 am_add_test(tst_mainwindow GUI SOURCES tst_mainwindow.cpp)
 am_add_test(tst_widget GUI SOURCES tst_widget.cpp)
-# The program's catalogue is looked for in translations/ of the working folder too.
-set_tests_properties(tst_mainwindow PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/src)
 
 # The real program in a real X server: its window appears and closing it ends the process with 0.
 add_test(NAME smoke_xvfb

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
 #include "catalogue.h"
+#include "workerbarrier.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -79,11 +79,7 @@ struct Window
     QImage headerPicture() const { return icon->pixmap(Qt::ReturnByValue).toImage(); }
 
     // Runs everything posted to the worker so far.
-    void flushWorker() const
-    {
-        QMetaObject::invokeMethod(
-            widget.model()->job(), [] {}, Qt::BlockingQueuedConnection);
-    }
+    void flushWorker() const { WorkerBarrier::flush(*widget.model()); }
 
     AppManagerWidget &widget;
     DListView *list;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "appinfo.h"
+#include "logcapture.h"
+#include "testfiles.h"
 
 #include <QStringList>
 
@@ -10,15 +12,3 @@
 QString describe(const AM::PkgInfo &info);
 QString describe(const AM::DesktopInfo &info);
 QString describe(const AM::AppInfo &info);
-
-// Writes a fixture file, with its folders.
-void writeFile(const QString &path, const QByteArray &data);
-
-// Collects the log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-};
