@@ -20,3 +20,8 @@ set_tests_properties(e2e_namespace PROPERTIES TIMEOUT 120 LABELS xvfb)
 if(NOT AM_IN_CI)
   set_tests_properties(e2e_namespace PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# The program's --help, --version and its end without a display.
+am_add_test(tst_commandline SOURCES tst_commandline.cpp)
+target_compile_definitions(tst_commandline PRIVATE AM_PROGRAM="$<TARGET_FILE:zelk-app-manager>")
+add_dependencies(tst_commandline zelk-app-manager)

@@ -445,7 +445,6 @@ bool AppManagerJob::buildPkg(const AM::AppInfo &info)
     });
     const bool built = m_builder->build(info);
     m_buildReport = m_builder->report();
-    m_pkgBuildCacheDirPath = m_builder->stagingDirPath();
     return built;
 }
 
