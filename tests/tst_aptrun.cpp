@@ -2,6 +2,7 @@
 // The confirmed run and the simulation against a stand-in apt-get that prints recorded APT
 // output, asks APT's question and records its answer, behind stand-ins for pkexec.
 #include "aptrun.h"
+#include "aptstandin.h"
 #include "processcommand.h"
 #include "systempaths.h"
 #include "testfiles.h"

@@ -86,7 +86,7 @@ void Startup::requireDisplay(const QStringList &arguments)
     std::fprintf(stderr, "qt.qpa.xcb: could not connect to display %s\n", qgetenv("DISPLAY").constData());
     std::fprintf(stderr, "%s\n",
                  qPrintable(QCoreApplication::translate(
-                     "Startup", "%1 needs a graphical desktop: there is no X display to show its window on.")
+                                "Startup", "%1 needs a graphical desktop: there is no X display to show its window on.")
                                 .arg(QCoreApplication::applicationName())));
     std::exit(1);
 }

@@ -65,3 +65,11 @@ QString describe(const AM::AppInfo &info)
              info.isInstalled ? QStringLiteral("yes") : QStringLiteral("no"), describe(info.installedPkgInfo),
              describe(info.desktopInfo));
 }
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}

@@ -12,3 +12,6 @@
 QString describe(const AM::PkgInfo &info);
 QString describe(const AM::DesktopInfo &info);
 QString describe(const AM::AppInfo &info);
+
+// A fixture file's text (UTF-8); ends the program when it is missing.
+QString readText(const QString &path);
