@@ -9,6 +9,7 @@
 #include "aptstandin.h"
 #include "systemwatch.h"
 #include "testfiles.h"
+#include "workerbarrier.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -97,13 +98,7 @@ private:
 
     // Waits until the worker has run everything posted to it before: whatever it was asked to
     // do has then happened or will not.
-    void barrier()
-    {
-        bool passed = false;
-        QMetaObject::invokeMethod(
-            m_widget->model()->job(), [&passed] { passed = true; }, Qt::BlockingQueuedConnection);
-        QVERIFY(passed);
-    }
+    void barrier() { WorkerBarrier::flush(*m_widget->model()); }
 
     // The removal's dialog, once the plan has come.
     void openRemovalOf(const QString &pkgName, AptPlanDialog *&dialog)
