@@ -22,6 +22,8 @@ DWIDGET_USE_NAMESPACE
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,7 +181,7 @@ private:
     // Waits until the worker has run everything posted to it before.
     void barrier()
     {
-        bool passed = false;
+        std::atomic<bool> passed{false};
         QMetaObject::invokeMethod(
             m_widget->model()->job(), [&passed] { passed = true; }, Qt::BlockingQueuedConnection);
         QVERIFY(passed);

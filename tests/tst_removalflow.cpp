@@ -25,6 +25,8 @@ DWIDGET_USE_NAMESPACE
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
