@@ -50,6 +50,8 @@ private Q_SLOTS:
 
     void versionsNewestFirstWithSuites();
     void installedMarkFollowsReload();
+    void installButton_data();
+    void installButton();
 
 private:
     AM::AppInfo app(const QString &name) const
@@ -123,6 +125,60 @@ void TestVersionChoice::installedMarkFollowsReload()
                                            QStringLiteral("1.9（amd64）（bookworm）")}));
     // The chosen entry's text on the button moves with it.
     QCOMPARE(m_dialog->findChild<QPushButton *>(QStringLiteral("versionButton"))->text(), menuTexts().first());
+}
+
+void TestVersionChoice::installButton_data()
+{
+    QTest::addColumn<QString>("installed"); // empty: not installed
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("not installed") << ""
+                                   << "1.10"
+                                   << "Install this version" << true;
+    QTest::newRow("newer") << "1.9"
+                           << "1.10"
+                           << "Upgrade to this version" << true;
+    QTest::newRow("newer, though older as a string") << "1.9"
+                                                     << "1.10~rc1"
+                                                     << "Upgrade to this version" << true;
+    QTest::newRow("older by the tilde") << "1.10"
+                                        << "1.10~rc1"
+                                        << "Downgrade to this version" << true;
+    QTest::newRow("the installed version") << "1.9"
+                                           << "1.9"
+                                           << "This version is installed" << false;
+}
+
+void TestVersionChoice::installButton()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    AM::AppInfo zzApp = app(QStringLiteral("zz-app"));
+    zzApp.isInstalled = !installed.isEmpty();
+    zzApp.installedPkgInfo.version = installed;
+    m_model->setShowingAppInfo(zzApp);
+    m_dialog = new PkgDownloadDlg(m_model.data(), nullptr);
+    m_dialog->show();
+    for (QAction *action : m_dialog->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions()) {
+        if (action->text().startsWith(chosen + QStringLiteral("（")))
+            action->trigger();
+    }
+
+    auto *button = m_dialog->findChild<QPushButton *>(QStringLiteral("installVersionButton"));
+    QCOMPARE(button->text(), text);
+    QCOMPARE(button->isEnabled(), enabled);
+    QSignalSpy requests(m_dialog.data(), &PkgDownloadDlg::installVersionRequested);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(requests.count(), enabled ? 1 : 0);
+    if (enabled) {
+        const AM::PkgInfo requested = requests.first().first().value<AM::PkgInfo>();
+        QCOMPARE(requested.version, chosen);
+        QCOMPARE(requested.pkgName, QStringLiteral("zz-app"));
+    }
 }
 
 QTEST_MAIN(TestVersionChoice)

@@ -50,3 +50,4 @@ struct AppInfo
 } // namespace AM
 
 Q_DECLARE_METATYPE(AM::AppInfo)
+Q_DECLARE_METATYPE(AM::PkgInfo)

@@ -3,6 +3,7 @@
 
 #include "appmanagermodel.h"
 #include "debianversion.h"
+#include "installchoice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -75,6 +76,9 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     m_downloadButton = new QPushButton(QStringLiteral("下载"), this);
     m_downloadButton->setObjectName(QStringLiteral("downloadButton"));
     versionLayout->addWidget(m_downloadButton);
+    m_installButton = new QPushButton(this);
+    m_installButton->setObjectName(QStringLiteral("installVersionButton"));
+    versionLayout->addWidget(m_installButton);
     versionLayout->addStretch(1);
     versionLayout->addSpacing(10);
     mainLayout->addLayout(versionLayout);
@@ -147,6 +151,8 @@ void PkgDownloadDlg::initConnection()
         m_isDownloading = true;
         updateWidgetsEnabled();
     });
+    connect(m_installButton, &QPushButton::clicked, this,
+            [this] { Q_EMIT installVersionRequested(m_selectedPkgInfo); });
     // After an install, an upgrade or a change made elsewhere the installed version moves.
     connect(m_model, &AppManagerModel::loadAppInfosFinished, this, &PkgDownloadDlg::onAppInfosReloaded);
     connect(m_openDirButton, &QPushButton::clicked, this,
@@ -207,6 +213,29 @@ void PkgDownloadDlg::updateInstalledMarks()
         if (m_versionActions.at(i)->isChecked())
             m_versionButton->setText(text);
     }
+
+    const bool chosen = !m_selectedPkgInfo.version.isEmpty();
+    const InstallChoice::Kind kind = InstallChoice::kindOf(m_appInfo, m_selectedPkgInfo);
+    switch (kind) {
+    case InstallChoice::Kind::Install:
+        m_installButton->setText(tr("Install this version"));
+        m_installButton->setToolTip(QString());
+        break;
+    case InstallChoice::Kind::Upgrade:
+        m_installButton->setText(tr("Upgrade to this version"));
+        m_installButton->setToolTip(tr("Installed: %1").arg(m_appInfo.installedPkgInfo.version));
+        break;
+    case InstallChoice::Kind::Downgrade:
+        m_installButton->setText(tr("Downgrade to this version"));
+        m_installButton->setToolTip(tr("Installed: %1").arg(m_appInfo.installedPkgInfo.version));
+        break;
+    case InstallChoice::Kind::Current:
+        m_installButton->setText(tr("This version is installed"));
+        m_installButton->setToolTip(tr("This version is installed: nothing to do"));
+        break;
+    }
+    m_installButton->setProperty("installKind", int(kind));
+    m_installButton->setEnabled(chosen && kind != InstallChoice::Kind::Current && !m_isDownloading);
 }
 
 void PkgDownloadDlg::onAppInfosReloaded()
@@ -239,6 +268,7 @@ void PkgDownloadDlg::updateWidgetsEnabled()
     m_titlebar->setEnabled(!m_isDownloading);
     m_versionButton->setEnabled(!m_isDownloading);
     m_downloadButton->setEnabled(!m_isDownloading);
+    updateInstalledMarks();
 }
 
 void PkgDownloadDlg::resizeEvent(QResizeEvent *event)

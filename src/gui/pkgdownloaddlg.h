@@ -26,6 +26,10 @@ public:
     PkgDownloadDlg(AppManagerModel *model, QWidget *parent);
     ~PkgDownloadDlg() override;
 
+Q_SIGNALS:
+    // The user asked to install the chosen version (install, upgrade or downgrade to it).
+    void installVersionRequested(const AM::PkgInfo &version);
+
 public Q_SLOTS:
     void onVerSelectMenuTrigered(QAction *action);
     void onFileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
@@ -37,7 +41,7 @@ protected:
 private:
     void initConnection();
     void updateWidgetsEnabled();
-    // The version entries' texts, from m_appInfo's installed version.
+    // The version entries' texts and the install button, from m_appInfo's installed version.
     void updateInstalledMarks();
     void onAppInfosReloaded();
 
@@ -50,6 +54,7 @@ private:
     QList<QAction *> m_versionActions;
     QPushButton *m_versionButton = nullptr;
     QPushButton *m_downloadButton = nullptr;
+    QPushButton *m_installButton = nullptr; // installs, upgrades or downgrades to the chosen version
     bool m_isDownloading = false;
     QPushButton *m_openDirButton = nullptr;
     QLabel *m_progressLabel = nullptr;
