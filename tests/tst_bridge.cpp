@@ -183,30 +183,30 @@ private Q_SLOTS:
         QVERIFY(finished);
     }
 
-    // The removal's completion is only logged; the model re-emits nothing.
-    void removalIsOnlyLogged()
+    // A removal that did not happen is not logged as one: here the privileged program is
+    // "true", which runs nothing, so APT never lists or removes anything.
+    void removalLoggedOnlyWhenItHappened()
     {
         AppManagerModel model(m_paths);
         QSignalSpy loaded(&model, &AppManagerModel::loadAppInfosFinished);
         QVERIFY(loaded.wait(10000));
-        QSignalSpy anySignal(&model, &AppManagerModel::buildPkgTaskFinished);
+        QSignalSpy finished(&model, &AppManagerModel::aptTaskFinished);
+        QSignalSpy builds(&model, &AppManagerModel::buildPkgTaskFinished);
         {
             QMutexLocker locker(&g_messagesMutex);
             g_messages.clear();
         }
         const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
-        Q_EMIT model.notifyThreadUninstallPkg(QStringLiteral("pkg00001"));
-        auto logged = [] {
-            QMutexLocker locker(&g_messagesMutex);
-            for (const QString &m : qAsConst(g_messages)) {
-                if (m.contains(QLatin1String("pkg00001")) && m.contains(QLatin1String("uninstalled")))
-                    return true;
-            }
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(logged(), 20000);
+        AptPlan confirmed;
+        confirmed.removed.append({QStringLiteral("pkg00001"), QStringLiteral("1.0"), QString()});
+        Q_EMIT model.notifyThreadRunAptTask(AptTask::remove(QStringLiteral("pkg00001")), confirmed);
+        QVERIFY(finished.wait(20000));
         qInstallMessageHandler(previous);
-        QCOMPARE(anySignal.count(), 0);
+        QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::PlanChanged));
+        QMutexLocker locker(&g_messagesMutex);
+        for (const QString &m : qAsConst(g_messages))
+            QVERIFY2(!m.contains(QLatin1String("uninstalled")), qPrintable(m));
+        QCOMPARE(builds.count(), 0);
         QCOMPARE(loaded.count(), 1);
     }
 

@@ -4,6 +4,7 @@
 // package builder on a fixture tree with the real tar, fakeroot and dpkg-deb.
 
 #include "appmanagerjob.h"
+#include "apttask.h"
 #include "debentries.h"
 #include "dpkgdiversions.h"
 #include "installedrecord.h"
@@ -183,9 +184,6 @@ private Q_SLOTS:
     void runnerWaitsInSteps();
     void runnerFeedsStreamsInOrder();
 
-    void uninstall_data();
-    void uninstall();
-    void uninstallWithoutPrivilegedProgram();
     void downloadPkg_data();
     void downloadPkg();
 
@@ -338,12 +336,19 @@ void TestOperations::commands_data()
                                       "--no-recursion", "--numeric-owner", "--ignore-failed-read"};
     const QStringList tarNames{"--null", "--no-unquote", "--verbatim-files-from", "--files-from=/s/0.list"};
 
-    QTest::newRow("uninstall through pkexec") << ProcessCommand::uninstall(SystemPaths::system(), "bash") << "pkexec"
-                                              << QStringList{"apt-get", "remove", "bash"} << QString();
+    QTest::newRow("removal through pkexec")
+        << ProcessCommand::aptPrivileged(SystemPaths::system(), AptTask::remove("bash")) << "pkexec"
+        << QStringList{"apt-get", "remove", "bash"} << QString();
     SystemPaths standIn = SystemPaths::system();
     standIn.privilegedProgram = "/t/privileged";
-    QTest::newRow("uninstall through a stand-in") << ProcessCommand::uninstall(standIn, "libc6:i386") << "/t/privileged"
-                                                  << QStringList{"apt-get", "remove", "libc6:i386"} << QString();
+    QTest::newRow("removal through a stand-in")
+        << ProcessCommand::aptPrivileged(standIn, AptTask::remove("libc6:i386")) << "/t/privileged"
+        << QStringList{"apt-get", "remove", "libc6:i386"} << QString();
+    QTest::newRow("install of a version through pkexec")
+        << ProcessCommand::aptPrivileged(SystemPaths::system(), AptTask{"install", {"vim=2:9.0.1378-2"}}) << "pkexec"
+        << QStringList{"apt-get", "install", "vim=2:9.0.1378-2"} << QString();
+    QTest::newRow("simulation, unprivileged") << ProcessCommand::aptSimulate(AptTask::remove("zz-base")) << "apt-get"
+                                              << QStringList{"-s", "remove", "zz-base"} << QString();
     QTest::newRow("apt-get download in the download folder")
         << ProcessCommand::aptDownload("bash", "/home/u/Desktop/dowonloadedPkg") << "apt-get"
         << QStringList{"download", "bash"} << "/home/u/Desktop/dowonloadedPkg";
@@ -442,69 +447,6 @@ void TestOperations::runnerFeedsStreamsInOrder()
     QVERIFY(fed.startsWith("zero-first-xxx"));
     QVERIFY(fed.endsWith("xxx-last"));
     QCOMPARE(feed.producers.at(2).errorText(), QStringLiteral("noise\n"));
-}
-
-void TestOperations::uninstall_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("started");
-    QTest::addColumn<QString>("logged"); // a pattern; empty: no failure line at all
-
-    QTest::newRow("removed") << "zelk-ok" << true << QString();
-    QTest::newRow("apt-get error") << "zelk-missing" << true
-                                   << "uninstall zelk-missing failed!  E: Unable to locate package zelk-missing";
-    QTest::newRow("warnings only") << "zelk-warn" << true << "uninstall zelk-warn failed!  W: only a warning";
-    QTest::newRow("failure without a word") << "zelk-silent-fail" << true << "uninstall zelk-silent-fail failed! ";
-    QTest::newRow("outlasts the waits") << "zelk-slow" << true << QString();
-    QTest::newRow("an option as name") << "-oAPT::Get::Purge=1" << false << "refused package name";
-    QTest::newRow("a path as name") << "../../zelk-ok" << false << "refused package name";
-}
-
-void TestOperations::uninstall()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, started);
-    QFETCH(QString, logged);
-
-    const QString record = m_work.filePath(QStringLiteral("uninstall-") + QString::number(qHash(name)));
-    QDir().mkpath(record);
-    qputenv("ZELK_RECORD", QFile::encodeName(record));
-    AppManagerJob job(fixturePaths());
-    QSignalSpy finished(&job, &AppManagerJob::uninstallPkgFinished);
-    {
-        MessageCatcher messages;
-        job.uninstallPkg(name);
-        if (logged.isEmpty())
-            QVERIFY2(!MessageCatcher::contains(QStringLiteral("failed!|refused")), qPrintable(MessageCatcher::all()));
-        else
-            QVERIFY2(MessageCatcher::contains(QStringLiteral("^void AppManagerJob::uninstallPkg\\(const QString&\\) ")
-                                              + QRegularExpression::escape(logged)),
-                     qPrintable(MessageCatcher::all()));
-    }
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.first().first().toString(), name);
-
-    const QString args = record + QLatin1Char('/') + name + QStringLiteral(".args");
-    QCOMPARE(QFileInfo::exists(args), started);
-    if (!started)
-        return;
-    QCOMPARE(readAll(args).split('\n').mid(1, 2), (QList<QByteArray>{"remove", name.toUtf8()}));
-    QCOMPARE(readAll(record + QLatin1Char('/') + name + QStringLiteral(".stdin")), QByteArray("Y\n"));
-    if (name == QLatin1String("zelk-slow"))
-        QVERIFY(QFileInfo::exists(record + QStringLiteral("/zelk-slow.end")));
-}
-
-void TestOperations::uninstallWithoutPrivilegedProgram()
-{
-    SystemPaths paths = fixturePaths();
-    paths.privilegedProgram = m_work.filePath(QStringLiteral("no-such-pkexec"));
-    AppManagerJob job(paths);
-    QSignalSpy finished(&job, &AppManagerJob::uninstallPkgFinished);
-    MessageCatcher messages;
-    job.uninstallPkg(QStringLiteral("zelk-ok"));
-    QVERIFY2(MessageCatcher::contains(QStringLiteral("uninstall zelk-ok failed!  program not found: .*no-such-pkexec")),
-             qPrintable(MessageCatcher::all()));
-    QCOMPARE(finished.count(), 1);
 }
 
 void TestOperations::downloadPkg_data()

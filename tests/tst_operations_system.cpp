@@ -532,11 +532,21 @@ void TestOperationsSystem::uninstallThroughPrivilegedSeam()
     SystemPaths paths = SystemPaths::system();
     paths.privilegedProgram = privileged;
     qputenv("DEBIAN_FRONTEND", "noninteractive");
+    qRegisterMetaType<AptTask>();
+    qRegisterMetaType<AptPlan>();
+    qRegisterMetaType<AptOutcome>();
     AppManagerJob job(paths);
-    QSignalSpy finished(&job, &AppManagerJob::uninstallPkgFinished);
-    job.uninstallPkg(QLatin1String(kRemovable));
+    QSignalSpy planned(&job, &AppManagerJob::aptTaskPlanned);
+    QSignalSpy finished(&job, &AppManagerJob::aptTaskFinished);
+    const AptTask task = AptTask::remove(QLatin1String(kRemovable));
+    job.planAptTask(task);
+    QCOMPARE(planned.count(), 1);
+    const AptPlan plan = planned.first().at(1).value<AptPlan>();
+    QCOMPARE(plan.listing().removed, QStringList{QLatin1String(kRemovable)});
+    job.runAptTask(task, plan);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.first().first().toString(), QLatin1String(kRemovable));
+    const AptOutcome outcome = finished.first().at(1).value<AptOutcome>();
+    QVERIFY2(outcome.kind == AptOutcome::Kind::Done, qPrintable(outcome.message));
     QVERIFY(!installedStatus(QLatin1String(kRemovable)).endsWith(QLatin1String(" installed")));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/usr/share/zelk-am-removable")));
 }
@@ -547,14 +557,19 @@ void TestOperationsSystem::uninstallUnknownPackage()
     QVERIFY(writeAll(privileged, "#!/bin/sh\nexec \"$@\"\n", 0755));
     SystemPaths paths = SystemPaths::system();
     paths.privilegedProgram = privileged;
+    qRegisterMetaType<AptTask>();
+    qRegisterMetaType<AptPlan>();
     AppManagerJob job(paths);
-    QSignalSpy finished(&job, &AppManagerJob::uninstallPkgFinished);
+    QSignalSpy planned(&job, &AppManagerJob::aptTaskPlanned);
     QTest::ignoreMessage(QtDebugMsg,
-                         QRegularExpression(QStringLiteral("^void AppManagerJob::uninstallPkg\\(const QString&\\) "
-                                                           "uninstall zelk-am-no-such-package failed!  .*"
+                         QRegularExpression(QStringLiteral("planAptTask.*remove zelk-am-no-such-package.*"
                                                            "Unable to locate package zelk-am-no-such-package")));
-    job.uninstallPkg(QStringLiteral("zelk-am-no-such-package"));
-    QCOMPARE(finished.count(), 1);
+    job.planAptTask(AptTask::remove(QStringLiteral("zelk-am-no-such-package")));
+    QCOMPARE(planned.count(), 1);
+    const AptPlan plan = planned.first().at(1).value<AptPlan>();
+    QVERIFY(!plan.isConfirmable());
+    QVERIFY2(plan.error.contains(QLatin1String("Unable to locate package zelk-am-no-such-package")),
+             qPrintable(plan.error));
 }
 
 int main(int argc, char **argv)

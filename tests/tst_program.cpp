@@ -2,6 +2,7 @@
 // The whole window as the program builds it, over a fixture tree, driven as a user would.
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
+#include "aptplandialog.h"
 #include "mainwindow.h"
 #include "pkgdownloaddlg.h"
 #include "recordingstandin.h"
@@ -160,14 +161,21 @@ private Q_SLOTS:
         QTRY_COMPARE(child<QLabel>("nameLabel")->text(), QStringLiteral("演示编辑器"));
     }
 
-    void uninstallAndStoreReachTheirPrograms()
+    // The removal asks APT first; the machine's APT does not know the fixture's package, so
+    // the window says why instead of asking, and nothing privileged runs.
+    void uninstallAsksAptFirstAndStoreReachesItsProgram()
     {
         QTest::mouseClick(child<QPushButton>("uninstallButton"), Qt::LeftButton);
-        QTRY_VERIFY(!RecordingStandIn::calls(m_paths.privilegedProgram).isEmpty());
-        QVERIFY2(RecordingStandIn::calls(m_paths.privilegedProgram)
-                     .at(0)
-                     .endsWith(QStringLiteral("remove|zelk-demo-editor|")),
-                 qPrintable(RecordingStandIn::calls(m_paths.privilegedProgram).at(0)));
+        QPointer<AptPlanDialog> dialog;
+        QTRY_VERIFY_WITH_TIMEOUT(dialog = m_widget->findChild<AptPlanDialog *>(), 30000);
+        QVERIFY(!dialog->isConfirmable());
+        QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))
+                    ->text()
+                    .contains(QStringLiteral("zelk-demo-editor")));
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        QTRY_VERIFY(dialog.isNull());
+        QVERIFY(child<QPushButton>("uninstallButton")->isEnabled());
+        QVERIFY(RecordingStandIn::calls(m_paths.privilegedProgram).isEmpty());
 
         QTest::mouseClick(child<QPushButton>("storeButton"), Qt::LeftButton);
         QTRY_COMPARE(RecordingStandIn::calls(m_paths.storeProgram).size(), 2);

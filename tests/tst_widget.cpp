@@ -139,16 +139,16 @@ private Q_SLOTS:
                      QStringLiteral("搜索结果：共0个"));
     }
 
-    // With nothing shown yet the actions work on the empty record.
+    // With nothing shown yet the removal has nothing to act on and says so; APT is not asked.
     void actionsBeforeAnyApplication()
     {
         AppManagerWidget widget(m_paths, nullptr);
         widget.show();
         waitUntilLoaded(widget);
-        QSignalSpy uninstalls(widget.model(), &AppManagerModel::notifyThreadUninstallPkg);
+        QSignalSpy plans(widget.model(), &AppManagerModel::notifyThreadPlanAptTask);
         widget.findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
-        QCOMPARE(uninstalls.count(), 1);
-        QCOMPARE(uninstalls.at(0).at(0).toString(), QString());
+        QCOMPARE(plans.count(), 0);
+        QVERIFY(!widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text().isEmpty());
     }
 
     // Disabled while the build runs, retitled with its outcome, gone once closed.

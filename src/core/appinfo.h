@@ -25,6 +25,8 @@ struct PkgInfo
     QStringList installedFileList; // only in the installed version
     QString sha256;                // digest of the package file, from the repository's "SHA256" field
     QString suite;                 // the repository's suite (bookworm-security), from its list's name
+    QString priority;              // "required", "important", "standard", "optional", "extra"
+    bool essential = false;        // "Essential: yes": dpkg and APT refuse to remove it lightly
 };
 
 // What an application's desktop entry says.

@@ -11,6 +11,7 @@
 #include "listviewmodelbuilder.h"
 #include "packagebuilder.h"
 #include "packagename.h"
+#include "planreview.h"
 #include "processrunner.h"
 #include "sourcelistreader.h"
 
@@ -428,18 +429,25 @@ void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
     Q_EMIT createListViewModeFinished();
 }
 
-void AppManagerJob::uninstallPkg(const QString &pkgName)
+void AppManagerJob::planAptTask(AptTask task)
 {
-    if (!PackageName::isValid(pkgName)) {
-        qDebug().noquote() << Q_FUNC_INFO << "refused package name" << pkgName;
-    } else {
-        // A removal that outlasts the waits is not killed: APT would leave the package
-        // database half-changed. The job waits for it to end.
-        const ProcessRunner::Result result =
-            ProcessRunner::run(ProcessCommand::uninstall(m_paths, pkgName), m_paths.waitStepMs, "Y\n");
-        const QString error = result.errorText();
-        if (!error.isEmpty() || !result.exitedCleanly())
-            qDebug().noquote() << Q_FUNC_INFO << QStringLiteral("uninstall %1 failed! ").arg(pkgName) << error;
-    }
-    Q_EMIT uninstallPkgFinished(pkgName);
+    AptPlan plan = AptRun::simulate(task, m_paths.waitStepMs);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    const QSet<QString> programFiles =
+        maps.open(QIODevice::ReadOnly) ? PlanReview::mappedFiles(maps.readAll()) : QSet<QString>();
+    // Only this thread writes the map: it is read without the lock.
+    PlanReview::annotate(plan, m_appInfosMap, programFiles);
+    if (!plan.error.isEmpty())
+        qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
+    Q_EMIT aptTaskPlanned(task, plan);
+}
+
+void AppManagerJob::runAptTask(AptTask task, AptPlan confirmed)
+{
+    // A removal is never stopped halfway: APT would leave the package database half-changed.
+    const AptOutcome outcome = AptRun::execute(m_paths, task, confirmed.listing());
+    if (outcome.kind != AptOutcome::Kind::Done)
+        qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
+                           << int(outcome.kind) << outcome.message;
+    Q_EMIT aptTaskFinished(task, outcome);
 }

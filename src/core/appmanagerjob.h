@@ -2,6 +2,9 @@
 #pragma once
 
 #include "appinfo.h"
+#include "aptplan.h"
+#include "aptrun.h"
+#include "apttask.h"
 #include "systempaths.h"
 
 #include <QFile>
@@ -62,7 +65,9 @@ Q_SIGNALS:
     void fileDigestMismatched(QString url);
     void searchTaskFinished();
     void createListViewModeFinished();
-    void uninstallPkgFinished(QString pkgName);
+    // What a task would do (or why APT refuses it), with the catalogue's facts filled in.
+    void aptTaskPlanned(AptTask task, AptPlan plan);
+    void aptTaskFinished(AptTask task, AptOutcome outcome);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
 
 public Q_SLOTS:
@@ -76,7 +81,10 @@ public Q_SLOTS:
     void startBuildPkgTask(AM::AppInfo info);
     void startSearchTask(QString text);
     void createListViewMode(QList<AM::AppInfo> list);
-    void uninstallPkg(const QString &pkgName);
+    void planAptTask(AptTask task);
+    // Runs the task through the privileged program; APT goes on only when it would do
+    // exactly what the confirmed plan lists.
+    void runAptTask(AptTask task, AptPlan confirmed);
 
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.

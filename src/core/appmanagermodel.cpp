@@ -20,6 +20,9 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
 {
     qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
     qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+    qRegisterMetaType<AptTask>("AptTask");
+    qRegisterMetaType<AptPlan>("AptPlan");
+    qRegisterMetaType<AptOutcome>("AptOutcome");
 
     m_thread = new QThread(nullptr);
     m_job = new AppManagerJob(m_paths, nullptr);
@@ -41,9 +44,17 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     connect(m_job, &AppManagerJob::searchTaskFinished, this, [this] { Q_EMIT searchTaskFinished(); });
     connect(this, &AppManagerModel::notifyThreadCreateListViewMode, m_job, &AppManagerJob::createListViewMode);
     connect(m_job, &AppManagerJob::createListViewModeFinished, this, [this] { Q_EMIT createListViewModeFinished(); });
-    connect(this, &AppManagerModel::notifyThreadUninstallPkg, m_job, &AppManagerJob::uninstallPkg);
-    connect(m_job, &AppManagerJob::uninstallPkgFinished, this,
-            [](QString pkgName) { qInfo() << pkgName << "uninstalled"; });
+    connect(this, &AppManagerModel::notifyThreadPlanAptTask, m_job, &AppManagerJob::planAptTask);
+    connect(m_job, &AppManagerJob::aptTaskPlanned, this, &AppManagerModel::aptTaskPlanned);
+    connect(this, &AppManagerModel::notifyThreadRunAptTask, m_job, &AppManagerJob::runAptTask);
+    connect(m_job, &AppManagerJob::aptTaskFinished, this, [this](AptTask task, AptOutcome outcome) {
+        // Only a removal that happened is logged as one.
+        if (outcome.kind == AptOutcome::Kind::Done && task.verb != QLatin1String("install")) {
+            for (const QString &name : outcome.listed.removed)
+                qInfo() << name << "uninstalled";
+        }
+        Q_EMIT aptTaskFinished(task, outcome);
+    });
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
     connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
 

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "appinfo.h"
+#include "aptplan.h"
+#include "aptrun.h"
+#include "apttask.h"
 #include "commandsequence.h"
 #include "systempaths.h"
 
@@ -56,7 +59,12 @@ Q_SIGNALS:
     void searchTaskFinished();
     void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);
     void createListViewModeFinished();
-    void notifyThreadUninstallPkg(QString pkgName);
+    // A change to the package system: first planned (APT's simulation), shown to the user,
+    // then run with the plan the user confirmed.
+    void notifyThreadPlanAptTask(AptTask task);
+    void aptTaskPlanned(AptTask task, AptPlan plan);
+    void notifyThreadRunAptTask(AptTask task, AptPlan confirmed);
+    void aptTaskFinished(AptTask task, AptOutcome outcome);
     void notifyThreadBuildPkg(AM::AppInfo info);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
 

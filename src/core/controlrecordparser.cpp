@@ -27,6 +27,8 @@ enum class Field {
     Homepage,
     Sha256,
     Status,
+    Priority,
+    Essential,
 };
 
 struct Key
@@ -57,6 +59,9 @@ bool matchKey(const char *line, qint64 length, Key &key)
         AM_KEY("Depends: ", Field::Depends)
         AM_KEY("Description: ", Field::Description)
         break;
+    case 'E':
+        AM_KEY("Essential: ", Field::Essential)
+        break;
     case 'F':
         AM_KEY("Filename: ", Field::Filename)
         break;
@@ -71,6 +76,7 @@ bool matchKey(const char *line, qint64 length, Key &key)
         break;
     case 'P':
         AM_KEY("Package: ", Field::Package)
+        AM_KEY("Priority: ", Field::Priority)
         break;
     case 'S':
         AM_KEY("Size: ", Field::Size)
@@ -226,6 +232,7 @@ private:
     {
         m_maintainer.forget();
         m_arch.forget();
+        m_priority.forget();
         m_version.forget();
         m_homepage.forget();
     }
@@ -289,6 +296,12 @@ private:
         case Field::Status:
             m_installed = statesInstalled(value, length);
             break;
+        case Field::Priority:
+            m_record.priority = m_priority.get(value, length);
+            break;
+        case Field::Essential:
+            m_record.essential = length == 3 && std::memcmp(value, "yes", 3) == 0;
+            break;
         }
     }
 
@@ -299,6 +312,7 @@ private:
     bool m_installed = true;
     RepeatedText m_maintainer;
     RepeatedText m_arch;
+    RepeatedText m_priority;
     RepeatedText m_version;
     RepeatedText m_homepage;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processcommand.h"
 
+#include "apttask.h"
 #include "systempaths.h"
 
 QString ProcessCommand::commandLine() const
@@ -8,9 +9,21 @@ QString ProcessCommand::commandLine() const
     return (QStringList{program} + arguments).join(QLatin1Char(' '));
 }
 
-ProcessCommand ProcessCommand::uninstall(const SystemPaths &paths, const QString &pkgName)
+namespace {
+
+// pkexec keeps LC_ALL for the program it runs.
+const QStringList kCLocale{QStringLiteral("LC_ALL=C")};
+
+} // namespace
+
+ProcessCommand ProcessCommand::aptPrivileged(const SystemPaths &paths, const AptTask &task)
 {
-    return {paths.privilegedProgram, {QStringLiteral("apt-get"), QStringLiteral("remove"), pkgName}, QString()};
+    return {paths.privilegedProgram, QStringList{QStringLiteral("apt-get")} + task.aptArguments(), QString(), kCLocale};
+}
+
+ProcessCommand ProcessCommand::aptSimulate(const AptTask &task)
+{
+    return {QStringLiteral("apt-get"), QStringList{QStringLiteral("-s")} + task.aptArguments(), QString(), kCLocale};
 }
 
 ProcessCommand ProcessCommand::aptDownload(const QString &pkgName, const QString &downloadDir)

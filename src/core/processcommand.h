@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+struct AptTask;
 struct SystemPaths;
 
 // One child process: a program and its argument list, never a command string that
@@ -12,13 +13,17 @@ struct ProcessCommand
 {
     QString program; // a name looked up in PATH, or an absolute path
     QStringList arguments;
-    QString workingDirectory; // empty: the caller's
+    QString workingDirectory;     // empty: the caller's
+    QStringList environment = {}; // "NAME=value" entries set over the caller's environment
 
     // Program and arguments joined by blanks, for log lines only.
     QString commandLine() const;
 
-    // apt-get remove through the privileged-command program (pkexec).
-    static ProcessCommand uninstall(const SystemPaths &paths, const QString &pkgName);
+    // apt-get with the task's arguments through the privileged-command program (pkexec),
+    // in the C locale so that its lists and its question can be read.
+    static ProcessCommand aptPrivileged(const SystemPaths &paths, const AptTask &task);
+    // The same task as APT's simulation (-s), which needs no privileges.
+    static ProcessCommand aptSimulate(const AptTask &task);
     // apt-get download, which writes the package file into its working directory.
     static ProcessCommand aptDownload(const QString &pkgName, const QString &downloadDir);
 

@@ -23,6 +23,14 @@ bool prepare(QProcess &process, const ProcessCommand &command, ProcessRunner::Re
     }
     process.setProgram(program);
     process.setArguments(command.arguments);
+    if (!command.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : command.environment) {
+            const int equals = entry.indexOf(QLatin1Char('='));
+            environment.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
+        }
+        process.setProcessEnvironment(environment);
+    }
     if (!command.workingDirectory.isEmpty())
         process.setWorkingDirectory(command.workingDirectory);
     return true;
@@ -34,6 +42,14 @@ bool started(QProcess &process, int stepMs, ProcessRunner::Result &result)
     if (!result.started)
         result.failure = process.errorString();
     return result.started;
+}
+
+bool launch(QProcess &process, const ProcessCommand &command, int stepMs, ProcessRunner::Result &result)
+{
+    if (!prepare(process, command, result))
+        return false;
+    process.start(QIODevice::ReadWrite);
+    return started(process, stepMs, result);
 }
 
 void waitForEnd(QProcess &process, int stepMs)
@@ -75,16 +91,42 @@ ProcessRunner::Result ProcessRunner::run(const ProcessCommand &command, int step
 {
     Result result;
     QProcess process;
-    if (!prepare(process, command, result))
-        return result;
-    process.start(QIODevice::ReadWrite);
-    if (!started(process, stepMs, result))
+    if (!launch(process, command, stepMs, result))
         return result;
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
     waitForEnd(process, stepMs);
     collect(process, result);
+    return result;
+}
+
+ProcessRunner::Result ProcessRunner::runAnswering(const ProcessCommand &command, int stepMs, const Answer &answer)
+{
+    Result result;
+    QProcess process;
+    if (!launch(process, command, stepMs, result))
+        return result;
+    bool answered = false;
+    QByteArray output;
+    for (;;) {
+        output += process.readAllStandardOutput();
+        if (!answered && process.state() == QProcess::Running) {
+            const QByteArray reply = answer(output);
+            if (!reply.isEmpty()) {
+                process.write(reply);
+                process.closeWriteChannel();
+                answered = true;
+            }
+        }
+        if (process.state() == QProcess::NotRunning)
+            break;
+        process.waitForReadyRead(stepMs);
+    }
+    if (!answered)
+        process.closeWriteChannel();
+    collect(process, result);
+    result.standardOutput.prepend(output);
     return result;
 }
 

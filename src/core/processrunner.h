@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // Runs child processes to their end on the calling thread. The program is looked up
 // first: a missing tool is reported at once instead of being waited for. A process that
 // runs is never killed; it is waited for in steps for as long as it runs.
@@ -34,6 +36,11 @@ public:
 
     // input, when given, is written to the standard input before it is closed.
     static Result run(const ProcessCommand &command, int stepMs, const QByteArray &input = QByteArray());
+    // For a program that asks a question on its standard output: answer is called with the
+    // output so far each time more arrives, until it returns something; that is written to
+    // the standard input, which is then closed, so that a later question finds no one there.
+    using Answer = std::function<QByteArray(const QByteArray &outputSoFar)>;
+    static Result runAnswering(const ProcessCommand &command, int stepMs, const Answer &answer);
     struct FeedResult
     {
         QVector<Result> producers;

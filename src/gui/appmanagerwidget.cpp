@@ -2,6 +2,7 @@
 #include "appmanagerwidget.h"
 
 #include "appmanagermodel.h"
+#include "aptplandialog.h"
 #include "execcommand.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
@@ -181,6 +182,16 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     rightLayout->addWidget(m_fileListEdit);
     rightLayout->addSpacing(5);
 
+    // How the last change to the system ended.
+    m_outcomeLabel = new QLabel(rightFrame);
+    m_outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
+    m_outcomeLabel->setTextFormat(Qt::PlainText);
+    m_outcomeLabel->setWordWrap(true);
+    m_outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_outcomeLabel->setContentsMargins(10, 0, 10, 5);
+    m_outcomeLabel->hide();
+    rightLayout->addWidget(m_outcomeLabel);
+
     auto *actionLayout = new QHBoxLayout;
     actionLayout->setContentsMargins(0, 0, 0, 0);
     actionLayout->setSpacing(0);
@@ -193,7 +204,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         actionLayout->addSpacing(10);
         return button;
     };
-    QPushButton *uninstallButton = addActionButton(QStringLiteral("卸载"), "uninstallButton");
+    m_uninstallButton = addActionButton(QStringLiteral("卸载"), "uninstallButton");
     QPushButton *storeButton = addActionButton(QStringLiteral("在应用商店中查看"), "storeButton");
     QPushButton *onlineButton = addActionButton(QStringLiteral("在线获取安装包"), "onlineFetchButton");
     QPushButton *offlineButton = addActionButton(QStringLiteral("离线获取安装包"), "offlineBuildButton");
@@ -212,7 +223,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
     connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
             [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
-    connect(uninstallButton, &QAbstractButton::clicked, this, [this] { uninstallApp(); });
+    connect(m_uninstallButton, &QAbstractButton::clicked, this, [this] { uninstallApp(); });
     connect(storeButton, &QAbstractButton::clicked, this, [this] { viewInStore(); });
     connect(onlineButton, &QAbstractButton::clicked, this, [this] { fetchPkgOnline(); });
     connect(offlineButton, &QAbstractButton::clicked, this, [this] { buildPkgOffline(); });
@@ -220,6 +231,10 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
     connect(m_model, &AppManagerModel::createListViewModeFinished, this,
             &AppManagerWidget::onCreateListViewModeFinished);
+    connect(m_model, &AppManagerModel::aptTaskPlanned, this,
+            [this](const AptTask &task, const AptPlan &plan) { onAptTaskPlanned(task, plan); });
+    connect(m_model, &AppManagerModel::aptTaskFinished, this,
+            [this](const AptTask &task, const AptOutcome &outcome) { onAptTaskFinished(task, outcome); });
 
     setLoading(true);
 }
@@ -399,7 +414,81 @@ void AppManagerWidget::openApp()
 
 void AppManagerWidget::uninstallApp()
 {
-    Q_EMIT m_model->notifyThreadUninstallPkg(m_showingAppInfo.pkgName);
+    if (m_aptStage != AptStage::Idle)
+        return;
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
+        return;
+    }
+    if (!m_showingAppInfo.isInstalled) {
+        showOutcome(tr("%1 is not installed: there is nothing to remove.").arg(m_showingAppInfo.pkgName), true);
+        return;
+    }
+    // APT's simulation first: nothing runs before the user has seen what goes.
+    m_aptStage = AptStage::Planning;
+    updateUninstallButton();
+    Q_EMIT m_model->notifyThreadPlanAptTask(AptTask::remove(m_showingAppInfo.pkgName));
+}
+
+void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan)
+{
+    if (m_aptStage != AptStage::Planning)
+        return;
+    m_aptStage = AptStage::Confirming;
+    updateUninstallButton();
+    auto *dialog = new AptPlanDialog(task, plan, this);
+    connect(dialog, &AptPlanDialog::confirmed, this, [this](const AptTask &confirmedTask, const AptPlan &confirmed) {
+        m_aptStage = AptStage::Running;
+        updateUninstallButton();
+        showOutcome(QString(), false);
+        Q_EMIT m_model->notifyThreadRunAptTask(confirmedTask, confirmed);
+    });
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_aptStage == AptStage::Confirming) {
+            m_aptStage = AptStage::Idle;
+            updateUninstallButton();
+        }
+        dialog->deleteLater();
+    });
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+}
+
+void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &outcome)
+{
+    m_aptStage = AptStage::Idle;
+    updateUninstallButton();
+    showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
+    if (outcome.kind == AptOutcome::Kind::Done) {
+        setLoading(true);
+        Q_EMIT m_model->notifyThreadreloadAppInfos();
+    }
+}
+
+void AppManagerWidget::showOutcome(const QString &text, bool failed)
+{
+    QPalette palette = m_outcomeLabel->palette();
+    palette.setColor(QPalette::WindowText, failed ? QColor(0xd7, 0x1a, 0x1a) : palette.color(QPalette::Text));
+    m_outcomeLabel->setPalette(palette);
+    m_outcomeLabel->setText(text);
+    m_outcomeLabel->setVisible(!text.isEmpty());
+}
+
+void AppManagerWidget::updateUninstallButton()
+{
+    switch (m_aptStage) {
+    case AptStage::Idle:
+    case AptStage::Confirming:
+        m_uninstallButton->setText(QStringLiteral("卸载"));
+        break;
+    case AptStage::Planning:
+        m_uninstallButton->setText(tr("Checking…"));
+        break;
+    case AptStage::Running:
+        m_uninstallButton->setText(tr("Removing…"));
+        break;
+    }
+    m_uninstallButton->setEnabled(m_aptStage == AptStage::Idle);
 }
 
 void AppManagerWidget::viewInStore()

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "appinfo.h"
+#include "aptplan.h"
+#include "aptrun.h"
+#include "apttask.h"
 #include "systempaths.h"
 
 #include <DButtonBox>
@@ -58,6 +61,11 @@ private:
     void onPaneSwitchClicked(QAbstractButton *button);
     void openApp();
     void uninstallApp();
+    void onAptTaskPlanned(const AptTask &task, const AptPlan &plan);
+    void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
+    void showOutcome(const QString &text, bool failed);
+    // The uninstall button as the shown application and a running task allow.
+    void updateUninstallButton();
     void viewInStore();
     void fetchPkgOnline();
     void buildPkgOffline();
@@ -84,4 +92,9 @@ private:
     Dtk::Widget::DButtonBox *m_paneSwitchBox = nullptr;
     QTextEdit *m_infoEdit = nullptr;
     QTextEdit *m_fileListEdit = nullptr;
+    QPushButton *m_uninstallButton = nullptr;
+    QLabel *m_outcomeLabel = nullptr;
+    // The one APT task on its way (planned or running); only one at a time, as dpkg allows.
+    enum class AptStage { Idle, Planning, Confirming, Running };
+    AptStage m_aptStage = AptStage::Idle;
 };

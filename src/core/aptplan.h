@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// What apt-get says a task would do, read from its output in the C locale: from its
+// simulation (-s), whose "Inst", "Remv" and "Conf" lines give the versions, or from the
+// lists it prints before its question.
+class AptPlan
+{
+public:
+    struct Change
+    {
+        QString name;        // as APT writes it: "name", or "name:arch" for another architecture
+        QString fromVersion; // the installed version; empty for a new package
+        QString toVersion;   // the version afterwards; empty for a removal
+
+        // Facts from the package catalogue (PlanReview fills them in).
+        bool essential = false;
+        QString priority = {};
+        bool thisProgram = false;  // this program's own package, or one whose files it has loaded
+        bool desktop = false;      // a package the desktop itself is made of
+        qint64 installedSize = -1; // KiB, of the version that goes (removal) or comes; -1: unknown
+        qint64 downloadSize = -1;  // bytes to fetch for the version that comes; -1: unknown
+
+        bool operator==(const Change &other) const
+        {
+            return name == other.name && fromVersion == other.fromVersion && toVersion == other.toVersion;
+        }
+    };
+
+    // The names in APT's lists of what it will do, each list sorted. A real run is let go on
+    // only when its lists equal those of the confirmed plan.
+    struct Listing
+    {
+        QStringList removed;
+        QStringList installed; // new packages
+        QStringList upgraded;
+        QStringList downgraded;
+
+        bool isEmpty() const
+        {
+            return removed.isEmpty() && installed.isEmpty() && upgraded.isEmpty() && downgraded.isEmpty();
+        }
+        bool operator==(const Listing &other) const
+        {
+            return removed == other.removed && installed == other.installed && upgraded == other.upgraded
+                   && downgraded == other.downgraded;
+        }
+        bool operator!=(const Listing &other) const { return !(*this == other); }
+    };
+
+    QVector<Change> removed;
+    QVector<Change> installed;
+    QVector<Change> upgraded;
+    QVector<Change> downgraded;
+    QStringList essential; // APT's warning: essential packages the task would remove
+    QStringList notes;     // lines such as "Package 'x' is not installed, so not removed"
+    QString error;         // APT's refusal: its "E:" lines with the explanation before them
+    QString downloadText;  // "Need to get ..." as APT prints it (a simulation does not)
+    QString spaceText;     // "After this operation, ..." as APT prints it
+
+    // APT would change nothing (and did not refuse): nothing to confirm.
+    bool changesNothing() const;
+    // Whether the user may be asked: APT did not refuse, something changes, nothing essential goes.
+    bool isConfirmable() const { return error.isEmpty() && essential.isEmpty() && !changesNothing(); }
+    Listing listing() const;
+
+    // Reads a simulation's standard output and error (in either order).
+    static AptPlan parse(const QString &output);
+    // The lists APT prints before its question; the part of the output after them is ignored.
+    static Listing parseListing(const QString &output);
+    // The output ends with a question APT waits to have answered: its "[Y/n] " or the
+    // "?] " after which it wants a phrase typed in.
+    static bool endsWithQuestion(const QString &output);
+    // The same, and it is the plain yes/no question.
+    static bool endsWithYesNoQuestion(const QString &output);
+};
+
+Q_DECLARE_METATYPE(AptPlan)
+Q_DECLARE_METATYPE(AptPlan::Listing)
