@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a repository version in the window: the download dialog's versions in Debian's
-// order with their suites and the installed mark, over a fixture tree read by the real worker.
+// order with their suites and the installed mark, over a fixture tree read by the real worker;
+// the install button for each kind of choice; how the plan dialog words an install, an
+// upgrade and a downgrade that removes a package, from APT's recorded simulations.
 #include "appmanagermodel.h"
+#include "aptplandialog.h"
 #include "pkgdownloaddlg.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -52,6 +58,8 @@ private Q_SLOTS:
     void installedMarkFollowsReload();
     void installButton_data();
     void installButton();
+    void planDialogWording_data();
+    void planDialogWording();
 
 private:
     AM::AppInfo app(const QString &name) const
@@ -179,6 +187,53 @@ void TestVersionChoice::installButton()
         QCOMPARE(requested.version, chosen);
         QCOMPARE(requested.pkgName, QStringLiteral("zz-app"));
     }
+}
+
+void TestVersionChoice::planDialogWording_data()
+{
+    QTest::addColumn<QString>("fixture"); // apt-get -s output, tests/data/apt
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<QStringList>("statements"); // empty: no statement shown
+
+    QTest::newRow("new") << "install-new.txt"
+                         << "zz-third=1.0"
+                         << "Install zz-third 1.0?"
+                         << "Install" << QStringList();
+    QTest::newRow("upgrade with a new dependency") << "install-upgrade-and-new.txt"
+                                                   << "zz-plugin:amd64=2.0"
+                                                   << "Upgrade zz-plugin from 1.0 to 2.0?"
+                                                   << "Upgrade" << QStringList();
+    QTest::newRow("downgrade that removes a dependent")
+        << "install-downgrade.txt"
+        << "zz-base=0.9"
+        << "Downgrade zz-base from 1.0 to 0.9?"
+        << "Downgrade"
+        << QStringList{QStringLiteral("This is a downgrade: zz-base will be replaced by an older version."),
+                       QStringLiteral("This also removes 1 package(s): zz-plugin.")};
+}
+
+void TestVersionChoice::planDialogWording()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, package);
+    QFETCH(QString, title);
+    QFETCH(QString, confirm);
+    QFETCH(QStringList, statements);
+    QFile file(QStringLiteral(AM_TEST_DATA_DIR "/apt/") + fixture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    AptPlan plan = AptPlan::parse(QString::fromUtf8(file.readAll()));
+    plan.downloadBytes = 53080; // what --print-uris summed up
+    AptPlanDialog dialog(AptTask{QStringLiteral("install"), {package}}, plan, nullptr);
+    QCOMPARE(dialog.title(), title);
+    QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text(), confirm);
+    auto *changeLabel = dialog.findChild<QLabel *>(QStringLiteral("changeLabel"));
+    QCOMPARE(changeLabel != nullptr, !statements.isEmpty());
+    for (const QString &statement : statements)
+        QVERIFY2(changeLabel->text().contains(statement), qPrintable(changeLabel->text()));
+    QVERIFY(
+        dialog.findChild<QLabel *>(QStringLiteral("sizeLabel"))->text().contains(QLocale().formattedDataSize(53080)));
 }
 
 QTEST_MAIN(TestVersionChoice)

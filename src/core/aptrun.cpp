@@ -23,6 +23,21 @@ QString aptMessage(const ProcessRunner::Result &result)
     return plan.error.isEmpty() ? result.errorText().trimmed() : plan.error;
 }
 
+// A simulation does not say how much APT would fetch; --print-uris does, without privileges.
+// Without its figures the plan keeps what the catalogue says.
+void addFetchFigures(AptPlan &plan, const AptTask &task, int stepMs)
+{
+    const ProcessRunner::Result result = ProcessRunner::run(ProcessCommand::aptPrintUris(task), stepMs);
+    if (!result.exitedCleanly())
+        return;
+    const QString output = QString::fromUtf8(result.standardOutput);
+    const AptPlan figures = AptPlan::parse(output);
+    plan.downloadBytes = AptPlan::parseUriSizes(output);
+    plan.downloadText = figures.downloadText;
+    plan.spaceText = figures.spaceText;
+    plan.spaceBytes = AptPlan::parseSpaceText(figures.spaceText);
+}
+
 } // namespace
 
 AptPlan AptRun::simulate(const AptTask &task, int stepMs)
@@ -44,6 +59,8 @@ AptPlan AptRun::simulate(const AptTask &task, int stepMs)
         plan.error = result.errorText().trimmed().isEmpty()
                          ? QCoreApplication::translate("AptRun", "apt-get ended with exit code %1").arg(result.exitCode)
                          : result.errorText().trimmed();
+    if (task.isInstall() && plan.isConfirmable())
+        addFetchFigures(plan, task, stepMs);
     return plan;
 }
 

@@ -3,7 +3,9 @@
 
 #include "appmanagermodel.h"
 #include "aptplandialog.h"
+#include "displaytext.h"
 #include "execcommand.h"
+#include "installchoice.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
 
@@ -204,6 +206,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         actionLayout->addSpacing(10);
         return button;
     };
+    m_installButton = addActionButton(tr("Install"), "installButton");
     m_uninstallButton = addActionButton(QStringLiteral("卸载"), "uninstallButton");
     QPushButton *storeButton = addActionButton(QStringLiteral("在应用商店中查看"), "storeButton");
     QPushButton *onlineButton = addActionButton(QStringLiteral("在线获取安装包"), "onlineFetchButton");
@@ -223,6 +226,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
     connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
             [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
+    connect(m_installButton, &QAbstractButton::clicked, this, [this] { installApp(); });
     connect(m_uninstallButton, &QAbstractButton::clicked, this, [this] { uninstallApp(); });
     connect(storeButton, &QAbstractButton::clicked, this, [this] { viewInStore(); });
     connect(onlineButton, &QAbstractButton::clicked, this, [this] { fetchPkgOnline(); });
@@ -365,6 +369,7 @@ void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
     m_infoEdit->setText(formatAppInfo(m_showingAppInfo));
     m_infoEdit->show();
     m_fileListEdit->hide();
+    updateActionButtons();
 }
 
 void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
@@ -424,10 +429,49 @@ void AppManagerWidget::uninstallApp()
         showOutcome(tr("%1 is not installed: there is nothing to remove.").arg(m_showingAppInfo.pkgName), true);
         return;
     }
-    // APT's simulation first: nothing runs before the user has seen what goes.
+    startAptTask(AptTask::remove(m_showingAppInfo.pkgName), this);
+}
+
+void AppManagerWidget::installApp()
+{
+    if (m_aptStage != AptStage::Idle)
+        return;
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
+        return;
+    }
+    const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
+    if (candidate.version.isEmpty()) {
+        showOutcome(tr("No repository offers %1: there is nothing to install.").arg(m_showingAppInfo.pkgName), true);
+        return;
+    }
+    installVersion(candidate, this);
+}
+
+void AppManagerWidget::installVersion(const AM::PkgInfo &version, QWidget *dialogParent)
+{
+    if (m_aptStage != AptStage::Idle)
+        return;
+    const AptTask task = AptTask::install(version);
+    // Names and versions come from the package lists: what is not one is never handed to APT.
+    if (!task.isValid()) {
+        showOutcome(tr("\"%1\" \"%2\" is not a package name and version that can be installed.")
+                        .arg(DisplayText::line(version.pkgName), DisplayText::line(version.version)),
+                    true);
+        return;
+    }
+    startAptTask(task, dialogParent);
+}
+
+void AppManagerWidget::startAptTask(const AptTask &task, QWidget *dialogParent)
+{
+    // APT's simulation first: nothing runs before the user has seen what changes.
+    m_aptTask = task;
+    m_aptDialogParent = dialogParent;
+    m_aptSource = qobject_cast<PkgDownloadDlg *>(dialogParent);
     m_aptStage = AptStage::Planning;
-    updateUninstallButton();
-    Q_EMIT m_model->notifyThreadPlanAptTask(AptTask::remove(m_showingAppInfo.pkgName));
+    updateActionButtons();
+    Q_EMIT m_model->notifyThreadPlanAptTask(task);
 }
 
 void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan)
@@ -435,18 +479,18 @@ void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan
     if (m_aptStage != AptStage::Planning)
         return;
     m_aptStage = AptStage::Confirming;
-    updateUninstallButton();
-    auto *dialog = new AptPlanDialog(task, plan, this);
+    updateActionButtons();
+    auto *dialog = new AptPlanDialog(task, plan, m_aptDialogParent ? m_aptDialogParent.data() : this);
     connect(dialog, &AptPlanDialog::confirmed, this, [this](const AptTask &confirmedTask, const AptPlan &confirmed) {
         m_aptStage = AptStage::Running;
-        updateUninstallButton();
+        updateActionButtons();
         showOutcome(QString(), false);
         Q_EMIT m_model->notifyThreadRunAptTask(confirmedTask, confirmed);
     });
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         if (m_aptStage == AptStage::Confirming) {
             m_aptStage = AptStage::Idle;
-            updateUninstallButton();
+            updateActionButtons();
         }
         dialog->deleteLater();
     });
@@ -457,8 +501,11 @@ void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan
 void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &outcome)
 {
     m_aptStage = AptStage::Idle;
-    updateUninstallButton();
+    updateActionButtons();
     showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
+    if (m_aptSource)
+        m_aptSource->showTaskState(AptPlanDialog::outcomeText(task, outcome), false);
+    m_aptSource.clear();
     if (outcome.kind == AptOutcome::Kind::Done) {
         setLoading(true);
         Q_EMIT m_model->notifyThreadreloadAppInfos();
@@ -474,21 +521,39 @@ void AppManagerWidget::showOutcome(const QString &text, bool failed)
     m_outcomeLabel->setVisible(!text.isEmpty());
 }
 
-void AppManagerWidget::updateUninstallButton()
+void AppManagerWidget::updateActionButtons()
 {
-    switch (m_aptStage) {
-    case AptStage::Idle:
-    case AptStage::Confirming:
-        m_uninstallButton->setText(QStringLiteral("卸载"));
-        break;
-    case AptStage::Planning:
-        m_uninstallButton->setText(tr("Checking…"));
-        break;
-    case AptStage::Running:
-        m_uninstallButton->setText(tr("Removing…"));
-        break;
-    }
-    m_uninstallButton->setEnabled(m_aptStage == AptStage::Idle);
+    const bool busy = m_aptStage != AptStage::Idle;
+    const bool installing = busy && m_aptTask.isInstall();
+    const bool removing = busy && !m_aptTask.isInstall();
+    m_uninstallButton->setText(removing && m_aptStage == AptStage::Running    ? tr("Removing…")
+                               : removing && m_aptStage == AptStage::Planning ? tr("Checking…")
+                                                                              : QStringLiteral("卸载"));
+    m_uninstallButton->setEnabled(!busy);
+
+    // Shown for an application that is not installed, and while an install is under way.
+    const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
+    m_installButton->setVisible(installing || (!m_showingAppInfo.isInstalled && !m_showingAppInfo.pkgName.isEmpty()));
+    m_installButton->setText(installing && m_aptStage == AptStage::Running    ? tr("Installing…")
+                             : installing && m_aptStage == AptStage::Planning ? tr("Checking…")
+                                                                              : tr("Install"));
+    m_installButton->setEnabled(!busy && !candidate.version.isEmpty());
+    if (candidate.version.isEmpty())
+        m_installButton->setToolTip(tr("No repository offers this package."));
+    else if (candidate.suite.isEmpty())
+        m_installButton->setToolTip(tr("Installs version %1.").arg(DisplayText::line(candidate.version)));
+    else
+        m_installButton->setToolTip(tr("Installs version %1 from %2.")
+                                        .arg(DisplayText::line(candidate.version), DisplayText::line(candidate.suite)));
+
+    if (!m_aptSource)
+        return;
+    if (m_aptStage == AptStage::Planning)
+        m_aptSource->showTaskState(tr("Checking what this changes…"), true);
+    else if (m_aptStage == AptStage::Running)
+        m_aptSource->showTaskState(tr("Installing…"), true);
+    else
+        m_aptSource->showTaskState(QString(), busy);
 }
 
 void AppManagerWidget::viewInStore()
@@ -499,6 +564,11 @@ void AppManagerWidget::viewInStore()
 void AppManagerWidget::fetchPkgOnline()
 {
     auto *dlg = new PkgDownloadDlg(m_model, this);
+    connect(dlg, &PkgDownloadDlg::installVersionRequested, this,
+            [this, dlg](const AM::PkgInfo &version) { installVersion(version, dlg); });
+    // One task at a time: a dialog opened meanwhile waits like the buttons of the window.
+    if (m_aptStage != AptStage::Idle)
+        dlg->showTaskState(QString(), true);
     dlg->show();
 }
 

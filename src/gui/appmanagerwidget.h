@@ -11,9 +11,11 @@
 #include <DListView>
 #include <DSpinner>
 
+#include <QPointer>
 #include <QWidget>
 
 class AppManagerModel;
+class PkgDownloadDlg;
 class QAbstractButton;
 class QAction;
 class QLabel;
@@ -61,11 +63,19 @@ private:
     void onPaneSwitchClicked(QAbstractButton *button);
     void openApp();
     void uninstallApp();
+    // Installs the candidate of an application that is not installed.
+    void installApp();
+    // Installs, upgrades or downgrades to one repository version; the dialogs of the task
+    // open over dialogParent (the download dialog where the version was chosen).
+    void installVersion(const AM::PkgInfo &version, QWidget *dialogParent);
+    // APT's simulation first; the plan dialog, the run and the outcome follow.
+    void startAptTask(const AptTask &task, QWidget *dialogParent);
     void onAptTaskPlanned(const AptTask &task, const AptPlan &plan);
     void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
     void showOutcome(const QString &text, bool failed);
-    // The uninstall button as the shown application and a running task allow.
-    void updateUninstallButton();
+    // The install and uninstall buttons (and the download dialog that asked for the task) as
+    // the shown application and a running task allow.
+    void updateActionButtons();
     void viewInStore();
     void fetchPkgOnline();
     void buildPkgOffline();
@@ -92,9 +102,13 @@ private:
     Dtk::Widget::DButtonBox *m_paneSwitchBox = nullptr;
     QTextEdit *m_infoEdit = nullptr;
     QTextEdit *m_fileListEdit = nullptr;
+    QPushButton *m_installButton = nullptr;
     QPushButton *m_uninstallButton = nullptr;
     QLabel *m_outcomeLabel = nullptr;
     // The one APT task on its way (planned or running); only one at a time, as dpkg allows.
     enum class AptStage { Idle, Planning, Confirming, Running };
     AptStage m_aptStage = AptStage::Idle;
+    AptTask m_aptTask;                    // the task of m_aptStage
+    QPointer<QWidget> m_aptDialogParent;  // where its dialogs open
+    QPointer<PkgDownloadDlg> m_aptSource; // the download dialog it was asked from, if any
 };

@@ -235,7 +235,14 @@ void PkgDownloadDlg::updateInstalledMarks()
         break;
     }
     m_installButton->setProperty("installKind", int(kind));
-    m_installButton->setEnabled(chosen && kind != InstallChoice::Kind::Current && !m_isDownloading);
+    m_installButton->setEnabled(chosen && kind != InstallChoice::Kind::Current && !m_isDownloading && !m_taskRunning);
+}
+
+void PkgDownloadDlg::showTaskState(const QString &text, bool running)
+{
+    m_taskRunning = running;
+    m_resultLabel->setText(text);
+    updateInstalledMarks();
 }
 
 void PkgDownloadDlg::onAppInfosReloaded()

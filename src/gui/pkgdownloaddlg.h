@@ -32,6 +32,9 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void onVerSelectMenuTrigered(QAction *action);
+    // A change to the system is under way (the install button waits) or has ended; text says
+    // how far it got or how it ended.
+    void showTaskState(const QString &text, bool running);
     void onFileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
 
 protected:
@@ -56,6 +59,7 @@ private:
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_installButton = nullptr; // installs, upgrades or downgrades to the chosen version
     bool m_isDownloading = false;
+    bool m_taskRunning = false;
     QPushButton *m_openDirButton = nullptr;
     QLabel *m_progressLabel = nullptr;
     Dtk::Widget::DProgressBar *m_progressBar = nullptr;
