@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QString entry =
         InstalledFileList::desktopEntry(files, QStringLiteral("app"), QStringLiteral("/usr/share/applications/"),
-                                        QStringLiteral("/opt/apps/%1/entries/applications/"));
+                                        QStringLiteral("/opt/apps/%1/entries/applications/"),
+                                        // Some entries shown, some hidden, as the input falls.
+                                        [](const QString &path) { return path.size() % 2 == 0; });
     if (!entry.isEmpty() && !files.contains(entry))
         std::abort();
     return 0;

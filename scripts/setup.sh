@@ -7,7 +7,9 @@ packages=(
   build-essential cmake pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev qttools5-dev-tools
   libdtkwidget-dev libdtkgui-dev libdtkcore-dev dde-qt5integration
-  zlib1g-dev libapt-pkg-dev
+  zlib1g-dev libapt-pkg-dev libssl-dev
+  # the compressions APT keeps its lists in
+  liblz4-dev libzstd-dev liblzma-dev libbz2-dev
   # tests: tools that the tests drive for real
   xvfb xauth imagemagick python3-xlib x11-utils dpkg-dev fakeroot dpkg-repack debconf dctrl-tools nginx-light curl python3 openssl
   clang clang-format libclang-rt-14-dev util-linux

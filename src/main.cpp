@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     app.setStyle(QStringLiteral("chameleon"));
     app.setWindowIcon(QIcon::fromTheme(QStringLiteral("chromium-app-list")));
     app.setProductIcon(QIcon::fromTheme(QStringLiteral("chromium-app-list")));
-    app.setApplicationDescription(QStringLiteral("app manager"));
+    app.setApplicationDescription(QObject::tr("app manager"));
     app.setQuitOnLastWindowClosed(false);
 
     MainWindow window;

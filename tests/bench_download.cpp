@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Downloads a large file from nginx on 127.0.0.1 through the job and with `curl -o`, in
-// turns, and prints the throughput of both and the peak memory of the job's download.
+// turns, with and without the SHA-256 check (the job's own; `sha256sum` after curl), and
+// prints the throughput of each and the peak memory of the job's download.
 // Usage: bench_download [size in MB, default 200] [rounds, default 3]
 #include "appmanagerjob.h"
 #include "localnginx.h"
+#include "sha256digest.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,8 +17,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-
-#include <unistd.h>
 
 namespace {
 
@@ -74,7 +73,7 @@ struct JobRun
     qint64 baseKiB = -1;
 };
 
-JobRun runJob(const SystemPaths &paths, const QString &url, const QString &sha256 = QString())
+JobRun runJob(const SystemPaths &paths, const QString &url, qint64 size, const QString &sha256 = QString())
 {
     AppManagerJob job(paths);
     job.init();
@@ -89,7 +88,7 @@ JobRun runJob(const SystemPaths &paths, const QString &url, const QString &sha25
     resetPeak();
     QElapsedTimer clock;
     clock.start();
-    job.downloadFile(url, sha256);
+    job.downloadFile(url, sha256, size);
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     run.seconds = clock.nsecsElapsed() / 1e9;
@@ -99,9 +98,8 @@ JobRun runJob(const SystemPaths &paths, const QString &url, const QString &sha25
     return run;
 }
 
-// withSync: then flushes the file systems as the job does; checker: then runs it on the file.
-double runCurl(const QString &curl, const QString &url, const QString &target, bool withSync,
-               const QString &checker = QString())
+// checker: then runs it on the file.
+double runCurl(const QString &curl, const QString &url, const QString &target, const QString &checker = QString())
 {
     QElapsedTimer clock;
     clock.start();
@@ -109,8 +107,6 @@ double runCurl(const QString &curl, const QString &url, const QString &target, b
     process.start(curl, {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-o"), target, url});
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return -1;
-    if (withSync)
-        sync();
     if (!checker.isEmpty()) {
         process.start(checker, {target});
         if (!process.waitForFinished(600000) || process.exitCode() != 0)
@@ -122,9 +118,12 @@ double runCurl(const QString &curl, const QString &url, const QString &target, b
 QString fileSha256(const QString &path)
 {
     QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? QString::fromLatin1(hash.result().toHex())
-                                                                 : QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    Sha256Digest digest;
+    while (!file.atEnd())
+        digest.addData(file.read(1 << 20));
+    return QString::fromLatin1(digest.hexResult());
 }
 
 double median(QVector<double> values)
@@ -167,31 +166,33 @@ int main(int argc, char **argv)
     const QString curlTarget = dir.path() + QStringLiteral("/curl.bin");
     const QString jobTarget = paths.downloadDir + QStringLiteral("/big.bin");
 
-    runCurl(curl, bigUrl, curlTarget, false); // warms the page cache
+    runCurl(curl, bigUrl, curlTarget); // warms the page cache
     const QString bigSha256 = fileSha256(nginx.rootPath() + QStringLiteral("/big.bin"));
     const QString sha256sum = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
-    QVector<double> curlTimes, curlSyncTimes, curlCheckedTimes, jobTimes, verifiedTimes;
+    if (sha256sum.isEmpty()) {
+        out() << "needs sha256sum" << Qt::endl;
+        return 1;
+    }
+    const qint64 bigSize = megabytes << 20;
+    QVector<double> curlTimes, curlCheckedTimes, jobTimes, verifiedTimes;
     qint64 bigPeak = 0, bigBase = 0;
     for (int i = 0; i < rounds; ++i) {
         QFile::remove(curlTarget);
-        curlTimes << runCurl(curl, bigUrl, curlTarget, false);
+        curlTimes << runCurl(curl, bigUrl, curlTarget);
         QFile::remove(curlTarget);
-        curlSyncTimes << runCurl(curl, bigUrl, curlTarget, true);
-        QFile::remove(curlTarget);
-        if (!sha256sum.isEmpty())
-            curlCheckedTimes << runCurl(curl, bigUrl, curlTarget, true, sha256sum);
+        curlCheckedTimes << runCurl(curl, bigUrl, curlTarget, sha256sum);
         QFile::remove(curlTarget);
         QFile::remove(jobTarget);
-        const JobRun run = runJob(paths, bigUrl);
+        const JobRun run = runJob(paths, bigUrl, bigSize);
         jobTimes << run.seconds;
         bigPeak = std::max(bigPeak, run.peakKiB);
         bigBase = run.baseKiB;
-        if (QFileInfo(jobTarget).size() != megabytes << 20) {
+        if (QFileInfo(jobTarget).size() != bigSize) {
             out() << "the job's file has the wrong size" << Qt::endl;
             return 1;
         }
         QFile::remove(jobTarget);
-        const JobRun verified = runJob(paths, bigUrl, bigSha256);
+        const JobRun verified = runJob(paths, bigUrl, bigSize, bigSha256);
         verifiedTimes << verified.seconds;
         bigPeak = std::max(bigPeak, verified.peakKiB);
         if (verified.seconds < 0) {
@@ -199,21 +200,18 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const JobRun small = runJob(paths, nginx.url(QStringLiteral("/small.bin")));
+    const JobRun small = runJob(paths, nginx.url(QStringLiteral("/small.bin")), smallMegabytes << 20);
 
     const double curlRate = megabytes / median(curlTimes);
-    const double curlSyncRate = megabytes / median(curlSyncTimes);
     const double jobRate = megabytes / median(jobTimes);
     const double verifiedRate = megabytes / median(verifiedTimes);
     const double curlCheckedRate = megabytes / median(curlCheckedTimes);
     out() << "download of " << megabytes << " MB from nginx on 127.0.0.1, median of " << rounds << " rounds\n";
     out() << QStringLiteral("  curl -o                   %1 MB/s\n").arg(curlRate, 0, 'f', 1);
-    out() << QStringLiteral("  curl -o, sync             %1 MB/s\n").arg(curlSyncRate, 0, 'f', 1);
-    out() << QStringLiteral("  job (with its sync)       %1 MB/s  = %2% of curl -o, %3% of curl -o with sync\n")
+    out() << QStringLiteral("  job, no digest            %1 MB/s  = %2% of curl -o\n")
                  .arg(jobRate, 0, 'f', 1)
-                 .arg(100 * jobRate / curlRate, 0, 'f', 0)
-                 .arg(100 * jobRate / curlSyncRate, 0, 'f', 0);
-    out() << QStringLiteral("  curl -o, sync, sha256sum  %1 MB/s\n").arg(curlCheckedRate, 0, 'f', 1);
+                 .arg(100 * jobRate / curlRate, 0, 'f', 0);
+    out() << QStringLiteral("  curl -o, then sha256sum   %1 MB/s\n").arg(curlCheckedRate, 0, 'f', 1);
     out() << QStringLiteral("  job, SHA256 checked       %1 MB/s  = %2% of curl -o, %3% of curl -o with sha256sum\n")
                  .arg(verifiedRate, 0, 'f', 1)
                  .arg(100 * verifiedRate / curlRate, 0, 'f', 0)

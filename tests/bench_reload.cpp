@@ -1,10 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Full reload on realistic data: this machine's bookworm main package list (decompressed
-// into a scratch folder, with a source list naming its repository) and the machine's own
-// status file, installed-file lists and desktop entries. Prints the reload's wall time,
-// records per second and peak resident memory beside the time grep-dctrl takes to print
-// the same ten fields of the same files. Not a test: run it by hand.
-//   bench_reload [compressed list] [runs]
+// The full reload on this machine's package database against grep-dctrl printing the same
+// ten fields of the same files. Not a test: run it by hand.
+//   bench_reload [--runs N] [--translations DIR]
+// Three sets of files, each in a process of its own so that each gets its own peak memory:
+// - "plain": this machine's package lists, decompressed into a scratch folder;
+// - "translations": the same with Translation-en and Translation-zh_CN beside them, read
+//   (DIR holds them as Debian's archive has them, e.g. fetched with
+//   /usr/lib/apt/apt-helper download-file
+//     http://deb.debian.org/debian/dists/bookworm/main/i18n/Translation-en.xz DIR/Translation-en.xz
+//   and Translation-zh_CN.bz2 alike);
+// - "lz4", "lz4+translations": the same as APT keeps them here, lz4-compressed (APT's own
+//   copies of the lists, the translations compressed with lz4).
+// Every set is read under LANG=zh_CN.UTF-8.
+// The status file, the installed-file lists and the desktop entries are the machine's own.
+// Each figure is the median of the runs; reload and grep-dctrl take turns.
 
 #include "appmanagerjob.h"
 
@@ -27,6 +36,10 @@ namespace {
 
 QTextStream out(stdout);
 
+const QString aptHelper = QStringLiteral("/usr/lib/apt/apt-helper");
+const QString fields =
+    QStringLiteral("Package,Installed-Size,Maintainer,Architecture,Version,Depends,Filename,Size,Description,Homepage");
+
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
@@ -43,10 +56,13 @@ qint64 peakRssKiB()
     return -1;
 }
 
-bool run(const QString &program, const QStringList &args, const QString &outputFile, int timeoutMs)
+bool run(const QString &program, const QStringList &args, const QString &outputFile, int timeoutMs = 300000,
+         const QString &inputFile = QString())
 {
     QProcess process;
     process.setStandardOutputFile(outputFile);
+    if (!inputFile.isEmpty())
+        process.setStandardInputFile(inputFile);
     process.start(program, args);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -54,6 +70,12 @@ bool run(const QString &program, const QStringList &args, const QString &outputF
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 struct Usage
@@ -75,147 +97,221 @@ struct Usage
     }
 };
 
-struct Times
+// One set of files: the reload timed runs times against grep-dctrl over plainFiles.
+int measure(const QString &set, const QString &root, int runs)
 {
-    QList<double> seconds;
-    double best() const { return *std::min_element(seconds.cbegin(), seconds.cend()); }
-    double median() const
-    {
-        QList<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.at(sorted.size() / 2);
+    SystemPaths paths = SystemPaths::system();
+    paths.aptListsDir = root + QStringLiteral("/lists");
+    paths.aptSourcesList = root + QStringLiteral("/sources.list");
+    paths.aptSourcesListDir = root + QStringLiteral("/sources.list.d");
+    QStringList plainFiles;
+    for (const QString &name : QDir(root + QStringLiteral("/plain")).entryList(QDir::Files, QDir::Name))
+        plainFiles.append(root + QStringLiteral("/plain/") + name);
+    plainFiles.append(paths.dpkgStatusFile);
+    const QString grepDctrl = QStandardPaths::findExecutable(QStringLiteral("grep-dctrl"));
+
+    qInstallMessageHandler(dropMessage);
+    AppManagerJob job(paths);
+    QList<double> reload;
+    QList<double> grep;
+    Usage firstUsage;
+    qint64 peakFirst = 0;
+    int applications = 0;
+    qint64 records = 0;
+    int translated = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        const Usage before = Usage::now();
+        timer.start();
+        job.reloadAppInfos();
+        reload.append(timer.nsecsElapsed() / 1e9);
+        if (i == 0) {
+            firstUsage = Usage::now() - before;
+            peakFirst = peakRssKiB();
+            const QList<AM::AppInfo> list = job.getAppInfoList();
+            applications = list.size();
+            for (const AM::AppInfo &info : list) {
+                records += info.pkgInfoList.size() + (info.isInstalled ? 1 : 0);
+                for (const AM::PkgInfo &offered : info.pkgInfoList)
+                    translated += offered.descriptionTranslated ? 1 : 0;
+            }
+        }
+        if (!grepDctrl.isEmpty()) {
+            timer.start();
+            if (!run(grepDctrl, QStringList{QStringLiteral("-s"), fields, QString()} + plainFiles,
+                     QProcess::nullDevice())) {
+                out << "grep-dctrl failed\n";
+                return 1;
+            }
+            grep.append(timer.nsecsElapsed() / 1e9);
+        }
     }
-};
+    const qint64 peakAll = peakRssKiB();
+    qInstallMessageHandler(nullptr);
+
+    out << "[" << set << "] applications " << applications << ", records " << records << ", descriptions from "
+        << "Translation files " << translated << "\n"
+        << "[" << set << "] reload median " << median(reload) << " s (runs:";
+    for (double s : reload)
+        out << " " << s;
+    out << "); first: user " << firstUsage.user << " s, system " << firstUsage.system << " s, " << firstUsage.faults
+        << " page faults\n"
+        << "[" << set << "] peak RSS " << peakFirst / 1024.0 << " MiB after the first reload, " << peakAll / 1024.0
+        << " MiB after all " << runs << "\n";
+    if (!grep.isEmpty())
+        out << "[" << set << "] grep-dctrl median " << median(grep)
+            << " s over the same plain files; reload / grep-dctrl " << median(reload) / median(grep) << "\n";
+    out.flush();
+
+    // Where the time goes: the package lists and the status merge, one by one, on a map of
+    // the benchmark's own, and the freeing of that map.
+    QList<double> lists;
+    QList<double> installed;
+    QList<double> freeing;
+    job.reloadSourceUrlList();
+    const QStringList names = QDir(paths.aptListsDir).entryList(QDir::Files, QDir::Name);
+    qInstallMessageHandler(dropMessage);
+    for (int i = 0; i < runs; ++i) {
+        auto map = std::make_unique<QMap<QString, AM::AppInfo>>();
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &name : names) {
+            if (name.contains(QLatin1String("_Packages")))
+                job.loadSrvAppInfosFromFile(*map, paths.aptListsDir + QLatin1Char('/') + name);
+        }
+        lists.append(timer.nsecsElapsed() / 1e9);
+        timer.start();
+        job.loadInstalledAppInfosFromFile(*map, paths.dpkgStatusFile);
+        installed.append(timer.nsecsElapsed() / 1e9);
+        timer.start();
+        map.reset();
+        freeing.append(timer.nsecsElapsed() / 1e9);
+    }
+    qInstallMessageHandler(nullptr);
+    out << "[" << set << "]   of which (medians, without translations): package lists " << median(lists)
+        << " s, status file with file lists and desktop entries " << median(installed) << " s, freeing a map "
+        << median(freeing) << " s\n";
+    return 0;
+}
+
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// Lays out one set's folder: lists/ as the reload reads it, plain/ as grep-dctrl reads it.
+bool prepare(const QString &set, const QString &root, const QStringList &systemLists, const QString &translations)
+{
+    QDir().mkpath(root + QStringLiteral("/lists"));
+    QDir().mkpath(root + QStringLiteral("/plain"));
+    // The machine's own sources, so that each list is tied to its repository as on the system.
+    if (!QFile::copy(QStringLiteral("/etc/apt/sources.list"), root + QStringLiteral("/sources.list")))
+        writeText(root + QStringLiteral("/sources.list"), QByteArray());
+    QDir().mkpath(root + QStringLiteral("/sources.list.d"));
+    for (const QFileInfo &info : QDir(QStringLiteral("/etc/apt/sources.list.d")).entryInfoList(QDir::Files))
+        QFile::copy(info.filePath(), root + QStringLiteral("/sources.list.d/") + info.fileName());
+
+    const bool compressed = set.startsWith(QLatin1String("lz4"));
+    QStringList files = systemLists;
+    if (set.endsWith(QLatin1String("translations"))) {
+        for (const QString &name : QDir(translations).entryList(QDir::Files))
+            files.append(translations + QLatin1Char('/') + name);
+    }
+    for (const QString &source : files) {
+        // Debian's archive names the Translation files without the list's prefix.
+        QString name = QFileInfo(source).fileName();
+        if (name.startsWith(QLatin1String("Translation-"))) {
+            name = QStringLiteral("deb.debian.org_debian_dists_bookworm_main_i18n_") + name;
+            name.replace(QLatin1String("zh_CN"), QLatin1String("zh%5fCN"));
+        }
+        const QString stem = name.left(name.lastIndexOf(QLatin1Char('.')) > name.lastIndexOf(QLatin1Char('_'))
+                                           ? name.lastIndexOf(QLatin1Char('.'))
+                                           : name.size());
+        const QString plain = root + QStringLiteral("/plain/") + stem;
+        if (!run(aptHelper, {QStringLiteral("cat-file"), source}, plain)) {
+            out << "apt-helper cat-file failed on " << source << "\n";
+            return false;
+        }
+        const QString listed = root + QStringLiteral("/lists/") + stem;
+        if (compressed && source.endsWith(QLatin1String(".lz4"))) {
+            // APT's own copy.
+            if (!QFile::link(source, listed + QStringLiteral(".lz4")))
+                return false;
+        } else if (compressed) {
+            if (!run(QStringLiteral("lz4"), {QStringLiteral("-q"), QStringLiteral("-c")},
+                     root + QStringLiteral("/lists/") + stem + QStringLiteral(".lz4"), 300000, plain)) {
+                out << "lz4 failed on " << plain << " (package lz4)\n";
+                return false;
+            }
+        } else if (!QFile::link(plain, listed)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    QString compressed = args.value(1);
-    if (compressed.isEmpty())
-        compressed =
-            QStringLiteral("/var/lib/apt/lists/deb.debian.org_debian_dists_bookworm_main_binary-amd64_Packages.lz4");
-    const int runs = qMax(1, args.value(2, QStringLiteral("7")).toInt());
-    const QString aptHelper = QStringLiteral("/usr/lib/apt/apt-helper");
-    const QString grepDctrl = QStandardPaths::findExecutable(QStringLiteral("grep-dctrl"));
+    QStringList args = app.arguments().mid(1);
+    int runs = 3;
+    QString translations;
+    QString childSet;
+    QString childRoot;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
+            runs = qMax(1, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--translations") && i + 1 < args.size())
+            translations = args.at(++i);
+        else if (args.at(i) == QLatin1String("--measure") && i + 2 < args.size()) {
+            childSet = args.at(++i);
+            childRoot = args.at(++i);
+        }
+    }
+    if (!childSet.isEmpty())
+        return measure(childSet, childRoot, runs);
 
     if (!QFileInfo(aptHelper).isExecutable()) {
         out << "missing tool: " << aptHelper << " (package apt)\n";
         return 2;
     }
-    if (!QFileInfo::exists(compressed)) {
-        out << "missing package list: " << compressed << "\n";
+    QStringList systemLists;
+    for (const QFileInfo &info : QDir(QStringLiteral("/var/lib/apt/lists")).entryInfoList(QDir::Files, QDir::Name)) {
+        if (info.fileName().contains(QLatin1String("_Packages")))
+            systemLists.append(info.filePath());
+    }
+    if (systemLists.isEmpty()) {
+        out << "no package lists in /var/lib/apt/lists (apt-get update)\n";
         return 2;
     }
-
-    // The lists are decompressed in a scratch folder; the status file, the installed-file
-    // lists and the desktop entries are the machine's own.
-    QTemporaryDir scratch;
-    const QString listsDir = scratch.path() + QStringLiteral("/lists");
-    QDir().mkpath(listsDir);
-    QString listName = QFileInfo(compressed).fileName();
-    listName = listName.left(listName.lastIndexOf(QLatin1String("_Packages")) + 9);
-    const QString list = listsDir + QLatin1Char('/') + listName;
-    if (!run(aptHelper, {QStringLiteral("cat-file"), compressed}, list, 120000)) {
-        out << "apt-helper cat-file failed on " << compressed << "\n";
-        return 2;
-    }
-    const QString sourcesList = scratch.path() + QStringLiteral("/sources.list");
-    {
-        QFile sources(sourcesList);
-        sources.open(QIODevice::WriteOnly);
-        sources.write("deb http://deb.debian.org/debian bookworm main\n");
-    }
-
-    SystemPaths paths = SystemPaths::system();
-    paths.aptListsDir = listsDir;
-    paths.aptSourcesList = sourcesList;
-    paths.aptSourcesListDir = scratch.path() + QStringLiteral("/sources.list.d");
-
-    out << "package list: " << list << " (" << QFileInfo(list).size() / 1000000.0 << " MB)\n"
-        << "status file:  " << paths.dpkgStatusFile << " (" << QFileInfo(paths.dpkgStatusFile).size() / 1000000.0
-        << " MB)\n";
-    out.flush();
-
-    if (grepDctrl.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("grep-dctrl")).isEmpty())
         out << "missing tool: grep-dctrl (package dctrl-tools); no comparison\n";
-    const QString fields = QStringLiteral(
-        "Package,Installed-Size,Maintainer,Architecture,Version,Depends,Filename,Size,Description,Homepage");
-    const QStringList grepArgs = {QStringLiteral("-s"), fields, QString(), list, paths.dpkgStatusFile};
+    QStringList sets = {QStringLiteral("plain"), QStringLiteral("lz4")};
+    if (!translations.isEmpty() && QDir(translations).entryList(QDir::Files).size() > 0)
+        sets << QStringLiteral("translations") << QStringLiteral("lz4+translations");
+    else
+        out << "no --translations folder: the sets with Translation files are left out\n";
 
-    // Reload and grep-dctrl take turns, so that both see the same load of the machine.
-    qInstallMessageHandler(dropMessage);
-    AppManagerJob job(paths);
-    Times reload;
-    Times grep;
-    qint64 records = 0;
-    qint64 peakAfterFirst = 0;
-    Usage firstUsage;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const Usage before = Usage::now();
-        timer.start();
-        job.reloadAppInfos();
-        reload.seconds.append(timer.nsecsElapsed() / 1e9);
-        if (i == 0) {
-            firstUsage = Usage::now() - before;
-            peakAfterFirst = peakRssKiB();
-            const QMap<QString, AM::AppInfo> map = job.getAppInfosMap();
-            for (const AM::AppInfo &info : map)
-                records += info.pkgInfoList.size() + (info.isInstalled ? 1 : 0);
-            out << "applications: " << map.size() << ", records merged: " << records << "\n";
-        }
-        if (!grepDctrl.isEmpty()) {
-            timer.start();
-            if (!run(grepDctrl, grepArgs, QProcess::nullDevice(), 120000)) {
-                out << "grep-dctrl failed\n";
-                return 1;
-            }
-            grep.seconds.append(timer.nsecsElapsed() / 1e9);
-        }
-    }
-    const qint64 peakAfterAll = peakRssKiB();
-
-    // Where the time goes: the same steps one by one, on a map of the benchmark's own.
-    Times lists;
-    Times installed;
-    Times freeing;
-    qint64 fileLines = 0;
-    job.reloadSourceUrlList();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        auto map = std::make_unique<QMap<QString, AM::AppInfo>>();
-        timer.start();
-        job.loadSrvAppInfosFromFile(*map, list);
-        lists.seconds.append(timer.nsecsElapsed() / 1e9);
-        timer.start();
-        job.loadInstalledAppInfosFromFile(*map, paths.dpkgStatusFile);
-        installed.seconds.append(timer.nsecsElapsed() / 1e9);
-        if (i == 0) {
-            for (const AM::AppInfo &info : qAsConst(*map))
-                fileLines += info.installedPkgInfo.installedFileList.size();
-        }
-        timer.start();
-        map.reset();
-        freeing.seconds.append(timer.nsecsElapsed() / 1e9);
-    }
-    qInstallMessageHandler(nullptr);
-
-    out << "reload (" << runs << " runs): first " << reload.seconds.first() << " s, best " << reload.best()
-        << " s, median " << reload.median() << " s, " << qRound64(records / reload.median()) << " records/s\n"
-        << "first reload: user " << firstUsage.user << " s, system " << firstUsage.system << " s, " << firstUsage.faults
-        << " page faults\n"
-        << "peak RSS: " << peakAfterFirst / 1024.0 << " MiB after the first reload, " << peakAfterAll / 1024.0
-        << " MiB after all " << runs << "\n";
-    out << "  of which (medians): package list " << lists.median() << " s, status file with " << fileLines
-        << " installed-file lines and the desktop entries " << installed.median()
-        << " s; freeing the previous map, which every reload but the first does, " << freeing.median() << " s\n";
-    if (!grep.seconds.isEmpty()) {
-        out << "grep-dctrl -s <ten fields> (" << runs << " runs): best " << grep.best() << " s, median "
-            << grep.median() << " s\n"
-            << "reload / grep-dctrl (medians): " << reload.median() / grep.median() << "\n";
+    out << "package lists: " << systemLists.join(QStringLiteral(", ")) << "\n";
+    out.flush();
+    for (const QString &set : sets) {
+        QTemporaryDir scratch;
+        if (!prepare(set, scratch.path(), systemLists, translations))
+            return 2;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
+        child.setProcessEnvironment(env);
+        child.start(app.applicationFilePath(), {QStringLiteral("--runs"), QString::number(runs),
+                                                QStringLiteral("--measure"), set, scratch.path()});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return 1;
     }
     return 0;
 }

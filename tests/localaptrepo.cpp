@@ -57,8 +57,8 @@ bool LocalAptRepo::add(const Package &package)
         return false;
     }
     QDir().mkpath(root() + QStringLiteral("/pool"));
-    return run(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("-b"), tree,
-                                            debFile(package)});
+    return run(QStringLiteral("dpkg-deb"),
+               {QStringLiteral("--root-owner-group"), QStringLiteral("-b"), tree, debFile(package)});
 }
 
 bool LocalAptRepo::publish()
@@ -81,12 +81,13 @@ bool LocalAptRepo::publish()
     const QByteArray date =
         QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1()
         + " UTC";
-    const QByteArray release = "Origin: Zelk Tests\nLabel: Zelk Tests\nSuite: " + m_suite.toUtf8() + "\nCodename: "
-                               + m_suite.toUtf8() + "\nDate: " + date + "\nArchitectures: " + m_arch.toLatin1()
-                               + "\nComponents: main\nSHA256:\n "
+    const QByteArray release = "Origin: Zelk Tests\nLabel: Zelk Tests\nSuite: " + m_suite.toUtf8()
+                               + "\nCodename: " + m_suite.toUtf8() + "\nDate: " + date
+                               + "\nArchitectures: " + m_arch.toLatin1() + "\nComponents: main\nSHA256:\n "
                                + QCryptographicHash::hash(packages, QCryptographicHash::Sha256).toHex() + ' '
                                + QByteArray::number(packages.size()) + ' ' + index.toUtf8() + '\n';
-    if (!writeFile(dists + QLatin1Char('/') + index, packages) || !writeFile(dists + QStringLiteral("/Release"), release)) {
+    if (!writeFile(dists + QLatin1Char('/') + index, packages)
+        || !writeFile(dists + QStringLiteral("/Release"), release)) {
         m_error = QStringLiteral("cannot write the indexes");
         return false;
     }
@@ -106,11 +107,11 @@ bool LocalAptRepo::enable(const QString &sourcesListFile)
         return false;
     }
     // This repository's list only, uncompressed, and every other list left as it is.
-    return run(QStringLiteral("apt-get"),
-               {QStringLiteral("update"), QStringLiteral("-o"), QStringLiteral("Dir::Etc::sourcelist=") + sourcesListFile,
-                QStringLiteral("-o"), QStringLiteral("Dir::Etc::sourceparts=-"), QStringLiteral("-o"),
-                QStringLiteral("APT::Get::List-Cleanup=0"), QStringLiteral("-o"),
-                QStringLiteral("Acquire::GzipIndexes=false")});
+    return run(QStringLiteral("apt-get"), {QStringLiteral("update"), QStringLiteral("-o"),
+                                           QStringLiteral("Dir::Etc::sourcelist=") + sourcesListFile,
+                                           QStringLiteral("-o"), QStringLiteral("Dir::Etc::sourceparts=-"),
+                                           QStringLiteral("-o"), QStringLiteral("APT::Get::List-Cleanup=0"),
+                                           QStringLiteral("-o"), QStringLiteral("Acquire::GzipIndexes=false")});
 }
 
 void LocalAptRepo::disable()

@@ -8,6 +8,12 @@ am_add_test(tst_operations SOURCES tst_operations.cpp debentries.cpp installedre
 add_executable(tst_operations_system tst_operations_system.cpp debentries.cpp installedrecord.cpp)
 target_link_libraries(tst_operations_system PRIVATE zelk-app-manager-core Qt5::Test)
 target_include_directories(tst_operations_system PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# pkexec's stand-in, made setuid root by the test; the builder's command-line entry it runs.
+add_executable(zelk-test-setuid-standin setuidstandin.cpp)
+add_dependencies(tst_operations_system zelk-test-setuid-standin zelk-app-manager-rebuild)
+target_compile_definitions(tst_operations_system PRIVATE
+  AM_SETUID_STANDIN="$<TARGET_FILE:zelk-test-setuid-standin>"
+  AM_REBUILD_PROGRAM="$<TARGET_FILE:zelk-app-manager-rebuild>")
 
 # Benchmark, run by hand: the builder against fakeroot -u dpkg-repack.
 add_executable(bench_rebuild bench_rebuild.cpp debentries.cpp installedrecord.cpp)

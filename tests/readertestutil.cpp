@@ -65,10 +65,13 @@ QString describe(const AM::DesktopInfo &info)
 {
     QStringList parts;
     add(parts, "name", info.name);
+    add(parts, "otherName", info.otherName);
     add(parts, "desktopPath", info.desktopPath);
     add(parts, "execPath", info.execPath);
     add(parts, "exec", info.exec);
     add(parts, "iconName", info.iconName);
+    if (info.terminal)
+        parts << QStringLiteral("terminal");
     return parts.join(QLatin1String(" | "));
 }
 

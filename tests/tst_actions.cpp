@@ -40,6 +40,80 @@ private Q_SLOTS:
         QCOMPARE(ExecCommand::arguments(exec), expected);
     }
 
+    // A terminal program starts in the desktop's terminal emulator, with its arguments as
+    // they are; without one there is nothing to start.
+    void launchArguments_data()
+    {
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<QString>("desktop");   // $XDG_CURRENT_DESKTOP
+        QTest::addColumn<QStringList>("found"); // the terminals installed
+        QTest::addColumn<QStringList>("expected");
+        const QStringList both{"deepin-terminal", "x-terminal-emulator"};
+        QTest::newRow("not a terminal program") << "gedit %U" << false << "GNOME" << both << QStringList{"gedit"};
+        QTest::newRow("Debian's terminal")
+            << "vim %F" << true << "GNOME" << both << QStringList{"x-terminal-emulator", "-e", "vim"};
+        QTest::newRow("the Deepin terminal on Deepin")
+            << "vim %F" << true << "Deepin" << both << QStringList{"deepin-terminal", "-e", "vim"};
+        QTest::newRow("DDE among several desktops")
+            << "htop" << true << "X-Generic:DDE" << both << QStringList{"deepin-terminal", "-e", "htop"};
+        QTest::newRow("Deepin without its terminal") << "htop" << true << "Deepin" << QStringList{"x-terminal-emulator"}
+                                                     << QStringList{"x-terminal-emulator", "-e", "htop"};
+        QTest::newRow("arguments stay whole") << "sh -c \"top -d 2\"" << true << "" << both
+                                              << QStringList{"x-terminal-emulator", "-e", "sh", "-c", "top -d 2"};
+        QTest::newRow("no terminal installed") << "vim" << true << "GNOME" << QStringList() << QStringList();
+        QTest::newRow("no command") << "%U" << true << "GNOME" << both << QStringList();
+    }
+
+    void launchArguments()
+    {
+        QFETCH(QString, exec);
+        QFETCH(bool, terminal);
+        QFETCH(QString, desktop);
+        QFETCH(QStringList, found);
+        QFETCH(QStringList, expected);
+        const QString emulator =
+            ExecCommand::terminalEmulator(desktop, [&](const QString &program) { return found.contains(program); });
+        QCOMPARE(ExecCommand::launchArguments(exec, terminal, emulator), expected);
+    }
+
+    // Why the store did not open a page: no store client, or no store service on the bus.
+    void storeFailureSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // the store client's stand-in; empty: none installed
+        QTest::addColumn<QString>("reason");    // a pattern; empty: the page opened
+        QTest::newRow("store answers") << QByteArray("exit 0\n") << QString();
+        QTest::newRow("no store service")
+            << QByteArray("echo \"Service 'com.home.appstore.client' does not exist.\" >&2; exit 1\n")
+            << "com.home.appstore.client.*Service 'com.home.appstore.client' does not exist";
+        QTest::newRow("no store client") << QByteArray() << "cannot be reached: program not found";
+    }
+
+    void storeFailureSaysWhy()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        SystemPaths paths = SystemPaths::underRoot(dir.path());
+        paths.storeProgram = dir.filePath(QStringLiteral("qdbus"));
+        if (!script.isEmpty()) {
+            QFile file(paths.storeProgram);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + script);
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+        AppManagerModel model(paths);
+        QSignalSpy finished(&model, &AppManagerModel::storeCallFinished);
+        model.openStoreAppDetailPage(QStringLiteral("gedit"));
+        QVERIFY(finished.wait(10000));
+        const QString said = finished.first().at(1).toString();
+        if (reason.isEmpty())
+            QCOMPARE(said, QString());
+        else
+            QVERIFY2(QRegularExpression(reason).match(said).hasMatch(), qPrintable(said));
+    }
+
     // The two store calls run in order, each with the page address as one argument, while the
     // caller's event loop goes on; a call that hangs is given up after the time limit.
     void storeCallsDoNotBlock_data()

@@ -183,6 +183,27 @@ private Q_SLOTS:
         QVERIFY(finished);
     }
 
+    // The job ends on its own thread, when that thread finishes, and before the model's
+    // destructor returns: nothing of the worker outlives the model.
+    void jobEndsWithItsThread()
+    {
+        auto model = std::make_unique<AppManagerModel>(m_paths);
+        QSignalSpy loaded(model.get(), &AppManagerModel::loadAppInfosFinished);
+        QVERIFY(loaded.wait(10000));
+        QThread *const guiThread = QThread::currentThread();
+        std::atomic<int> destroyedOn{0}; // 1: the GUI thread, 2: another thread
+        AppManagerJob *job = model->job();
+        QMetaObject::invokeMethod(
+            job,
+            [job, &destroyedOn, guiThread] {
+                connect(job, &QObject::destroyed, job,
+                        [&destroyedOn, guiThread] { destroyedOn = QThread::currentThread() == guiThread ? 1 : 2; });
+            },
+            Qt::BlockingQueuedConnection);
+        model.reset();
+        QCOMPARE(destroyedOn.load(), 2);
+    }
+
     // A removal that did not happen is not logged as one: here the privileged program is
     // "true", which runs nothing, so APT never lists or removes anything.
     void removalLoggedOnlyWhenItHappened()

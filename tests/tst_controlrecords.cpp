@@ -2,6 +2,7 @@
 // Control records of dpkg's status file and APT's package lists, and the repository a
 // package list belongs to.
 
+#include "aptlistname.h"
 #include "controlrecordparser.h"
 #include "readertestutil.h"
 
@@ -18,10 +19,12 @@ private Q_SLOTS:
     void numbers_data();
     void numbers();
     void deviceReadInBlocks();
-    void repositoryKey_data();
-    void repositoryKey();
-    void repositoryUrl_data();
-    void repositoryUrl();
+    void fileNameForm_data();
+    void fileNameForm();
+    void sourceOfList_data();
+    void sourceOfList();
+    void listSelection_data();
+    void listSelection();
 };
 
 void TestControlRecords::parse_data()
@@ -43,8 +46,17 @@ void TestControlRecords::parse_data()
     QTest::newRow("value after the first colon and blank")
         << QByteArray("Package: a\nDepends: b: c, d\nHomepage: http://x: y\n\n") << ""
         << QStringList{"pkgName=a | homepage=http://x: y | depends=b: c, d"};
-    QTest::newRow("key without blank, or in other case: ignored")
-        << QByteArray("Package: a\nVersion:1\nversion: 2\nARCHITECTURE: all\n\n") << "" << QStringList{"pkgName=a"};
+    QTest::newRow("names in any case, values without blanks around them")
+        << QByteArray("package:a\nVersion:1 \nversion: \t2\nARCHITECTURE:  all\n\n") << ""
+        << QStringList{"pkgName=a | arch=all | version=2"};
+    QTest::newRow("continuation lines start with a blank or a tab")
+        << QByteArray("Package: a\nDescription: short\n blank\n\ttab\n\n") << ""
+        << QStringList{"pkgName=a | description=short\n blank\ttab"};
+    QTest::newRow("a line of blanks ends the record")
+        << QByteArray("Package: a\nDescription: one\n \t\nPackage: b\n\n") << ""
+        << QStringList{"pkgName=a | description=one\n", "pkgName=b"};
+    QTest::newRow("a line without a colon is passed over, and so are its continuations")
+        << QByteArray("Package: a\nnonsense\n more\nVersion: 1\n\n") << "" << QStringList{"pkgName=a | version=1"};
     QTest::newRow("later line replaces") << QByteArray("Package: a\nVersion: 1\nVersion: 2\n\n") << ""
                                          << QStringList{"pkgName=a | version=2"};
     QTest::newRow("description continuation lines joined as they stand")
@@ -73,18 +85,24 @@ void TestControlRecords::parse_data()
     QTest::newRow("a paragraph without a name is no package")
         << QByteArray("Version: 1\nArchitecture: all\n\nPackage: a\n\n") << "" << QStringList{"pkgName=a"};
     QTest::newRow("empty input") << QByteArray() << "" << QStringList{};
-    QTest::newRow("filename without repository") << QByteArray("Package: a\nFilename: pool/a.deb\n\n") << ""
-                                                 << QStringList{"pkgName=a | downloadUrl=/pool/a.deb"};
+    QTest::newRow("filename of a repository without download address")
+        << QByteArray("Package: a\nFilename: pool/a.deb\n\n") << "" << QStringList{"pkgName=a"};
     QTest::newRow("status: not-installed and config-files left out, other states kept")
         << QByteArray("Package: inst\nStatus: install ok installed\n\n"
                       "Package: conf\nStatus: deinstall ok config-files\n\n"
                       "Package: gone\nStatus: purge ok not-installed\n\n"
                       "Package: unpacked\nStatus: install ok unpacked\n\n"
                       "Package: half\nStatus: install reinstreq half-installed\n\n"
-                      "Package: odd\nStatus: installed\n\n")
-        << "" << QStringList{"pkgName=inst", "pkgName=unpacked", "pkgName=half", "pkgName=odd"};
+                      "Package: pending\nStatus: hold ok triggers-pending\n\n")
+        << "" << QStringList{"pkgName=inst", "pkgName=unpacked", "pkgName=half", "pkgName=pending"};
     QTest::newRow("state is the third word, not any word")
-        << QByteArray("Package: a\nStatus: hold config-files installed\n\n") << "" << QStringList{"pkgName=a"};
+        << QByteArray("Package: a\nStatus: deinstall ok installed\n\n") << "" << QStringList{"pkgName=a"};
+    QTest::newRow("a status that is not dpkg's three words: left out")
+        << QByteArray("Package: one\nStatus: installed\n\nPackage: garbage\nStatus: garbage\n\n"
+                      "Package: order\nStatus: installed ok install\n\nPackage: case\nStatus: Install ok installed\n\n"
+                      "Package: four\nStatus: install ok installed now\n\nPackage: empty\nStatus:\n\n"
+                      "Package: kept\nStatus: install  ok\tinstalled\n\n")
+        << "" << QStringList{"pkgName=kept"};
     QTest::newRow("carriage returns") << QByteArray("Package: a\r\nVersion: 1\r\n\r\nPackage: b\r\n") << ""
                                       << QStringList{"pkgName=a | version=1", "pkgName=b"};
     QTest::newRow("UTF-8 text, also with a repository prefix and after the description")
@@ -152,73 +170,138 @@ void TestControlRecords::deviceReadInBlocks()
                 + "\nArchitecture: " + (i % 3 ? "all" : "amd64") + "\nVersion: " + QByteArray::number(i / 4)
                 + "\nDescription: d\n more " + QByteArray::number(i) + "\n\n";
         if (i == 20000)
-            data += "Package: long\nDepends: " + QByteArray(3 << 20, 'x') + "\n\n";
+            data += "Package: long\nDepends: " + QByteArray(900 << 10, 'x') + "\n\n";
     }
     QBuffer device(&data);
     QVERIFY(device.open(QIODevice::ReadOnly));
-    const QList<AM::PkgInfo> fromDevice = ControlRecordParser::parse(device, QStringLiteral("http://r"));
+    QList<AM::PkgInfo> fromDevice;
+    ControlRecordParser::parse(device, QStringLiteral("http://r"), ControlRecordParser::appendTo(fromDevice), nullptr,
+                               64 << 10);
     const QList<AM::PkgInfo> fromBytes = ControlRecordParser::parse(data, QStringLiteral("http://r"));
     QCOMPARE(fromDevice.size(), 30001);
     QCOMPARE(fromBytes.size(), fromDevice.size());
     for (int i = 0; i < fromBytes.size(); ++i)
         QCOMPARE(describe(fromDevice.at(i)), describe(fromBytes.at(i)));
-    QCOMPARE(fromDevice.at(20001).depends.size(), 3 << 20);
+    QCOMPARE(fromDevice.at(20001).depends.size(), 900 << 10);
     QCOMPARE(fromDevice.at(29999).maintainer, QStringLiteral("Team 5999"));
 }
 
-void TestControlRecords::repositoryKey_data()
+void TestControlRecords::fileNameForm_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("form");
 
-    QTest::newRow("host and path") << "/var/lib/apt/lists/mirror_debian_dists_stable_main_binary-amd64_Packages"
-                                   << "mirror/debian";
-    QTest::newRow("dashes stay")
-        << "/x/deb.debian.org_debian-security_dists_bookworm-security_main_binary-amd64_Packages"
-        << "deb.debian.org/debian-security";
-    QTest::newRow("no dists part") << "host_path_Packages"
-                                   << "host/path";
-    QTest::newRow("compressed list") << "/l/mirror_debian_dists_stable_main_binary-amd64_Packages.lz4"
-                                     << "";
-    QTest::newRow("lower case") << "/l/mirror_debian_dists_stable_main_binary-amd64_packages"
-                                << "";
-    QTest::newRow("status file") << "/var/lib/dpkg/status"
-                                 << "";
+    QTest::newRow("http") << "http://deb.debian.org/debian"
+                          << "deb.debian.org_debian";
+    QTest::newRow("https, trailing slash") << "https://deb.example/debian/"
+                                           << "deb.example_debian";
+    QTest::newRow("port") << "http://localhost:3142/debian"
+                          << "localhost:3142_debian";
+    QTest::newRow("user and password") << "https://user:secret@repo.example/apt"
+                                       << "repo.example_apt";
+    QTest::newRow("underscore quoted") << "http://repo.example/my_repo"
+                                       << "repo.example_my%5frepo";
+    QTest::newRow("other quoted characters") << "http://repo.example/a~b=c"
+                                             << "repo.example_a%7eb%3dc";
+    QTest::newRow("mirror list") << "mirror+https://mirrors.example/debian.list"
+                                 << "mirrors.example_debian.list";
+    QTest::newRow("local folder") << "file:/srv/repo"
+                                  << "_srv_repo";
+    QTest::newRow("local folder, three slashes") << "file:///srv/repo/"
+                                                 << "_srv_repo";
+    QTest::newRow("IPv6 address") << "http://[::1]:8080/debian"
+                                  << "::1:8080_debian";
+    QTest::newRow("host alone") << "http://repo.example"
+                                << "repo.example";
 }
 
-void TestControlRecords::repositoryKey()
+void TestControlRecords::fileNameForm()
 {
-    QFETCH(QString, path);
-    QFETCH(QString, key);
-    QCOMPARE(ControlRecordParser::repositoryKey(path), key);
+    QFETCH(QString, uri);
+    QFETCH(QString, form);
+    QCOMPARE(AptListName::fileNameForm(uri), form);
 }
 
-void TestControlRecords::repositoryUrl_data()
+void TestControlRecords::sourceOfList_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("list");
     QTest::addColumn<QStringList>("sources");
-    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("source");
 
-    const QString list = QStringLiteral("/l/mirror_debian_dists_stable_main_binary-amd64_Packages");
-    QTest::newRow("first source containing the key")
-        << list << QStringList{"http://other/x", "http://mirror/debian/", "https://mirror/debian"}
-        << "http://mirror/debian/";
-    QTest::newRow("two keys in one source: both take it")
-        << "/l/mirror_dists_stable_main_binary-amd64_Packages" << QStringList{"http://mirror/debian"}
-        << "http://mirror/debian";
-    QTest::newRow("no source contains it") << list << QStringList{"http://elsewhere/debian"} << "";
-    QTest::newRow("case-sensitive") << list << QStringList{"http://Mirror/Debian"} << "";
-    QTest::newRow("empty key: the first source")
-        << "/var/lib/dpkg/status" << QStringList{"http://a", "http://b"} << "http://a";
-    QTest::newRow("empty key, no sources") << "/var/lib/dpkg/status" << QStringList{} << "";
+    const QString main =
+        QStringLiteral("/var/lib/apt/lists/deb.debian.org_debian_dists_bookworm_main_binary-amd64_Packages");
+    QTest::newRow("security listed first")
+        << main << QStringList{"http://deb.debian.org/debian-security", "http://deb.debian.org/debian"} << 1;
+    QTest::newRow("security's own list")
+        << "/l/deb.debian.org_debian-security_dists_bookworm-security_main_binary-amd64_Packages.lz4"
+        << QStringList{"http://deb.debian.org/debian", "http://deb.debian.org/debian-security"} << 1;
+    QTest::newRow("mirror path that is a prefix of another")
+        << "/l/mirror_debian_dists_sid_main_binary-amd64_Packages"
+        << QStringList{"http://mirror/debian-ports", "http://mirror/debian/ports", "http://mirror/debian"} << 2;
+    QTest::newRow("the longer path where both name it")
+        << "/l/mirror_debian_ports_dists_sid_main_binary-amd64_Packages"
+        << QStringList{"http://mirror/debian", "http://mirror/debian/ports"} << 1;
+    QTest::newRow("https") << main << QStringList{"https://deb.debian.org/debian"} << 0;
+    QTest::newRow("a port") << "/l/localhost:3142_debian_dists_bookworm_main_binary-amd64_Packages"
+                            << QStringList{"http://localhost/debian", "http://localhost:3142/debian"} << 1;
+    QTest::newRow("a user part") << main << QStringList{"http://me:pw@deb.debian.org/debian"} << 0;
+    QTest::newRow("trailing slash") << main << QStringList{"http://deb.debian.org/debian/"} << 0;
+    QTest::newRow("underscore written %5f")
+        << "/l/repo.example_my%5frepo_dists_stable_main_binary-amd64_Packages"
+        << QStringList{"http://repo.example/my/repo", "http://repo.example/my_repo"} << 1;
+    QTest::newRow("flat repository") << "/l/repo.example_flat_._Packages" << QStringList{"http://repo.example/flat"}
+                                     << 0;
+    QTest::newRow("local repository") << "/l/_srv_repo_dists_stable_main_binary-amd64_Packages"
+                                      << QStringList{"file:/srv/repo"} << 0;
+    QTest::newRow("equal sources: the first")
+        << main << QStringList{"http://deb.debian.org/debian", "https://deb.debian.org/debian/"} << 0;
+    QTest::newRow("case-sensitive") << main << QStringList{"http://Deb.Debian.org/Debian"} << -1;
+    QTest::newRow("no source names it") << main << QStringList{"http://elsewhere/debian"} << -1;
+    QTest::newRow("no sources") << main << QStringList{} << -1;
 }
 
-void TestControlRecords::repositoryUrl()
+void TestControlRecords::sourceOfList()
 {
-    QFETCH(QString, path);
+    QFETCH(QString, list);
     QFETCH(QStringList, sources);
-    QFETCH(QString, url);
-    QCOMPARE(ControlRecordParser::repositoryUrl(path, sources), url);
+    QFETCH(int, source);
+    QCOMPARE(AptListName::sourceOf(list, sources), source);
+}
+
+void TestControlRecords::listSelection_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("packageLists");
+    QTest::addColumn<QStringList>("translations");
+
+    QTest::newRow("plain over compressed, each list once")
+        << QStringList{"a_dists_s_main_binary-amd64_Packages",     "a_dists_s_main_binary-amd64_Packages.lz4",
+                       "b_dists_s_main_binary-amd64_Packages.gz",  "b_dists_s_main_binary-amd64_Packages.xz",
+                       "c_dists_s_main_binary-amd64_Packages.zst", "d_dists_s_main_binary-amd64_Packages.bz2"}
+        << QStringList{"a_dists_s_main_binary-amd64_Packages", "b_dists_s_main_binary-amd64_Packages.gz",
+                       "c_dists_s_main_binary-amd64_Packages.zst", "d_dists_s_main_binary-amd64_Packages.bz2"}
+        << QStringList{};
+    QTest::newRow("translations beside, other files left")
+        << QStringList{"a_dists_s_InRelease",
+                       "a_dists_s_main_i18n_Translation-en.lz4",
+                       "a_dists_s_main_i18n_Translation-zh%5fCN",
+                       "a_dists_s_main_binary-amd64_Packages.lz4",
+                       "a_dists_s_main_binary-amd64_Packages.diff_Index",
+                       "a_dists_s_contrib_binary-amd64_packages",
+                       "a_dists_s_main_binary-amd64_Packages.lz4.part",
+                       "lock"}
+        << QStringList{"a_dists_s_main_binary-amd64_Packages.lz4"}
+        << QStringList{"a_dists_s_main_i18n_Translation-en.lz4", "a_dists_s_main_i18n_Translation-zh%5fCN"};
+}
+
+void TestControlRecords::listSelection()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, packageLists);
+    QFETCH(QStringList, translations);
+    const AptListName::Selection selection = AptListName::select(names);
+    QCOMPARE(selection.packageLists, packageLists);
+    QCOMPARE(selection.translations, translations);
 }
 
 QTEST_GUILESS_MAIN(TestControlRecords)

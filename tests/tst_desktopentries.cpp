@@ -74,6 +74,21 @@ void TestDesktopEntries::desktopEntryPath_data()
     QTest::newRow("elsewhere") << QStringList{"/etc/xdg/autostart/app.desktop", "/usr/share/applications/app.png"}
                                << "";
     QTest::newRow("no files") << QStringList{} << "";
+
+    const QString dir = QStringLiteral("/usr/share/applications/");
+    QTest::newRow("a settings entry first: the one named after the package")
+        << QStringList{dir + "org.zelk.app-settings.desktop", dir + "org.zelk.app.desktop"}
+        << dir + "org.zelk.app.desktop";
+    QTest::newRow("named after the package, in other letter case")
+        << QStringList{dir + "app-viewer.desktop", dir + "org.zelk.App.desktop"} << dir + "org.zelk.App.desktop";
+    QTest::newRow("a longer name ending in the package's is not named after it")
+        << QStringList{dir + "app-viewer.desktop", dir + "debian-uapp.desktop"} << dir + "app-viewer.desktop";
+    QTest::newRow("named entry hidden by NoDisplay, OnlyShowIn elsewhere: the first shown")
+        << QStringList{dir + "debian-app.desktop", dir + "app-helper.desktop", dir + "app-viewer.desktop",
+                       dir + "org.zelk.app-settings.desktop"}
+        << dir + "app-viewer.desktop";
+    QTest::newRow("all hidden: the first, which reads as hidden")
+        << QStringList{dir + "app-helper.desktop", dir + "debian-app.desktop"} << dir + "app-helper.desktop";
 }
 
 void TestDesktopEntries::desktopEntryPath()
@@ -115,17 +130,18 @@ void TestDesktopEntries::read_data()
         QStringLiteral(" | desktopPath=/vendor-deepin.desktop | execPath=names | exec=names %U | iconName=names");
     QTest::newRow("deepin vendor: GenericName for zh_CN") << "/vendor-deepin.desktop"
                                                           << "zh_CN"
-                                                          << "name=通用简体" + vendor;
+                                                          << "name=通用简体 | otherName=简体名" + vendor;
     QTest::newRow("deepin vendor: GenericName for zh") << "/vendor-deepin.desktop"
                                                        << "zh_TW"
-                                                       << "name=通用中文" + vendor;
+                                                       << "name=通用中文 | otherName=中文名" + vendor;
     QTest::newRow("deepin vendor, C: no Name[C], Name") << "/vendor-deepin.desktop"
                                                         << "C"
-                                                        << "name=Plain Name" + vendor;
-    QTest::newRow("deepin vendor: no localised Name read")
+                                                        << "name=Plain Name | otherName=C Name" + vendor;
+    // Shown by its GenericName, found by its Name too.
+    QTest::newRow("deepin vendor without GenericName: Name shown, the localised Name searched")
         << "/vendor-deepin-no-generic.desktop"
         << "zh_CN"
-        << "name=Plain Name | desktopPath=/vendor-deepin-no-generic.desktop";
+        << "name=Plain Name | otherName=简体名 | desktopPath=/vendor-deepin-no-generic.desktop";
     QTest::newRow("vendor in other case: Name order, no GenericName")
         << "/vendor-other-case.desktop"
         << "zh_CN"
@@ -144,6 +160,14 @@ void TestDesktopEntries::read_data()
         << "/exec-leading-blank.desktop"
         << "C"
         << "name=Blank | desktopPath=/exec-leading-blank.desktop | exec= prog --x";
+    QTest::newRow("a terminal program") << "/terminal-program.desktop"
+                                        << "C"
+                                        << "name=Vi IMproved | desktopPath=/terminal-program.desktop | execPath=vim | "
+                                           "exec=vim %F | iconName=gvim | terminal";
+    QTest::newRow("Terminal=false") << "/terminal-false.desktop"
+                                    << "C"
+                                    << "name=Viewer | desktopPath=/terminal-false.desktop | execPath=viewer | "
+                                       "exec=viewer";
     QTest::newRow("only the Desktop Entry group") << "/other-groups.desktop"
                                                   << "C"
                                                   << "name=Main | desktopPath=/other-groups.desktop";

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void bounded();
     void line_data();
     void line();
+    void fields();
 };
 
 void TestDisplayText::bounded_data()
@@ -57,6 +58,26 @@ void TestDisplayText::line()
     QCOMPARE(huge.size(), DisplayText::lineLimit);
     QVERIFY(huge.endsWith(QChar(0x2026)));
     QCOMPARE(DisplayText::bounded(QString(3 * 1000 * 1000, QLatin1Char('x'))).size(), DisplayText::fieldLimit);
+}
+
+void TestDisplayText::fields()
+{
+    AM::PkgInfo pkg;
+    pkg.pkgName = QStringLiteral("vim");
+    pkg.version = QString(100000, QLatin1Char('9'));
+    pkg.downloadUrl = QStringLiteral("http://deb.debian.org/debian/pool/main/v/vim/vim_9.0.deb");
+    pkg.homepage = QStringLiteral("https://") + QString(100000, QLatin1Char('h'));
+    pkg.description = QString(3 * 1000 * 1000, QLatin1Char('d'));
+    pkg.depends = QStringLiteral("libc6 (>= 2.34)");
+    pkg.pkgSize = 1234;
+    const AM::PkgInfo shown = DisplayText::fields(pkg);
+    QCOMPARE(shown.pkgName, pkg.pkgName);
+    QCOMPARE(shown.downloadUrl, pkg.downloadUrl);
+    QCOMPARE(shown.depends, pkg.depends);
+    QCOMPARE(shown.pkgSize, pkg.pkgSize);
+    QCOMPARE(shown.version.size(), DisplayText::lineLimit);
+    QCOMPARE(shown.homepage.size(), DisplayText::addressLimit);
+    QCOMPARE(shown.description.size(), DisplayText::fieldLimit);
 }
 
 QTEST_MAIN(TestDisplayText)

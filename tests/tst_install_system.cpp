@@ -156,8 +156,10 @@ private:
         }
         QCOMPARE(marked, QStringList{version});
         showApp();
-        QTRY_VERIFY(child<QTextEdit>("infoEdit")->toPlainText().section(QStringLiteral("仓库安装包信息"), 0, 0).contains(
-            QStringLiteral("版本：%1\n").arg(version)));
+        QTRY_VERIFY(child<QTextEdit>("infoEdit")
+                        ->toPlainText()
+                        .section(QStringLiteral("仓库安装包信息"), 0, 0)
+                        .contains(QStringLiteral("版本：%1\n").arg(version)));
     }
 
     // Confirms the plan; while APT runs the dialog says so, and the outcome follows.
@@ -231,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(plan);
         plan->findChild<QAbstractButton *>(QStringLiteral("cancelButton"))->click();
         // Whatever the cancel might have sent is ahead of this call on the worker.
-        QVERIFY(QMetaObject::invokeMethod(m_widget->model()->job(), [] {}, Qt::BlockingQueuedConnection));
+        QVERIFY(QMetaObject::invokeMethod(
+            m_widget->model()->job(), [] {}, Qt::BlockingQueuedConnection));
         QCOMPARE(finished.count(), 0);
         QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
         QVERIFY(installButton()->isEnabled());

@@ -5,7 +5,7 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
-#include <sys/stat.h>
+#include <atomic>
 
 namespace {
 
@@ -48,6 +48,49 @@ void writeFile(const QString &path, const QByteArray &content)
 }
 
 const QByteArray alphaInstalled = "Package: alpha\nVersion: 1\nArchitecture: all\nDescription: a\n\n";
+
+// Holds the worker in the log line that ends the merge of a package list, until released
+// (or destroyed), so that a test sees the map as it stands in the middle of a reload.
+class ReloadGate
+{
+public:
+    ReloadGate()
+    {
+        s_previous = qInstallMessageHandler(hold);
+        s_gate = this;
+    }
+    ~ReloadGate()
+    {
+        release();
+        s_gate = nullptr;
+        qInstallMessageHandler(s_previous);
+    }
+    bool isHolding() const { return m_holding.loadAcquire() != 0; }
+    void release() { m_open.release(); }
+
+private:
+    static void hold(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        ReloadGate *gate = s_gate.load();
+        if (gate && QThread::currentThread() != QCoreApplication::instance()->thread()
+            && message.startsWith(QLatin1String("void AppManagerJob::loadSrvAppInfosFromFile("))
+            && gate->m_used.testAndSetOrdered(0, 1)) {
+            gate->m_holding.storeRelease(1);
+            gate->m_open.acquire();
+        }
+        if (const QtMessageHandler previous = s_previous.load())
+            previous(type, context, message);
+    }
+
+    static std::atomic<ReloadGate *> s_gate;
+    static std::atomic<QtMessageHandler> s_previous;
+    QSemaphore m_open;
+    QAtomicInt m_used;
+    QAtomicInt m_holding;
+};
+
+std::atomic<ReloadGate *> ReloadGate::s_gate{nullptr};
+std::atomic<QtMessageHandler> ReloadGate::s_previous{nullptr};
 
 } // namespace
 
@@ -105,8 +148,9 @@ private Q_SLOTS:
         compareRows(model, texts, iconNames);
     }
 
-    // The worker builds the model as its own child and stores it with its list; the icons
-    // are looked up here, on the thread that draws them.
+    // The worker builds the model and stores it with its list; the icons are looked up
+    // here, on the thread that draws them. The model is handed over on this thread, as a
+    // child of the facade, and a newer mode leaves the taken one to its owner.
     void builtByTheWorker()
     {
         QTemporaryDir root;
@@ -119,15 +163,14 @@ private Q_SLOTS:
         QVERIFY(built.wait(10000));
         QPointer<QStandardItemModel> firstModel = model.getListViewModel();
         QVERIFY(firstModel);
-        QVERIFY(firstModel->parent());
-        QCOMPARE(firstModel->thread(), firstModel->parent()->thread());
-        QVERIFY(firstModel->thread() != QThread::currentThread());
+        QCOMPARE(firstModel->parent(), &model);
+        QCOMPARE(firstModel->thread(), QThread::currentThread());
+        QCOMPARE(model.getListViewModel(), firstModel.data());
         QCOMPARE(model.getShowingAppInfoList().size(), 2);
         QCOMPARE(model.getShowingAppInfoList().at(1).pkgName, QStringLiteral("firefox-esr"));
         compareRows(firstModel, {QStringLiteral("音乐"), QStringLiteral("firefox-esr")},
                     {QStringLiteral("zelk-music"), QStringLiteral("application-x-executable")});
 
-        // A newer mode replaces the pair; the job does not delete the older model itself.
         Q_EMIT model.notifyThreadCreateListViewMode({});
         QVERIFY(built.wait(10000));
         QVERIFY(model.getListViewModel() != firstModel);
@@ -135,6 +178,7 @@ private Q_SLOTS:
         QVERIFY(model.getShowingAppInfoList().isEmpty());
         QCoreApplication::processEvents();
         QVERIFY(firstModel);
+        QCOMPARE(firstModel->parent(), &model);
     }
 
     // The list the window takes: after a reload the one made when it ended; while one runs,
@@ -156,27 +200,17 @@ private Q_SLOTS:
         QCOMPARE(model.getAppInfoList().size(), 2);
         QVERIFY(model.getAppInfoList().at(0).isInstalled);
 
-        // A pipe in place of the status file holds the next reload until it is written.
-        QVERIFY(QFile::remove(status));
-        QCOMPARE(mkfifo(QFile::encodeName(status).constData(), 0600), 0);
+        // The next reload is held once its package list is merged, before the status file:
+        // the worker waits in its own log line until the test lets it go on.
+        ReloadGate gate;
         Q_EMIT model.notifyThreadreloadAppInfos();
-        auto writeStatus = [&status] {
-            QFile pipe(status);
-            return pipe.open(QIODevice::WriteOnly) && pipe.write(alphaInstalled) == alphaInstalled.size();
-        };
-        // Written however this test ends, so that the worker can finish the reload.
-        bool written = false;
-        auto release = qScopeGuard([&] {
-            if (!written)
-                writeStatus();
-        });
         auto mergedSoFar = [&model] {
             const QList<AM::AppInfo> list = model.getAppInfoList();
             return list.size() == 2 && !list.at(0).isInstalled && !list.at(1).isInstalled;
         };
-        QTRY_VERIFY(mergedSoFar());
-        written = writeStatus();
-        QVERIFY(written);
+        QTRY_VERIFY(gate.isHolding());
+        QVERIFY(mergedSoFar());
+        gate.release();
         QVERIFY(loaded.wait(10000));
         QCOMPARE(model.getAppInfoList().size(), 2);
         QVERIFY(model.getAppInfoList().at(0).isInstalled);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appmanagerwidget.h"
+#include "catalogue.h"
 #include "mainwindow.h"
 
 #include <DApplication>
@@ -29,6 +30,8 @@ private Q_SLOTS:
 
     void windowSettings()
     {
+        Catalogue::installChinese();
+        const auto english = qScopeGuard([] { Catalogue::removeChinese(); });
         MainWindow window(m_paths);
         QCOMPARE(window.minimumSize(), QSize(1000, 600));
         QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));

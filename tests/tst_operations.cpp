@@ -7,11 +7,13 @@
 #include "apttask.h"
 #include "debentries.h"
 #include "dpkgdiversions.h"
+#include "fakerootstate.h"
 #include "installedrecord.h"
 #include "packagebuilder.h"
 #include "packagename.h"
 #include "processcommand.h"
 #include "processrunner.h"
+#include "rebuildcommand.h"
 #include "systempaths.h"
 
 #include <QtTest>
@@ -196,7 +198,7 @@ private Q_SLOTS:
     void diversions();
     void keptConffiles();
     void stagePlan();
-    void directoryEntriesReadByTar();
+    void fakerootStateLoaded();
     void buildVerdict_data();
     void buildVerdict();
 
@@ -212,6 +214,16 @@ private Q_SLOTS:
     void stagingFolderGoesWithTheThread();
     void buildToolVerdict_data();
     void buildToolVerdict();
+    void outputAppearsWhenComplete();
+    void outputFileNames_data();
+    void outputFileNames();
+    void installStates_data();
+    void installStates();
+    void reportAndProgress();
+    void userFolders_data();
+    void userFolders();
+    void rebuildCommand_data();
+    void rebuildCommand();
 
 private:
     AM::AppInfo fixtureRecord(const QString &name, const QString &version, const QString &arch) const;
@@ -230,6 +242,7 @@ void TestOperations::initTestCase()
 {
     QVERIFY(m_work.isValid());
     qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
+    qRegisterMetaType<BuildReport>("BuildReport");
     m_path = qgetenv("PATH");
     m_tools = haveBuildTools();
 
@@ -332,8 +345,7 @@ void TestOperations::commands_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("workingDirectory");
 
-    const QStringList tarCreateCommon{"--create",       "--file=-",        "--directory=/",
-                                      "--no-recursion", "--numeric-owner", "--ignore-failed-read"};
+    const QStringList tarCreateCommon{"--create", "--file=-", "--directory=/", "--no-recursion", "--numeric-owner"};
     const QStringList tarNames{"--null", "--no-unquote", "--verbatim-files-from", "--files-from=/s/0.list"};
 
     QTest::newRow("removal through pkexec")
@@ -362,21 +374,19 @@ void TestOperations::commands_data()
     QTest::newRow("tar, aside") << ProcessCommand::tarCreate("/usr/bin/tar", "/", "/s/0.list", "diverted/")
                                 << "/usr/bin/tar"
                                 << tarCreateCommon + QStringList{"--transform=s,^,diverted/,S"} + tarNames << QString();
-    QTest::newRow("tar extraction under fakeroot")
-        << ProcessCommand::tarExtract("/usr/bin/fakeroot", "/usr/bin/tar", "/s/state", "/s") << "/usr/bin/fakeroot"
-        << QStringList{"-s",
-                       "/s/state",
-                       "--",
-                       "/usr/bin/tar",
-                       "--extract",
-                       "--file=-",
-                       "--directory=/s",
-                       "--ignore-zeros",
-                       "--same-owner",
-                       "--preserve-permissions",
-                       "--numeric-owner"}
+    QTest::newRow("tar extraction as the user")
+        << ProcessCommand::tarExtract("/usr/bin/tar", "/s") << "/usr/bin/tar"
+        << QStringList{"--extract",      "--file=-",        "--directory=/s",
+                       "--ignore-zeros", "--no-same-owner", "--no-same-permissions",
+                       "--verbose"}
         << QString();
-    QTest::newRow("dpkg-deb under the same fakeroot state")
+    SystemPaths rebuild = standIn;
+    rebuild.rebuildProgram = "/usr/libexec/zelk-app-manager/zelk-app-manager-rebuild";
+    QTest::newRow("rebuild with administrator rights")
+        << ProcessCommand::privilegedRebuild(rebuild, "libc6:amd64", "/home/u/桌面/pkgBuild") << "/t/privileged"
+        << QStringList{"/usr/libexec/zelk-app-manager/zelk-app-manager-rebuild", "libc6:amd64", "/home/u/桌面/pkgBuild"}
+        << QString();
+    QTest::newRow("dpkg-deb in the one fakeroot session, with the state loaded")
         << ProcessCommand::dpkgDebBuild("/usr/bin/fakeroot", "/usr/bin/dpkg-deb", "/s/state", "/s/pkg",
                                         "/h/Desktop/pkgBuild/foo_1:2.0_amd64.deb")
         << "/usr/bin/fakeroot" << QStringList{"-i",
@@ -694,35 +704,57 @@ void TestOperations::stagePlan()
     QCOMPARE(placed, listed);
 }
 
-void TestOperations::directoryEntriesReadByTar()
+void TestOperations::fakerootStateLoaded()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("tar")).isEmpty())
-        QSKIP("tar is needed");
-    const QString base = m_work.filePath(QStringLiteral("dirs"));
-    const QString deep = QStringLiteral("/%1/%2/%3").arg(QString(40, 'a'), QString(40, 'b'), QString(40, 'c'));
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    // Entries staged as the user; the state file gives them the installed type, mode and owner.
+    const QString base = m_work.filePath(QStringLiteral("state"));
+    const QString deep = QStringLiteral("/%1/%2").arg(QString(60, 'a'), QString(60, 'b'));
     QVERIFY(QDir().mkpath(base + deep));
-    QVERIFY(QDir().mkpath(base + QStringLiteral("/sgid")));
-    QVERIFY(::chmod(QFile::encodeName(base + QStringLiteral("/sgid")).constData(), 02750) == 0);
-    QVERIFY(::chmod(QFile::encodeName(base + deep).constData(), 0700) == 0);
-
-    const QByteArray stream = PackageBuilder::directoryEntries(
-        SystemPaths::underRoot(base), {"/", "/sgid", deep, "/vanished"}, QStringLiteral("pkg/"));
-    QProcess tar;
-    tar.start(QStringLiteral("tar"),
-              {QStringLiteral("-tv"), QStringLiteral("--numeric-owner"), QStringLiteral("-f"), QStringLiteral("-")});
-    tar.write(stream);
-    tar.closeWriteChannel();
-    QVERIFY(tar.waitForFinished(30000));
-    QCOMPARE(QString::fromUtf8(tar.readAllStandardError()), QString());
-    QCOMPARE(tar.exitCode(), 0);
-    const QString uidGid =
-        QStringLiteral(" %1/%2 ").arg(::getuid()).arg(QFileInfo(base + QStringLiteral("/sgid")).groupId());
-    QStringList listed;
-    for (const QString &line : QString::fromUtf8(tar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-        QVERIFY2(line.contains(uidGid), qPrintable(line));
-        listed << line.left(10) + QLatin1Char(' ') + line.section(QLatin1Char(' '), -1);
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/sealed")));
+    QVERIFY(writeAll(base + QStringLiteral("/suid"), "x", 0644));
+    QVERIFY(QFile::link(QStringLiteral("suid"), base + QStringLiteral("/link")));
+    struct Wanted
+    {
+        const char *path;
+        mode_t mode;
+        uid_t uid;
+        gid_t gid;
+        const char *shown; // as stat -c '%A %u %g' shows it under fakeroot
+    };
+    const Wanted wanted[] = {
+        {"/suid", S_IFREG | 04755, 0, 8, "-rwsr-xr-x 0 8"},
+        {"/sealed", S_IFDIR | 0, 1, 1, "d--------- 1 1"},
+        {"/link", S_IFLNK | 0777, 2, 3, "lrwxrwxrwx 2 3"},
+        {"/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", S_IFDIR | 02750, 0, 12, "drwxr-s--- 0 12"},
+    };
+    FakerootState state;
+    QStringList args{QStringLiteral("-i"), base + QStringLiteral(".state"),
+                     QStringLiteral("--"), QStringLiteral("stat"),
+                     QStringLiteral("-c"), QStringLiteral("%A %u %g")};
+    QStringList expected;
+    for (const Wanted &w : wanted) {
+        struct stat staged;
+        QVERIFY(::lstat(QFile::encodeName(base + QLatin1String(w.path)).constData(), &staged) == 0);
+        struct stat installed = staged;
+        installed.st_mode = w.mode;
+        installed.st_uid = w.uid;
+        installed.st_gid = w.gid;
+        state.add(staged, installed);
+        args << base + QLatin1String(w.path);
+        expected << QLatin1String(w.shown);
     }
-    QCOMPARE(listed, (QStringList{"drwxr-xr-x pkg/./", "drwxr-s--- pkg/sgid/", "drwx------ pkg" + deep + "/"}));
+    // an entry the state does not name is root's, with its own mode
+    args << base + deep;
+    expected << QStringLiteral("drwxr-xr-x 0 0");
+    QVERIFY(writeAll(base + QStringLiteral(".state"), state.data()));
+    QProcess fakeroot;
+    fakeroot.start(QStringLiteral("fakeroot"), args);
+    QVERIFY(fakeroot.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(fakeroot.readAllStandardError()), QString());
+    QCOMPARE(QString::fromUtf8(fakeroot.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             expected);
 }
 
 void TestOperations::buildVerdict_data()
@@ -779,7 +811,7 @@ void TestOperations::buildFixturePackage()
     QCOMPARE(echoed.pkgName, info.pkgName);
     QCOMPARE(echoed.installedPkgInfo.installedFileList, info.installedPkgInfo.installedFileList);
 
-    m_fixtureDeb = m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-fixture_1:2.0-1_amd64.deb");
+    m_fixtureDeb = m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-fixture_2.0-1_amd64.deb");
     QVERIFY(QFileInfo::exists(m_fixtureDeb));
     QString error;
     m_entries = DebEntries::list(m_fixtureDeb, &error);
@@ -1019,15 +1051,21 @@ void TestOperations::refusedAndUnknownPackages()
     QCOMPARE(finished.last().at(1).value<AM::AppInfo>().pkgName, refused.pkgName);
     QVERIFY(QDir(m_root + QStringLiteral("/tmp")).entryList({"zelk-app-manager-build-*"}, QDir::Dirs).isEmpty());
 
-    // no status record: an empty control file, which dpkg-deb refuses
+    // no status record: refused as not installed, before anything is staged
     AM::AppInfo unknown;
     unknown.pkgName = QStringLiteral("zelk-not-installed");
+    QSignalSpy reported(&job, &AppManagerJob::buildPkgReported);
     {
         MessageCatcher messages;
         job.startBuildPkgTask(unknown);
-        QVERIFY(
-            MessageCatcher::contains(QStringLiteral("^bool AppManagerJob::buildPkg\\(const AM::AppInfo&\\) dpkg-deb")));
+        QVERIFY(MessageCatcher::contains(
+            QStringLiteral("^bool AppManagerJob::buildPkg\\(const AM::AppInfo&\\) zelk-not-installed not installed")));
     }
+    QCOMPARE(reported.count(), 1);
+    const BuildReport report = reported.first().at(1).value<BuildReport>();
+    QCOMPARE(report.outcome, BuildReport::Refused);
+    QVERIFY2(report.reason.contains(QStringLiteral("zelk-not-installed is not installed")), qPrintable(report.reason));
+    QVERIFY(QDir(m_root + QStringLiteral("/tmp")).entryList({"zelk-app-manager-build-*"}, QDir::Dirs).isEmpty());
     QCOMPARE(finished.count(), 2);
     QCOMPARE(finished.last().at(0).toBool(), false);
     QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-not-installed__.deb")));
@@ -1091,14 +1129,23 @@ void TestOperations::buildToolVerdict_data()
     QTest::addColumn<QByteArray>("standIn"); // body of a dpkg-deb stand-in; empty: no dpkg-deb at all
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QString>("logged");
+    QTest::addColumn<QString>("reason"); // the start of what the user is told
 
     // fakeroot passes: --build <tree> <output>
     QTest::newRow("noise on the error stream, status 0")
         << QByteArray("echo 'dpkg-deb: warning: noise' >&2\n: > \"$3\"\n") << true
-        << "dpkg-deb dpkg-deb: warning: noise";
-    QTest::newRow("status 2") << QByteArray(": > \"$3\"\nexit 2\n") << false << "";
-    QTest::newRow("status 0 without a package file") << QByteArray("exit 0\n") << false << "";
-    QTest::newRow("missing tool") << QByteArray() << false << "program not found: dpkg-deb";
+        << "dpkg-deb dpkg-deb: warning: noise"
+        << "";
+    QTest::newRow("status 2") << QByteArray(": > \"$3\"\nexit 2\n") << false << ""
+                              << "dpkg-deb ended with status 2";
+    QTest::newRow("status 0 without a package file") << QByteArray("exit 0\n") << false << ""
+                                                     << "dpkg-deb ended with status 0";
+    QTest::newRow("first error line") << QByteArray("echo >&2\necho 'dpkg-deb: error: no space left' >&2\n"
+                                                    "echo 'second line' >&2\nexit 2\n")
+                                      << false << ""
+                                      << "dpkg-deb: error: no space left";
+    QTest::newRow("missing tool") << QByteArray() << false << "program not found: dpkg-deb"
+                                  << "The program dpkg-deb is missing";
 }
 
 void TestOperations::buildToolVerdict()
@@ -1108,6 +1155,7 @@ void TestOperations::buildToolVerdict()
     QFETCH(QByteArray, standIn);
     QFETCH(bool, succeeded);
     QFETCH(QString, logged);
+    QFETCH(QString, reason);
 
     const QString bin = m_work.filePath(QStringLiteral("verdict-bin"));
     QDir(bin).removeRecursively();
@@ -1127,10 +1175,12 @@ void TestOperations::buildToolVerdict()
     const QString output = m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-plainlog_1.0_all.deb");
     QFile::remove(output);
     bool built = false;
+    BuildReport report;
     {
         MessageCatcher messages;
         PackageBuilder builder(fixturePaths());
         built = builder.build(fixtureRecord("zelk-plainlog", "1.0", "all"));
+        report = builder.report();
         if (!logged.isEmpty())
             QVERIFY2(MessageCatcher::contains(QRegularExpression::escape(logged)), qPrintable(MessageCatcher::all()));
         if (standIn.isEmpty())
@@ -1138,6 +1188,291 @@ void TestOperations::buildToolVerdict()
     }
     qputenv("PATH", pathBefore);
     QCOMPARE(built, succeeded);
+    QCOMPARE(report.built(), succeeded);
+    QCOMPARE(report.outputFile.isEmpty(), !succeeded);
+    QVERIFY2(reason.isEmpty() ? report.reason.isEmpty() : report.reason.startsWith(reason), qPrintable(report.reason));
+    QCOMPARE(QFileInfo::exists(output), succeeded);
+    // no partial file is left behind
+    const QStringList hidden = QDir(QFileInfo(output).path()).entryList({".*.deb.*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(hidden, QStringList());
+}
+
+void TestOperations::outputAppearsWhenComplete()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    // A dpkg-deb that notes what the folder holds while it writes.
+    const QString bin = m_work.filePath(QStringLiteral("partial-bin"));
+    const QString seen = m_work.filePath(QStringLiteral("partial-seen"));
+    writeScript(bin + QStringLiteral("/dpkg-deb"),
+                "printf 'package' > \"$3\"\nls -A \"$(dirname \"$3\")\" > " + QFile::encodeName(seen) + "\n");
+    const QByteArray pathBefore = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + m_path);
+    const QString output = m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-plainlog_1.0_all.deb");
+    QFile::remove(output);
+    PackageBuilder builder(fixturePaths());
+    const bool built = builder.build(fixtureRecord("zelk-plainlog", "1.0", "all"));
+    qputenv("PATH", pathBefore);
+    QVERIFY(built);
+    const QStringList during = QString::fromUtf8(readAll(seen)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(!during.contains(QStringLiteral("zelk-plainlog_1.0_all.deb")), qPrintable(during.join(' ')));
+    QVERIFY2(std::any_of(during.cbegin(), during.cend(),
+                         [](const QString &name) { return name.startsWith(".zelk-plainlog_1.0_all.deb."); }),
+             qPrintable(during.join(' ')));
+    QCOMPARE(readAll(output), QByteArray("package"));
+    QCOMPARE(builder.report().outputFile, output);
+    QCOMPARE(QDir(QFileInfo(output).path()).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestOperations::outputFileNames_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("arch");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("plain") << "2.0-1"
+                           << "amd64"
+                           << "foo_2.0-1_amd64.deb";
+    QTest::newRow("epoch") << "1:2.0-1"
+                           << "amd64"
+                           << "foo_2.0-1_amd64.deb";
+    QTest::newRow("epoch and a colon in the upstream version") << "2:9.0:1-3"
+                                                               << "all"
+                                                               << "foo_9.0:1-3_all.deb";
+}
+
+void TestOperations::outputFileNames()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, arch);
+    QFETCH(QString, fileName);
+    AM::AppInfo info;
+    info.pkgName = QStringLiteral("foo");
+    info.installedPkgInfo.version = version;
+    info.installedPkgInfo.arch = arch;
+    QCOMPARE(PackageBuilder::outputFilePath(QStringLiteral("/h/桌面/pkgBuild"), info),
+             QStringLiteral("/h/桌面/pkgBuild/") + fileName);
+}
+
+void TestOperations::installStates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("installed and held") << "zelk-held" << int(BuildReport::Built) << "";
+    QTest::newRow("unpacked") << "zelk-unpacked" << int(BuildReport::Refused)
+                              << "zelk-unpacked is not fully installed (dpkg reports “install ok unpacked”)";
+    QTest::newRow("half-configured") << "zelk-halfconf" << int(BuildReport::Refused)
+                                     << "zelk-halfconf is not fully installed (dpkg reports “install reinstreq "
+                                        "half-configured”)";
+    QTest::newRow("only its conffiles left")
+        << "zelk-removed" << int(BuildReport::Refused) << "zelk-removed is not installed";
+    QTest::newRow("no record") << "zelk-never" << int(BuildReport::Refused) << "zelk-never is not installed";
+}
+
+void TestOperations::installStates()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    QFETCH(QString, name);
+    QFETCH(int, outcome);
+    QFETCH(QString, reason);
+    PackageBuilder builder(fixturePaths());
+    AM::AppInfo info = fixtureRecord(name, "1.0", "all");
+    // a stale record may still list files: they are not staged
+    info.installedPkgInfo.installedFileList = QStringList{"/usr/bin/zelk-fixture"};
+    const bool built = builder.build(info);
+    QCOMPARE(built, outcome == int(BuildReport::Built));
+    QCOMPARE(int(builder.report().outcome), outcome);
+    QVERIFY2(reason.isEmpty() ? builder.report().reason.isEmpty() : builder.report().reason.startsWith(reason),
+             qPrintable(builder.report().reason));
+    if (!built)
+        QVERIFY(builder.stagingDirPath().isEmpty());
+}
+
+void TestOperations::reportAndProgress()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    AppManagerJob job(fixturePaths());
+    QSignalSpy progress(&job, &AppManagerJob::buildPkgProgressChanged);
+    QSignalSpy reported(&job, &AppManagerJob::buildPkgReported);
+    QSignalSpy finished(&job, &AppManagerJob::buildPkgTaskFinished);
+    connect(&job, &AppManagerJob::buildPkgReported, this, [&] { QCOMPARE(finished.count(), 0); });
+    const AM::AppInfo info = fixtureRecord("zelk-fixture", "1:2.0-1", "amd64");
+    job.startBuildPkgTask(info);
+
+    QCOMPARE(reported.count(), 1);
+    QCOMPARE(reported.first().at(0).toString(), QStringLiteral("zelk-fixture"));
+    const BuildReport report = reported.first().at(1).value<BuildReport>();
+    QCOMPARE(report.outcome, BuildReport::Built);
+    QCOMPARE(report.outputFile, m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-fixture_2.0-1_amd64.deb"));
+    QCOMPARE(report.reason, QString());
+
+    QList<int> steps;
+    int lastDone = -1;
+    int total = -1;
+    for (const QList<QVariant> &signal : qAsConst(progress)) {
+        QCOMPARE(signal.at(0).toString(), QStringLiteral("zelk-fixture"));
+        if (steps.isEmpty() || steps.last() != signal.at(1).toInt())
+            steps << signal.at(1).toInt();
+        if (signal.at(1).toInt() == BuildReport::Staging) {
+            QVERIFY(signal.at(2).toInt() >= lastDone);
+            lastDone = signal.at(2).toInt();
+            total = signal.at(3).toInt();
+        }
+    }
+    QCOMPARE(steps, (QList<int>{BuildReport::Preparing, BuildReport::Staging, BuildReport::Packing}));
+    // every file, link and diverted file of the list, the missing one not
+    const PackageBuilder::StagePlan plan =
+        PackageBuilder::planStaging(fixturePaths(), info.installedPkgInfo.installedFileList,
+                                    DpkgDiversions::fromFile(fixturePaths().dpkgDiversions), info.pkgName);
+    QCOMPARE(total, int(plan.files.size() + plan.diverted.size()));
+    QCOMPARE(lastDone, total);
+}
+
+void TestOperations::userFolders_data()
+{
+    QTest::addColumn<QByteArray>("home");     // relative to the work folder; "-" unset
+    QTest::addColumn<QByteArray>("userDirs"); // ~/.config/user-dirs.dirs, empty for none
+    QTest::addColumn<QString>("buildDir");    // relative to the home folder, empty for none
+    QTest::addColumn<QString>("downloadDir");
+
+    QTest::newRow("Chinese desktop") << QByteArray("zh-home") << QByteArray("XDG_DESKTOP_DIR=\"$HOME/桌面\"\n")
+                                     << "/桌面/pkgBuild"
+                                     << "/桌面/dowonloadedPkg";
+    QTest::newRow("no XDG settings") << QByteArray("plain-home") << QByteArray() << "/Desktop/pkgBuild"
+                                     << "/Desktop/dowonloadedPkg";
+    QTest::newRow("HOME unset") << QByteArray("-") << QByteArray() << ""
+                                << "";
+    QTest::newRow("HOME names no folder") << QByteArray("no-such-home") << QByteArray() << ""
+                                          << "";
+}
+
+void TestOperations::userFolders()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, buildDir);
+    QFETCH(QString, downloadDir);
+
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    const QString homePath = m_work.filePath(QString::fromUtf8(home));
+    if (home == "-") {
+        qunsetenv("HOME");
+    } else {
+        if (home != "no-such-home")
+            QVERIFY(QDir().mkpath(homePath));
+        if (!userDirs.isEmpty())
+            QVERIFY(writeAll(homePath + QStringLiteral("/.config/user-dirs.dirs"), userDirs));
+        qputenv("HOME", QFile::encodeName(homePath));
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+    SystemPaths system = SystemPaths::system();
+    qputenv("HOME", homeBefore);
+    if (!configBefore.isNull())
+        qputenv("XDG_CONFIG_HOME", configBefore);
+
+    QCOMPARE(system.pkgBuildDir, buildDir.isEmpty() ? QString() : homePath + buildDir);
+    QCOMPARE(system.downloadDir, downloadDir.isEmpty() ? QString() : homePath + downloadDir);
+    QVERIFY(!QFileInfo::exists(homePath + QStringLiteral("/Desktop")));
+
+    // The fixture system with the user's folders: made with their parents, or a refusal.
+    SystemPaths paths = fixturePaths();
+    paths.pkgBuildDir = system.pkgBuildDir;
+    AppManagerJob job(paths);
+    QSignalSpy reported(&job, &AppManagerJob::buildPkgReported);
+    job.startBuildPkgTask(fixtureRecord("zelk-multi", "3.0", "amd64"));
+    QCOMPARE(reported.count(), 1);
+    const BuildReport report = reported.first().at(1).value<BuildReport>();
+    if (buildDir.isEmpty()) {
+        QCOMPARE(report.outcome, BuildReport::Refused);
+        QVERIFY2(report.reason.contains(QStringLiteral("no usable home folder")), qPrintable(report.reason));
+        return;
+    }
+    QCOMPARE(report.outcome, BuildReport::Built);
+    QCOMPARE(report.outputFile, homePath + buildDir + QStringLiteral("/zelk-multi_3.0_amd64.deb"));
+    QVERIFY(QFileInfo::exists(report.outputFile));
+}
+
+void TestOperations::rebuildCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the output folder
+    QTest::addColumn<bool>("othersFolder");     // the folder belongs to another user (root only)
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("printed"); // start of the standard output, or of the error stream
+
+    QTest::newRow("built") << QStringList{"zelk-multi:amd64", "@"} << false << int(RebuildCommand::Built)
+                           << "@/zelk-multi_3.0_amd64.deb";
+    QTest::newRow("name without an architecture")
+        << QStringList{"zelk-plainlog", "@"} << false << int(RebuildCommand::Built) << "@/zelk-plainlog_1.0_all.deb";
+    QTest::newRow("not fully installed") << QStringList{"zelk-unpacked", "@"} << false << int(RebuildCommand::Refused)
+                                         << "zelk-unpacked is not fully installed";
+    QTest::newRow("not installed") << QStringList{"zelk-never", "@"} << false << int(RebuildCommand::Refused)
+                                   << "zelk-never is not installed";
+    QTest::newRow("an option for a name")
+        << QStringList{"--help", "@"} << false << int(RebuildCommand::Usage) << "usage: zelk-app-manager-rebuild";
+    QTest::newRow("a relative folder") << QStringList{"zelk-multi", "pkgBuild"} << false << int(RebuildCommand::Usage)
+                                       << "usage: zelk-app-manager-rebuild";
+    QTest::newRow("no folder") << QStringList{"zelk-multi"} << false << int(RebuildCommand::Usage)
+                               << "usage: zelk-app-manager-rebuild";
+    QTest::newRow("a folder that does not exist")
+        << QStringList{"zelk-multi", "@/none"} << false << int(RebuildCommand::Refused)
+        << "The folder @/none cannot be opened";
+    QTest::newRow("another user's folder") << QStringList{"zelk-multi", "@"} << true << int(RebuildCommand::Refused)
+                                           << "The folder @ does not belong to the user who asked";
+}
+
+void TestOperations::rebuildCommand()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, othersFolder);
+    QFETCH(int, status);
+    QFETCH(QString, printed);
+    if (othersFolder && ::geteuid() != 0)
+        QSKIP("only root can give a folder to another user");
+
+    const QString folder = m_work.filePath(QStringLiteral("rebuild-out"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), folder);
+    printed.replace(QLatin1Char('@'), folder);
+    // As pkexec starts it: the user who asked is named; as root a user other than root.
+    const uid_t asker = ::geteuid() == 0 ? uid_t(65534) : ::getuid();
+    qputenv("PKEXEC_UID", QByteArray::number(uint(asker)));
+    if (::geteuid() == 0 && !othersFolder)
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), asker, gid_t(-1)) == 0);
+
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int result = RebuildCommand::run(arguments, fixturePaths(), outStream, errStream);
+    qunsetenv("PKEXEC_UID");
+    outStream.flush();
+    errStream.flush();
+    QCOMPARE(result, status);
+    if (status != RebuildCommand::Built) {
+        QCOMPARE(out, QString());
+        QVERIFY2(err.startsWith(printed), qPrintable(err));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
+    QCOMPARE(err, QString());
+    QCOMPARE(out, printed + QLatin1Char('\n'));
+    // the user's file, the only one in the folder
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(printed).constData(), &st) == 0);
+    QCOMPARE(st.st_uid, asker);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(printed).fileName()});
+    QVERIFY(!DebEntries::list(printed).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOperations)

@@ -6,11 +6,14 @@
 // removals go through the privileged-command seam.
 //
 // With "--rebuild <name> <version> <arch>" the program rebuilds one installed package through
-// the job and prints the package file's path: the test runs that part as nobody.
+// the job and prints the package file's path, or the reason and the unreadable files: the
+// test runs that part as nobody. "--rebuild-privileged <name> <version> <arch> <program>"
+// does the same with administrator rights through <program>, pkexec's stand-in.
 
 #include "appmanagerjob.h"
 #include "debentries.h"
 #include "installedrecord.h"
+#include "packagebuilder.h"
 #include "systempaths.h"
 
 #include <QtTest>
@@ -25,6 +28,9 @@ namespace {
 const char kShapes[] = "zelk-am-shapes";
 const char kRemovable[] = "zelk-am-removable";
 const char kDiverted[] = "/usr/share/zelk-am-shapes/diverted";
+// Files that only root may read; and a package left unpacked.
+const char kSecret[] = "zzrb-secret";
+const char kUnpacked[] = "zzrb-unpacked";
 
 struct Run
 {
@@ -147,25 +153,41 @@ QString modeText(char type, mode_t mode)
     return text;
 }
 
-// The rebuild as the job does it, for the --rebuild mode.
-int rebuild(const QString &name, const QString &version, const QString &arch)
+// The rebuild as the job does it, for the --rebuild modes.
+int rebuild(const QString &name, const QString &version, const QString &arch, const QString &privileged)
 {
-    const SystemPaths paths = SystemPaths::system();
+    SystemPaths paths = SystemPaths::system();
     const AM::AppInfo info = InstalledRecord::make(paths, name, version, arch);
     if (info.installedPkgInfo.installedFileList.isEmpty())
         return 2;
-    QDir().mkpath(QDir::homePath() + QStringLiteral("/Desktop"));
+    if (!privileged.isEmpty()) {
+        paths.privilegedProgram = privileged;
+        paths.rebuildProgram = QStringLiteral(AM_REBUILD_PROGRAM);
+    }
 
     AppManagerJob job(paths);
     bool built = false;
     int signals_ = 0;
+    BuildReport report;
+    QObject::connect(&job, &AppManagerJob::buildPkgReported,
+                     [&](const QString &, const BuildReport &r) { report = r; });
     QObject::connect(&job, &AppManagerJob::buildPkgTaskFinished, [&](bool successed, const AM::AppInfo &echoed) {
         built = successed && echoed.pkgName == name && echoed.installedPkgInfo.version == version;
         ++signals_;
     });
-    job.startBuildPkgTask(info);
-    QTextStream(stdout) << QStringLiteral("%1/%2_%3_%4.deb").arg(job.getPkgBuildDirPath(), name, version, arch);
-    return built && signals_ == 1 ? 0 : 1;
+    if (privileged.isEmpty())
+        job.startBuildPkgTask(info);
+    else
+        job.startPrivilegedBuildPkgTask(info);
+    QTextStream out(stdout);
+    if (built && signals_ == 1 && report.outputFile == PackageBuilder::outputFilePath(job.getPkgBuildDirPath(), info)) {
+        out << report.outputFile;
+        return 0;
+    }
+    out << report.reason << '\n';
+    for (const QString &path : qAsConst(report.unreadableFiles))
+        out << path << '\n';
+    return 1;
 }
 
 } // namespace
@@ -192,9 +214,19 @@ private Q_SLOTS:
     void uninstallThroughPrivilegedSeam();
     void uninstallUnknownPackage();
 
+    void unreadableFilesFailTheBuild();
+    void privilegedBuildIsWhole();
+    void unpackedPackageRefused();
+
 private:
     // Runs --rebuild as nobody; the package file's path, empty on failure.
     QString rebuildAsNobody(const QString &name, const QString &version, const QString &arch);
+    // The same, and what it printed; with privileged, through that stand-in.
+    Run runRebuildAsNobody(const QString &name, const QString &version, const QString &arch,
+                           const QString &privileged = QString());
+    QString installSecretPackage();
+    // The entries of dpkg-repack's package of pkg (as root); empty when it failed.
+    QMap<QString, DebEntries::Entry> repackedEntries(const QString &pkg);
     QString buildDeb(const QString &name, const QList<Shape> &entries, const QMap<QString, QByteArray> &control);
     void purgeLeftovers();
 
@@ -236,7 +268,9 @@ void TestOperationsSystem::cleanupTestCase()
 void TestOperationsSystem::purgeLeftovers()
 {
     QFile::remove(QLatin1String(kDiverted));
-    run(QStringLiteral("dpkg"), {QStringLiteral("--purge"), QLatin1String(kShapes), QLatin1String(kRemovable)},
+    run(QStringLiteral("dpkg"),
+        {QStringLiteral("--purge"), QLatin1String(kShapes), QLatin1String(kRemovable), QLatin1String(kSecret),
+         QLatin1String(kUnpacked)},
         noninteractive());
     if (QString::fromUtf8(run(QStringLiteral("dpkg-divert"), {QStringLiteral("--list"), QLatin1String(kDiverted)}).out)
             .contains(QLatin1String(kDiverted)))
@@ -279,20 +313,29 @@ QString TestOperationsSystem::buildDeb(const QString &name, const QList<Shape> &
     return built.exitCode == 0 ? deb : QString();
 }
 
-QString TestOperationsSystem::rebuildAsNobody(const QString &name, const QString &version, const QString &arch)
+Run TestOperationsSystem::runRebuildAsNobody(const QString &name, const QString &version, const QString &arch,
+                                             const QString &privileged)
 {
     QProcessEnvironment env;
     env.insert(QStringLiteral("HOME"), m_home);
     env.insert(QStringLiteral("TMPDIR"), m_home + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    const Run rebuilt =
-        run(QStringLiteral("setpriv"),
-            {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
-             QStringLiteral("--"), m_self, QStringLiteral("--rebuild"), name, version, arch},
-            env);
+    QStringList args{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                     QStringLiteral("--clear-groups"), QStringLiteral("--"), m_self};
+    if (privileged.isEmpty())
+        args << QStringLiteral("--rebuild") << name << version << arch;
+    else
+        args << QStringLiteral("--rebuild-privileged") << name << version << arch << privileged;
+    return run(QStringLiteral("setpriv"), args, env);
+}
+
+QString TestOperationsSystem::rebuildAsNobody(const QString &name, const QString &version, const QString &arch)
+{
+    const Run rebuilt = runRebuildAsNobody(name, version, arch);
     if (rebuilt.exitCode != 0) {
-        qWarning().noquote() << "rebuild of" << name << "as nobody failed:" << rebuilt.exitCode << rebuilt.err;
+        qWarning().noquote() << "rebuild of" << name << "as nobody failed:" << rebuilt.exitCode << rebuilt.out
+                             << rebuilt.err;
         return QString();
     }
     return QString::fromUtf8(rebuilt.out);
@@ -493,18 +536,10 @@ void TestOperationsSystem::multiArchSamePackage()
                                         [](const DebEntries::Entry &e) { return e.type != QLatin1Char('d'); }));
     QVERIFY(files > 0);
 
-    const QString repackDir = m_work.filePath(QStringLiteral("repack"));
-    QDir().mkpath(repackDir);
-    QProcess repack;
-    repack.setWorkingDirectory(repackDir);
-    repack.start(QStringLiteral("dpkg-repack"), {name + QLatin1Char(':') + arch});
-    QVERIFY(repack.waitForFinished(600000));
-    QCOMPARE(repack.exitCode(), 0);
-    const QStringList repacked = QDir(repackDir).entryList({QStringLiteral("*.deb")});
-    QCOMPARE(repacked.size(), 1);
+    const auto repacked = repackedEntries(name + QLatin1Char(':') + arch);
+    QVERIFY(!repacked.isEmpty());
     // dpkg-repack copies each name of a hard link on its own, the builder keeps the link
-    const QStringList differences =
-        DebEntries::differences(entries, DebEntries::list(repackDir + QLatin1Char('/') + repacked.first()), true);
+    const QStringList differences = DebEntries::differences(entries, repacked, true);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 
     const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), rebuilt}, noninteractive());
@@ -572,12 +607,127 @@ void TestOperationsSystem::uninstallUnknownPackage()
              qPrintable(plan.error));
 }
 
+QMap<QString, DebEntries::Entry> TestOperationsSystem::repackedEntries(const QString &pkg)
+{
+    const QString repackDir = m_work.filePath(QStringLiteral("repack-") + pkg);
+    QDir(repackDir).removeRecursively();
+    QDir().mkpath(repackDir);
+    QProcess repack;
+    repack.setWorkingDirectory(repackDir);
+    repack.start(QStringLiteral("dpkg-repack"), {pkg});
+    const QStringList repacked = repack.waitForFinished(600000) && repack.exitCode() == 0
+                                     ? QDir(repackDir).entryList({QStringLiteral("*.deb")})
+                                     : QStringList();
+    return repacked.size() == 1 ? DebEntries::list(repackDir + QLatin1Char('/') + repacked.first())
+                                : QMap<QString, DebEntries::Entry>();
+}
+
+QString TestOperationsSystem::installSecretPackage()
+{
+    if (installedStatus(QLatin1String(kSecret)) == QLatin1String("install ok installed"))
+        return QString();
+    const QString deb = buildDeb(QLatin1String(kSecret),
+                                 {{"/usr", 'd', 0755, "root", "root", nullptr},
+                                  {"/usr/share", 'd', 0755, "root", "root", nullptr},
+                                  {"/usr/share/zzrb-secret", 'd', 0755, "root", "root", nullptr},
+                                  {"/usr/share/zzrb-secret/open", '-', 0644, "root", "root", "for everyone\n"},
+                                  {"/usr/share/zzrb-secret/private", '-', 0600, "root", "root", "root's only\n"},
+                                  {"/var", 'd', 0755, "root", "root", nullptr},
+                                  {"/var/lib", 'd', 0755, "root", "root", nullptr},
+                                  {"/var/lib/zzrb-secret", 'd', 0700, "root", "root", nullptr},
+                                  {"/var/lib/zzrb-secret/inside", '-', 0644, "root", "root", "behind a folder\n"}},
+                                 {{"control", "Package: zzrb-secret\nVersion: 2:1.0-1\nArchitecture: all\nMaintainer: "
+                                              "Zelk Tester <tester@example.org>\nDescription: files only root may "
+                                              "read\n"}});
+    if (deb.isEmpty())
+        return QStringLiteral("the package could not be built");
+    const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), deb}, noninteractive());
+    return installed.exitCode == 0 ? QString() : QString::fromUtf8(installed.err);
+}
+
+void TestOperationsSystem::unreadableFilesFailTheBuild()
+{
+    const QString problem = installSecretPackage();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString folder = m_home + QStringLiteral("/Desktop/pkgBuild");
+    const Run rebuilt = runRebuildAsNobody(QLatin1String(kSecret), QStringLiteral("2:1.0-1"), QStringLiteral("all"));
+    QCOMPARE(rebuilt.exitCode, 1);
+    const QStringList lines = QString::fromUtf8(rebuilt.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("2 of the package's files cannot be read")),
+             rebuilt.out.constData());
+    QCOMPARE(lines.mid(1), (QStringList{"/usr/share/zzrb-secret/private", "/var/lib/zzrb-secret/inside"}));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/zzrb-secret_1.0-1_all.deb")));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*zzrb-secret*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestOperationsSystem::privilegedBuildIsWhole()
+{
+    const QString problem = installSecretPackage();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // pkexec's stand-in: setuid root, in a folder that only root may change
+    const QString standIn = m_work.filePath(QStringLiteral("pkexec-standin"));
+    QFile::remove(standIn);
+    QVERIFY(QFile::copy(QStringLiteral(AM_SETUID_STANDIN), standIn));
+    QVERIFY(::chown(QFile::encodeName(standIn).constData(), 0, 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(standIn).constData(), 04755) == 0);
+
+    const Run rebuilt =
+        runRebuildAsNobody(QLatin1String(kSecret), QStringLiteral("2:1.0-1"), QStringLiteral("all"), standIn);
+    QVERIFY2(rebuilt.exitCode == 0, rebuilt.out.constData());
+    const QString deb = QString::fromUtf8(rebuilt.out);
+    QCOMPARE(deb, m_home + QStringLiteral("/Desktop/pkgBuild/zzrb-secret_1.0-1_all.deb"));
+    // the user's file, beside no partial one
+    QCOMPARE(QFileInfo(deb).owner(), QStringLiteral("nobody"));
+    QCOMPARE(QDir(QFileInfo(deb).path()).entryList({QStringLiteral("*zzrb-secret*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("zzrb-secret_1.0-1_all.deb")});
+    const auto entries = DebEntries::list(deb);
+    QCOMPARE(entries.value(QStringLiteral("./usr/share/zzrb-secret/private")).toString(),
+             QStringLiteral("-rw------- root/root"));
+    QCOMPARE(entries.value(QStringLiteral("./var/lib/zzrb-secret")).toString(), QStringLiteral("drwx------ root/root"));
+    QCOMPARE(entries.value(QStringLiteral("./var/lib/zzrb-secret/inside")).toString(),
+             QStringLiteral("-rw-r--r-- root/root"));
+    const QString unpacked = m_work.filePath(QStringLiteral("secret-data"));
+    QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked}).exitCode, 0);
+    QCOMPARE(readAll(unpacked + QStringLiteral("/usr/share/zzrb-secret/private")), QByteArray("root's only\n"));
+    QCOMPARE(readAll(unpacked + QStringLiteral("/var/lib/zzrb-secret/inside")), QByteArray("behind a folder\n"));
+    // the whole package, as dpkg-repack makes it
+    if (!QStandardPaths::findExecutable(QStringLiteral("dpkg-repack")).isEmpty()) {
+        const auto repacked = repackedEntries(QLatin1String(kSecret));
+        QVERIFY(!repacked.isEmpty());
+        const QStringList differences = DebEntries::differences(entries, repacked);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    }
+}
+
+void TestOperationsSystem::unpackedPackageRefused()
+{
+    const QString deb =
+        buildDeb(QLatin1String(kUnpacked),
+                 {{"/usr", 'd', 0755, "root", "root", nullptr},
+                  {"/usr/share", 'd', 0755, "root", "root", nullptr},
+                  {"/usr/share/zzrb-unpacked", '-', 0644, "root", "root", "unpacked only\n"}},
+                 {{"control", "Package: zzrb-unpacked\nVersion: 1\nArchitecture: all\nMaintainer: "
+                              "Zelk Tester <tester@example.org>\nDescription: unpacked, never configured\n"}});
+    QVERIFY(!deb.isEmpty());
+    const Run unpacked = run(QStringLiteral("dpkg"), {QStringLiteral("--unpack"), deb}, noninteractive());
+    QVERIFY2(unpacked.exitCode == 0, unpacked.err.constData());
+    QCOMPARE(installedStatus(QLatin1String(kUnpacked)), QStringLiteral("install ok unpacked"));
+    const Run rebuilt = runRebuildAsNobody(QLatin1String(kUnpacked), QStringLiteral("1"), QStringLiteral("all"));
+    QCOMPARE(rebuilt.exitCode, 1);
+    QVERIFY2(rebuilt.out.startsWith("zzrb-unpacked is not fully installed (dpkg reports “install ok unpacked”)"),
+             rebuilt.out.constData());
+    QCOMPARE(QDir(m_home + QStringLiteral("/Desktop/pkgBuild"))
+                 .entryList({QStringLiteral("*zzrb-unpacked*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
 int main(int argc, char **argv)
 {
-    if (argc == 5 && qstrcmp(argv[1], "--rebuild") == 0) {
+    if ((argc == 5 && qstrcmp(argv[1], "--rebuild") == 0)
+        || (argc == 6 && qstrcmp(argv[1], "--rebuild-privileged") == 0)) {
         QCoreApplication app(argc, argv);
         return rebuild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                       QString::fromLocal8Bit(argv[4]));
+                       QString::fromLocal8Bit(argv[4]), argc == 6 ? QString::fromLocal8Bit(argv[5]) : QString());
     }
     QCoreApplication app(argc, argv);
     TestOperationsSystem test;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The package download dialog offscreen: its menu, its progress and its two states, and a
-// real download through the model from nginx on 127.0.0.1.
+// The package download dialog offscreen: its menu, its progress and its two states, cancel
+// and close while downloading, what it shows without versions or without a home folder, and
+// real downloads through the model from nginx on 127.0.0.1.
 #include "appmanagermodel.h"
+#include "displaytext.h"
 #include "localnginx.h"
 #include "pkgdownloaddlg.h"
 
@@ -9,11 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -62,13 +66,26 @@ private Q_SLOTS:
     void downloadStates_data();
     void downloadStates();
     void noVersions();
+    void noDownloadFolder();
+    void titleNamesThePackage();
+    void chineseTexts();
+    void systemTextShownBoundedAsWritten();
+    void cancel();
     void closeDeletes();
+    void escape();
+    void closeWhileDownloadingAsks();
     void realDownload_data();
     void realDownload();
+    void realCancelAndClose();
 
 private:
     // A dialog over a model that shows `app`; offline: the model's requests reach no worker.
     PkgDownloadDlg *openDialog(const AM::AppInfo &app, bool offline = true);
+    // The question a close asks while downloading, or null.
+    QMessageBox *stopQuestion() const
+    {
+        return m_dialog ? m_dialog->findChild<QMessageBox *>(QStringLiteral("stopQuestion")) : nullptr;
+    }
     template<typename T> T *child(const char *name) const
     {
         T *widget = m_dialog ? m_dialog->findChild<T *>(QLatin1String(name)) : nullptr;
@@ -93,6 +110,8 @@ void TestPkgDownloadDlg::cleanup()
 {
     if (m_dialog)
         m_dialog->close();
+    if (QMessageBox *box = stopQuestion())
+        box->findChild<QPushButton *>(QStringLiteral("stopButton"))->click();
     QTRY_VERIFY(m_dialog.isNull());
     m_model.reset();
 }
@@ -151,7 +170,8 @@ void TestPkgDownloadDlg::choiceResetsProgress()
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(2).downloadUrl, app.pkgInfoList.at(2).sha256}));
+    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(2).downloadUrl, app.pkgInfoList.at(2).sha256,
+                                             app.pkgInfoList.at(2).pkgSize}));
 }
 
 void TestPkgDownloadDlg::progress_data()
@@ -192,7 +212,7 @@ void TestPkgDownloadDlg::downloadStates_data()
     QTest::newRow("success") << true << false << true << "下载完成";
     QTest::newRow("failure") << true << false << false << "下载失败";
     QTest::newRow("digest mismatch") << true << true << false << "校验失败";
-    QTest::newRow("another URL's completion re-enables, shows nothing") << false << false << true << "";
+    QTest::newRow("another URL's completion changes nothing") << false << false << true << "";
 }
 
 void TestPkgDownloadDlg::downloadStates()
@@ -206,26 +226,37 @@ void TestPkgDownloadDlg::downloadStates()
     auto *titlebar = child<QWidget>("titlebar");
     auto *versionButton = child<QPushButton>("versionButton");
     auto *downloadButton = child<QPushButton>("downloadButton");
+    auto *cancelButton = child<QPushButton>("cancelButton");
     auto *openDirButton = child<QPushButton>("openDirButton");
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
+    QVERIFY(!cancelButton->isEnabled());
 
     downloadButton->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl, app.pkgInfoList.at(0).sha256}));
-    QVERIFY(!titlebar->isEnabled());
+    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl, app.pkgInfoList.at(0).sha256,
+                                             app.pkgInfoList.at(0).pkgSize}));
+    // The title bar stays usable: its close button asks before the download stops.
+    QVERIFY(titlebar->isEnabled());
     QVERIFY(!versionButton->isEnabled());
     QVERIFY(!downloadButton->isEnabled());
+    QVERIFY(cancelButton->isEnabled());
     QVERIFY(openDirButton->isEnabled());
     QVERIFY(child<QLineEdit>("dirEdit")->isEnabled());
 
     const QString url = app.pkgInfoList.at(ownUrl ? 0 : 1).downloadUrl;
     if (mismatch)
         Q_EMIT m_model->fileDigestMismatched(url);
+    if (!succeeded)
+        Q_EMIT m_model->fileDownloadFailed(url, QStringLiteral("The server answered with HTTP status 404"));
     Q_EMIT m_model->fileDownloadFinished(url, succeeded);
-    QVERIFY(titlebar->isEnabled());
-    QVERIFY(versionButton->isEnabled());
-    QVERIFY(downloadButton->isEnabled());
+    QCOMPARE(versionButton->isEnabled(), ownUrl);
+    QCOMPARE(downloadButton->isEnabled(), ownUrl);
+    QCOMPARE(cancelButton->isEnabled(), !ownUrl);
     QCOMPARE(child<QLabel>("resultLabel")->text(), result);
+    QCOMPARE(child<QLabel>("reasonLabel")->text(),
+             ownUrl && !succeeded ? QStringLiteral("The server answered with HTTP status 404") : QString());
+    if (!ownUrl)
+        return;
 
     // A new download clears the old outcome.
     downloadButton->click();
@@ -236,15 +267,109 @@ void TestPkgDownloadDlg::noVersions()
 {
     AM::AppInfo app;
     app.pkgName = QStringLiteral("lonely");
+    app.isInstalled = true;
+    app.installedPkgInfo = version("1.0", "amd64", 500, QString());
     openDialog(app);
     QCOMPARE(child<QMenu>("versionMenu")->actions().size(), 0);
-    QCOMPARE(child<QLabel>("progressLabel")->text(), QStringLiteral("500KB/900KB"));
-    QCOMPARE(child<QProgressBar>("progressBar")->value(), 50);
-    QCOMPARE(child<QTextEdit>("infoEdit")->toPlainText(), QStringLiteral("info info"));
+    // No figures of a version that does not exist, and nothing to press.
+    QCOMPARE(child<QLabel>("progressLabel")->text(), QString());
+    QVERIFY(!child<QLabel>("progressCaption")->isVisible());
+    QVERIFY(!child<QProgressBar>("progressBar")->isVisible());
+    QVERIFY(!child<QPushButton>("downloadButton")->isVisible());
+    QVERIFY(!child<QPushButton>("downloadButton")->isEnabled());
+    QVERIFY(!child<QPushButton>("versionButton")->isEnabled());
+    QCOMPARE(child<QPushButton>("versionButton")->text(), QStringLiteral("None"));
+    const QString info = child<QTextEdit>("infoEdit")->toPlainText();
+    QVERIFY2(info.contains("No repository offers a version of lonely"), qPrintable(info));
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
-    QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{QString(), QString()}));
+    QCOMPARE(requests.count(), 0);
+}
+
+void TestPkgDownloadDlg::noDownloadFolder()
+{
+    const SystemPaths saved = m_paths;
+    m_paths.downloadDir.clear(); // no usable home folder
+    openDialog(demoApp());
+    m_paths = saved;
+    QCOMPARE(child<QLineEdit>("dirEdit")->text(), QString());
+    QVERIFY(!child<QPushButton>("downloadButton")->isEnabled());
+    QCOMPARE(child<QLabel>("reasonLabel")->text(), QStringLiteral("There is no usable home folder to download into"));
+    QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
+    child<QPushButton>("downloadButton")->click();
+    QCOMPARE(requests.count(), 0);
+}
+
+void TestPkgDownloadDlg::titleNamesThePackage()
+{
+    AM::AppInfo app = demoApp();
+    openDialog(app);
+    // The window's title, which the title bar shows or hands to the window manager.
+    QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Download demo"));
+    cleanup();
+    app.pkgName = QString(5000, QLatin1Char('n'));
+    openDialog(app);
+    QCOMPARE(m_dialog->windowTitle().size(), DisplayText::lineLimit);
+}
+
+void TestPkgDownloadDlg::chineseTexts()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(QStringLiteral(AM_BINARY_DIR "/src/translations/zelk-app-manager_zh_CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    AM::AppInfo lonely;
+    lonely.pkgName = QStringLiteral("lonely");
+    openDialog(lonely);
+    const QString title = m_dialog->windowTitle();
+    const QString cancel = child<QPushButton>("cancelButton")->text();
+    const QString info = child<QTextEdit>("infoEdit")->toPlainText();
+    QCoreApplication::removeTranslator(&chinese);
+    QCOMPARE(title, QStringLiteral("下载 lonely"));
+    QCOMPARE(cancel, QStringLiteral("取消"));
+    QCOMPARE(info, QStringLiteral("软件源中没有 lonely 的任何版本，没有可下载的安装包。"));
+}
+
+void TestPkgDownloadDlg::systemTextShownBoundedAsWritten()
+{
+    AM::AppInfo app = demoApp();
+    const QString markup = QStringLiteral("<b>警告：系统已损坏</b><img src=\"/etc/passwd\">");
+    app.pkgInfoList[0].description = markup + QString(2 * 1000 * 1000, QLatin1Char('w'));
+    app.pkgInfoList[0].version = QStringLiteral("1:") + QString(100 * 1000, QLatin1Char('9'));
+    openDialog(app);
+    const QString info = child<QTextEdit>("infoEdit")->toPlainText();
+    QVERIFY(info.contains(markup)); // as written, not as markup
+    QVERIFY(info.size() <= DisplayText::textLimit);
+    // Each field cut by itself: the huge version leaves room for the description after it.
+    QVERIFY(info.contains(QStringLiteral("1:9999")));
+    QVERIFY(info.contains(markup + QString(100, QLatin1Char('w'))));
+    QVERIFY(child<QPushButton>("versionButton")->text().size() <= DisplayText::lineLimit);
+    QVERIFY(child<QMenu>("versionMenu")->actions().at(0)->text().size() <= DisplayText::lineLimit);
+}
+
+void TestPkgDownloadDlg::cancel()
+{
+    const AM::AppInfo app = demoApp();
+    openDialog(app);
+    const QString url = app.pkgInfoList.at(0).downloadUrl;
+    QSignalSpy cancels(m_model.data(), &AppManagerModel::notifyThreadCancelDownload);
+    auto *cancelButton = child<QPushButton>("cancelButton");
+    cancelButton->click(); // nothing runs: nothing to cancel
+    QCOMPARE(cancels.count(), 0);
+
+    child<QPushButton>("downloadButton")->click();
+    cancelButton->click();
+    QCOMPARE(cancels.count(), 1);
+    QCOMPARE(cancels.first(), QVariantList{url});
+    QVERIFY(!cancelButton->isEnabled()); // asked once
+    QVERIFY(!child<QPushButton>("downloadButton")->isEnabled());
+
+    // The job's answer to a cancel is a failed completion.
+    Q_EMIT m_model->fileDownloadFailed(url, QStringLiteral("Cancelled"));
+    Q_EMIT m_model->fileDownloadFinished(url, false);
+    QCOMPARE(child<QLabel>("resultLabel")->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(child<QLabel>("reasonLabel")->text(), QString());
+    QVERIFY(child<QPushButton>("downloadButton")->isEnabled());
+    QVERIFY(!cancelButton->isEnabled());
 }
 
 void TestPkgDownloadDlg::closeDeletes()
@@ -253,6 +378,37 @@ void TestPkgDownloadDlg::closeDeletes()
     QVERIFY(m_dialog->isVisible());
     m_dialog->close();
     QVERIFY(!m_dialog->isVisible());
+    QTRY_VERIFY(m_dialog.isNull());
+}
+
+void TestPkgDownloadDlg::escape()
+{
+    openDialog(demoApp());
+    QTest::keyClick(m_dialog.data(), Qt::Key_Escape);
+    QTRY_VERIFY(m_dialog.isNull());
+}
+
+void TestPkgDownloadDlg::closeWhileDownloadingAsks()
+{
+    const AM::AppInfo app = demoApp();
+    openDialog(app);
+    QSignalSpy cancels(m_model.data(), &AppManagerModel::notifyThreadCancelDownload);
+    child<QPushButton>("downloadButton")->click();
+
+    // Escape and the window's close both ask; keeping the download leaves everything running.
+    QTest::keyClick(m_dialog.data(), Qt::Key_Escape);
+    QTRY_VERIFY(stopQuestion() && stopQuestion()->isVisible());
+    stopQuestion()->findChild<QPushButton *>(QStringLiteral("keepButton"))->click();
+    QTRY_VERIFY(!stopQuestion());
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(cancels.count(), 0);
+
+    m_dialog->close();
+    QTRY_VERIFY(stopQuestion() && stopQuestion()->isVisible());
+    QVERIFY(m_dialog->isVisible());
+    stopQuestion()->findChild<QPushButton *>(QStringLiteral("stopButton"))->click();
+    QCOMPARE(cancels.count(), 1);
+    QCOMPARE(cancels.first(), QVariantList{app.pkgInfoList.at(0).downloadUrl});
     QTRY_VERIFY(m_dialog.isNull());
 }
 
@@ -301,6 +457,49 @@ void TestPkgDownloadDlg::realDownload()
         QCOMPARE(child<QLabel>("progressLabel")->text(), QStringLiteral("%1B/%1B").arg(body.size()));
         QCOMPARE(child<QProgressBar>("progressBar")->value(), 100);
     }
+}
+
+void TestPkgDownloadDlg::realCancelAndClose()
+{
+    if (LocalNginx::program().isEmpty())
+        QSKIP("nginx is not installed (scripts/setup.sh installs nginx-light)");
+    QTemporaryDir serverDir;
+    LocalNginx nginx(serverDir.path());
+    const QByteArray body(4 * 1024 * 1024, 's');
+    QDir().mkpath(nginx.rootPath() + "/slow");
+    QFile file(nginx.rootPath() + "/slow/demo_1.0_amd64.deb");
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(body) == body.size());
+    file.close();
+    QVERIFY2(nginx.start(QStringLiteral("location /slow/ { limit_rate 256k; }")), qPrintable(nginx.errorText()));
+
+    AM::AppInfo app;
+    app.pkgName = QStringLiteral("demo");
+    app.pkgInfoList << version("1.0", "amd64", body.size(), nginx.url("/slow/demo_1.0_amd64.deb"));
+    app.pkgInfoList[0].sha256 = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    QDir(m_paths.downloadDir).removeRecursively();
+    openDialog(app, false);
+
+    // Cancel in the middle of the body: the transfer stops and leaves no file.
+    child<QPushButton>("downloadButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>("progressBar")->value() > 0, 20000);
+    child<QPushButton>("cancelButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>("resultLabel")->text(), QStringLiteral("Cancelled"), 20000);
+    QVERIFY(child<QProgressBar>("progressBar")->value() < 100);
+    QCOMPARE(QDir(m_paths.downloadDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+
+    // Closed while downloading, once the user agrees: the transfer stops with the window.
+    QSignalSpy finished(m_model.data(), &AppManagerModel::fileDownloadFinished);
+    child<QPushButton>("downloadButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>("progressBar")->value() > 0, 20000);
+    m_dialog->close();
+    QTRY_VERIFY(stopQuestion());
+    stopQuestion()->findChild<QPushButton *>(QStringLiteral("stopButton"))->click();
+    QTRY_VERIFY(m_dialog.isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(finished.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl, false}));
+    QCOMPARE(QDir(m_paths.downloadDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_MAIN(TestPkgDownloadDlg)

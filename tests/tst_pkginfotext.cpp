@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appmanagermodel.h"
+#include "catalogue.h"
 #include "pkginfotext.h"
 
 #include <QtTest>
@@ -103,6 +104,9 @@ class TestPkgInfoText : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The template's texts are the zh_CN catalogue's.
+    void initTestCase() { Catalogue::installChinese(); }
+
     void informationText_data()
     {
         QTest::addColumn<AM::AppInfo>("info");

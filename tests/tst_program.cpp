@@ -3,6 +3,7 @@
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
 #include "aptplandialog.h"
+#include "catalogue.h"
 #include "mainwindow.h"
 #include "pkgdownloaddlg.h"
 #include "recordingstandin.h"
@@ -81,6 +82,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        Catalogue::installChinese();
         QVERIFY(m_dir.isValid());
         const QString root = m_dir.filePath(QStringLiteral("root"));
         QVERIFY(copyTree(QStringLiteral(AM_TEST_DATA_DIR "/e2e/root"), root));

@@ -3,6 +3,7 @@
 
 #include "appmanagerjob.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -18,16 +19,60 @@ struct Row
     QString maintainer;
 };
 
-QString dpkgQuery(const QStringList &args)
+QByteArray output(const QString &tool, const QStringList &args)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("dpkg-query"));
+    const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
-        return QString();
+        return QByteArray();
     QProcess process;
     process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+QString dpkgQuery(const QStringList &args)
+{
+    return QString::fromUtf8(output(QStringLiteral("dpkg-query"), args));
+}
+
+// The Package, Version and Filename of each record of APT's own text, as plain as APT writes it.
+struct Offer
+{
+    QString name;
+    QString version;
+    QString filename;
+};
+
+QList<Offer> offers(const QByteArray &records)
+{
+    QList<Offer> result;
+    Offer offer;
+    for (const QByteArray &line : records.split('\n')) {
+        if (line.isEmpty()) {
+            if (!offer.name.isEmpty())
+                result.append(offer);
+            offer = Offer();
+        } else if (line.startsWith("Package: ")) {
+            offer.name = QString::fromUtf8(line.mid(9));
+        } else if (line.startsWith("Version: ")) {
+            offer.version = QString::fromUtf8(line.mid(9));
+        } else if (line.startsWith("Filename: ")) {
+            offer.filename = QString::fromUtf8(line.mid(10));
+        }
+    }
+    if (!offer.name.isEmpty())
+        result.append(offer);
+    return result;
+}
+
+bool offersVersion(const AM::AppInfo &info, const QString &version, const QString &url = QString())
+{
+    for (const AM::PkgInfo &offered : info.pkgInfoList) {
+        if (offered.version == version && (url.isNull() || offered.downloadUrl == url))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -40,6 +85,8 @@ private Q_SLOTS:
     void initTestCase();
     void installedAsDpkgSaysSo();
     void multiArchFiles();
+    void repositoryVersionsAsAptSaysSo();
+    void everyPackageAptDumps();
 
 private:
     QMap<QString, AM::AppInfo> m_map;
@@ -107,6 +154,52 @@ void TestRealSystem::multiArchFiles()
     }
     const QStringList files = m_map.value(QStringLiteral("libc6")).installedPkgInfo.installedFileList;
     QCOMPARE(QSet<QString>(files.cbegin(), files.cend()), expected);
+}
+
+void TestRealSystem::repositoryVersionsAsAptSaysSo()
+{
+    // APT's own tie of each package list to its repository, over the lists as APT keeps
+    // them (lz4 here): each record's version is offered with the address APT would fetch.
+    const QList<QByteArray> targets =
+        output(QStringLiteral("apt-get"),
+               {QStringLiteral("indextargets"), QStringLiteral("--format"), QStringLiteral("$(FILENAME)\t$(REPO_URI)"),
+                QStringLiteral("Identifier: Packages")})
+            .split('\n');
+    int lists = 0;
+    for (const QByteArray &target : targets) {
+        const QList<QByteArray> fields = target.split('\t');
+        if (fields.size() != 2 || !QFileInfo::exists(QString::fromUtf8(fields.at(0))))
+            continue;
+        ++lists;
+        QString base = QString::fromUtf8(fields.at(1));
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        const QByteArray text = output(QStringLiteral("/usr/lib/apt/apt-helper"),
+                                       {QStringLiteral("cat-file"), QString::fromUtf8(fields.at(0))});
+        const QList<Offer> records = offers(text);
+        QVERIFY2(!records.isEmpty(), fields.at(0).constData());
+        for (const Offer &offer : records) {
+            const QString url = base + QLatin1Char('/') + offer.filename;
+            QVERIFY2(offersVersion(m_map.value(offer.name), offer.version, url),
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(offer.name, offer.version, url)));
+        }
+    }
+    if (lists == 0)
+        QSKIP("APT has no package lists here (apt-get update has not run)");
+}
+
+void TestRealSystem::everyPackageAptDumps()
+{
+    const QList<Offer> records = offers(output(QStringLiteral("apt-cache"), {QStringLiteral("dumpavail")}));
+    if (records.isEmpty())
+        QSKIP("APT has no package lists here (apt-get update has not run)");
+    // APT counts the versions of the status file among what is available.
+    for (const Offer &offer : records) {
+        const AM::AppInfo info = m_map.value(offer.name);
+        QVERIFY2(offersVersion(info, offer.version)
+                     || (info.isInstalled && info.installedPkgInfo.version == offer.version),
+                 qPrintable(offer.name + QLatin1Char(' ') + offer.version));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRealSystem)

@@ -62,11 +62,11 @@ void TestReload::packagesInTheMap()
     // Not here: a package only a list of an unnamed repository offers, the lists that do
     // not end in "_Packages", and a status record that is neither installed nor offered.
     const QStringList expected = {
-        QStringLiteral("big"),        QStringLiteral("both"),        QStringLiteral("desktop-app"),
-        QStringLiteral("half-app"),   QStringLiteral("hidden-app"),  QStringLiteral("libmulti"),
-        QStringLiteral("linked-app"), QStringLiteral("no-list-app"), QStringLiteral("opt-app"),
-        QStringLiteral("removed"),    QStringLiteral("repo-only"),   QStringLiteral("status-only"),
-        QStringLiteral("vendor-app"),
+        QStringLiteral("big"),         QStringLiteral("both"),       QStringLiteral("desktop-app"),
+        QStringLiteral("half-app"),    QStringLiteral("hidden-app"), QStringLiteral("libmulti"),
+        QStringLiteral("linked-app"),  QStringLiteral("local-app"),  QStringLiteral("no-list-app"),
+        QStringLiteral("opt-app"),     QStringLiteral("removed"),    QStringLiteral("repo-only"),
+        QStringLiteral("status-only"), QStringLiteral("vendor-app"),
     };
     QCOMPARE(m_map.keys(), expected);
     for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
@@ -80,6 +80,10 @@ void TestReload::mergeRules_data()
     QTest::addColumn<QString>("installed"); // describe(installedPkgInfo), empty when not installed
     QTest::addColumn<QString>("desktop");
 
+    QTest::newRow("offered by a repository on this machine: no address") << "local-app"
+                                                                         << "1"
+                                                                         << ""
+                                                                         << "";
     QTest::newRow("offered, not installed") << "repo-only"
                                             << "1.0"
                                             << ""
@@ -129,12 +133,12 @@ void TestReload::mergeRules_data()
         << "name=Opt App | desktopPath=/opt/apps/opt-app/entries/applications/opt-app.desktop"
            " | execPath=/opt/apps/opt-app/files/bin/opt-app | exec=/opt/apps/opt-app/files/bin/opt-app"
            " | iconName=opt-app";
-    QTest::newRow("hidden first entry: no desktop information, later entries unread")
+    QTest::newRow("hidden first entry: the later one that is shown")
         << "hidden-app"
         << ""
         << "pkgName=hidden-app | arch=amd64 | version=1 | installedFileList=/usr/share/applications/"
            "hidden-app.desktop,/usr/share/applications/hidden-app-shown.desktop"
-        << "";
+        << "name=Shown, but second | desktopPath=/usr/share/applications/hidden-app-shown.desktop";
     QTest::newRow("entry that is a link: the target's path")
         << "linked-app"
         << ""
@@ -174,6 +178,8 @@ void TestReload::repositoryVersions()
     QCOMPARE(both.pkgInfoList.at(2).pkgSize, qint64(99));
     for (const AM::PkgInfo &offered : both.pkgInfoList)
         QVERIFY(offered.installedFileList.isEmpty());
+    QCOMPARE(describe(m_map.value(QStringLiteral("local-app")).pkgInfoList.value(0)),
+             QStringLiteral("pkgName=local-app | arch=all | version=1 | pkgSize=3"));
     QCOMPARE(describe(m_map.value(QStringLiteral("repo-only")).pkgInfoList.value(0)),
              QStringLiteral("pkgName=repo-only | installedSize=12 | maintainer=Repo Team <repo@example.org> | arch=all"
                             " | version=1.0 | downloadUrl=http://mirror.example/debian/pool/main/r/repo-only/"
@@ -221,6 +227,9 @@ void TestReload::logLines()
     const QStringList expected = {
         sources + QStringLiteral(" \"%1/etc/apt/sources.list.d/A-vendor.sources\"").arg(root),
         sources + QStringLiteral(" \"%1/etc/apt/sources.list.d/b-extra.list\"").arg(root),
+        parse + QStringLiteral(" \"\""), // the local repository's list, without download address
+        parse + QStringLiteral(" end"),
+        merge + QStringLiteral(" 1"),
         parse + QStringLiteral(" \"http://mirror.example/debian\""),
         parse + QStringLiteral(" end"),
         merge + QStringLiteral(" 5"),
@@ -232,7 +241,7 @@ void TestReload::logLines()
         parse + QStringLiteral(" \"http://mirror.example/debian\""), // the status file
         parse + QStringLiteral(" end"),
         QStringLiteral("QStringList AppManagerJob::getAppInstalledFileList(const QString&) open "
-                       "\"%1/var/lib/dpkg/info/no-list-app.list\" failed!")
+                       "\"%1/var/lib/dpkg/info/no-list-app.list\" failed! \"No such file or directory\"")
             .arg(root),
     };
     AppManagerJob job(SystemPaths::underRoot(root));
@@ -267,10 +276,24 @@ void TestReload::pkgInfoListFromFile_data()
         << ""
         << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages.lz4" << true << 0
         << QStringList{sig + QStringLiteral(" \"\"")};
-    QTest::newRow("other name: read with the first source")
+    QTest::newRow("other name, other sources: skipped")
         << "deb http://first.example/x a b\ndeb http://second.example/y a b\n"
-        << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages.lz4" << true << 1
-        << QStringList{sig + QStringLiteral(" \"http://first.example/x\""), sig + QStringLiteral(" end")};
+        << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages.lz4" << true << 0
+        << QStringList{sig + QStringLiteral(" \"\"")};
+    QTest::newRow("damaged compressed list: what came before the damage, and a log line")
+        << "deb http://mirror.example/debian/ stable main\n"
+        << "var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_Packages.lz4" << true << 0
+        << QStringList{
+               sig + QStringLiteral(" \"http://mirror.example/debian\""),
+               sig
+                   + QStringLiteral(" \"%1/var/lib/apt/lists/mirror.example_debian_dists_stable_main_binary-amd64_"
+                                    "Packages.lz4\" damaged, read up to the damage: \"ERROR_frameType_unknown\"")
+                         .arg(fixtureRoot),
+               sig + QStringLiteral(" end")};
+    QTest::newRow("a local repository: read, without download addresses")
+        << "deb [trusted=yes] file:/srv/local stable main\n"
+        << "var/lib/apt/lists/_srv_local_dists_stable_main_binary-amd64_Packages" << true << 1
+        << QStringList{sig + QStringLiteral(" \"\""), sig + QStringLiteral(" end")};
 }
 
 void TestReload::pkgInfoListFromFile()

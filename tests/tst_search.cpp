@@ -110,6 +110,61 @@ private Q_SLOTS:
         QFETCH(QString, query);
         QTEST(AppSearch::matches(info, query), "matches");
     }
+
+    void otherName_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("shown name") << QStringLiteral("计算器") << true;
+        QTest::newRow("other name") << QStringLiteral("深度") << true;
+        QTest::newRow("pinyin of the other name") << QStringLiteral("shendu") << true;
+        QTest::newRow("initials of the other name") << QStringLiteral("sdjsq") << true;
+        QTest::newRow("neither") << QStringLiteral("xiangji") << false;
+    }
+
+    void otherName()
+    {
+        QFETCH(QString, query);
+        AM::AppInfo calculator = app(QStringLiteral("zelk-calc"), QStringLiteral("计算器"));
+        calculator.desktopInfo.otherName = QStringLiteral("深度计算器");
+        QTEST(AppSearch::matches(calculator, query), "matches");
+    }
+
+    void rank_data()
+    {
+        QTest::addColumn<AM::AppInfo>("info");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("rank");
+
+        const int exact = int(AppSearch::Rank::Exact);
+        const int prefix = int(AppSearch::Rank::Prefix);
+        const int other = int(AppSearch::Rank::Other);
+        AM::AppInfo calculator = app(QStringLiteral("zelk-calc"), QStringLiteral("计算器"));
+        calculator.desktopInfo.otherName = QStringLiteral("深度计算器");
+        QTest::newRow("package name") << app(QStringLiteral("gedit"), QStringLiteral("Text Editor"))
+                                      << QStringLiteral("gedit") << exact;
+        QTest::newRow("display name, other case")
+            << app(QStringLiteral("org-gedit"), QStringLiteral("Gedit")) << QStringLiteral("gedit") << exact;
+        QTest::newRow("pinyin of a Chinese name")
+            << app(QStringLiteral("deepin-music"), QStringLiteral("音乐")) << QStringLiteral("yinle") << exact;
+        QTest::newRow("other name") << calculator << QStringLiteral("深度计算器") << exact;
+        QTest::newRow("package name starts with it")
+            << app(QStringLiteral("gedit-plugins"), QString()) << QStringLiteral("gedit") << prefix;
+        QTest::newRow("display name starts with it")
+            << app(QStringLiteral("zelk-tz"), QStringLiteral("Tzdata Viewer")) << QStringLiteral("tzdata") << prefix;
+        QTest::newRow("pinyin of the other name starts with it") << calculator << QStringLiteral("shendu") << prefix;
+        QTest::newRow("inside the package name")
+            << app(QStringLiteral("python3-pytzdata"), QString()) << QStringLiteral("tzdata") << other;
+        QTest::newRow("initials only") << app(QStringLiteral("deepin-music"), QStringLiteral("音乐"))
+                                       << QStringLiteral("yl") << other;
+    }
+
+    void rank()
+    {
+        QFETCH(AM::AppInfo, info);
+        QFETCH(QString, query);
+        QTEST(int(AppSearch::rank(info, query)), "rank");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -5,6 +5,7 @@
 // upgrade and a downgrade that removes a package, from APT's recorded simulations.
 #include "appmanagermodel.h"
 #include "aptplandialog.h"
+#include "catalogue.h"
 #include "pkgdownloaddlg.h"
 
 #include <QAbstractButton>
@@ -51,6 +52,8 @@ class TestVersionChoice : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The dialog's information text is the zh_CN catalogue's.
+    void initTestCase() { Catalogue::installChinese(); }
     void init();
     void cleanup();
 
@@ -144,19 +147,19 @@ void TestVersionChoice::installButton_data()
 
     QTest::newRow("not installed") << ""
                                    << "1.10"
-                                   << "Install this version" << true;
+                                   << "安装此版本" << true;
     QTest::newRow("newer") << "1.9"
                            << "1.10"
-                           << "Upgrade to this version" << true;
+                           << "升级到此版本" << true;
     QTest::newRow("newer, though older as a string") << "1.9"
                                                      << "1.10~rc1"
-                                                     << "Upgrade to this version" << true;
+                                                     << "升级到此版本" << true;
     QTest::newRow("older by the tilde") << "1.10"
                                         << "1.10~rc1"
-                                        << "Downgrade to this version" << true;
+                                        << "降级到此版本" << true;
     QTest::newRow("the installed version") << "1.9"
                                            << "1.9"
-                                           << "This version is installed" << false;
+                                           << "已安装此版本" << false;
 }
 
 void TestVersionChoice::installButton()
@@ -199,19 +202,19 @@ void TestVersionChoice::planDialogWording_data()
 
     QTest::newRow("new") << "install-new.txt"
                          << "zz-third=1.0"
-                         << "Install zz-third 1.0?"
-                         << "Install" << QStringList();
+                         << "安装 zz-third 1.0？"
+                         << "安装" << QStringList();
     QTest::newRow("upgrade with a new dependency") << "install-upgrade-and-new.txt"
                                                    << "zz-plugin:amd64=2.0"
-                                                   << "Upgrade zz-plugin from 1.0 to 2.0?"
-                                                   << "Upgrade" << QStringList();
+                                                   << "将 zz-plugin 从 1.0 升级到 2.0？"
+                                                   << "升级" << QStringList();
     QTest::newRow("downgrade that removes a dependent")
         << "install-downgrade.txt"
         << "zz-base=0.9"
-        << "Downgrade zz-base from 1.0 to 0.9?"
-        << "Downgrade"
-        << QStringList{QStringLiteral("This is a downgrade: zz-base will be replaced by an older version."),
-                       QStringLiteral("This also removes 1 package(s): zz-plugin.")};
+        << "将 zz-base 从 1.0 降级到 0.9？"
+        << "降级"
+        << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。"),
+                       QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
 }
 
 void TestVersionChoice::planDialogWording()
@@ -227,7 +230,8 @@ void TestVersionChoice::planDialogWording()
     plan.downloadBytes = 53080; // what --print-uris summed up
     AptPlanDialog dialog(AptTask{QStringLiteral("install"), {package}}, plan, nullptr);
     QCOMPARE(dialog.title(), title);
-    QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text(), confirm);
+    // DTK spaces out two-character Chinese button texts.
+    QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text().remove(QChar(0xa0)), confirm);
     auto *changeLabel = dialog.findChild<QLabel *>(QStringLiteral("changeLabel"));
     QCOMPARE(changeLabel != nullptr, !statements.isEmpty());
     for (const QString &statement : statements)

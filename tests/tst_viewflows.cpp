@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
+#include "catalogue.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -11,6 +13,7 @@ DWIDGET_USE_NAMESPACE
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QtTest>
@@ -78,9 +81,8 @@ struct Window
     // Runs everything posted to the worker so far.
     void flushWorker() const
     {
-        QObject *job = widget.model()->getListViewModel()->parent();
         QMetaObject::invokeMethod(
-            job, [] {}, Qt::BlockingQueuedConnection);
+            widget.model()->job(), [] {}, Qt::BlockingQueuedConnection);
     }
 
     AppManagerWidget &widget;
@@ -117,6 +119,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        Catalogue::installChinese();
         QIcon::setThemeSearchPaths({dataDir + QStringLiteral("/icons")});
         QIcon::setThemeName(QStringLiteral("zelk-test"));
         m_paths = SystemPaths::underRoot(dataDir + QStringLiteral("/root"));
@@ -154,8 +157,8 @@ private Q_SLOTS:
             << QStringLiteral("界面应用")
             << QStringList{QStringLiteral("音乐"), QStringLiteral("GNU 图像处理程序"), QStringLiteral("VLC 媒体播放器")}
             << QStringLiteral("音乐");
-        // No search has run: an empty list, and the pane keeps what it showed.
-        QTest::newRow("search result") << QStringLiteral("搜索结果") << QStringList() << QStringLiteral("音乐");
+        // No search has run: an empty list, and nothing left in the pane to act on.
+        QTest::newRow("search result") << QStringLiteral("搜索结果") << QStringList() << QString();
     }
 
     void categories()
@@ -211,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(window.headerPicture(), iconPicture(icon));
     }
 
-    void searchWithoutHitsKeepsThePane()
+    void searchWithoutHitsClearsThePane()
     {
         AppManagerWidget widget(m_paths, nullptr);
         widget.show();
@@ -227,45 +230,52 @@ private Q_SLOTS:
             window.searchFor(text);
             QTRY_COMPARE(window.counter->text(), QStringLiteral("搜索结果：共0个"));
             QCOMPARE(window.rows(), QStringList());
-            QCOMPARE(window.name->text(), QStringLiteral("GNU 图像处理程序"));
-            QCOMPARE(window.info->toPlainText(), shownText);
-            QCOMPARE(widget.model()->getShowingAppInfo().pkgName, QStringLiteral("gimp"));
+            QCOMPARE(window.name->text(), QString());
+            QCOMPARE(window.info->toPlainText(), QString());
+            QCOMPARE(widget.model()->getShowingAppInfo().pkgName, QString());
+            // nothing to act on, and the actions say so
+            auto *uninstall = widget.findChild<QPushButton *>(QStringLiteral("uninstallButton"));
+            QVERIFY(!uninstall->toolTip().isEmpty());
+            QSignalSpy plans(widget.model(), &AppManagerModel::notifyThreadPlanAptTask);
+            uninstall->click();
+            QCOMPARE(plans.count(), 0);
             window.searchFor(QStringLiteral("gimp"));
             QTRY_COMPARE(window.counter->text(), QStringLiteral("搜索结果：共1个"));
+            QCOMPARE(window.info->toPlainText(), shownText);
+            QVERIFY(uninstall->toolTip().isEmpty());
         }
     }
 
-    // Two lists built before the first finished signal is handled: both handlings show the
-    // newest; the one shown before is released, the one on display and the one never
-    // shown are not.
-    void twoListsBeforeTheFirstIsHandled()
+    // Lists built faster than the window handles them: every handling shows the newest,
+    // the view never holds a freed model, and once all are handled the one shown is the
+    // only item model left to the window; those never shown went with the worker.
+    void quickPicksLeaveOneModel()
     {
         AppManagerWidget widget(m_paths, nullptr);
         Window window(widget);
         WAIT_FOR_START_UP(window);
         QPointer<QAbstractItemModel> shownBefore = window.list->model();
-        QList<QAbstractItemModel *> shownAtEachHandling;
+        QList<QPointer<QAbstractItemModel>> shownAtEachHandling;
         connect(widget.model(), &AppManagerModel::createListViewModeFinished, &widget,
                 [&] { shownAtEachHandling << window.list->model(); });
 
-        window.pick(QStringLiteral("已安装应用"));
-        window.flushWorker();
-        QPointer<QStandardItemModel> neverShown = widget.model()->getListViewModel();
-        window.pick(QStringLiteral("界面应用"));
-        window.flushWorker();
-        QPointer<QStandardItemModel> newest = widget.model()->getListViewModel();
-        QVERIFY(neverShown != newest);
-        QCOMPARE(window.list->model(), shownBefore.data());
-
-        QTRY_COMPARE(shownAtEachHandling.size(), 2);
-        QCOMPARE(shownAtEachHandling, (QList<QAbstractItemModel *>{newest, newest}));
+        const QStringList picks{QStringLiteral("已安装应用"), QStringLiteral("全部应用"),
+                                QStringLiteral("已安装应用"), QStringLiteral("全部应用"),
+                                QStringLiteral("已安装应用"), QStringLiteral("界面应用")};
+        for (const QString &category : picks) {
+            window.pick(category);
+            window.flushWorker();
+        }
+        QTRY_COMPARE(shownAtEachHandling.size(), picks.size());
+        QAbstractItemModel *newest = window.list->model();
+        for (const QPointer<QAbstractItemModel> &shown : qAsConst(shownAtEachHandling))
+            QCOMPARE(shown.data(), newest);
         QCOMPARE(window.counter->text(), QStringLiteral("界面应用：共3个"));
-        window.flushWorker();
-        QTRY_VERIFY(shownBefore.isNull());
-        QVERIFY(newest);
-        QVERIFY(neverShown);
-        QCOMPARE(window.list->model(), newest.data());
+        QCOMPARE(window.rows().size(), 3);
         QCOMPARE(window.list->currentIndex(), newest->index(0, 0));
+        QTRY_VERIFY(shownBefore.isNull());
+        QCOMPARE(widget.model()->findChildren<QStandardItemModel *>(),
+                 (QList<QStandardItemModel *>{qobject_cast<QStandardItemModel *>(newest)}));
     }
 
     void fileListAndBack_data()

@@ -2,6 +2,8 @@
 #include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
+#include "catalogue.h"
+#include "pkgbuilddlg.h"
 
 #include <DApplication>
 #include <DDialog>
@@ -12,6 +14,7 @@ DWIDGET_USE_NAMESPACE
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -51,6 +54,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        Catalogue::installChinese();
         QVERIFY(m_root.isValid());
         m_paths = SystemPaths::underRoot(m_root.path());
     }
@@ -85,7 +89,10 @@ private Q_SLOTS:
         QVERIFY(!widget.findChild<DSpinner *>(QStringLiteral("spinner"))->isHidden());
         QVERIFY(loaded.wait(10000));
         waitUntilLoaded(widget);
-        QCOMPARE(checkedCategories(widget), QStringList{QStringLiteral("全部应用")});
+        // the reload keeps the category the user looked at
+        QTRY_COMPARE(widget.findChild<QLabel *>(QStringLiteral("countLabel"))->text(),
+                     QStringLiteral("已安装应用：共0个"));
+        QCOMPARE(checkedCategories(widget), QStringList{QStringLiteral("已安装应用")});
     }
 
     void pickingACategory_data()
@@ -139,16 +146,25 @@ private Q_SLOTS:
                      QStringLiteral("搜索结果：共0个"));
     }
 
-    // With nothing shown yet the removal has nothing to act on and says so; APT is not asked.
+    // With nothing shown the actions have nothing to act on and say so; nothing runs.
     void actionsBeforeAnyApplication()
     {
         AppManagerWidget widget(m_paths, nullptr);
         widget.show();
         waitUntilLoaded(widget);
         QSignalSpy plans(widget.model(), &AppManagerModel::notifyThreadPlanAptTask);
-        widget.findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
+        QSignalSpy stores(widget.model(), &AppManagerModel::storeCallFinished);
+        auto *outcome = widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"));
+        for (const char *name : {"openButton", "uninstallButton", "storeButton"}) {
+            auto *button = widget.findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY2(!button->toolTip().isEmpty(), name);
+            outcome->clear();
+            button->click();
+            QVERIFY2(outcome->text() == AppManagerWidget::tr("No application is selected."),
+                     qPrintable(QLatin1String(name) + outcome->text()));
+        }
         QCOMPARE(plans.count(), 0);
-        QVERIFY(!widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text().isEmpty());
+        QCOMPARE(stores.count(), 0);
     }
 
     // Disabled while the build runs, retitled with its outcome, gone once closed.
@@ -169,6 +185,9 @@ private Q_SLOTS:
             },
             Qt::QueuedConnection);
         entered.acquire();
+        AM::AppInfo shown;
+        shown.pkgName = QStringLiteral("zelk-empty");
+        widget.showAppInfo(shown);
         widget.findChild<QPushButton *>(QStringLiteral("offlineBuildButton"))->click();
         QCOMPARE(requests.count(), 1);
 
@@ -177,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QVERIFY(!dialog->isEnabled());
-        QCOMPARE(dialog->title(), QStringLiteral("安装包构建中..."));
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-empty安装包构建中..."));
         QStringList texts;
         for (const QLabel *label : dialog->findChildren<QLabel *>())
             texts << label->text();
@@ -187,7 +206,8 @@ private Q_SLOTS:
         QVERIFY(finished.wait(10000));
         QTRY_VERIFY(dialog->isEnabled());
         const bool successed = finished.at(0).at(0).toBool();
-        QCOMPARE(dialog->title(), successed ? QStringLiteral("安装包构建成功") : QStringLiteral("安装包构建失败"));
+        QCOMPARE(dialog->title(),
+                 successed ? QStringLiteral("zelk-empty安装包构建成功") : QStringLiteral("zelk-empty安装包构建失败"));
 
         const int okIndex = dialog->getButtonIndexByText(QStringLiteral("确定"));
         QVERIFY(okIndex >= 0);
@@ -195,6 +215,98 @@ private Q_SLOTS:
         QVERIFY(ok);
         ok->click();
         QTRY_VERIFY(dialog.isNull());
+    }
+
+    // Without an application the dialog says why nothing was built.
+    void buildDialogSaysWhyNothingWasBuilt()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        waitUntilLoaded(widget);
+        QSignalSpy finished(widget.model(), &AppManagerModel::buildPkgTaskFinished);
+        widget.findChild<QPushButton *>(QStringLiteral("offlineBuildButton"))->click();
+        QPointer<DDialog> dialog = widget.findChild<DDialog *>(QStringLiteral("buildDialog"));
+        QVERIFY(dialog);
+        QVERIFY(finished.wait(10000));
+        QTRY_VERIFY(dialog->isEnabled());
+        QCOMPARE(dialog->title(), QStringLiteral("安装包构建失败"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text(),
+                 QStringLiteral("No application is shown, so there is no package to build."));
+        QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("privilegedBuildButton"))->isHidden());
+        dialog->close();
+        QTRY_VERIFY(dialog.isNull());
+    }
+
+    // What the dialog shows at each step of a build, and the build with administrator
+    // rights offered for files the user may not read.
+    void buildDialogSteps()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        waitUntilLoaded(widget);
+        AppManagerModel *model = widget.model();
+        QSemaphore entered, release;
+        // The worker is held: the dialog sees only the reports sent here.
+        QMetaObject::invokeMethod(
+            model->job(),
+            [&entered, &release] {
+                entered.release();
+                release.acquire();
+            },
+            Qt::QueuedConnection);
+        entered.acquire();
+        AM::AppInfo info;
+        info.pkgName = QStringLiteral("zelk-secret");
+        QSignalSpy privileged(model, &AppManagerModel::notifyThreadBuildPkgPrivileged);
+        auto *dialog = new PkgBuildDlg(model, info, &widget);
+        QPointer<PkgBuildDlg> guard(dialog);
+        dialog->start();
+        auto *status = dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"));
+        auto *files = dialog->findChild<QPlainTextEdit *>(QStringLiteral("unreadableFileList"));
+        auto *asAdmin = dialog->findChild<QPushButton *>(QStringLiteral("privilegedBuildButton"));
+        QVERIFY(status && files && asAdmin);
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建中..."));
+
+        Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-secret"), BuildReport::Staging, 3, 10);
+        QCOMPARE(status->text(), QStringLiteral("Copying the installed files: 3 of 10"));
+        // another package's progress is not this dialog's
+        Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-other"), BuildReport::Packing, 0, 0);
+        QCOMPARE(status->text(), QStringLiteral("Copying the installed files: 3 of 10"));
+        Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-secret"), BuildReport::Packing, 0, 0);
+        QCOMPARE(status->text(), QStringLiteral("Compressing the package file (dpkg-deb)…"));
+        QVERIFY(!dialog->isEnabled());
+
+        BuildReport unreadable;
+        unreadable.outcome = BuildReport::Unreadable;
+        unreadable.reason = QStringLiteral("2 of the package's files cannot be read with your rights.");
+        unreadable.unreadableFiles = QStringList{"/etc/zelk-secret.conf", "/var/lib/zelk-secret/private/key"};
+        Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), unreadable);
+        QVERIFY(dialog->isEnabled());
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建失败"));
+        QVERIFY(status->text().startsWith(unreadable.reason));
+        QVERIFY(!files->isHidden());
+        QCOMPARE(files->toPlainText(), QStringLiteral("/etc/zelk-secret.conf\n/var/lib/zelk-secret/private/key"));
+        QVERIFY(!asAdmin->isHidden());
+        QCOMPARE(privileged.count(), 0);
+
+        asAdmin->click();
+        QCOMPARE(privileged.count(), 1);
+        QCOMPARE(privileged.first().first().value<AM::AppInfo>().pkgName, QStringLiteral("zelk-secret"));
+        QVERIFY(!dialog->isEnabled());
+        QVERIFY(asAdmin->isHidden());
+        QVERIFY(files->isHidden());
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建中..."));
+
+        BuildReport built;
+        built.outcome = BuildReport::Built;
+        built.outputFile = QStringLiteral("/home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb");
+        Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), built);
+        QVERIFY(dialog->isEnabled());
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建成功"));
+        QCOMPARE(status->text(), QStringLiteral("Written: /home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb"));
+        release.release();
+        dialog->close();
+        QTRY_VERIFY(guard.isNull());
     }
 };
 

@@ -8,3 +8,4 @@ am_add_test(tst_viewflows GUI SOURCES tst_viewflows.cpp TIMEOUT 120)
 # Figures on this machine's real package list; a program to run by hand, not a test.
 add_executable(bench_view bench_view.cpp)
 target_link_libraries(bench_view PRIVATE zelk-app-manager-gui Qt5::Test)
+am_add_test(tst_searchandkeys GUI SOURCES tst_searchandkeys.cpp recordingstandin.cpp TIMEOUT 120)

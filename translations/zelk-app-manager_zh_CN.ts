@@ -2,6 +2,48 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AppManagerJob</name>
+    <message>
+        <source>“%1” is not a package name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no usable home folder (HOME is unset or names no folder), so there is no place for the package file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The program %1, which asks for administrator rights, cannot be run: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Administrator rights were not granted: the authorisation was refused or cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The build with administrator rights failed (status %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppManagerModel</name>
+    <message>
+        <source>The application store cannot be reached: %1</source>
+        <translation>无法连接应用商店：%1</translation>
+    </message>
+    <message>
+        <source>The application store (D-Bus service com.home.appstore.client) did not answer: %1</source>
+        <translation>应用商店（D-Bus 服务 com.home.appstore.client）没有响应：%1</translation>
+    </message>
+    <message>
+        <source>exit code %1</source>
+        <translation>退出码 %1</translation>
+    </message>
+</context>
+<context>
     <name>AppManagerWidget</name>
     <message>
         <source>No application is selected.</source>
@@ -20,16 +62,140 @@
         <translation>正在卸载…</translation>
     </message>
     <message>
+        <source>Reload all application information</source>
+        <translation>重载所有应用信息</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Display category</source>
+        <translation>展示类别</translation>
+    </message>
+    <message>
+        <source>All applications</source>
+        <translation>全部应用</translation>
+    </message>
+    <message>
+        <source>Installed applications</source>
+        <translation>已安装应用</translation>
+    </message>
+    <message>
+        <source>Applications with a window</source>
+        <translation>界面应用</translation>
+    </message>
+    <message>
+        <source>Search result</source>
+        <translation>搜索结果</translation>
+    </message>
+    <message>
+        <source>999 applications in total</source>
+        <translation>共999个应用</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Uninstall</source>
+        <translation>卸载</translation>
+    </message>
+    <message>
+        <source>View in the App Store</source>
+        <translation>在应用商店中查看</translation>
+    </message>
+    <message>
+        <source>Get the package online</source>
+        <translation>在线获取安装包</translation>
+    </message>
+    <message>
+        <source>Get the package offline</source>
+        <translation>离线获取安装包</translation>
+    </message>
+    <message>
+        <source>Loading</source>
+        <translation>正在加载</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>重载</translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation>应用列表</translation>
+    </message>
+    <message>
+        <source>Number of applications</source>
+        <translation>应用数量</translation>
+    </message>
+    <message>
+        <source>Application icon</source>
+        <translation>应用图标</translation>
+    </message>
+    <message>
+        <source>Application name</source>
+        <translation>应用名</translation>
+    </message>
+    <message>
+        <source>Shown pane</source>
+        <translation>显示的窗格</translation>
+    </message>
+    <message>
+        <source>Installed files</source>
+        <translation>安装的文件</translation>
+    </message>
+    <message>
+        <source>Application list</source>
+        <translation>应用列表区</translation>
+    </message>
+    <message>
+        <source>Shown application</source>
+        <translation>当前应用</translation>
+    </message>
+    <message>
+        <source>%1
+Version %2
+%3</source>
+        <translation>%1
+版本：%2
+%3</translation>
+    </message>
+    <message>
+        <source>Installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message>
+        <source>Not installed</source>
+        <translation>未安装</translation>
+    </message>
+    <message>
+        <source>%1: %2 in total</source>
+        <translation>%1：共%2个</translation>
+    </message>
+    <message>
+        <source>%1 has no command to start it with.</source>
+        <translation>%1 没有可用于启动的命令。</translation>
+    </message>
+    <message>
+        <source>%1 runs in a terminal, and no terminal emulator (x-terminal-emulator) is installed.</source>
+        <translation>%1 需要在终端中运行，但没有安装终端模拟器（x-terminal-emulator）。</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>无法启动 %1：%2</translation>
+    </message>
+    <message>
         <source>Install</source>
         <translation>安装</translation>
-    </message>
-    <message>
-        <source>No repository offers %1: there is nothing to install.</source>
-        <translation>没有仓库提供 %1：没有可安装的内容。</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; &quot;%2&quot; is not a package name and version that can be installed.</source>
-        <translation>“%1” “%2” 不是可以安装的软件包名和版本。</translation>
     </message>
     <message>
         <source>Installing…</source>
@@ -50,6 +216,14 @@
     <message>
         <source>Checking what this changes…</source>
         <translation>正在检查此操作会改动什么…</translation>
+    </message>
+    <message>
+        <source>No repository offers %1: there is nothing to install.</source>
+        <translation>没有仓库提供 %1：没有可安装的内容。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; &quot;%2&quot; is not a package name and version that can be installed.</source>
+        <translation>“%1” “%2” 不是可以安装的软件包名和版本。</translation>
     </message>
 </context>
 <context>
@@ -253,7 +427,236 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>DownloadRules</name>
+    <message>
+        <source>Only http and https addresses are downloaded, not %1</source>
+        <translation>只下载 http 和 https 地址，不下载 %1 地址</translation>
+    </message>
+    <message>
+        <source>Not a valid download address</source>
+        <translation>不是有效的下载地址</translation>
+    </message>
+    <message>
+        <source>More than %1 redirects</source>
+        <translation>重定向超过 %1 次</translation>
+    </message>
+    <message>
+        <source>A redirect without a valid address</source>
+        <translation>重定向中没有有效的地址</translation>
+    </message>
+    <message>
+        <source>A redirect from https to http</source>
+        <translation>从 https 重定向到 http</translation>
+    </message>
+</context>
+<context>
+    <name>FileDownload</name>
+    <message>
+        <source>There is no usable home folder to download into</source>
+        <translation>没有可用的主目录，无法下载</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>The server answered with HTTP status %1</source>
+        <translation>服务器返回 HTTP 状态 %1</translation>
+    </message>
+    <message>
+        <source>The server announced %1 bytes, more than the expected %2</source>
+        <translation>服务器声明 %1 字节，超过预期的 %2 字节</translation>
+    </message>
+    <message>
+        <source>The server sent more than the expected %1 bytes</source>
+        <translation>服务器发送的数据超过预期的 %1 字节</translation>
+    </message>
+    <message>
+        <source>Slower than %1 bytes a second for %2 seconds</source>
+        <translation>传输速度低于每秒 %1 字节已达 %2 秒</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>The file has %1 bytes instead of %2</source>
+        <translation>文件大小为 %1 字节，而不是 %2 字节</translation>
+    </message>
+    <message>
+        <source>The file does not match its SHA256 digest</source>
+        <translation>文件与其 SHA256 摘要不符</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>App Manager</source>
+        <translation>应用管理器</translation>
+    </message>
+</context>
+<context>
+    <name>PackageBuilder</name>
+    <message>
+        <source>No application is shown, so there is no package to build.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” is not a package name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no usable home folder (HOME is unset or names no folder), so there is no place for the package file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of the package&apos;s files cannot be read with your rights; without them the package would be incomplete.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No staging folder can be made in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The program %1 is missing; it comes with the package of the same name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The dpkg status file %1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not installed: there are no installed files to build a package from.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not fully installed (dpkg reports “%2”), so a package built now could miss files or scripts. Finish its installation first, for instance with “sudo dpkg --configure -a”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The control file %1 cannot be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be staged: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The list of files to stage cannot be written in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copying the installed files failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be staged as %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be looked at: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The owners of the staged files cannot be written in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file can be written in %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>dpkg-deb ended with status %1 without a package file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>dpkg-deb could not be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PkgBuildDlg</name>
+    <message>
+        <source>Build with administrator rights</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for the build to start…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading what dpkg keeps for the package…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copying the installed files: %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compressing the package file (dpkg-deb)…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building with administrator rights…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The administrator may read them: with administrator rights the whole package is built, and the file is yours all the same.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Asking for administrator rights…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PkgDownloadDlg</name>
+    <message>
+        <source>Download %1</source>
+        <translation>下载 %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>No usable home folder</source>
+        <translation>没有可用的主目录</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>No repository offers a version of %1, so there is nothing to download.</source>
+        <translation>软件源中没有 %1 的任何版本，没有可下载的安装包。</translation>
+    </message>
+    <message>
+        <source>The package is still being downloaded. Stop the download and close?</source>
+        <translation>安装包仍在下载。要停止下载并关闭吗？</translation>
+    </message>
+    <message>
+        <source>Stop and close</source>
+        <translation>停止并关闭</translation>
+    </message>
+    <message>
+        <source>Keep downloading</source>
+        <translation>继续下载</translation>
+    </message>
     <message>
         <source>Install this version</source>
         <translation>安装此版本</translation>
@@ -280,10 +683,88 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>PkgInfoText</name>
+    <message>
+        <source>Installed on this computer</source>
+        <translation>本地安装信息</translation>
+    </message>
+    <message>
+        <source>Offered by the repositories</source>
+        <translation>仓库安装包信息</translation>
+    </message>
+    <message>
+        <source>(not installed)</source>
+        <translation>(未安装)</translation>
+    </message>
+    <message>
+        <source>Application name: %1
+Package name: %2
+Installed size: %3KB
+Updated: %4
+Maintainer: %5
+Architecture: %6
+Version: %7
+Download address: %8
+Package size: %9B
+Homepage: %10
+Desktop entry: %11
+Command: %12
+Executable: %13
+Depends: %14
+Description: %15
+
+</source>
+        <translation>应用名：%1
+包名：%2
+安装后占用：%3KB
+更新时间：%4
+维护者：%5
+架构：%6
+版本：%7
+下载地址：%8
+安装包大小：%9B
+主页：%10
+桌面文件：%11
+执行命令：%12
+执行路径：%13
+依赖：%14
+描述：%15
+
+</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>App Manager</source>
         <translation>应用管理器</translation>
+    </message>
+    <message>
+        <source>app manager</source>
+        <translation>app manager</translation>
+    </message>
+</context>
+<context>
+    <name>RebuildCommand</name>
+    <message>
+        <source>The package file cannot be written in %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>usage: zelk-app-manager-rebuild &lt;package&gt;[:&lt;architecture&gt;] &lt;absolute folder&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be opened: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 does not belong to the user who asked for the package.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No folder can be made in %1: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

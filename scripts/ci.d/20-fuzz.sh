@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzing: one libFuzzer target per reader of outside input (control records, source lists,
-# installed-file lists, desktop entries), built with clang under ASan and UBSan in
-# build-fuzz/, each run for a bounded time from the test fixtures as seed corpus.
+# Fuzzing: one libFuzzer target per reader of outside input (control paragraphs and records,
+# source lists, compressed lists, installed-file lists, desktop entries, a download server's
+# redirect and length headers), built with clang under ASan and UBSan in build-fuzz/, each run for a bounded time from the test fixtures as seed corpus.
 # A crash, a leak or undefined behaviour fails the stage. AM_FUZZ_SECONDS sets the time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -31,7 +31,13 @@ run() {
     || { tail -n 60 "build-fuzz/fuzz_$name.log" >&2; exit 1; }
   grep -E '^stat::number_of_executed_units|^Done' "build-fuzz/fuzz_$name.log" || true
 }
-run controlrecords "$data/root/var/lib/dpkg" "$data/root/var/lib/apt/lists"
-run sourcelists "$data/root/etc/apt"
+# The readers of control data get long inputs, beyond the line bound of the paragraph
+# reader, and the field names to build them from.
+long=(-max_len=1048576 -dict=fuzz/control.dict)
+run controlparagraphs "${long[@]}" "$data/root/var/lib/dpkg" "$data/root/etc/apt"
+run controlrecords "${long[@]}" "$data/root/var/lib/dpkg" "$data/root/var/lib/apt/lists"
+run sourcelists "${long[@]}" "$data/root/etc/apt"
+run decompression -max_len=65536 "$data/compressed"
 run installedfiles "$data/root/var/lib/dpkg/info"
 run desktopentries "$data/desktop" "$data/root/usr/share/applications" "$data/root/opt"
+run downloadrules tests/data/download/redirects

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Package operations on the real system, as root: a throwaway package installed with dpkg,
 # rebuilt by the package builder as nobody, checked entry by entry and reinstalled; a
-# Multi-Arch "same" package of the machine rebuilt and compared with dpkg-repack's; removals
-# through the privileged-command seam. The program purges what it installed.
+# Multi-Arch "same" package of the machine rebuilt and compared with dpkg-repack's; a
+# package with files only root may read, which fails as nobody and builds whole through
+# pkexec's stand-in; a package left unpacked, which is refused; removals through the
+# privileged-command seam. The program purges what it installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${AM_BUILD_DIR:-build}"
 if [ "$(id -u)" != 0 ]; then
-  echo "30-rebuild: skipped, needs root (it installs and removes throwaway packages)"
-  exit 0
+  echo "30-rebuild: FAILED: needs root (it installs and removes throwaway packages)" >&2
+  exit 1
 fi
+# The system's package database is shared with the other stages and with people.
+exec 9>/tmp/zelk-system.lock
+flock 9
 cmake --build "$build" --target tst_operations_system -j"$(nproc)"
 "$build/tests/tst_operations_system"

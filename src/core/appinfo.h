@@ -22,21 +22,26 @@ struct PkgInfo
     QString homepage;
     QString depends;
     QString description;
-    QStringList installedFileList; // only in the installed version
-    QString sha256;                // digest of the package file, from the repository's "SHA256" field
-    QString suite;                 // the repository's suite (bookworm-security), from its list's name
-    QString priority;              // "required", "important", "standard", "optional", "extra"
-    bool essential = false;        // "Essential: yes": dpkg and APT refuse to remove it lightly
+    QStringList installedFileList;      // only in the installed version
+    QString sha256;                     // digest of the package file, from the repository's "SHA256" field
+    QString suite;                      // the repository's suite (bookworm-security), from its list's name
+    QString priority;                   // "required", "important", "standard", "optional", "extra"
+    bool essential = false;             // "Essential: yes": dpkg and APT refuse to remove it lightly
+    bool descriptionTranslated = false; // description taken from one of APT's Translation files
 };
 
 // What an application's desktop entry says.
 struct DesktopInfo
 {
     QString name;
+    // The entry's other name, which the search finds as well: the Name of an entry of the
+    // Deepin vendor, which is shown by its GenericName.
+    QString otherName;
     QString desktopPath;
     QString execPath;
     QString exec;
     QString iconName;
+    bool terminal = false; // "Terminal=true": the program runs in a terminal emulator
 };
 
 // One package with its repository versions, its installed version and its desktop entry.

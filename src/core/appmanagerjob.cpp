@@ -2,7 +2,11 @@
 #include "appmanagerjob.h"
 
 #include "appsearch.h"
+#include "aptlistname.h"
+#include "controlparagraphreader.h"
 #include "controlrecordparser.h"
+#include "decompressingdevice.h"
+#include "descriptiontranslations.h"
 #include "desktopentryreader.h"
 #include "dpkginfofiles.h"
 #include "filedownload.h"
@@ -13,12 +17,15 @@
 #include "packagename.h"
 #include "planreview.h"
 #include "processrunner.h"
+#include "rebuildcommand.h"
+#include "regularfile.h"
 #include "sourcelistreader.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStandardItemModel>
@@ -26,9 +33,15 @@
 
 #include <unistd.h>
 
+#include <new>
+
 namespace {
 
 using AppInfoMap = QMap<QString, AM::AppInfo>;
+
+// Far beyond any real file of its kind; a larger one is no such file.
+constexpr qint64 kMaxSourceListSize = 16 * 1024 * 1024;
+constexpr qint64 kMaxInstalledFileListSize = 256 * 1024 * 1024;
 
 // The entry of a package, created when missing.
 AppInfoMap::iterator entryOf(AppInfoMap &map, const QString &name)
@@ -71,38 +84,27 @@ AppManagerJob::~AppManagerJob() = default;
 
 QMap<QString, AM::AppInfo> AppManagerJob::getAppInfosMap()
 {
-    QMutexLocker locker(&m_mutex);
-    return m_appInfosMap;
+    return m_catalogue.appInfosMap();
 }
 
 QList<AM::AppInfo> AppManagerJob::getAppInfoList()
 {
-    QMap<QString, AM::AppInfo> map;
-    {
-        QMutexLocker locker(&m_mutex);
-        if (!m_appInfoList.isEmpty())
-            return m_appInfoList;
-        map = m_appInfosMap;
-    }
-    return map.values();
+    return m_catalogue.appInfoList();
 }
 
 QList<AM::AppInfo> AppManagerJob::getSearchedAppInfoList()
 {
-    QMutexLocker locker(&m_mutex);
-    return m_searchedAppInfoList;
+    return m_catalogue.searchedAppInfoList();
 }
 
 QStandardItemModel *AppManagerJob::getListViewModel()
 {
-    QMutexLocker locker(&m_mutex);
-    return m_listViewModel;
+    return m_catalogue.takeListViewModel();
 }
 
 QList<AM::AppInfo> AppManagerJob::getShowingAppInfoList()
 {
-    QMutexLocker locker(&m_mutex);
-    return m_showingAppInfoList;
+    return m_catalogue.showingAppInfoList();
 }
 
 QString AppManagerJob::getDownloadDirPath() const
@@ -124,32 +126,64 @@ void AppManagerJob::init()
 
 void AppManagerJob::reloadAppInfos()
 {
-    {
-        // Emptied under the lock, freed outside it: freeing tens of thousands of records
-        // would keep the GUI thread waiting far longer than one record.
-        QMap<QString, AM::AppInfo> previous;
-        QList<AM::AppInfo> previousList;
-        QMutexLocker locker(&m_mutex);
-        previous.swap(m_appInfosMap);
-        previousList.swap(m_appInfoList);
-        locker.unlock();
-    }
+    m_catalogue.clear();
     reloadSourceUrlList();
 
     const QDir listsDir(m_paths.aptListsDir);
-    const QStringList names = listsDir.entryList(QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        if (name.endsWith(QLatin1String("_Packages")))
-            loadSrvAppInfosFromFile(m_appInfosMap, QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name));
+    const AptListName::Selection lists = AptListName::select(listsDir.entryList(QDir::Files | QDir::NoDotAndDotDot));
+    loadTranslations(lists.translations);
+    for (const QString &name : lists.packageLists) {
+        const QString path = QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name);
+        try {
+            loadSrvAppInfosFromFile(m_catalogue.map(), path);
+        } catch (const std::bad_alloc &) {
+            qDebug() << "void AppManagerJob::reloadAppInfos()" << path << "out of memory: the rest of it is not read";
+        }
     }
-    loadInstalledAppInfosFromFile(m_appInfosMap, m_paths.dpkgStatusFile);
-
-    QList<AM::AppInfo> list = m_appInfosMap.values();
-    {
-        QMutexLocker locker(&m_mutex);
-        m_appInfoList.swap(list);
+    m_translations.reset();
+    try {
+        loadInstalledAppInfosFromFile(m_catalogue.map(), m_paths.dpkgStatusFile);
+    } catch (const std::bad_alloc &) {
+        qDebug() << "void AppManagerJob::reloadAppInfos()" << m_paths.dpkgStatusFile
+                 << "out of memory: the rest of it is not read";
     }
+    m_catalogue.finishReload();
     Q_EMIT loadAppInfosFinished();
+}
+
+void AppManagerJob::loadTranslations(const QStringList &names)
+{
+    static const char signature[] = "void AppManagerJob::loadTranslations(const QStringList&)";
+    m_translations =
+        std::make_unique<DescriptionTranslations>(DescriptionTranslations::languagesFor(QLocale::system().name()));
+    for (const QString &name : names) {
+        const QString language = DescriptionTranslations::languageOfFile(AptListName::stem(name));
+        // Only the repositories that the source lists name count, as for their package lists.
+        if (!m_translations->wants(language) || AptListName::sourceOf(name, m_sourceUrlList) < 0)
+            continue;
+        const QString path = QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name);
+        QFile file;
+        QString error;
+        if (!RegularFile::open(file, path, error)) {
+            qDebug() << signature << "open" << path << "failed!" << error;
+            continue;
+        }
+        DecompressingDevice device(&file, DecompressingDevice::formatOf(name));
+        device.open(QIODevice::ReadOnly);
+        int longLines = 0;
+        int count = 0;
+        try {
+            count = m_translations->read(device, language, &longLines);
+        } catch (const std::bad_alloc &) {
+            qDebug() << signature << path << "out of memory: the rest of it is not read";
+        }
+        if (device.isDamaged())
+            qDebug() << signature << path << "damaged, read up to the damage:" << device.errorString();
+        if (longLines > 0)
+            qDebug() << signature << path << "records left out, with a line longer than"
+                     << ControlParagraphReader::kMaxLineLength << "bytes:" << longLines;
+        qInfo() << signature << path << count;
+    }
 }
 
 void AppManagerJob::reloadSourceUrlList()
@@ -160,21 +194,28 @@ void AppManagerJob::reloadSourceUrlList()
     const QDir dir(m_paths.aptSourcesListDir);
     const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
+        // APT reads only *.list and *.sources; backups and switched-off files stay unread.
+        if (!SourceListReader::isSourceFileName(name))
+            continue;
         const QString path = QStringLiteral("%1/%2").arg(m_paths.aptSourcesListDir, name);
         qInfo() << "void AppManagerJob::reloadSourceUrlList()" << path;
         m_sourceUrlList += readSourceUrlList(path);
     }
+    m_sourceDownloadBases.clear();
+    for (const QString &url : qAsConst(m_sourceUrlList))
+        m_sourceDownloadBases.append(SourceListReader::downloadBase(url, m_paths));
 }
 
 QList<QString> AppManagerJob::readSourceUrlList(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "QList<QString> AppManagerJob::readSourceUrlList(const QString&)" << file.fileName()
-                 << "open failed!";
+    QByteArray data;
+    QString error;
+    if (!RegularFile::read(path, kMaxSourceListSize, data, error)) {
+        qDebug() << "QList<QString> AppManagerJob::readSourceUrlList(const QString&)" << path << "open failed!"
+                 << error;
         return {};
     }
-    return SourceListReader::parse(file.readAll());
+    return SourceListReader::parse(data, path);
 }
 
 bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QString &path)
@@ -185,18 +226,33 @@ bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QStri
 bool AppManagerJob::readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink)
 {
     static const char signature[] = "bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)";
-    const QString url = ControlRecordParser::repositoryUrl(path, m_sourceUrlList);
+    const bool isStatusFile = path == m_paths.dpkgStatusFile;
+    // The status file takes the first source's address, for a Filename line it might have.
+    const int source =
+        isStatusFile ? (m_sourceUrlList.isEmpty() ? -1 : 0) : AptListName::sourceOf(path, m_sourceUrlList);
+    const QString url = source < 0 ? QString() : m_sourceDownloadBases.value(source);
     qInfo() << signature << url;
     // A package list of a repository that no source list names is of no use.
-    if (path != m_paths.dpkgStatusFile && url.isEmpty())
+    if (!isStatusFile && source < 0)
         return true;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        qDebug() << signature << "open" << file.fileName() << "failed!";
+    QFile file;
+    QString error;
+    if (!RegularFile::open(file, path, error)) {
+        qDebug() << signature << "open" << path << "failed!" << error;
         return false;
     }
-    ControlRecordParser::parse(file, url, sink);
+    DecompressingDevice device(&file, DecompressingDevice::formatOf(path));
+    device.open(QIODevice::ReadOnly);
+    const ControlRecordParser::Outcome outcome =
+        ControlRecordParser::parse(device, url, sink, isStatusFile ? nullptr : m_translations.get());
+    if (device.isDamaged())
+        qDebug() << signature << path << "damaged, read up to the damage:" << device.errorString();
+    if (outcome.longLines > 0)
+        qDebug() << signature << path << "records left out, with a line longer than"
+                 << ControlParagraphReader::kMaxLineLength << "bytes:" << outcome.longLines;
+    for (const QString &name : outcome.invalidStatus)
+        qDebug() << signature << path << "left out" << name << "whose Status is not dpkg's";
     qInfo() << signature << "end";
     return true;
 }
@@ -213,9 +269,14 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
     int count = 0;
     const QString suite = ControlRecordParser::suiteOf(path);
     readPkgInfoFile(path, [&](AM::PkgInfo &record) {
+        if (!PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
+            qDebug() << "void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)"
+                     << path << "left out a record whose name is no package name:" << record.pkgName;
+            return;
+        }
         ++count;
         record.suite = suite;
-        QMutexLocker locker(&m_mutex);
+        const AppCatalogue::Hold hold = m_catalogue.hold();
         // A copy that the GUI thread took meanwhile makes the next write copy the map;
         // a position in the old one is of no use then.
         if (!infosMap.isDetached())
@@ -237,8 +298,14 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
     QList<AM::PkgInfo> records;
     getPkgInfoListFromFile(records, path);
     for (const AM::PkgInfo &record : qAsConst(records)) {
+        // The name becomes the path of its files in dpkg's info folder.
+        if (!PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
+            qDebug() << "void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)"
+                     << path << "left out a record whose name is no package name:" << record.pkgName;
+            continue;
+        }
         // Held for the whole record, file list and desktop entry included, and no longer.
-        QMutexLocker locker(&m_mutex);
+        const AppCatalogue::Hold hold = m_catalogue.hold();
         AM::AppInfo &app = infosMap[record.pkgName];
         InstalledPkgMerge::merge(app, record);
         app.installedPkgInfo.installedFileList = getAppInstalledFileList(record.pkgName, record.arch);
@@ -249,18 +316,22 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
 
 QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const QString &arch)
 {
-    QFile file(DpkgInfoFiles::path(m_paths, pkgName, arch, QStringLiteral("list")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString path = DpkgInfoFiles::path(m_paths, pkgName, arch, QStringLiteral("list"));
+    QByteArray data;
+    QString error;
+    if (!RegularFile::read(path, kMaxInstalledFileListSize, data, error)) {
         qDebug() << "QStringList AppManagerJob::getAppInstalledFileList(const QString&)"
-                 << "open" << file.fileName() << "failed!";
+                 << "open" << path << "failed!" << error;
         return {};
     }
-    return InstalledFileList::parse(file.readAll());
+    return InstalledFileList::parse(data);
 }
 
 QString AppManagerJob::getAppDesktopPath(const QStringList &fileList, const QString &pkgName)
 {
-    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern);
+    const DesktopEntryReader reader(QLocale::system().name(), m_paths.fileRoot);
+    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern,
+                                           [&reader](const QString &path) { return reader.isShown(path); });
 }
 
 AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString &desktopPath)
@@ -286,79 +357,154 @@ void AppManagerJob::downloadPkg(const QString &pkgName)
     Q_EMIT downloadPkgFinished(pkgName);
 }
 
-void AppManagerJob::downloadFile(const QString &url, const QString &sha256)
+void AppManagerJob::downloadFile(const QString &url, const QString &sha256, qint64 expectedSize)
 {
     if (!m_isInitialized)
         init();
-    QString target = url;
-    const qint64 total = getRemoteFileSize(target, 3);
-    qInfo() << Q_FUNC_INFO << total;
-
-    auto *transfer = new FileDownload(url, sha256, m_paths.waitStepMs, this);
-    if (!transfer->open(m_downloadDirPath, FileDownload::fileNameFor(target, url))) {
-        qDebug() << Q_FUNC_INFO << transfer->filePath() << "open failed";
-        transfer->deleteLater();
+    if (m_downloadDirPath.isEmpty()) {
+        // Without a usable home folder there is no place of the user's to write to.
+        qDebug() << Q_FUNC_INFO << url << "refused: no download folder";
+        Q_EMIT fileDownloadFailed(
+            url, QCoreApplication::translate("FileDownload", "There is no usable home folder to download into"));
         Q_EMIT fileDownloadFinished(url, false);
         return;
     }
-    qInfo() << Q_FUNC_INFO << target;
-    QNetworkReply *reply = transfer->start(m_netManager, target, total);
-    connect(reply, &QNetworkReply::readyRead, this, &AppManagerJob::onHttpReadyRead);
-    connect(reply, &QNetworkReply::downloadProgress, this, &AppManagerJob::onDownloadProgressChanged);
-    connect(reply, &QNetworkReply::finished, this, &AppManagerJob::onFileDownloadFinished);
+    auto *transfer = new FileDownload(url, sha256, expectedSize, m_paths.waitStepMs, this);
+    connect(transfer, &FileDownload::probeFinished, this, [](const QString &target, qint64 total) {
+        static const char signature[] = "void AppManagerJob::downloadFile(const QString&)";
+        qInfo() << signature << total;
+        qInfo() << signature << target;
+    });
+    connect(transfer, &FileDownload::readyRead, this, &AppManagerJob::onHttpReadyRead);
+    connect(transfer, &FileDownload::progressChanged, this, &AppManagerJob::onDownloadProgressChanged);
+    connect(transfer, &FileDownload::finished, this, &AppManagerJob::onFileDownloadFinished);
+    // The probe and the transfer run in the reply's signals: this returns at once, and the
+    // next request to the job runs while they wait.
+    transfer->start(m_netManager, m_downloadDirPath);
 }
 
-qint64 AppManagerJob::getRemoteFileSize(QString &url, int tries)
+void AppManagerJob::cancelDownload(const QString &url)
 {
-    return FileDownload::remoteFileSize(url, tries, m_paths.waitStepMs);
+    const QList<FileDownload *> transfers = findChildren<FileDownload *>(QString(), Qt::FindDirectChildrenOnly);
+    for (FileDownload *transfer : transfers) {
+        if (transfer->url() == url && !transfer->isFinished()) {
+            qInfo() << Q_FUNC_INFO << url;
+            transfer->cancel();
+        }
+    }
 }
 
 void AppManagerJob::onHttpReadyRead()
 {
-    if (FileDownload *transfer = FileDownload::owning(sender()))
+    if (auto *transfer = qobject_cast<FileDownload *>(sender()))
         transfer->writeAvailable();
 }
 
 void AppManagerJob::onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes)
 {
-    if (FileDownload *transfer = FileDownload::owning(sender()))
+    if (auto *transfer = qobject_cast<FileDownload *>(sender()))
         Q_EMIT fileDownloadProgressChanged(transfer->url(), bytesRead, totalBytes);
 }
 
 void AppManagerJob::onFileDownloadFinished()
 {
-    FileDownload *transfer = FileDownload::owning(sender());
+    auto *transfer = qobject_cast<FileDownload *>(sender());
     if (!transfer)
         return;
-    const bool succeeded = transfer->finish();
-    if (succeeded)
-        sync();
-    else
+    const bool succeeded = transfer->succeeded();
+    if (!succeeded)
         qDebug() << Q_FUNC_INFO << transfer->url() << transfer->errorString();
     transfer->deleteLater();
     if (transfer->digestMismatched())
         Q_EMIT fileDigestMismatched(transfer->url());
+    if (!succeeded)
+        Q_EMIT fileDownloadFailed(transfer->url(), transfer->errorString());
     Q_EMIT fileDownloadFinished(transfer->url(), succeeded);
 }
 
 void AppManagerJob::startBuildPkgTask(AM::AppInfo info)
 {
     const bool successed = buildPkg(info);
+    Q_EMIT buildPkgReported(info.pkgName, m_buildReport);
     Q_EMIT buildPkgTaskFinished(successed, info);
+}
+
+void AppManagerJob::startPrivilegedBuildPkgTask(AM::AppInfo info)
+{
+    m_buildReport = buildPkgPrivileged(info);
+    Q_EMIT buildPkgReported(info.pkgName, m_buildReport);
+    Q_EMIT buildPkgTaskFinished(m_buildReport.built(), info);
 }
 
 bool AppManagerJob::buildPkg(const AM::AppInfo &info)
 {
-    if (!m_builder) {
+    // The staging folder goes with the job, on the worker thread as it ends.
+    if (!m_builder)
         m_builder = std::make_unique<PackageBuilder>(m_paths);
-        // The staging folder goes when the worker thread ends, whether or not the job is
-        // deleted afterwards.
-        connect(
-            QThread::currentThread(), &QThread::finished, this, [this] { m_builder.reset(); }, Qt::DirectConnection);
-    }
+    const QString pkgName = info.pkgName;
+    m_builder->setProgressHandler([this, pkgName](BuildReport::Step step, int done, int total) {
+        Q_EMIT buildPkgProgressChanged(pkgName, step, done, total);
+    });
     const bool built = m_builder->build(info);
+    m_buildReport = m_builder->report();
     m_pkgBuildCacheDirPath = m_builder->stagingDirPath();
     return built;
+}
+
+BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
+{
+    static const char signature[] = "BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo&)";
+    BuildReport report;
+    report.outcome = BuildReport::Refused;
+    if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
+        qDebug().noquote() << signature << "refused package name" << info.pkgName;
+        report.reason = tr("“%1” is not a package name.").arg(info.pkgName);
+        return report;
+    }
+    if (m_paths.pkgBuildDir.isEmpty()) {
+        report.reason = tr("There is no usable home folder (HOME is unset or names no folder), so there is no "
+                           "place for the package file.");
+        return report;
+    }
+    report.outcome = BuildReport::Failed;
+    if (!QDir().mkpath(m_paths.pkgBuildDir)) {
+        report.reason = tr("The folder %1 cannot be made.").arg(m_paths.pkgBuildDir);
+        return report;
+    }
+    Q_EMIT buildPkgProgressChanged(info.pkgName, BuildReport::Privileged, 0, 0);
+    QString name = info.pkgName;
+    if (!info.installedPkgInfo.arch.isEmpty())
+        name += QLatin1Char(':') + info.installedPkgInfo.arch;
+    const ProcessCommand command = ProcessCommand::privilegedRebuild(m_paths, name, m_paths.pkgBuildDir);
+    qInfo().noquote() << signature << command.commandLine();
+    const ProcessRunner::Result result = ProcessRunner::run(command, m_paths.waitStepMs);
+    const QString error = result.errorText().trimmed();
+    if (!error.isEmpty())
+        qInfo().noquote() << signature << error;
+    if (!result.started) {
+        report.reason = tr("The program %1, which asks for administrator rights, cannot be run: %2")
+                            .arg(m_paths.privilegedProgram, result.failure);
+        return report;
+    }
+    const QStringList printed = QString::fromUtf8(result.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString written = printed.isEmpty() ? QString() : printed.last().trimmed();
+    if (result.exitedCleanly() && QFileInfo(written).isFile()
+        && QFileInfo(written).absolutePath() == QFileInfo(m_paths.pkgBuildDir).absoluteFilePath()) {
+        report.outcome = BuildReport::Built;
+        report.outputFile = written;
+        return report;
+    }
+    // pkexec's own: 126 when the request was dismissed, 127 when it was refused.
+    if (result.exitStatus == QProcess::NormalExit && (result.exitCode == 126 || result.exitCode == 127)) {
+        report.reason = tr("Administrator rights were not granted: the authorisation was refused or cancelled.");
+        return report;
+    }
+    if (result.exitStatus == QProcess::NormalExit)
+        report.outcome = RebuildCommand::outcomeOf(result.exitCode);
+    const QString first = error.section(QLatin1Char('\n'), 0, 0).trimmed();
+    report.reason =
+        !first.isEmpty() ? first : tr("The build with administrator rights failed (status %1).").arg(result.exitCode);
+    return report;
 }
 
 namespace {
@@ -383,49 +529,42 @@ void prefetchName(QMap<QString, AM::AppInfo>::const_iterator it, QMap<QString, A
 
 void AppManagerJob::startSearchTask(QString text)
 {
-    // Old results are let go of outside the lock.
-    QList<AM::AppInfo> previous;
     if (text.isEmpty()) {
-        previous = m_appInfosMap.values();
-        {
-            QMutexLocker locker(&m_mutex);
-            m_searchedAppInfoList.swap(previous);
-        }
+        m_catalogue.setSearchResultToAll();
         Q_EMIT searchTaskFinished();
         return;
     }
     const QString query = text.toLower();
-    {
-        QMutexLocker locker(&m_mutex);
-        m_searchedAppInfoList.swap(previous);
-    }
-    // Only this thread writes the map, so it is read without the lock; the result is
-    // written one application at a time. Two applications ahead are fetched meanwhile.
-    const auto end = m_appInfosMap.constEnd();
-    auto next = m_appInfosMap.constBegin();
+    m_catalogue.clearSearchResult();
+    // Only this thread writes the map, so it is read without the lock. The hits are ranked
+    // into three groups, each in the map's order, and the result is handed over whole.
+    // Two applications ahead are fetched meanwhile.
+    QList<AM::AppInfo> groups[3];
+    const AppCatalogue::AppInfoMap &map = m_catalogue.map();
+    const auto end = map.constEnd();
+    auto next = map.constBegin();
     auto afterNext = next == end ? end : std::next(next);
-    for (auto it = m_appInfosMap.constBegin(); it != end; ++it) {
+    for (auto it = map.constBegin(); it != end; ++it) {
         if (next != end)
             ++next;
         if (afterNext != end)
             ++afterNext;
         prefetchNode(afterNext, end);
         prefetchName(next, end);
-        QMutexLocker locker(&m_mutex);
         if (AppSearch::matches(it.value(), query))
-            m_searchedAppInfoList.append(it.value());
+            groups[int(AppSearch::rank(it.value(), query))].append(it.value());
     }
+    QList<AM::AppInfo> result = groups[int(AppSearch::Rank::Exact)];
+    result += groups[int(AppSearch::Rank::Prefix)];
+    result += groups[int(AppSearch::Rank::Other)];
+    m_catalogue.setSearchResult(std::move(result));
     Q_EMIT searchTaskFinished();
 }
 
 void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
 {
-    QStandardItemModel *model = ListViewModelBuilder::build(list, this);
-    {
-        QMutexLocker locker(&m_mutex);
-        m_showingAppInfoList.swap(list);
-        m_listViewModel = model;
-    }
+    QStandardItemModel *model = ListViewModelBuilder::build(list, nullptr);
+    m_catalogue.storeListView(model, std::move(list));
     Q_EMIT createListViewModeFinished();
 }
 
@@ -436,7 +575,7 @@ void AppManagerJob::planAptTask(AptTask task)
     const QSet<QString> programFiles =
         maps.open(QIODevice::ReadOnly) ? PlanReview::mappedFiles(maps.readAll()) : QSet<QString>();
     // Only this thread writes the map: it is read without the lock.
-    PlanReview::annotate(plan, m_appInfosMap, programFiles);
+    PlanReview::annotate(plan, m_catalogue.map(), programFiles);
     if (!plan.error.isEmpty())
         qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
     Q_EMIT aptTaskPlanned(task, plan);

@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "appcatalogue.h"
 #include "appinfo.h"
 #include "aptplan.h"
 #include "aptrun.h"
 #include "apttask.h"
+#include "buildreport.h"
 #include "systempaths.h"
 
 #include <QFile>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class DescriptionTranslations;
 class PackageBuilder;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -33,12 +35,11 @@ public:
     explicit AppManagerJob(const SystemPaths &paths, QObject *parent = nullptr);
     ~AppManagerJob() override;
 
-    // Called from the GUI thread; each copies under m_mutex.
+    // Called from the GUI thread; the catalogue keeps the data and its lock.
     QMap<QString, AM::AppInfo> getAppInfosMap();
-    // The map's values in key order: the list made when the last reload ended, or while
-    // one runs, those of the map as it stands.
     QList<AM::AppInfo> getAppInfoList();
     QList<AM::AppInfo> getSearchedAppInfoList();
+    // Hands the newest item model over to the caller (see AppCatalogue).
     QStandardItemModel *getListViewModel();
     QList<AM::AppInfo> getShowingAppInfoList();
     QString getDownloadDirPath() const;
@@ -63,22 +64,35 @@ Q_SIGNALS:
     void fileDownloadFinished(QString url, bool succeeded);
     // Sent just before the failed completion of a download whose data did not match its SHA256.
     void fileDigestMismatched(QString url);
+    // Sent just before every failed completion: why, in words for the user.
+    void fileDownloadFailed(QString url, QString reason);
     void searchTaskFinished();
     void createListViewModeFinished();
     // What a task would do (or why APT refuses it), with the catalogue's facts filled in.
     void aptTaskPlanned(AptTask task, AptPlan plan);
     void aptTaskFinished(AptTask task, AptOutcome outcome);
+    // While a build runs: its step, and for the staging step the files staged of the total.
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    // Just before buildPkgTaskFinished: what became of the build, for the user.
+    void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
 
 public Q_SLOTS:
     void init();
     void reloadAppInfos();
     void downloadPkg(const QString &pkgName);
-    void downloadFile(const QString &url, const QString &sha256 = QString());
+    // sha256: the digest the file must have, or empty; expectedSize: the record's size in
+    // bytes, which the body may not exceed nor fall short of, or 0 when unknown.
+    void downloadFile(const QString &url, const QString &sha256 = QString(), qint64 expectedSize = 0);
+    // Stops the running download of url, if any; it then ends as failed, its file gone.
+    void cancelDownload(const QString &url);
     void onHttpReadyRead();
     void onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes);
     void onFileDownloadFinished();
     void startBuildPkgTask(AM::AppInfo info);
+    // The same build with administrator rights, through the privileged-command program and
+    // the builder's command-line entry, once the user has agreed to it.
+    void startPrivilegedBuildPkgTask(AM::AppInfo info);
     void startSearchTask(QString text);
     void createListViewMode(QList<AM::AppInfo> list);
     void planAptTask(AptTask task);
@@ -89,25 +103,23 @@ public Q_SLOTS:
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.
     bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
-    qint64 getRemoteFileSize(QString &url, int tries);
+    // The long and translated descriptions of the Translation files among names.
+    void loadTranslations(const QStringList &names);
     bool buildPkg(const AM::AppInfo &info);
+    BuildReport buildPkgPrivileged(const AM::AppInfo &info);
 
     SystemPaths m_paths;
     std::unique_ptr<PackageBuilder> m_builder; // made at the first build, with its staging folder
+    BuildReport m_buildReport;                 // of the last build
 
-    QMutex m_mutex;
+    AppCatalogue m_catalogue;
     QStringList m_sourceUrlList;
-    QMap<QString, AM::AppInfo> m_appInfosMap; // guarded
-    // The values of m_appInfosMap, made on this thread when a reload ends, so that the GUI
-    // thread does not copy tens of thousands of records; empty while a reload runs.
-    QList<AM::AppInfo> m_appInfoList; // guarded
+    QStringList m_sourceDownloadBases;                       // of each source URL, "" where it has none
+    std::unique_ptr<DescriptionTranslations> m_translations; // while a reload reads the package lists
     bool m_isInitialized = false;
     QString m_downloadDirPath;
     // Each running download is a FileDownload child of the job that owns its own reply and file.
     QNetworkAccessManager *m_netManager = nullptr;
-    QList<AM::AppInfo> m_searchedAppInfoList;      // guarded
-    QStandardItemModel *m_listViewModel = nullptr; // guarded
-    QList<AM::AppInfo> m_showingAppInfoList;       // guarded
     QString m_pkgBuildCacheDirPath;
     QString m_pkgBuildDirPath;
 };

@@ -2,11 +2,14 @@
 #include "appmanagermodel.h"
 
 #include "appmanagerjob.h"
-#include "commandsequence.h"
 #include "packagename.h"
 #include "pkginfotext.h"
+#include "processrunner.h"
+#include "systemwatch.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QStandardItemModel>
 #include <QThread>
 
 AppManagerModel::AppManagerModel(QObject *parent)
@@ -20,23 +23,30 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
 {
     qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
     qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+    qRegisterMetaType<BuildReport>("BuildReport");
     qRegisterMetaType<AptTask>("AptTask");
     qRegisterMetaType<AptPlan>("AptPlan");
     qRegisterMetaType<AptOutcome>("AptOutcome");
 
-    m_thread = new QThread(nullptr);
+    m_thread = std::make_unique<QThread>();
     m_job = new AppManagerJob(m_paths, nullptr);
-    m_job->moveToThread(m_thread);
+    m_job->moveToThread(m_thread.get());
 
-    connect(m_thread, &QThread::started, m_job, &AppManagerJob::init);
+    connect(m_thread.get(), &QThread::started, m_job, &AppManagerJob::init);
+    // The thread deletes what was posted for deletion after its finished signal, the job
+    // among them, before it ends.
+    connect(m_thread.get(), &QThread::finished, m_job, &QObject::deleteLater);
     connect(this, &AppManagerModel::notifyThreadreloadAppInfos, m_job, &AppManagerJob::reloadAppInfos);
     connect(this, &AppManagerModel::notifyThreadDownloadFile, m_job, &AppManagerJob::downloadFile);
     connect(m_job, &AppManagerJob::fileDownloadProgressChanged, this,
             [this](QString url, qlonglong bytesRead, qlonglong totalBytes) {
                 Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
             });
+    connect(this, &AppManagerModel::notifyThreadCancelDownload, m_job, &AppManagerJob::cancelDownload);
     connect(m_job, &AppManagerJob::fileDigestMismatched, this,
             [this](QString url) { Q_EMIT fileDigestMismatched(url); });
+    connect(m_job, &AppManagerJob::fileDownloadFailed, this,
+            [this](QString url, QString reason) { Q_EMIT fileDownloadFailed(url, reason); });
     connect(m_job, &AppManagerJob::fileDownloadFinished, this,
             [this](QString url, bool succeeded) { Q_EMIT fileDownloadFinished(url, succeeded); });
     connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] { Q_EMIT loadAppInfosFinished(); });
@@ -56,18 +66,20 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
         Q_EMIT aptTaskFinished(task, outcome);
     });
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
+    connect(this, &AppManagerModel::notifyThreadBuildPkgPrivileged, m_job, &AppManagerJob::startPrivilegedBuildPkgTask);
+    connect(m_job, &AppManagerJob::buildPkgProgressChanged, this, &AppManagerModel::buildPkgProgressChanged);
+    connect(m_job, &AppManagerJob::buildPkgReported, this, &AppManagerModel::buildPkgReported);
     connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
 
+    m_watch = new SystemWatch(m_paths, this);
     m_thread->start(QThread::InheritPriority);
 }
 
 AppManagerModel::~AppManagerModel()
 {
+    // A running slot completes first; the job is gone once wait() returns.
     m_thread->quit();
     m_thread->wait();
-    m_thread->deleteLater();
-    m_thread = nullptr;
-    m_job->deleteLater();
     m_job = nullptr;
 }
 
@@ -83,7 +95,10 @@ QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
 
 QStandardItemModel *AppManagerModel::getListViewModel()
 {
-    return m_job->getListViewModel();
+    QStandardItemModel *model = m_job->getListViewModel();
+    if (model && !model->parent())
+        model->setParent(this);
+    return model;
 }
 
 QList<AM::AppInfo> AppManagerModel::getShowingAppInfoList()
@@ -138,7 +153,7 @@ private:
 void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
 {
     auto *release = new ListRelease(std::move(list));
-    release->moveToThread(m_thread);
+    release->moveToThread(m_thread.get());
     release->deleteLater();
 }
 
@@ -150,18 +165,37 @@ void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
         return;
     }
     // The store may not answer: run its two calls in the background, one after the other.
-    auto *calls = new CommandSequence(storeCommands(m_paths.storeProgram, pkgName), m_paths.waitStepMs, this);
+    auto *calls = new ProcessRunner(storeCommands(m_paths.storeProgram, pkgName), m_paths.waitStepMs, this);
+    connect(calls, &ProcessRunner::finished, this, [this, pkgName](const QVector<ProcessRunner::Result> &results) {
+        Q_EMIT storeCallFinished(pkgName, storeFailure(results.value(0)));
+    });
     calls->start();
 }
 
-QList<CommandSequence::Command> AppManagerModel::storeCommands(const QString &program, const QString &pkgName)
+QString AppManagerModel::storeFailure(const ProcessRunner::Result &call)
+{
+    if (call.exitedCleanly())
+        return QString();
+    if (!call.started)
+        return QCoreApplication::translate("AppManagerModel", "The application store cannot be reached: %1")
+            .arg(call.failure);
+    // qdbus says "Service '...' does not exist." when the store is not running or not installed
+    const QString said = call.errorText().trimmed();
+    return QCoreApplication::translate("AppManagerModel",
+                                       "The application store (D-Bus service com.home.appstore.client) did not "
+                                       "answer: %1")
+        .arg(said.isEmpty() ? QCoreApplication::translate("AppManagerModel", "exit code %1").arg(call.exitCode) : said);
+}
+
+QVector<ProcessCommand> AppManagerModel::storeCommands(const QString &program, const QString &pkgName)
 {
     const QString service = QStringLiteral("com.home.appstore.client");
     const QString path = QStringLiteral("/com/home/appstore/client");
     return {
         {program,
          {service, path, QStringLiteral("com.home.appstore.client.openBusinessUri"),
-          QStringLiteral("app_detail_info/%1").arg(pkgName)}},
-        {program, {service, path, QStringLiteral("com.home.appstore.client.newInstence")}},
+          QStringLiteral("app_detail_info/%1").arg(pkgName)},
+         QString()},
+        {program, {service, path, QStringLiteral("com.home.appstore.client.newInstence")}, QString()},
     };
 }

@@ -5,12 +5,17 @@
 #include "aptplan.h"
 #include "aptrun.h"
 #include "apttask.h"
-#include "commandsequence.h"
+#include "buildreport.h"
+#include "processcommand.h"
+#include "processrunner.h"
 #include "systempaths.h"
 
 #include <QObject>
 
+#include <memory>
+
 class AppManagerJob;
+class SystemWatch;
 class QStandardItemModel;
 class QThread;
 
@@ -28,6 +33,8 @@ public:
 
     QList<AM::AppInfo> getAppInfoList();
     QList<AM::AppInfo> getSearchedAppInfoList();
+    // The newest item model of the list view modes, handed over as a child of this facade;
+    // the caller may delete it once nothing shows it.
     QStandardItemModel *getListViewModel();
     QList<AM::AppInfo> getShowingAppInfoList();
     QString getDownloadDirPath();
@@ -42,7 +49,12 @@ public:
     // stall the window.
     void releaseOnWorker(QList<AM::AppInfo> list);
     // The store client's two calls for a package's page.
-    static QList<CommandSequence::Command> storeCommands(const QString &program, const QString &pkgName);
+    static QVector<ProcessCommand> storeCommands(const QString &program, const QString &pkgName);
+    // Why the store did not open the page, from the result of its first call; empty when it did.
+    static QString storeFailure(const ProcessRunner::Result &call);
+
+    // Tells when the package database changed, so that the view can follow.
+    SystemWatch *systemWatch() const { return m_watch; }
 
     // The worker object; tests post work to it to hold the worker thread.
     AppManagerJob *job() const { return m_job; }
@@ -50,11 +62,14 @@ public:
 Q_SIGNALS:
     void notifyThreadreloadAppInfos();
     void loadAppInfosFinished();
-    // sha256: the digest the downloaded file must have, or empty.
-    void notifyThreadDownloadFile(QString url, QString sha256);
+    // sha256: the digest the downloaded file must have, or empty; expectedSize: the record's
+    // size in bytes, or 0 when unknown.
+    void notifyThreadDownloadFile(QString url, QString sha256, qint64 expectedSize);
+    void notifyThreadCancelDownload(QString url);
     void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
     void fileDownloadFinished(QString url, bool succeeded);
     void fileDigestMismatched(QString url);
+    void fileDownloadFailed(QString url, QString reason);
     void notifyThreadStartSearchTask(QString text);
     void searchTaskFinished();
     void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);
@@ -66,11 +81,20 @@ Q_SIGNALS:
     void notifyThreadRunAptTask(AptTask task, AptPlan confirmed);
     void aptTaskFinished(AptTask task, AptOutcome outcome);
     void notifyThreadBuildPkg(AM::AppInfo info);
+    // The same build with administrator rights, which the user agreed to.
+    void notifyThreadBuildPkgPrivileged(AM::AppInfo info);
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    void buildPkgReported(QString pkgName, BuildReport report);
     void buildPkgTaskFinished(bool successed, AM::AppInfo info);
+    // The store calls for a package's page are over; reason says why the page could not be
+    // opened (no store client, its D-Bus service not there), empty when it was.
+    void storeCallFinished(QString pkgName, QString reason);
 
 private:
     SystemPaths m_paths;
     AM::AppInfo m_showingAppInfo;
+    // Deleted on the worker thread as it ends, when its thread's finished signal comes.
     AppManagerJob *m_job = nullptr;
-    QThread *m_thread = nullptr;
+    std::unique_ptr<QThread> m_thread;
+    SystemWatch *m_watch = nullptr;
 };

@@ -3,6 +3,10 @@
 
 #include <DDesktopEntry>
 
+#include "regularfile.h"
+
+#include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QVariant>
 
@@ -12,6 +16,8 @@ namespace {
 
 const QString group = QStringLiteral("Desktop Entry");
 const QString thisDesktop = QStringLiteral("Deepin");
+// Far beyond any real desktop entry, translations of every key included.
+constexpr qint64 kMaxEntrySize = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -20,6 +26,42 @@ DesktopEntryReader::DesktopEntryReader(const QString &localeName, const QString 
     , m_language(localeName.section(QLatin1Char('_'), 0, 0))
     , m_fileRoot(fileRoot)
 {
+}
+
+bool DesktopEntryReader::isShown(const DDesktopEntry &entry)
+{
+    if (QVariant(entry.stringValue(QStringLiteral("NoDisplay"), group)).toBool())
+        return false;
+    // A list of desktops; an entry meant for others is hidden, one for no desktop in particular is not.
+    QStringList onlyShowIn = entry.stringListValue(QStringLiteral("OnlyShowIn"), group);
+    onlyShowIn.removeAll(QString());
+    return onlyShowIn.isEmpty() || onlyShowIn.contains(thisDesktop);
+}
+
+bool DesktopEntryReader::open(const QString &hostPath, QFile &opened)
+{
+    // Read through the descriptor of a file checked to be regular and of a desktop entry's
+    // size: a FIFO or a device in its place would never end.
+    QString error;
+    if (RegularFile::open(opened, hostPath, error) && opened.size() <= kMaxEntrySize)
+        return true;
+    if (error.isEmpty())
+        error = QStringLiteral("larger than %1 bytes").arg(kMaxEntrySize);
+    qDebug() << "AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString&)"
+             << "open" << hostPath << "failed!" << error;
+    return false;
+}
+
+bool DesktopEntryReader::isShown(const QString &path) const
+{
+    if (path.isEmpty())
+        return false;
+    const QString hostPath = m_fileRoot + path;
+    // Nothing there reads as an entry without values, which is shown.
+    if (!QFileInfo::exists(hostPath))
+        return true;
+    QFile opened;
+    return open(hostPath, opened) && isShown(DDesktopEntry(RegularFile::descriptorPath(opened)));
 }
 
 AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
@@ -37,27 +79,43 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
             resolved = resolved.mid(m_fileRoot.size());
     }
 
-    const DDesktopEntry entry(hostPath);
-    if (QVariant(entry.stringValue(QStringLiteral("NoDisplay"), group)).toBool())
+    if (!file.exists()) {
+        // Nothing there: the entry counts as shown, without values.
+        info.desktopPath = resolved;
         return info;
-    // A list of desktops; an entry meant for others is hidden, one for no desktop in particular is not.
-    QStringList onlyShowIn = entry.stringListValue(QStringLiteral("OnlyShowIn"), group);
-    onlyShowIn.removeAll(QString());
-    if (!onlyShowIn.isEmpty() && !onlyShowIn.contains(thisDesktop))
+    }
+    QFile opened;
+    if (!open(hostPath, opened))
+        return info;
+    const DDesktopEntry entry(RegularFile::descriptorPath(opened));
+    if (!isShown(entry))
         return info;
 
     info.desktopPath = resolved;
 
-    const bool deepinVendor = entry.stringValue(QStringLiteral("X-Deepin-Vendor"), group) == QLatin1String("deepin");
-    const QString localisedKey = deepinVendor ? QStringLiteral("GenericName[%1]") : QStringLiteral("Name[%1]");
-    for (const QString &key : {localisedKey.arg(m_localeName), localisedKey.arg(m_language), QStringLiteral("Name")}) {
-        info.name = entry.stringValue(key, group);
-        if (!info.name.isEmpty())
-            break;
+    auto firstValue = [&](const QString &localisedKey) {
+        for (const QString &key :
+             {localisedKey.arg(m_localeName), localisedKey.arg(m_language), QStringLiteral("Name")}) {
+            const QString value = entry.stringValue(key, group);
+            if (!value.isEmpty())
+                return value;
+        }
+        return QString();
+    };
+    const QString nameKey = QStringLiteral("Name[%1]");
+    if (entry.stringValue(QStringLiteral("X-Deepin-Vendor"), group) == QLatin1String("deepin")) {
+        info.name = firstValue(QStringLiteral("GenericName[%1]"));
+        // "深度计算器" is searched for as well as "计算器".
+        info.otherName = firstValue(nameKey);
+        if (info.otherName == info.name)
+            info.otherName.clear();
+    } else {
+        info.name = firstValue(nameKey);
     }
 
     info.exec = entry.stringValue(QStringLiteral("Exec"), group);
     info.execPath = info.exec.section(QLatin1Char(' '), 0, 0);
     info.iconName = entry.stringValue(QStringLiteral("Icon"), group);
+    info.terminal = entry.stringValue(QStringLiteral("Terminal"), group).trimmed() == QLatin1String("true");
     return info;
 }

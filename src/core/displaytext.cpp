@@ -30,3 +30,17 @@ QString DisplayText::line(const QString &text, int limit)
     }
     return shown;
 }
+
+AM::PkgInfo DisplayText::fields(const AM::PkgInfo &pkg)
+{
+    AM::PkgInfo shown = pkg;
+    for (QString *value : {&shown.pkgName, &shown.updatedTime, &shown.maintainer, &shown.arch, &shown.version,
+                           &shown.sha256, &shown.suite})
+        *value = line(*value);
+    shown.downloadUrl = line(shown.downloadUrl, addressLimit);
+    shown.homepage = line(shown.homepage, addressLimit);
+    shown.depends = bounded(shown.depends);
+    shown.description = bounded(shown.description);
+    shown.installedFileList.clear(); // not shown in such a text
+    return shown;
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "appinfo.h"
+
 #include <QString>
 
 // Texts from the system (package lists, desktop entries, servers) made fit for a widget.
@@ -15,10 +17,17 @@ public:
     static constexpr int fieldLimit = 16384;
     // For a value on one line: a title, a name, a version.
     static constexpr int lineLimit = 256;
+    // For an address, which can be long and still real.
+    static constexpr int addressLimit = 2048;
+    // For a whole text made of several fields.
+    static constexpr int textLimit = 4 * fieldLimit;
 
     // text itself when it has at most `limit` characters; otherwise its first characters
     // followed by "…", `limit` characters in all, never splitting a surrogate pair.
     static QString bounded(const QString &text, int limit = fieldLimit);
     // The same for a single-line value: line breaks and tabs become spaces first.
     static QString line(const QString &text, int limit = lineLimit);
+    // A copy of the record with each text field bounded by its kind, so that one huge field
+    // cannot push the others out of a text that shows them all.
+    static AM::PkgInfo fields(const AM::PkgInfo &pkg);
 };

@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dpkgdiversions.h"
 
-#include <QFile>
+#include "regularfile.h"
+
+#include <QDebug>
+#include <QFileInfo>
 #include <QList>
 
 DpkgDiversions DpkgDiversions::fromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Three lines per diversion: far below this on any real system.
+    const qint64 maxSize = 64 * 1024 * 1024;
+    QByteArray text;
+    QString error;
+    if (!RegularFile::read(fileName, maxSize, text, error)) {
+        if (QFileInfo::exists(fileName))
+            qDebug() << "DpkgDiversions DpkgDiversions::fromFile(const QString&)"
+                     << "open" << fileName << "failed!" << error;
         return DpkgDiversions();
-    return fromText(file.readAll());
+    }
+    return fromText(text);
 }
 
 DpkgDiversions DpkgDiversions::fromText(const QByteArray &text)

@@ -72,3 +72,27 @@ QStringList ExecCommand::arguments(const QString &exec)
     endWord();
     return args;
 }
+
+QString ExecCommand::terminalEmulator(const QString &currentDesktop,
+                                      const std::function<bool(const QString &)> &installed)
+{
+    const QStringList desktops = currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const bool deepin = desktops.contains(QLatin1String("Deepin"), Qt::CaseInsensitive)
+                        || desktops.contains(QLatin1String("DDE"), Qt::CaseInsensitive);
+    if (deepin && installed(QStringLiteral("deepin-terminal")))
+        return QStringLiteral("deepin-terminal");
+    if (installed(QStringLiteral("x-terminal-emulator")))
+        return QStringLiteral("x-terminal-emulator");
+    return QString();
+}
+
+QStringList ExecCommand::launchArguments(const QString &exec, bool terminal, const QString &terminalEmulator)
+{
+    const QStringList args = arguments(exec);
+    if (args.isEmpty() || !terminal)
+        return args;
+    if (terminalEmulator.isEmpty())
+        return {};
+    // Both take the program and its arguments after -e, each as one argument.
+    return QStringList{terminalEmulator, QStringLiteral("-e")} + args;
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // dpkg's list of the paths an installed package put on the disk, and the package's
 // desktop entry among them.
 class InstalledFileList
@@ -13,9 +15,12 @@ public:
     // One entry per line, exactly as the lines stand: directories and files alike.
     static QStringList parse(const QByteArray &data);
 
-    // The first entry, in list order, that ends with ".desktop" and lies below
-    // applicationsDir (subfolders included) or below appsEntryPattern with %1 = pkgName.
-    // Empty when there is none.
+    // The package's desktop entry among the entries, in list order, that end with ".desktop"
+    // and lie below applicationsDir (subfolders included) or below appsEntryPattern with
+    // %1 = pkgName: the one named after the package if it is shown, else the first one shown,
+    // else the first one. Empty when there is none. Named after the package "mousepad" are
+    // mousepad.desktop, org.xfce.mousepad.desktop and debian-mousepad.desktop, in any case.
     static QString desktopEntry(const QStringList &files, const QString &pkgName, const QString &applicationsDir,
-                                const QString &appsEntryPattern);
+                                const QString &appsEntryPattern,
+                                const std::function<bool(const QString &path)> &isShown);
 };

@@ -11,6 +11,11 @@ void InstalledPkgMerge::merge(AM::AppInfo &app, const AM::PkgInfo &installed)
             app.installedPkgInfo.pkgSize = offered.pkgSize;
             app.installedPkgInfo.downloadUrl = offered.downloadUrl;
             app.installedPkgInfo.sha256 = offered.sha256; // the digest goes with the address
+            // The status file holds the English text; the repository's may be in the user's language.
+            if (offered.descriptionTranslated) {
+                app.installedPkgInfo.description = offered.description;
+                app.installedPkgInfo.descriptionTranslated = true;
+            }
             break;
         }
     }

@@ -5,7 +5,7 @@
 
 // Marks an application installed with its status record. The status file knows neither
 // the package file's size nor its address (nor its digest): they come from the first repository version
-// with the same version string, when a repository offers it.
+// with the same version string, when a repository offers it, and so does the translated description.
 class InstalledPkgMerge
 {
 public:

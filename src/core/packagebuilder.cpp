@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "packagebuilder.h"
 
+#include "controlparagraph.h"
+#include "regularfile.h"
+
 #include "dpkgdiversions.h"
 #include "dpkginfofiles.h"
+#include "fakerootstate.h"
 #include "packagename.h"
+#include "regularfile.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -44,18 +53,6 @@ bool isStatusOnlyField(const QByteArray &name)
                                          "triggers-awaited"};
     const QByteArray lower = name.toLower();
     return std::any_of(std::begin(fields), std::end(fields), [&](const char *f) { return lower == f; });
-}
-
-QByteArray fieldName(const QByteArray &line)
-{
-    const int colon = line.indexOf(':');
-    return colon < 0 ? QByteArray() : line.left(colon).trimmed();
-}
-
-QByteArray fieldValue(const QByteArray &line)
-{
-    const int colon = line.indexOf(':');
-    return colon < 0 ? QByteArray() : line.mid(colon + 1).trimmed();
 }
 
 // A folder made here, with its mode set outright: the caller's umask must not decide it.
@@ -89,45 +86,44 @@ bool isSafeInstalledPath(const QString &path)
                         [](const QStringRef &p) { return p == QLatin1String("..") || p == QLatin1String("."); });
 }
 
-// One header block of a GNU tar archive.
-QByteArray tarHeader(const QByteArray &name, quint32 mode, quint32 uid, quint32 gid, qint64 mtime, qint64 size,
-                     char type)
+// The first line of what a step wrote to its error stream: the reason the user is shown.
+QString firstLine(const QString &text)
 {
-    QByteArray block(512, '\0');
-    const auto put = [&block](int offset, const QByteArray &value) {
-        std::copy(value.cbegin(), value.cend(), block.begin() + offset);
-    };
-    // octal, or GNU's base-256 for what does not fit (a uid above 2097151)
-    const auto octal = [](qint64 value, int width) {
-        const QByteArray digits = QByteArray::number(value, 8);
-        if (digits.size() < width)
-            return digits.rightJustified(width - 1, '0') + '\0';
-        QByteArray binary(width, '\0');
-        for (int i = width - 1; i > 0; --i, value >>= 8)
-            binary[i] = char(value & 0xff);
-        binary[0] = char(0x80);
-        return binary;
-    };
-    put(0, name.left(100));
-    put(100, octal(mode, 8));
-    put(108, octal(uid, 8));
-    put(116, octal(gid, 8));
-    put(124, octal(size, 12));
-    put(136, octal(qMax<qint64>(0, mtime), 12));
-    put(148, QByteArray(8, ' '));
-    block[156] = type;
-    put(257, QByteArray("ustar  ", 8));
-    int sum = 0;
-    for (const char c : qAsConst(block))
-        sum += static_cast<unsigned char>(c);
-    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
-    return block;
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    }
+    return QString();
 }
 
-QByteArray paddedBlocks(QByteArray data)
+QString errnoText(int error)
 {
-    data.append(QByteArray((512 - data.size() % 512) % 512, '\0'));
-    return data;
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A regular file that this process may read; other entries are copied without reading.
+bool mayRead(const QByteArray &path, const struct stat &st)
+{
+    return !S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) == 0;
+}
+
+// The file's data and the folder's entry on the disk, not every file system's.
+bool flushToDisk(const QString &path, bool directory)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+// Status words: "want flag state"; only "installed" as the state is a whole package.
+QByteArray stateWord(const QByteArray &status)
+{
+    const QList<QByteArray> words = status.simplified().split(' ');
+    return words.size() == 3 ? words.at(2) : QByteArray();
 }
 
 void logErrorStream(const QString &tool, const ProcessRunner::Result &result)
@@ -147,7 +143,6 @@ int unCompressGzFile(const char *gzPath, const char *outPath)
     FILE *out = fopen(outPath, "wb");
     if (!out) {
         gzclose(in);
-        sync();
         return -1;
     }
     char buffer[16384];
@@ -175,7 +170,6 @@ int unCompressGzFile(const char *gzPath, const char *outPath)
         result = -1;
     if (gzclose(in) != Z_OK)
         result = -1;
-    sync();
     return result;
 }
 
@@ -193,41 +187,87 @@ QString PackageBuilder::stagingDirPath() const
 
 QString PackageBuilder::outputFilePath(const QString &buildDir, const AM::AppInfo &info)
 {
-    return QStringLiteral("%1/%2_%3_%4.deb")
-        .arg(buildDir, info.pkgName, info.installedPkgInfo.version, info.installedPkgInfo.arch);
+    // "1:2.0-1" -> "2.0-1": a colon has no place in a file name on FAT or exFAT sticks
+    QString version = info.installedPkgInfo.version;
+    const int colon = version.indexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        version = version.mid(colon + 1);
+    return QStringLiteral("%1/%2_%3_%4.deb").arg(buildDir, info.pkgName, version, info.installedPkgInfo.arch);
 }
 
 bool PackageBuilder::build(const AM::AppInfo &info)
 {
+    m_report = BuildReport();
+    if (!buildChecked(info))
+        return false;
+    m_report.outcome = BuildReport::Built;
+    return true;
+}
+
+bool PackageBuilder::fail(BuildReport::Outcome outcome, const QString &reason)
+{
+    m_report.outcome = outcome;
+    m_report.reason = reason;
+    return false;
+}
+
+void PackageBuilder::progress(BuildReport::Step step, int done, int total) const
+{
+    if (m_progress)
+        m_progress(step, done, total);
+}
+
+bool PackageBuilder::buildChecked(const AM::AppInfo &info)
+{
     if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
         qDebug().noquote() << kSig << "refused package name" << info.pkgName;
-        return false;
+        return fail(BuildReport::Refused, info.pkgName.isEmpty()
+                                              ? tr("No application is shown, so there is no package to build.")
+                                              : tr("“%1” is not a package name.").arg(info.pkgName));
+    }
+    if (m_paths.pkgBuildDir.isEmpty()) {
+        qInfo().noquote() << kSig << "no usable home folder: nowhere to put" << info.pkgName;
+        return fail(BuildReport::Refused, tr("There is no usable home folder (HOME is unset or names no folder), "
+                                             "so there is no place for the package file."));
     }
     Tools tools;
-    if (!findTools(tools) || !prepareStaging())
+    if (!findTools(tools))
+        return false;
+    progress(BuildReport::Preparing);
+    QByteArray status;
+    if (!checkInstalled(info, status))
         return false;
 
+    const StagePlan plan = planStaging(m_paths, info.installedPkgInfo.installedFileList,
+                                       DpkgDiversions::fromFile(m_paths.dpkgDiversions), info.pkgName);
+    for (const QString &path : plan.missing)
+        qInfo().noquote() << kSig << path << "not found, left out";
+    if (!plan.unreadable.isEmpty()) {
+        for (const QString &path : plan.unreadable)
+            qInfo().noquote() << kSig << path << "cannot be read";
+        m_report.unreadableFiles = plan.unreadable;
+        return fail(BuildReport::Unreadable,
+                    tr("%n of the package's files cannot be read with your rights; without them the package "
+                       "would be incomplete.",
+                       nullptr, int(plan.unreadable.size())));
+    }
+
+    if (!prepareStaging())
+        return fail(BuildReport::Failed, tr("No staging folder can be made in %1.").arg(m_paths.tempDir));
     const QString treeDir = this->treeDir();
     const QString controlDir = treeDir + QStringLiteral("/DEBIAN");
     if (!makeDir(treeDir) || !makeDir(controlDir))
-        return false;
+        return fail(BuildReport::Failed, tr("No staging folder can be made in %1.").arg(stagingDirPath()));
     stageChangelog(info.pkgName, controlDir);
     stageControlFiles(info, controlDir);
-    if (!stageControlRecord(info, controlDir))
+    if (!stageControlRecord(info, status, controlDir))
         return false;
-    if (!stageFiles(tools, info))
+    if (!stageDirs(plan) || !stageFiles(tools, plan))
         return false;
     stageConffiles(info, treeDir);
-
-    // One level only: without a Desktop folder dpkg-deb reports the missing folder.
-    if (!QFileInfo::exists(m_paths.pkgBuildDir))
-        QDir().mkdir(m_paths.pkgBuildDir);
-    const QString output = outputFilePath(m_paths.pkgBuildDir, info);
-    const ProcessCommand command =
-        ProcessCommand::dpkgDebBuild(tools.fakeroot, tools.dpkgDeb, stateFile(), treeDir, output);
-    const ProcessRunner::Result result = ProcessRunner::run(command, m_paths.waitStepMs);
-    logErrorStream(QStringLiteral("dpkg-deb"), result);
-    return buildSucceeded(result, QFileInfo::exists(output));
+    if (!writeState(plan))
+        return false;
+    return packTree(tools, info);
 }
 
 bool PackageBuilder::buildSucceeded(const ProcessRunner::Result &result, bool outputExists)
@@ -235,7 +275,7 @@ bool PackageBuilder::buildSucceeded(const ProcessRunner::Result &result, bool ou
     return result.exitedCleanly() && outputExists;
 }
 
-bool PackageBuilder::findTools(Tools &tools) const
+bool PackageBuilder::findTools(Tools &tools)
 {
     const struct
     {
@@ -246,10 +286,37 @@ bool PackageBuilder::findTools(Tools &tools) const
         *tool.path = ProcessRunner::resolve(QString::fromLatin1(tool.name));
         if (tool.path->isEmpty()) {
             qInfo().noquote() << kSig << "program not found:" << tool.name;
-            return false;
+            return fail(BuildReport::Failed,
+                        tr("The program %1 is missing; it comes with the package of the same name.")
+                            .arg(QLatin1String(tool.name)));
         }
     }
     return true;
+}
+
+bool PackageBuilder::checkInstalled(const AM::AppInfo &info, QByteArray &status)
+{
+    // Far beyond any real status file; only a regular file is read.
+    const qint64 maxStatusSize = 1024 * 1024 * 1024;
+    QString error;
+    if (!RegularFile::read(m_paths.dpkgStatusFile, maxStatusSize, status, error)) {
+        qInfo().noquote() << kSig << m_paths.dpkgStatusFile << "open failed!" << error;
+        return fail(BuildReport::Failed, tr("The dpkg status file %1 cannot be read.").arg(m_paths.dpkgStatusFile));
+    }
+    const QByteArray state = installState(status, info.pkgName, info.installedPkgInfo.arch);
+    const QByteArray word = stateWord(state);
+    if (word == "installed")
+        return true;
+    if (word.isEmpty() || word == "not-installed" || word == "config-files") {
+        qInfo().noquote() << kSig << info.pkgName << "not installed";
+        return fail(BuildReport::Refused,
+                    tr("%1 is not installed: there are no installed files to build a package from.").arg(info.pkgName));
+    }
+    qInfo().noquote() << kSig << info.pkgName << "not fully installed:" << state;
+    return fail(BuildReport::Refused, tr("%1 is not fully installed (dpkg reports “%2”), so a package built now could "
+                                         "miss files or scripts. Finish its installation first, for instance with "
+                                         "“sudo dpkg --configure -a”.")
+                                          .arg(info.pkgName, QString::fromUtf8(state)));
 }
 
 QString PackageBuilder::treeDir() const
@@ -288,12 +355,11 @@ bool PackageBuilder::prepareStaging()
 void PackageBuilder::stageChangelog(const QString &pkgName, const QString &controlDir) const
 {
     const QString gzPath = QStringLiteral("%1/%2/changelog.Debian.gz").arg(m_paths.docDir, pkgName);
-    if (!QFileInfo::exists(gzPath))
+    // By content, gzip's magic bytes: a plain text under the .gz name is no changelog to decompress.
+    QFile gz(gzPath);
+    if (!gz.open(QIODevice::ReadOnly) || gz.read(2) != QByteArray("\x1f\x8b", 2))
         return;
-    // By content: a plain text under the .gz name is no changelog to decompress.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(gzPath, QMimeDatabase::MatchContent);
-    if (!type.name().startsWith(QLatin1String("application/gzip")))
-        return;
+    gz.close();
     const QString target = controlDir + QStringLiteral("/changelog");
     const int result = unCompressGzFile(QFile::encodeName(gzPath).constData(), QFile::encodeName(target).constData());
     if (result != 0)
@@ -332,63 +398,31 @@ void PackageBuilder::stageControlFiles(const AM::AppInfo &info, const QString &c
     }
 }
 
-bool PackageBuilder::stageControlRecord(const AM::AppInfo &info, const QString &controlDir) const
+bool PackageBuilder::stageControlRecord(const AM::AppInfo &info, const QByteArray &status, const QString &controlDir)
 {
-    QFile status(m_paths.dpkgStatusFile);
-    if (!status.open(QIODevice::ReadOnly)) {
-        qInfo().noquote() << kSig << status.fileName() << "open failed!";
-        return false;
-    }
-    const QByteArray control = controlRecord(status.readAll(), info.pkgName, info.installedPkgInfo.arch);
-    status.close();
-    sync();
-
+    const QByteArray control = controlRecord(status, info.pkgName, info.installedPkgInfo.arch);
     const QString target = controlDir + QStringLiteral("/control");
     if (!writeFile(target, control)) {
         qInfo().noquote() << kSig << target << "open failed!";
-        return false;
+        return fail(BuildReport::Failed, tr("The control file %1 cannot be written.").arg(target));
     }
-    sync();
     return true;
+}
+
+QByteArray PackageBuilder::installState(const QByteArray &status, const QString &pkgName, const QString &arch)
+{
+    return ControlParagraph::findPackage(status, pkgName.toUtf8(), arch.toUtf8()).value("Status");
 }
 
 QByteArray PackageBuilder::controlRecord(const QByteArray &status, const QString &pkgName, const QString &arch)
 {
-    const QByteArray name = pkgName.toUtf8();
-    const QByteArray wantedArch = arch.toUtf8();
-    const QList<QByteArray> lines = status.split('\n');
-    int start = 0;
-    while (start < lines.size()) {
-        int end = start;
-        while (end < lines.size() && !lines.at(end).trimmed().isEmpty())
-            ++end;
-        bool nameMatches = false;
-        bool archMatches = wantedArch.isEmpty();
-        for (int i = start; i < end; ++i) {
-            const QByteArray field = fieldName(lines.at(i));
-            if (lines.at(i).startsWith(' ') || lines.at(i).startsWith('\t'))
-                continue;
-            if (field.compare("Package", Qt::CaseInsensitive) == 0)
-                nameMatches = fieldValue(lines.at(i)) == name;
-            else if (field.compare("Architecture", Qt::CaseInsensitive) == 0 && !wantedArch.isEmpty())
-                archMatches = fieldValue(lines.at(i)) == wantedArch;
-        }
-        if (end > start && nameMatches && archMatches) {
-            QByteArray control;
-            bool keep = true;
-            for (int i = start; i < end; ++i) {
-                const QByteArray &line = lines.at(i);
-                const bool continuation = line.startsWith(' ') || line.startsWith('\t');
-                if (!continuation)
-                    keep = !isStatusOnlyField(fieldName(line));
-                if (keep)
-                    control += line + '\n';
-            }
-            return control;
-        }
-        start = end + 1;
+    QByteArray control;
+    const ControlParagraph record = ControlParagraph::findPackage(status, pkgName.toUtf8(), arch.toUtf8());
+    for (const ControlParagraph::Field &field : record.fields()) {
+        if (!isStatusOnlyField(field.name))
+            control += field.text;
     }
-    return QByteArray();
+    return control;
 }
 
 PackageBuilder::StagePlan PackageBuilder::planStaging(const SystemPaths &paths, const QStringList &fileList,
@@ -426,12 +460,25 @@ PackageBuilder::StagePlan PackageBuilder::planStaging(const SystemPaths &paths, 
     }
     for (const QString &path : qAsConst(listed)) {
         const QString source = diversions.sourceOf(path, pkgName);
-        const QFileInfo entry(paths.hostPath(source));
-        if (!entry.isSymLink() && !entry.exists())
-            plan.missing << path;
+        const QByteArray host = QFile::encodeName(paths.hostPath(source));
+        struct stat st;
+        if (::lstat(host.constData(), &st) != 0) {
+            // Gone is gone; anything else (a folder this user may not enter) hides a file.
+            if (errno == ENOENT || errno == ENOTDIR)
+                plan.missing << path;
+            else
+                plan.unreadable << path;
+            continue;
+        }
+        struct stat target;
+        const bool isDir = S_ISDIR(st.st_mode)
+                           || (S_ISLNK(st.st_mode) && parents.contains(path) && ::stat(host.constData(), &target) == 0
+                               && S_ISDIR(target.st_mode));
+        if (!mayRead(host, st))
+            plan.unreadable << path;
         else if (source != path)
             plan.diverted << qMakePair(source, path);
-        else if (entry.isDir() && (!entry.isSymLink() || parents.contains(path)))
+        else if (isDir)
             plan.dirs << path;
         else
             plan.files << path;
@@ -440,31 +487,27 @@ PackageBuilder::StagePlan PackageBuilder::planStaging(const SystemPaths &paths, 
     return plan;
 }
 
-QByteArray PackageBuilder::directoryEntries(const SystemPaths &paths, const QStringList &dirs,
-                                            const QString &namePrefix)
+bool PackageBuilder::stageDirs(const StagePlan &plan)
 {
-    QByteArray stream;
-    for (const QString &dir : dirs) {
-        struct stat st;
-        if (::stat(QFile::encodeName(paths.hostPath(dir)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    // Made here, open to their owner: fakeroot shows them with the installed modes, and
+    // what a sealed folder holds must still be staged.
+    const QString tree = treeDir();
+    for (const QString &dir : plan.dirs) {
+        if (dir == QLatin1String("/"))
             continue;
-        QByteArray name = QFile::encodeName(namePrefix + tarName(dir)) + '/';
-        if (name.size() >= 100)
-            stream += tarHeader("././@LongLink", 0644, 0, 0, 0, name.size() + 1, 'L') + paddedBlocks(name + '\0');
-        stream += tarHeader(name.left(99), st.st_mode & 07777, st.st_uid, st.st_gid, st.st_mtime, 0, '5');
+        const QByteArray path = QFile::encodeName(tree + dir);
+        if ((::mkdir(path.constData(), 0755) != 0 && errno != EEXIST) || ::chmod(path.constData(), 0755) != 0) {
+            const int error = errno;
+            return fail(BuildReport::Failed, tr("The folder %1 cannot be staged: %2").arg(dir, errnoText(error)));
+        }
     }
-    return stream;
+    return true;
 }
 
-bool PackageBuilder::stageFiles(const Tools &tools, const AM::AppInfo &info)
+bool PackageBuilder::stageFiles(const Tools &tools, const StagePlan &plan)
 {
-    const StagePlan plan = planStaging(m_paths, info.installedPkgInfo.installedFileList,
-                                       DpkgDiversions::fromFile(m_paths.dpkgDiversions), info.pkgName);
-    for (const QString &path : plan.missing)
-        qInfo().noquote() << kSig << path << "not found, left out";
-
-    // One tar extraction under one fakeroot session takes every stream: the folders, the
-    // files and links as they are, and aside of the tree the diverted files.
+    // The files and links as they are, and aside of the tree the diverted files, in tar
+    // streams that one tar reads back.
     const QString root = m_paths.fileRoot.isEmpty() ? QStringLiteral("/") : m_paths.fileRoot;
     const QString treePrefix = QLatin1String(kTreeDir) + QLatin1Char('/');
     QVector<ProcessCommand> producers;
@@ -482,23 +525,130 @@ bool PackageBuilder::stageFiles(const Tools &tools, const AM::AppInfo &info)
     for (const auto &diversion : plan.diverted)
         sources << diversion.first;
     if (!addStream(plan.files, treePrefix) || !addStream(sources, QLatin1String(kAsideDir) + QLatin1Char('/')))
-        return false;
+        return fail(BuildReport::Failed,
+                    tr("The list of files to stage cannot be written in %1.").arg(stagingDirPath()));
+    if (producers.isEmpty())
+        return true;
 
-    const ProcessRunner::FeedResult result = ProcessRunner::runFeeding(
-        directoryEntries(m_paths, plan.dirs, treePrefix), producers,
-        ProcessCommand::tarExtract(tools.fakeroot, tools.tar, stateFile(), m_stagingDir->path()), m_paths.waitStepMs);
-    for (const ProcessRunner::Result &producer : result.producers)
+    // tar names each entry it wrote on a line of its own.
+    const int total = int(plan.files.size() + plan.diverted.size());
+    int staged = 0;
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    progress(BuildReport::Staging, 0, total);
+    const auto countStaged = [&](const QByteArray &names) {
+        staged += int(names.count('\n'));
+        if (sinceReport.elapsed() >= 100) {
+            progress(BuildReport::Staging, qMin(staged, total), total);
+            sinceReport.restart();
+        }
+    };
+    const ProcessRunner::FeedResult result =
+        ProcessRunner::runFeeding(QByteArray(), producers, ProcessCommand::tarExtract(tools.tar, m_stagingDir->path()),
+                                  m_paths.waitStepMs, countStaged);
+    QString reason;
+    for (const ProcessRunner::Result &producer : result.producers) {
         logErrorStream(QStringLiteral("tar"), producer);
-    logErrorStream(QStringLiteral("fakeroot tar"), result.consumer);
+        if (reason.isEmpty() && !producer.exitedCleanly())
+            reason = firstLine(producer.errorText());
+    }
+    logErrorStream(QStringLiteral("tar"), result.consumer);
+    if (reason.isEmpty() && !result.consumer.exitedCleanly())
+        reason = firstLine(result.consumer.errorText());
     if (!result.allExitedCleanly())
-        return false;
+        return fail(BuildReport::Failed, reason.isEmpty() ? tr("Copying the installed files failed.") : reason);
+    progress(BuildReport::Staging, total, total);
 
     for (const auto &diversion : plan.diverted) {
         const QByteArray from = QFile::encodeName(m_stagingDir->filePath(QLatin1String(kAsideDir)) + diversion.first);
         const QByteArray to = QFile::encodeName(treeDir() + diversion.second);
-        if (::rename(from.constData(), to.constData()) != 0)
+        if (::rename(from.constData(), to.constData()) != 0) {
+            const int error = errno;
             qInfo().noquote() << kSig << diversion.first << "not staged as" << diversion.second;
+            return fail(BuildReport::Failed,
+                        tr("%1 cannot be staged as %2: %3").arg(diversion.first, diversion.second, errnoText(error)));
+        }
     }
+    return true;
+}
+
+bool PackageBuilder::writeState(const StagePlan &plan)
+{
+    FakerootState state;
+    const QString tree = treeDir();
+    const auto record = [&](const QString &installed, const QString &stagedPath, bool follow, struct stat &source) {
+        const QByteArray host = QFile::encodeName(m_paths.hostPath(installed));
+        const QByteArray staged = QFile::encodeName(stagedPath);
+        struct stat copy;
+        if ((follow ? ::stat(host.constData(), &source) : ::lstat(host.constData(), &source)) != 0
+            || ::lstat(staged.constData(), &copy) != 0) {
+            const int error = errno;
+            return fail(BuildReport::Failed, tr("%1 cannot be looked at: %2").arg(installed, errnoText(error)));
+        }
+        // the copy is read by dpkg-deb as this user, whatever the installed mode says
+        if (S_ISREG(copy.st_mode) && !(copy.st_mode & S_IRUSR))
+            ::chmod(staged.constData(), (copy.st_mode & 07777) | S_IRUSR);
+        state.add(copy, source);
+        return true;
+    };
+    struct stat source;
+    for (const QString &path : plan.files) {
+        if (!record(path, tree + path, false, source))
+            return false;
+    }
+    for (const auto &diversion : plan.diverted) {
+        if (!record(diversion.first, tree + diversion.second, false, source))
+            return false;
+    }
+    // Folders last, with their times, once nothing is added to them any more.
+    for (const QString &dir : plan.dirs) {
+        const QString staged = dir == QLatin1String("/") ? tree : tree + dir;
+        if (!record(dir, staged, true, source))
+            return false;
+        const struct timespec times[2] = {source.st_atim, source.st_mtim};
+        ::utimensat(AT_FDCWD, QFile::encodeName(staged).constData(), times, 0);
+    }
+    if (!writeFile(stateFile(), state.data()))
+        return fail(BuildReport::Failed,
+                    tr("The owners of the staged files cannot be written in %1.").arg(stateFile()));
+    return true;
+}
+
+bool PackageBuilder::packTree(const Tools &tools, const AM::AppInfo &info)
+{
+    progress(BuildReport::Packing);
+    const QString dir = m_paths.pkgBuildDir;
+    if (!QDir().mkpath(dir))
+        return fail(BuildReport::Failed, tr("The folder %1 cannot be made.").arg(dir));
+    const QString output = outputFilePath(dir, info);
+    // Written under a name of its own, hidden, and renamed once it is complete.
+    QString partial;
+    {
+        QTemporaryFile reserve(QStringLiteral("%1/.%2.XXXXXX").arg(dir, QFileInfo(output).fileName()));
+        if (!reserve.open())
+            return fail(BuildReport::Failed, tr("No file can be written in %1: %2").arg(dir, reserve.errorString()));
+        partial = reserve.fileName();
+    }
+    const ProcessCommand command =
+        ProcessCommand::dpkgDebBuild(tools.fakeroot, tools.dpkgDeb, stateFile(), treeDir(), partial);
+    const ProcessRunner::Result result = ProcessRunner::run(command, m_paths.waitStepMs);
+    logErrorStream(QStringLiteral("dpkg-deb"), result);
+    if (!buildSucceeded(result, QFileInfo::exists(partial))) {
+        QFile::remove(partial);
+        QString reason = firstLine(result.errorText());
+        if (reason.isEmpty())
+            reason = result.started ? tr("dpkg-deb ended with status %1 without a package file.").arg(result.exitCode)
+                                    : tr("dpkg-deb could not be started.");
+        return fail(BuildReport::Failed, reason);
+    }
+    const QByteArray from = QFile::encodeName(partial);
+    if (!flushToDisk(partial, false) || ::rename(from.constData(), QFile::encodeName(output).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(partial);
+        return fail(BuildReport::Failed, tr("%1 cannot be written: %2").arg(output, errnoText(error)));
+    }
+    flushToDisk(dir, true);
+    m_report.outputFile = output;
     return true;
 }
 

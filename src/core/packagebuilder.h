@@ -2,15 +2,18 @@
 #pragma once
 
 #include "appinfo.h"
+#include "buildreport.h"
 #include "processrunner.h"
 #include "systempaths.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class DpkgDiversions;
@@ -22,23 +25,33 @@ int unCompressGzFile(const char *gzPath, const char *outPath);
 
 // Rebuilds a Debian package from the installed files of a package, as dpkg-repack does:
 // every listed entry keeps its type, owner, group and mode (setuid and setgid included)
-// while the build runs as the ordinary user. The tree is staged in a private folder under
-// the temporary directory, emptied at the start of each build and removed with the builder.
+// while the build runs as the ordinary user. A package is built from every listed file or
+// not at all: what the user may not read fails the build, naming the files. The tree is
+// staged in a private folder under the temporary directory, emptied at the start of each
+// build and removed with the builder; the package file appears in the build folder under
+// its own name only once it is complete.
 class PackageBuilder
 {
     Q_DISABLE_COPY(PackageBuilder)
+    Q_DECLARE_TR_FUNCTIONS(PackageBuilder)
 
 public:
     explicit PackageBuilder(const SystemPaths &paths);
     ~PackageBuilder();
 
     // Stages the package and runs dpkg-deb -b; true when it exited with status 0 and the
-    // package file exists.
+    // package file is in place. report() tells the rest.
     bool build(const AM::AppInfo &info);
+    const BuildReport &report() const { return m_report; }
+    // Called on the building thread as the build goes on; done and total count files for
+    // the staging step.
+    using ProgressHandler = std::function<void(BuildReport::Step step, int done, int total)>;
+    void setProgressHandler(const ProgressHandler &handler) { m_progress = handler; }
 
     // The private staging folder; empty before the first build.
     QString stagingDirPath() const;
-    // "%1/%2_%3_%4.deb": build folder, package name, installed version and architecture.
+    // "%1/%2_%3_%4.deb": build folder, package name, installed version without its epoch
+    // and architecture, as Debian names package files.
     static QString outputFilePath(const QString &buildDir, const AM::AppInfo &info);
 
     // How each listed path is staged. Paths are installed paths ("/usr/bin/ssh").
@@ -54,14 +67,17 @@ public:
         // (where the package's own file lies, the listed path) for paths that another
         // package or the administrator diverted.
         QVector<QPair<QString, QString>> diverted;
+        // Vanished since installation: left out, logged.
         QStringList missing;
+        // There, but this user may not read them (or look at them): the build fails.
+        QStringList unreadable;
     };
     static StagePlan planStaging(const SystemPaths &paths, const QStringList &fileList,
                                  const DpkgDiversions &diversions, const QString &pkgName);
 
-    // A tar stream of folder entries (mode, owner, group, time from stat()), each name
-    // after namePrefix; folders that cannot be looked at are left out.
-    static QByteArray directoryEntries(const SystemPaths &paths, const QStringList &dirs, const QString &namePrefix);
+    // The Status value of the package's record in the dpkg status file ("install ok
+    // installed"); empty when it has none.
+    static QByteArray installState(const QByteArray &status, const QString &pkgName, const QString &arch);
     // The package's record of the dpkg status file (Package and, when given, Architecture
     // match) as a control file: without the fields that only the status database holds.
     static QByteArray controlRecord(const QByteArray &status, const QString &pkgName, const QString &arch);
@@ -79,16 +95,25 @@ private:
         QString dpkgDeb;
     };
 
-    bool findTools(Tools &tools) const;
+    bool buildChecked(const AM::AppInfo &info);
+    bool findTools(Tools &tools);
+    bool checkInstalled(const AM::AppInfo &info, QByteArray &status);
     bool prepareStaging();
     void stageChangelog(const QString &pkgName, const QString &controlDir) const;
     void stageControlFiles(const AM::AppInfo &info, const QString &controlDir) const;
-    bool stageControlRecord(const AM::AppInfo &info, const QString &controlDir) const;
-    bool stageFiles(const Tools &tools, const AM::AppInfo &info);
+    bool stageControlRecord(const AM::AppInfo &info, const QByteArray &status, const QString &controlDir);
+    bool stageFiles(const Tools &tools, const StagePlan &plan);
+    bool stageDirs(const StagePlan &plan);
+    bool writeState(const StagePlan &plan);
+    bool packTree(const Tools &tools, const AM::AppInfo &info);
     QString treeDir() const;
     QString stateFile() const;
     void stageConffiles(const AM::AppInfo &info, const QString &treeDir) const;
+    bool fail(BuildReport::Outcome outcome, const QString &reason);
+    void progress(BuildReport::Step step, int done = 0, int total = 0) const;
 
     SystemPaths m_paths;
     std::unique_ptr<QTemporaryDir> m_stagingDir;
+    BuildReport m_report;
+    ProgressHandler m_progress;
 };

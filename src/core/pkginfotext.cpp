@@ -1,14 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pkginfotext.h"
 
+#include "displaytext.h"
+
+#include <QCoreApplication>
+
 namespace {
 
-const char localHeader[] = "本地安装信息\n-----------------------------\n";
-const char repositoryHeader[] = "仓库安装包信息\n-----------------------------\n";
-const char notInstalled[] = "(未安装)\n\n";
-const char blockTemplate[] = "应用名：%1\n包名：%2\n安装后占用：%3KB\n更新时间：%4\n维护者：%5\n架构：%6\n"
-                             "版本：%7\n下载地址：%8\n安装包大小：%9B\n主页：%10\n桌面文件：%11\n"
-                             "执行命令：%12\n执行路径：%13\n依赖：%14\n描述：%15\n\n";
+const char rule[] = "\n-----------------------------\n";
+
+QString localHeader()
+{
+    return QCoreApplication::translate("PkgInfoText", "Installed on this computer") + QLatin1String(rule);
+}
+
+QString repositoryHeader()
+{
+    return QCoreApplication::translate("PkgInfoText", "Offered by the repositories") + QLatin1String(rule);
+}
+
+QString notInstalled()
+{
+    return QCoreApplication::translate("PkgInfoText", "(not installed)") + QLatin1String("\n\n");
+}
+
+// One translatable text, so that a translation may order the lines as its language wants.
+QString blockTemplate()
+{
+    return QCoreApplication::translate("PkgInfoText", "Application name: %1\n"
+                                                      "Package name: %2\n"
+                                                      "Installed size: %3KB\n"
+                                                      "Updated: %4\n"
+                                                      "Maintainer: %5\n"
+                                                      "Architecture: %6\n"
+                                                      "Version: %7\n"
+                                                      "Download address: %8\n"
+                                                      "Package size: %9B\n"
+                                                      "Homepage: %10\n"
+                                                      "Desktop entry: %11\n"
+                                                      "Command: %12\n"
+                                                      "Executable: %13\n"
+                                                      "Depends: %14\n"
+                                                      "Description: %15\n\n");
+}
 
 // Fills %1..%99 in one pass over the template. Chained QString::arg() calls would also
 // rescan the values already put in, so a stored value holding "%7" (a percent-encoded
@@ -46,22 +80,27 @@ QString fillTemplate(const QString &pattern, const QStringList &values)
 QString PkgInfoText::versionBlock(const QString &appName, const AM::PkgInfo &pkg, const QString &desktopPath,
                                   const QString &exec, const QString &execPath)
 {
-    static const QString pattern = QString::fromUtf8(blockTemplate);
-    return fillTemplate(pattern, {appName, pkg.pkgName, QString::number(pkg.installedSize), pkg.updatedTime,
-                                  pkg.maintainer, pkg.arch, pkg.version, pkg.downloadUrl, QString::number(pkg.pkgSize),
-                                  pkg.homepage, desktopPath, exec, execPath, pkg.depends, pkg.description});
+    QStringList values{appName,         pkg.pkgName,     QString::number(pkg.installedSize),
+                       pkg.updatedTime, pkg.maintainer,  pkg.arch,
+                       pkg.version,     pkg.downloadUrl, QString::number(pkg.pkgSize),
+                       pkg.homepage,    desktopPath,     exec,
+                       execPath,        pkg.depends,     pkg.description};
+    // Shown, not kept: a field of megabytes would hold the GUI thread in its layout.
+    for (QString &value : values)
+        value = DisplayText::bounded(value);
+    return fillTemplate(blockTemplate(), values);
 }
 
 QString PkgInfoText::appInfo(const AM::AppInfo &info)
 {
-    QString text = QString::fromUtf8(localHeader);
+    QString text = localHeader();
     if (info.isInstalled) {
         text += versionBlock(info.desktopInfo.name, info.installedPkgInfo, info.desktopInfo.desktopPath,
                              info.desktopInfo.exec, info.desktopInfo.execPath);
     } else {
-        text += QString::fromUtf8(notInstalled);
+        text += notInstalled();
     }
-    text += QString::fromUtf8(repositoryHeader);
+    text += repositoryHeader();
     for (const AM::PkgInfo &pkg : info.pkgInfoList)
         text += versionBlock(QString(), pkg, QString(), QString(), QString());
     return text;

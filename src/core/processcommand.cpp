@@ -41,9 +41,8 @@ ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root
                                          const QString &namePrefix)
 {
     QStringList args{QStringLiteral("--create"), QStringLiteral("--file=-"), QStringLiteral("--directory=") + root,
-                     QStringLiteral("--no-recursion"), QStringLiteral("--numeric-owner"),
-                     // an unreadable or vanished file is left out with a warning, as a failed copy is
-                     QStringLiteral("--ignore-failed-read")};
+                     // a file that cannot be read fails the stream: no package lacks it unseen
+                     QStringLiteral("--no-recursion"), QStringLiteral("--numeric-owner")};
     // S: link targets stay as they are; names and hard-link targets get the prefix
     args << QStringLiteral("--transform=s,^,%1,S").arg(namePrefix);
     // names from dpkg's lists as they stand: no options, no escapes, blanks and newlines allowed
@@ -52,15 +51,15 @@ ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root
     return {tar, args, QString()};
 }
 
-ProcessCommand ProcessCommand::tarExtract(const QString &fakeroot, const QString &tar, const QString &stateFile,
-                                          const QString &destDir)
+ProcessCommand ProcessCommand::tarExtract(const QString &tar, const QString &destDir)
 {
-    return {fakeroot,
-            {QStringLiteral("-s"), stateFile, QStringLiteral("--"), tar, QStringLiteral("--extract"),
-             QStringLiteral("--file=-"), QStringLiteral("--directory=") + destDir,
+    return {tar,
+            {QStringLiteral("--extract"), QStringLiteral("--file=-"), QStringLiteral("--directory=") + destDir,
              // the streams follow each other, each with its own end-of-archive blocks
-             QStringLiteral("--ignore-zeros"), QStringLiteral("--same-owner"), QStringLiteral("--preserve-permissions"),
-             QStringLiteral("--numeric-owner")},
+             QStringLiteral("--ignore-zeros"), QStringLiteral("--no-same-owner"),
+             QStringLiteral("--no-same-permissions"),
+             // one line per entry written: the count of files staged
+             QStringLiteral("--verbose")},
             QString()};
 }
 
@@ -71,4 +70,10 @@ ProcessCommand ProcessCommand::dpkgDebBuild(const QString &fakeroot, const QStri
             {QStringLiteral("-i"), stateFile, QStringLiteral("--"), dpkgDeb, QStringLiteral("--build"), treeDir,
              outputFile},
             QString()};
+}
+
+ProcessCommand ProcessCommand::privilegedRebuild(const SystemPaths &paths, const QString &pkgName,
+                                                 const QString &folder)
+{
+    return {paths.privilegedProgram, {paths.rebuildProgram, pkgName, folder}, QString()};
 }

@@ -36,11 +36,14 @@ struct ProcessCommand
     // each name after namePrefix ("pkg/").
     static ProcessCommand tarCreate(const QString &tar, const QString &root, const QString &listFile,
                                     const QString &namePrefix);
-    // One tar reads those streams back, one after the other, under fakeroot, which records
-    // the owners in stateFile while the files stay the caller's.
-    static ProcessCommand tarExtract(const QString &fakeroot, const QString &tar, const QString &stateFile,
-                                     const QString &destDir);
-    // dpkg-deb -b under the same fakeroot state, so the package carries the recorded owners.
+    // One tar reads those streams back, one after the other, as the caller: the owners and
+    // modes come from the state file that fakeroot loads for dpkg-deb.
+    static ProcessCommand tarExtract(const QString &tar, const QString &destDir);
+    // dpkg-deb -b in the one fakeroot session of a build, loaded with the state file, so
+    // that the package carries the installed owners, groups and modes.
     static ProcessCommand dpkgDebBuild(const QString &fakeroot, const QString &dpkgDeb, const QString &stateFile,
                                        const QString &treeDir, const QString &outputFile);
+    // The builder's command-line entry through the privileged-command program: the package
+    // (name or name:arch) rebuilt with administrator rights into folder.
+    static ProcessCommand privilegedRebuild(const SystemPaths &paths, const QString &pkgName, const QString &folder);
 };

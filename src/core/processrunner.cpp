@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processrunner.h"
 
+#include <QDebug>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -137,7 +139,8 @@ bool ProcessRunner::FeedResult::allExitedCleanly() const
 }
 
 ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, const QVector<ProcessCommand> &producers,
-                                                    const ProcessCommand &consumer, int stepMs)
+                                                    const ProcessCommand &consumer, int stepMs,
+                                                    const OutputSink &consumerOutput)
 {
     FeedResult feed;
     feed.producers.resize(producers.size());
@@ -151,15 +154,21 @@ ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, con
     }
     if (!ready)
         return feed;
-    to.setStandardOutputFile(QProcess::nullDevice());
+    if (!consumerOutput)
+        to.setStandardOutputFile(QProcess::nullDevice());
     to.start(QIODevice::ReadWrite);
     if (!started(to, stepMs, feed.consumer))
         return feed;
 
+    const auto passOutput = [&] {
+        if (consumerOutput && to.bytesAvailable() > 0)
+            consumerOutput(to.readAllStandardOutput());
+    };
     const auto feedConsumer = [&](const QByteArray &data) {
         to.write(data);
         while (to.bytesToWrite() > 0 && to.state() == QProcess::Running)
             to.waitForBytesWritten(stepMs);
+        passOutput();
         return to.state() == QProcess::Running;
     };
     if (!first.isEmpty())
@@ -189,7 +198,95 @@ ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, con
         collect(from, feed.producers[i]);
     }
     to.closeWriteChannel();
-    waitForEnd(to, stepMs);
+    while (to.state() != QProcess::NotRunning) {
+        to.waitForFinished(stepMs);
+        passOutput();
+    }
+    passOutput();
     collect(to, feed.consumer);
     return feed;
+}
+
+bool ProcessRunner::startDetached(const ProcessCommand &command, QString *failure)
+{
+    QProcess process;
+    Result result;
+    if (!prepare(process, command, result)) {
+        *failure = result.failure;
+        return false;
+    }
+    if (!process.startDetached()) {
+        *failure = process.errorString();
+        return false;
+    }
+    return true;
+}
+
+ProcessRunner::ProcessRunner(const QVector<ProcessCommand> &commands, int timeLimitMs, QObject *parent)
+    : QObject(parent)
+    , m_commands(commands)
+    , m_timeLimitMs(timeLimitMs)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        qDebug().noquote() << "ProcessRunner:" << m_commands.at(m_results.size()).program << "did not end in time";
+        m_process->kill();
+    });
+}
+
+ProcessRunner::~ProcessRunner() = default;
+
+void ProcessRunner::start()
+{
+    startNext();
+}
+
+void ProcessRunner::startNext()
+{
+    while (m_results.size() < m_commands.size()) {
+        Result result;
+        auto *process = new QProcess(this);
+        if (!prepare(*process, m_commands.at(m_results.size()), result)) {
+            process->deleteLater();
+            m_results.append(result);
+            continue;
+        }
+        m_process = process;
+        connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+                &ProcessRunner::onCommandEnded);
+        connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                onCommandEnded();
+        });
+        m_process->start(QIODevice::ReadWrite);
+        m_process->closeWriteChannel();
+        m_timer->start(m_timeLimitMs);
+        return;
+    }
+    // Always from the event loop, also when no command could start, so that the caller
+    // hears of the end after start() has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Q_EMIT finished(m_results);
+            deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+void ProcessRunner::onCommandEnded()
+{
+    m_timer->stop();
+    Result result;
+    result.started = m_process->error() != QProcess::FailedToStart;
+    if (result.started)
+        collect(*m_process, result);
+    else
+        result.failure = m_process->errorString();
+    m_results.append(result);
+    m_process->disconnect(this);
+    m_process->deleteLater();
+    m_process = nullptr;
+    startNext();
 }

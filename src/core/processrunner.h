@@ -4,17 +4,27 @@
 #include "processcommand.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QVector>
 
 #include <functional>
 
-// Runs child processes to their end on the calling thread. The program is looked up
-// first: a missing tool is reported at once instead of being waited for. A process that
-// runs is never killed; it is waited for in steps for as long as it runs.
-class ProcessRunner
+class QTimer;
+
+// Runs child processes. The program is looked up first: a missing tool is reported at once
+// instead of being waited for.
+// The static functions run to the end on the calling thread; a process that runs is never
+// killed there, it is waited for in steps for as long as it runs (a removal, a build).
+// An object of the class is the asynchronous form, for commands the caller's event loop must
+// not wait for (the store client): it runs its commands one after the other, stops one that
+// outlasts its time limit, reports every result and deletes itself.
+class ProcessRunner : public QObject
 {
+    Q_OBJECT
+    Q_DISABLE_COPY(ProcessRunner)
+
 public:
     struct Result
     {
@@ -48,7 +58,31 @@ public:
         bool allExitedCleanly() const;
     };
     // The consumer's standard input is first, then the standard output of each producer,
-    // run one after the other. Nothing starts when one of the programs is missing.
+    // run one after the other. Nothing starts when one of the programs is missing. The
+    // consumer's standard output goes to consumerOutput as it comes, or is dropped.
+    using OutputSink = std::function<void(const QByteArray &)>;
     static FeedResult runFeeding(const QByteArray &first, const QVector<ProcessCommand> &producers,
-                                 const ProcessCommand &consumer, int stepMs);
+                                 const ProcessCommand &consumer, int stepMs, const OutputSink &consumerOutput = {});
+
+    // Starts a program that outlives this one (an application the user opens); false with
+    // failure filled in when it is missing or could not be started.
+    static bool startDetached(const ProcessCommand &command, QString *failure);
+
+    ProcessRunner(const QVector<ProcessCommand> &commands, int timeLimitMs, QObject *parent = nullptr);
+    ~ProcessRunner() override;
+    void start();
+
+Q_SIGNALS:
+    // One result per command, in order; a command stopped at its time limit did not exit cleanly.
+    void finished(const QVector<ProcessRunner::Result> &results);
+
+private:
+    void startNext();
+    void onCommandEnded();
+
+    QVector<ProcessCommand> m_commands;
+    QVector<Result> m_results;
+    int m_timeLimitMs;
+    QProcess *m_process = nullptr;
+    QTimer *m_timer = nullptr;
 };

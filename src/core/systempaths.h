@@ -16,22 +16,33 @@ struct SystemPaths
     QString aptListsDir;       // /var/lib/apt/lists
     QString docDir;            // /usr/share/doc
     QString dpkgDiversions;    // /var/lib/dpkg/diversions
+    QString dpkgLockFile;      // /var/lib/dpkg/lock-frontend: held by apt and dpkg while they change the system
+    QString procLocks;         // /proc/locks: the kernel's list of file locks, which anyone may read
     // Desktop entries are looked for below these prefixes of the installed-file list;
     // the files themselves are opened under fileRoot.
     QString desktopEntryPrefix; // /usr/share/applications/
     QString appsEntryPattern;   // /opt/apps/%1/entries/applications/
     QString fileRoot;           // "" on the real system: installed paths are used as they stand
 
-    QString downloadDir; // ~/Desktop/dowonloadedPkg
-    QString pkgBuildDir; // ~/Desktop/pkgBuild
+    // Below the desktop folder that the user's XDG settings name (~/Desktop, ~/桌面...);
+    // both empty when there is no usable home folder: nothing may be written elsewhere.
+    QString downloadDir; // <desktop>/dowonloadedPkg
+    QString pkgBuildDir; // <desktop>/pkgBuild
     QString tempDir;     // where the private build staging folder is created
 
     QString privilegedProgram; // pkexec
-    QString storeProgram;      // qdbus
-    int waitStepMs = 30000;    // the system's wait step for child processes and network waits
+    // The builder's command-line entry, run through the privileged program for a package
+    // that the user may not read in full; an absolute path, as pkexec wants.
+    QString rebuildProgram; // /usr/libexec/zelk-app-manager/zelk-app-manager-rebuild
+    QString storeProgram;   // qdbus
+    int waitStepMs = 30000; // the system's wait step for child processes and network waits
+    int settleMs = 1500;    // quiet time after a change to the package database before the view reloads
 
     // The real system, with the home directory as it is now.
     static SystemPaths system();
+    // The user's desktop folder as the XDG settings name it; empty when HOME is unset or
+    // names no folder.
+    static QString desktopDir();
     // The same layout under a fixture tree; download, build and temp folders under root too.
     static SystemPaths underRoot(const QString &root);
 

@@ -4,10 +4,14 @@
 #include "appmanagermodel.h"
 #include "aptplandialog.h"
 #include "displaytext.h"
+#include "elidedlabel.h"
 #include "execcommand.h"
 #include "installchoice.h"
+#include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
+#include "processrunner.h"
+#include "systemwatch.h"
 
 #include <DDialog>
 #include <DFrame>
@@ -17,16 +21,23 @@
 #include <QAction>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -36,11 +47,18 @@ DWIDGET_USE_NAMESPACE
 
 namespace {
 
+// The pause after the last key before the search runs.
+constexpr int searchDelayMs = 300;
+
 // Transparent base so that a pane shows the frame's background.
 void makeTransparentPane(QTextEdit *edit)
 {
     edit->setLineWidth(0);
     edit->setReadOnly(true);
+    // Read with the keyboard too; Tab goes on to the next control.
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    edit->setTabChangesFocus(true);
+    edit->setAcceptRichText(false);
     DPalette palette = DPaletteHelper::instance()->palette(edit);
     palette.setBrush(QPalette::All, QPalette::Base, QBrush(Qt::transparent, Qt::SolidPattern));
     DPaletteHelper::instance()->setPalette(edit, palette);
@@ -87,7 +105,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     auto *reloadButton = new QPushButton(leftWidget);
     reloadButton->setObjectName(QStringLiteral("reloadButton"));
     reloadButton->setFlat(true);
-    reloadButton->setToolTip(QStringLiteral("重载所有应用信息"));
+    reloadButton->setToolTip(tr("Reload all application information"));
     reloadButton->setIcon(QIcon::fromTheme(QStringLiteral("ukuu")));
     reloadButton->setIconSize(QSize(30, 30));
     reloadButton->setFixedSize(30, 30);
@@ -95,20 +113,23 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 
     m_searchEdit = new QLineEdit(leftWidget);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
-    m_searchEdit->setPlaceholderText(QStringLiteral("搜索"));
+    m_searchEdit->setPlaceholderText(tr("Search"));
     m_searchEdit->setClearButtonEnabled(true);
     toolLayout->addWidget(m_searchEdit);
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(searchDelayMs);
 
     auto *categoryButton = new QPushButton(leftWidget);
     categoryButton->setObjectName(QStringLiteral("categoryButton"));
-    categoryButton->setToolTip(QStringLiteral("展示类别"));
+    categoryButton->setToolTip(tr("Display category"));
     categoryButton->setFixedWidth(30);
     m_categoryMenu = new QMenu(categoryButton);
     m_categoryMenu->setObjectName(QStringLiteral("categoryMenu"));
-    m_showAllAction = m_categoryMenu->addAction(QStringLiteral("全部应用"));
-    m_showInstalledAction = m_categoryMenu->addAction(QStringLiteral("已安装应用"));
-    m_showGuiAppAction = m_categoryMenu->addAction(QStringLiteral("界面应用"));
-    m_showSearchResultAction = m_categoryMenu->addAction(QStringLiteral("搜索结果"));
+    m_showAllAction = m_categoryMenu->addAction(tr("All applications"));
+    m_showInstalledAction = m_categoryMenu->addAction(tr("Installed applications"));
+    m_showGuiAppAction = m_categoryMenu->addAction(tr("Applications with a window"));
+    m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
     categoryButton->setMenu(m_categoryMenu);
@@ -123,12 +144,16 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listView->setAutoFillBackground(true);
     m_listView->setItemSize(QSize(80, 48));
+    m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_listView->installEventFilter(this);
+    m_listView->viewport()->installEventFilter(this);
     m_listModel = new QStandardItemModel(this);
     m_listView->setModel(m_listModel);
     leftLayout->addWidget(m_listView, 1);
 
-    m_countLabel = new QLabel(QStringLiteral("共999个应用"), leftWidget);
+    m_countLabel = new QLabel(tr("999 applications in total"), leftWidget);
     m_countLabel->setObjectName(QStringLiteral("countLabel"));
+    m_countLabel->setTextFormat(Qt::PlainText);
     m_countLabel->setAlignment(Qt::AlignLeft);
     leftLayout->addWidget(m_countLabel);
 
@@ -147,11 +172,12 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_iconLabel->setObjectName(QStringLiteral("iconLabel"));
     m_iconLabel->setContentsMargins(5, 5, 5, 5);
     headerLayout->addWidget(m_iconLabel);
-    m_nameLabel = new QLabel(rightFrame);
+    m_nameLabel = new ElidedLabel(rightFrame);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     headerLayout->addWidget(m_nameLabel);
     headerLayout->addStretch(1);
-    auto *openButton = new DSuggestButton(QStringLiteral("打开"), rightFrame);
+    auto *openButton = new DSuggestButton(tr("Open"), rightFrame);
+    m_actionButtons << openButton;
     openButton->setObjectName(QStringLiteral("openButton"));
     headerLayout->addWidget(openButton);
     headerLayout->addSpacing(10);
@@ -165,13 +191,19 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 
     m_paneSwitchBox = new DButtonBox(rightFrame);
     m_paneSwitchBox->setObjectName(QStringLiteral("paneSwitchBox"));
-    m_infoButton = new DButtonBoxButton(QStringLiteral("信息"), m_paneSwitchBox);
+    m_infoButton = new DButtonBoxButton(tr("Information"), m_paneSwitchBox);
     m_infoButton->setObjectName(QStringLiteral("infoButton"));
     m_infoButton->setMinimumWidth(100);
-    m_fileButton = new DButtonBoxButton(QStringLiteral("文件"), m_paneSwitchBox);
+    m_fileButton = new DButtonBoxButton(tr("Files"), m_paneSwitchBox);
     m_fileButton->setObjectName(QStringLiteral("fileButton"));
     m_fileButton->setMinimumWidth(100);
     m_paneSwitchBox->setButtonList({m_infoButton, m_fileButton}, true);
+    // Both reachable with Tab, not only the checked one.
+    m_infoButton->setFocusPolicy(Qt::StrongFocus);
+    m_fileButton->setFocusPolicy(Qt::StrongFocus);
+    // The box's buttons hand Tab on past the box; between the two it is taken here.
+    m_infoButton->installEventFilter(this);
+    m_fileButton->installEventFilter(this);
     rightLayout->addWidget(m_paneSwitchBox, 0, Qt::AlignLeft);
 
     m_infoEdit = new QTextEdit(rightFrame);
@@ -204,25 +236,36 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         button->setMaximumWidth(170);
         actionLayout->addWidget(button);
         actionLayout->addSpacing(10);
+        m_actionButtons << button;
         return button;
     };
     m_installButton = addActionButton(tr("Install"), "installButton");
-    m_uninstallButton = addActionButton(QStringLiteral("卸载"), "uninstallButton");
-    QPushButton *storeButton = addActionButton(QStringLiteral("在应用商店中查看"), "storeButton");
-    QPushButton *onlineButton = addActionButton(QStringLiteral("在线获取安装包"), "onlineFetchButton");
-    QPushButton *offlineButton = addActionButton(QStringLiteral("离线获取安装包"), "offlineBuildButton");
+    m_uninstallButton = addActionButton(tr("Uninstall"), "uninstallButton");
+    QPushButton *storeButton = addActionButton(tr("View in the App Store"), "storeButton");
+    QPushButton *onlineButton = addActionButton(tr("Get the package online"), "onlineFetchButton");
+    QPushButton *offlineButton = addActionButton(tr("Get the package offline"), "offlineBuildButton");
     actionLayout->addStretch(1);
     rightLayout->addLayout(actionLayout);
     rightLayout->addSpacing(10);
 
-    connect(m_searchEdit, &QLineEdit::editingFinished, this, &AppManagerWidget::onSearchEditingFinished);
-    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
-    connect(reloadButton, &QAbstractButton::clicked, this, [this] {
-        setLoading(true);
-        Q_EMIT m_model->notifyThreadreloadAppInfos();
+    // The search runs a short pause after the last key, and at once on Return. A cleared
+    // field (its clear button included) returns to the category shown before the search.
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, &AppManagerWidget::onSearchEditingFinished);
+    connect(m_searchEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.isEmpty())
+            clearSearch();
+        else
+            m_searchTimer->start();
     });
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { startSearch(); });
+    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
+    connect(reloadButton, &QAbstractButton::clicked, this, [this] { reload(); });
+    connect(m_model->systemWatch(), &SystemWatch::changed, this, [this] { reloadKeepingView(false); });
     connect(m_listView, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { onListViewClicked(index); });
+    connect(m_listView, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { startAppOfRow(index); });
+    connect(m_listView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { showRowMenu(pos); });
     connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
     connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
             [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
@@ -235,15 +278,164 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
     connect(m_model, &AppManagerModel::createListViewModeFinished, this,
             &AppManagerWidget::onCreateListViewModeFinished);
+    connect(m_model, &AppManagerModel::storeCallFinished, this,
+            [this](const QString &, const QString &reason) { showOutcome(reason, !reason.isEmpty()); });
     connect(m_model, &AppManagerModel::aptTaskPlanned, this,
             [this](const AptTask &task, const AptPlan &plan) { onAptTaskPlanned(task, plan); });
     connect(m_model, &AppManagerModel::aptTaskFinished, this,
             [this](const AptTask &task, const AptOutcome &outcome) { onAptTaskFinished(task, outcome); });
 
+    auto addShortcut = [this](const QKeySequence &keys, QWidget *scope, Qt::ShortcutContext context, const char *name,
+                              std::function<void()> handler) {
+        auto *shortcut = new QShortcut(keys, scope);
+        shortcut->setObjectName(QLatin1String(name));
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, this, std::move(handler));
+    };
+    addShortcut(QKeySequence::Find, this, Qt::WindowShortcut, "findShortcut", [this] {
+        m_searchEdit->setFocus(Qt::ShortcutFocusReason);
+        m_searchEdit->selectAll();
+    });
+    addShortcut(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, "reloadShortcut", [this] { reload(); });
+    addShortcut(QKeySequence(Qt::Key_Escape), this, Qt::WindowShortcut, "clearSearchShortcut",
+                [this] { clearSearch(); });
+    addShortcut(QKeySequence::Delete, m_listView, Qt::WidgetShortcut, "uninstallShortcut", [this] {
+        if (m_listView->currentIndex().isValid())
+            uninstallApp();
+    });
+
+    // What a screen reader says for the controls and panes that show no text of their own.
+    m_spinner->setAccessibleName(tr("Loading"));
+    reloadButton->setAccessibleName(tr("Reload"));
+    m_searchEdit->setAccessibleName(tr("Search"));
+    categoryButton->setAccessibleName(tr("Display category"));
+    m_listView->setAccessibleName(tr("Applications"));
+    m_countLabel->setAccessibleName(tr("Number of applications"));
+    m_iconLabel->setAccessibleName(tr("Application icon"));
+    m_nameLabel->setAccessibleName(tr("Application name"));
+    m_paneSwitchBox->setAccessibleName(tr("Shown pane"));
+    m_infoEdit->setAccessibleName(tr("Information"));
+    m_fileListEdit->setAccessibleName(tr("Installed files"));
+    leftWidget->setAccessibleName(tr("Application list"));
+    rightFrame->setAccessibleName(tr("Shown application"));
+
     setLoading(true);
+    updateActions();
 }
 
 AppManagerWidget::~AppManagerWidget() = default;
+
+void AppManagerWidget::reload()
+{
+    // The reload button is hidden with the content while a load runs; so is this.
+    if (m_contentWidget->isHidden())
+        return;
+    reloadKeepingView(true);
+}
+
+void AppManagerWidget::startSearch()
+{
+    m_searchTimer->stop();
+    const QList<QAction *> categories{m_showAllAction, m_showInstalledAction, m_showGuiAppAction};
+    for (QAction *action : categories) {
+        if (action->isChecked())
+            m_categoryBeforeSearch = action;
+    }
+    ++m_searchesSent;
+    m_searchText = m_searchEdit->text();
+    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchText);
+}
+
+void AppManagerWidget::clearSearch()
+{
+    m_searchTimer->stop();
+    m_searchEdit->clear();
+    // Results of searches already sent are not shown any more.
+    m_searchesDropped = m_searchesSent;
+    if (m_showSearchResultAction->isChecked())
+        Q_EMIT m_categoryMenu->triggered(m_categoryBeforeSearch ? m_categoryBeforeSearch : m_showAllAction);
+}
+
+bool AppManagerWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_infoButton || watched == m_fileButton) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (watched == m_infoButton && forward) {
+            m_fileButton->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == m_fileButton && key->key() == Qt::Key_Backtab) {
+            m_infoButton->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    } else if (watched == m_listView && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            startAppOfRow(m_listView->currentIndex());
+            return true;
+        }
+    } else if (watched == m_listView->viewport() && event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int row = m_listView->indexAt(help->pos()).row();
+        if (row >= 0 && row < m_showingAppList.size())
+            QToolTip::showText(help->globalPos(), rowToolTip(m_showingAppList.at(row)), m_listView->viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString AppManagerWidget::rowToolTip(const AM::AppInfo &info)
+{
+    const QString version = info.isInstalled             ? info.installedPkgInfo.version
+                            : info.pkgInfoList.isEmpty() ? QString()
+                                                         : info.pkgInfoList.constFirst().version;
+    const QString text = tr("%1\nVersion %2\n%3")
+                             .arg(DisplayText::line(info.pkgName), DisplayText::line(version),
+                                  info.isInstalled ? tr("Installed") : tr("Not installed"));
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+void AppManagerWidget::startAppOfRow(const QModelIndex &index)
+{
+    const int row = index.row();
+    if (row < 0 || row >= m_showingAppList.size())
+        return;
+    if (m_showingAppList.at(row).pkgName != m_showingAppInfo.pkgName)
+        showAppInfo(m_showingAppList.at(row));
+    openApp();
+}
+
+void AppManagerWidget::showRowMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_listView->indexAt(pos);
+    const int row = index.row();
+    if (row < 0 || row >= m_showingAppList.size())
+        return;
+    m_listView->setCurrentIndex(index);
+    if (m_showingAppList.at(row).pkgName != m_showingAppInfo.pkgName)
+        showAppInfo(m_showingAppList.at(row));
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const AM::AppInfo &info = m_showingAppInfo;
+    menu->addAction(tr("Open"), this, [this] { openApp(); })->setEnabled(!info.desktopInfo.exec.isEmpty());
+    menu->addAction(tr("Information"), this, [this] { showAppInfo(m_showingAppInfo); });
+    menu->addAction(tr("Files"), this, [this] { showAppFileList(m_showingAppInfo); });
+    menu->addSeparator();
+    if (!info.isInstalled)
+        menu->addAction(tr("Install"), this, [this] { installApp(); })
+            ->setEnabled(m_aptStage == AptStage::Idle && !info.pkgInfoList.isEmpty());
+    menu->addAction(tr("Uninstall"), this, [this] { uninstallApp(); })->setEnabled(info.isInstalled);
+    menu->addAction(tr("View in the App Store"), this, [this] { viewInStore(); });
+    menu->addAction(tr("Get the package online"), this, [this] { fetchPkgOnline(); })
+        ->setEnabled(!info.pkgInfoList.isEmpty());
+    menu->addAction(tr("Get the package offline"), this, [this] { buildPkgOffline(); })->setEnabled(info.isInstalled);
+    menu->popup(m_listView->viewport()->mapToGlobal(pos));
+}
 
 void AppManagerWidget::setLoading(bool loading)
 {
@@ -261,12 +453,70 @@ void AppManagerWidget::setLoading(bool loading)
 void AppManagerWidget::onLoadAppInfosFinished()
 {
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
-    Q_EMIT m_categoryMenu->triggered(m_showAllAction);
+    m_reloading = false;
+    if (m_restorePending) {
+        m_restorePending = false;
+        restoreView(m_restore);
+    } else {
+        Q_EMIT m_categoryMenu->triggered(m_showAllAction);
+    }
     setLoading(false);
+    m_loaded = true;
+    if (std::exchange(m_reloadAgain, false))
+        reloadKeepingView(false);
+}
+
+void AppManagerWidget::reloadKeepingView(bool busy)
+{
+    if (busy)
+        setLoading(true);
+    if (m_reloading) {
+        m_reloadAgain = true;
+        return;
+    }
+    m_reloading = true;
+    // Before the first load ends there is no view of the user's to keep.
+    if (m_loaded && !m_restorePending) {
+        m_restore = currentView();
+        m_restorePending = true;
+    }
+    Q_EMIT m_model->notifyThreadreloadAppInfos();
+}
+
+AppManagerWidget::ViewState AppManagerWidget::currentView() const
+{
+    ViewState view;
+    for (QAction *action : m_categoryMenu->actions()) {
+        if (action->isChecked())
+            view.category = action;
+    }
+    view.searchText = m_searchText;
+    view.selected = m_selectAfterList.isEmpty() ? m_showingAppInfo.pkgName : m_selectAfterList;
+    view.pane = m_pane;
+    return view;
+}
+
+void AppManagerWidget::restoreView(const ViewState &view)
+{
+    m_selectAfterList = view.selected;
+    m_nextPane = view.pane;
+    if (view.category == m_showSearchResultAction) {
+        // The results of the old records would show what was: the search runs again.
+        ++m_searchesSent;
+        Q_EMIT m_model->notifyThreadStartSearchTask(view.searchText);
+        return;
+    }
+    Q_EMIT m_categoryMenu->triggered(view.category ? view.category : m_showAllAction);
 }
 
 void AppManagerWidget::onCategoryTriggered(QAction *action)
 {
+    // Another category ends the search: its text would only mislead.
+    if (action != m_showSearchResultAction && !m_searchEdit->text().isEmpty()) {
+        m_searchTimer->stop();
+        m_searchEdit->clear();
+        m_searchesDropped = m_searchesSent;
+    }
     const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction,
                                    m_showSearchResultAction};
     for (QAction *a : actions)
@@ -319,27 +569,55 @@ void AppManagerWidget::showSearchResult()
 
 void AppManagerWidget::onSearchEditingFinished()
 {
-    setFocus(Qt::OtherFocusReason);
-    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchEdit->text());
+    // On to the results, where Return starts the application and Delete removes it.
+    m_listView->setFocus(Qt::OtherFocusReason);
+    startSearch();
 }
 
 void AppManagerWidget::onSearchTaskFinished()
 {
+    ++m_searchesDone;
+    // Only the newest search is shown, and none that the user has cleared since.
+    if (m_searchesDone <= m_searchesDropped || m_searchesDone < m_searchesSent)
+        return;
     Q_EMIT m_categoryMenu->triggered(m_showSearchResultAction);
 }
 
 void AppManagerWidget::onCreateListViewModeFinished()
 {
+    // Several handlings may get the same newest model; the one shown before goes once the
+    // view has let go of it, with the selection model the view made for it.
     QStandardItemModel *newModel = m_model->getListViewModel();
-    m_listView->setModel(newModel);
-    if (m_listModel && m_listModel != newModel)
-        m_listModel->deleteLater();
-    m_listModel = newModel;
+    if (newModel && newModel != m_listModel) {
+        QItemSelectionModel *oldSelection = m_listView->selectionModel();
+        m_listView->setModel(newModel);
+        if (oldSelection)
+            oldSelection->deleteLater();
+        if (m_listModel)
+            m_listModel->deleteLater();
+        m_listModel = newModel;
+        connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &current) { onCurrentRowChanged(current); });
+    }
 
     m_model->releaseOnWorker(std::exchange(m_showingAppList, m_model->getShowingAppInfoList()));
+    const QString wanted = std::exchange(m_selectAfterList, QString());
+    const Pane pane = std::exchange(m_nextPane, Pane::Info);
     if (!m_showingAppList.isEmpty()) {
-        m_listView->setCurrentIndex(m_listModel->index(0, 0));
-        showAppInfo(m_showingAppList.constFirst());
+        // The application shown before, or where it stood in the list (name order) when it is gone.
+        int row = 0;
+        if (!wanted.isEmpty()) {
+            while (row < m_showingAppList.size() - 1 && m_showingAppList.at(row).pkgName < wanted)
+                ++row;
+        }
+        const QModelIndex index = m_listModel->index(row, 0);
+        m_settingCurrent = true;
+        m_listView->setCurrentIndex(index);
+        m_settingCurrent = false;
+        m_listView->scrollTo(index);
+        showRow(row, pane);
+    } else {
+        clearPane();
     }
 
     QString category;
@@ -349,7 +627,80 @@ void AppManagerWidget::onCreateListViewModeFinished()
             break;
         }
     }
-    m_countLabel->setText(QStringLiteral("%1：共%2个").arg(category).arg(m_showingAppList.size()));
+    m_countLabel->setText(tr("%1: %2 in total").arg(category).arg(m_showingAppList.size()));
+}
+
+void AppManagerWidget::onCurrentRowChanged(const QModelIndex &current)
+{
+    // Whatever made the row current (a click, the arrows, Home/End, a page, type-ahead), the
+    // pane and so every action follow it.
+    if (m_settingCurrent || !current.isValid())
+        return;
+    showRow(current.row(), m_pane);
+}
+
+void AppManagerWidget::showRow(int row, Pane pane)
+{
+    if (row < 0 || row >= m_showingAppList.size())
+        return;
+    if (pane == Pane::Files)
+        showAppFileList(m_showingAppList.at(row));
+    else
+        showAppInfo(m_showingAppList.at(row));
+}
+
+void AppManagerWidget::clearPane()
+{
+    m_showingAppInfo = AM::AppInfo();
+    m_model->setShowingAppInfo(m_showingAppInfo);
+    m_iconLabel->clear();
+    m_nameLabel->clear();
+    m_infoEdit->clear();
+    m_fileListEdit->clear();
+    updateActions();
+}
+
+void AppManagerWidget::updateActions()
+{
+    // Without an application each action still answers, saying that there is nothing to act
+    // on; the tooltips say it before.
+    const bool shown = !m_showingAppInfo.pkgName.isEmpty();
+    for (QPushButton *button : qAsConst(m_actionButtons)) {
+        if (button == m_installButton)
+            continue;
+        button->setEnabled(button != m_uninstallButton || m_aptStage == AptStage::Idle);
+        button->setToolTip(shown ? QString() : tr("No application is selected."));
+    }
+    updateInstallButton();
+}
+
+void AppManagerWidget::updateInstallButton()
+{
+    const bool busy = m_aptStage != AptStage::Idle;
+    const bool installing = busy && m_aptTask.isInstall();
+    // Shown for an application that is not installed, and while an install is under way.
+    const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
+    m_installButton->setVisible(installing || (!m_showingAppInfo.isInstalled && !m_showingAppInfo.pkgName.isEmpty()));
+    m_installButton->setText(installing && m_aptStage == AptStage::Running    ? tr("Installing…")
+                             : installing && m_aptStage == AptStage::Planning ? tr("Checking…")
+                                                                              : tr("Install"));
+    m_installButton->setEnabled(!busy && !candidate.version.isEmpty());
+    if (candidate.version.isEmpty())
+        m_installButton->setToolTip(tr("No repository offers this package."));
+    else if (candidate.suite.isEmpty())
+        m_installButton->setToolTip(tr("Installs version %1.").arg(DisplayText::line(candidate.version)));
+    else
+        m_installButton->setToolTip(tr("Installs version %1 from %2.")
+                                        .arg(DisplayText::line(candidate.version), DisplayText::line(candidate.suite)));
+
+    if (!m_aptSource)
+        return;
+    if (m_aptStage == AptStage::Planning)
+        m_aptSource->showTaskState(tr("Checking what this changes…"), true);
+    else if (m_aptStage == AptStage::Running)
+        m_aptSource->showTaskState(tr("Installing…"), true);
+    else
+        m_aptSource->showTaskState(QString(), busy);
 }
 
 void AppManagerWidget::showHeader(const AM::AppInfo &info)
@@ -357,31 +708,34 @@ void AppManagerWidget::showHeader(const AM::AppInfo &info)
     const QString iconName =
         info.desktopInfo.iconName.isEmpty() ? QStringLiteral("application-x-executable") : info.desktopInfo.iconName;
     m_iconLabel->setPixmap(QIcon::fromTheme(iconName).pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off));
-    m_nameLabel->setText(info.desktopInfo.name);
+    m_nameLabel->setFullText(DisplayText::line(info.desktopInfo.name));
 }
 
 void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
 {
     m_showingAppInfo = info;
+    m_pane = Pane::Info;
+    updateActions();
     m_model->setShowingAppInfo(m_showingAppInfo);
     showHeader(m_showingAppInfo);
     m_infoButton->setChecked(true);
-    m_infoEdit->setText(formatAppInfo(m_showingAppInfo));
+    m_infoEdit->setPlainText(formatAppInfo(m_showingAppInfo));
     m_infoEdit->show();
     m_fileListEdit->hide();
-    updateActionButtons();
 }
 
 void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
 {
     m_showingAppInfo = info;
+    m_pane = Pane::Files;
+    updateActions();
     showHeader(m_showingAppInfo);
     m_fileButton->setChecked(true);
     m_infoEdit->hide();
     QString text;
     for (const QString &path : qAsConst(m_showingAppInfo.installedPkgInfo.installedFileList))
-        text += QStringLiteral("%1\n").arg(path);
-    m_fileListEdit->setText(text);
+        text += DisplayText::bounded(path) + QLatin1Char('\n');
+    m_fileListEdit->setPlainText(text);
     m_fileListEdit->show();
 }
 
@@ -409,12 +763,33 @@ void AppManagerWidget::onPaneSwitchClicked(QAbstractButton *button)
 
 void AppManagerWidget::openApp()
 {
-    // Started without files or URLs, so the field codes go; no shell takes part.
-    QStringList args = ExecCommand::arguments(m_showingAppInfo.desktopInfo.exec);
-    if (args.isEmpty())
+    const AM::DesktopInfo &entry = m_showingAppInfo.desktopInfo;
+    const QString name = entry.name.isEmpty() ? m_showingAppInfo.pkgName : entry.name;
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
         return;
+    }
+    // Started without files or URLs, so the field codes go; no shell takes part.
+    if (ExecCommand::arguments(entry.exec).isEmpty()) {
+        showOutcome(tr("%1 has no command to start it with.").arg(name), true);
+        return;
+    }
+    const QString terminal = entry.terminal ? ExecCommand::terminalEmulator(
+                                 qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                 [](const QString &program) { return !ProcessRunner::resolve(program).isEmpty(); })
+                                            : QString();
+    QStringList args = ExecCommand::launchArguments(entry.exec, entry.terminal, terminal);
+    if (args.isEmpty()) {
+        showOutcome(tr("%1 runs in a terminal, and no terminal emulator (x-terminal-emulator) is installed.").arg(name),
+                    true);
+        return;
+    }
     const QString program = args.takeFirst();
-    QProcess::startDetached(program, args);
+    QString failure;
+    if (!ProcessRunner::startDetached({program, args, QString()}, &failure))
+        showOutcome(tr("%1 could not be started: %2").arg(name, failure), true);
+    else
+        showOutcome(QString(), false);
 }
 
 void AppManagerWidget::uninstallApp()
@@ -470,7 +845,7 @@ void AppManagerWidget::startAptTask(const AptTask &task, QWidget *dialogParent)
     m_aptDialogParent = dialogParent;
     m_aptSource = qobject_cast<PkgDownloadDlg *>(dialogParent);
     m_aptStage = AptStage::Planning;
-    updateActionButtons();
+    updateUninstallButton();
     Q_EMIT m_model->notifyThreadPlanAptTask(task);
 }
 
@@ -479,18 +854,18 @@ void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan
     if (m_aptStage != AptStage::Planning)
         return;
     m_aptStage = AptStage::Confirming;
-    updateActionButtons();
+    updateUninstallButton();
     auto *dialog = new AptPlanDialog(task, plan, m_aptDialogParent ? m_aptDialogParent.data() : this);
     connect(dialog, &AptPlanDialog::confirmed, this, [this](const AptTask &confirmedTask, const AptPlan &confirmed) {
         m_aptStage = AptStage::Running;
-        updateActionButtons();
+        updateUninstallButton();
         showOutcome(QString(), false);
         Q_EMIT m_model->notifyThreadRunAptTask(confirmedTask, confirmed);
     });
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         if (m_aptStage == AptStage::Confirming) {
             m_aptStage = AptStage::Idle;
-            updateActionButtons();
+            updateUninstallButton();
         }
         dialog->deleteLater();
     });
@@ -501,15 +876,14 @@ void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan
 void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &outcome)
 {
     m_aptStage = AptStage::Idle;
-    updateActionButtons();
+    updateUninstallButton();
     showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
     if (m_aptSource)
         m_aptSource->showTaskState(AptPlanDialog::outcomeText(task, outcome), false);
     m_aptSource.clear();
-    if (outcome.kind == AptOutcome::Kind::Done) {
-        setLoading(true);
-        Q_EMIT m_model->notifyThreadreloadAppInfos();
-    }
+    // The view follows the system by itself; this change is known already.
+    if (outcome.kind == AptOutcome::Kind::Done)
+        m_model->systemWatch()->poke();
 }
 
 void AppManagerWidget::showOutcome(const QString &text, bool failed)
@@ -521,43 +895,31 @@ void AppManagerWidget::showOutcome(const QString &text, bool failed)
     m_outcomeLabel->setVisible(!text.isEmpty());
 }
 
-void AppManagerWidget::updateActionButtons()
+void AppManagerWidget::updateUninstallButton()
 {
-    const bool busy = m_aptStage != AptStage::Idle;
-    const bool installing = busy && m_aptTask.isInstall();
-    const bool removing = busy && !m_aptTask.isInstall();
-    m_uninstallButton->setText(removing && m_aptStage == AptStage::Running    ? tr("Removing…")
-                               : removing && m_aptStage == AptStage::Planning ? tr("Checking…")
-                                                                              : QStringLiteral("卸载"));
-    m_uninstallButton->setEnabled(!busy);
-
-    // Shown for an application that is not installed, and while an install is under way.
-    const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
-    m_installButton->setVisible(installing || (!m_showingAppInfo.isInstalled && !m_showingAppInfo.pkgName.isEmpty()));
-    m_installButton->setText(installing && m_aptStage == AptStage::Running    ? tr("Installing…")
-                             : installing && m_aptStage == AptStage::Planning ? tr("Checking…")
-                                                                              : tr("Install"));
-    m_installButton->setEnabled(!busy && !candidate.version.isEmpty());
-    if (candidate.version.isEmpty())
-        m_installButton->setToolTip(tr("No repository offers this package."));
-    else if (candidate.suite.isEmpty())
-        m_installButton->setToolTip(tr("Installs version %1.").arg(DisplayText::line(candidate.version)));
-    else
-        m_installButton->setToolTip(tr("Installs version %1 from %2.")
-                                        .arg(DisplayText::line(candidate.version), DisplayText::line(candidate.suite)));
-
-    if (!m_aptSource)
-        return;
-    if (m_aptStage == AptStage::Planning)
-        m_aptSource->showTaskState(tr("Checking what this changes…"), true);
-    else if (m_aptStage == AptStage::Running)
-        m_aptSource->showTaskState(tr("Installing…"), true);
-    else
-        m_aptSource->showTaskState(QString(), busy);
+    // The removal's stages show on its own button only.
+    const bool removing = !m_aptTask.isInstall();
+    switch (m_aptStage) {
+    case AptStage::Idle:
+    case AptStage::Confirming:
+        m_uninstallButton->setText(tr("Uninstall"));
+        break;
+    case AptStage::Planning:
+        m_uninstallButton->setText(removing ? tr("Checking…") : tr("Uninstall"));
+        break;
+    case AptStage::Running:
+        m_uninstallButton->setText(removing ? tr("Removing…") : tr("Uninstall"));
+        break;
+    }
+    updateActions();
 }
 
 void AppManagerWidget::viewInStore()
 {
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
+        return;
+    }
     m_model->openStoreAppDetailPage(m_showingAppInfo.pkgName);
 }
 
@@ -574,28 +936,6 @@ void AppManagerWidget::fetchPkgOnline()
 
 void AppManagerWidget::buildPkgOffline()
 {
-    Q_EMIT m_model->notifyThreadBuildPkg(m_showingAppInfo);
-
-    auto *dialog = new DDialog(this);
-    dialog->setObjectName(QStringLiteral("buildDialog"));
-    dialog->setCloseButtonVisible(false);
-    dialog->setTitle(QStringLiteral("%1安装包构建中...").arg(m_showingAppInfo.pkgName));
-    const QString buildDirPath = m_model->getPkgBuildDirPath();
-    dialog->addContent(new QLabel(QStringLiteral("生成目录: %1").arg(buildDirPath), dialog));
-    auto *openDirButton = new QPushButton(QStringLiteral("打开目录"), dialog);
-    openDirButton->setObjectName(QStringLiteral("openBuildDirButton"));
-    connect(openDirButton, &QAbstractButton::clicked, dialog,
-            [buildDirPath] { QDesktopServices::openUrl(QUrl::fromLocalFile(buildDirPath)); });
-    dialog->addContent(openDirButton);
-    dialog->addButton(QStringLiteral("确定"), true, DDialog::ButtonNormal);
-    connect(m_model, &AppManagerModel::buildPkgTaskFinished, dialog, [this, dialog](bool successed) {
-        dialog->setEnabled(true);
-        const QString pattern = successed ? QStringLiteral("%1安装包构建成功") : QStringLiteral("%1安装包构建失败");
-        dialog->setTitle(pattern.arg(m_showingAppInfo.pkgName));
-    });
-    // Disabled, and without a close button, until the build has ended.
-    dialog->setEnabled(false);
-    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
+    auto *dialog = new PkgBuildDlg(m_model, m_showingAppInfo, this);
+    dialog->start();
 }

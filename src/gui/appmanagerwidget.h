@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class AppManagerModel;
+class ElidedLabel;
 class PkgDownloadDlg;
 class QAbstractButton;
 class QAction;
@@ -25,6 +26,7 @@ class QModelIndex;
 class QPushButton;
 class QStandardItemModel;
 class QTextEdit;
+class QTimer;
 
 // The whole content of the main window: tool row, application list and counter on the
 // left; header, pane switch, information or file-list pane and actions on the right.
@@ -48,8 +50,19 @@ public Q_SLOTS:
     void onSearchTaskFinished();
     void onCreateListViewModeFinished();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setLoading(bool loading);
+    void reload();
+    // Sends the field's text to the worker now.
+    void startSearch();
+    // Empties the field and shows the category that was shown before the search.
+    void clearSearch();
+    QString rowToolTip(const AM::AppInfo &info);
+    void startAppOfRow(const QModelIndex &index);
+    void showRowMenu(const QPoint &pos);
     void showAllApps();
     void showInstalledApps();
     void showGuiApps();
@@ -57,6 +70,26 @@ private:
     void onCategoryTriggered(QAction *action);
     void onLoadAppInfosFinished();
     void showHeader(const AM::AppInfo &info);
+
+    // What the user looks at, kept across a reload.
+    enum class Pane { Info, Files };
+    struct ViewState
+    {
+        QAction *category = nullptr;
+        QString searchText;
+        QString selected; // package name
+        Pane pane = Pane::Info;
+    };
+    ViewState currentView() const;
+    void restoreView(const ViewState &view);
+    // Reloads everything and then shows the same view; busy: with the spinner in its place.
+    void reloadKeepingView(bool busy);
+    void onCurrentRowChanged(const QModelIndex &current);
+    void showRow(int row, Pane pane);
+    // Nothing to show: an empty list.
+    void clearPane();
+    // The actions as the shown application allows.
+    void updateActions();
 
     // Application actions.
     void onListViewClicked(const QModelIndex &index);
@@ -73,9 +106,10 @@ private:
     void onAptTaskPlanned(const AptTask &task, const AptPlan &plan);
     void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
     void showOutcome(const QString &text, bool failed);
-    // The install and uninstall buttons (and the download dialog that asked for the task) as
-    // the shown application and a running task allow.
-    void updateActionButtons();
+    // The uninstall button as the shown application and a running task allow.
+    void updateUninstallButton();
+    // The install button, and the download dialog that asked for the task, likewise.
+    void updateInstallButton();
     void viewInStore();
     void fetchPkgOnline();
     void buildPkgOffline();
@@ -87,6 +121,12 @@ private:
     Dtk::Widget::DSpinner *m_spinner = nullptr;
     QWidget *m_contentWidget = nullptr;
     QLineEdit *m_searchEdit = nullptr;
+    QTimer *m_searchTimer = nullptr;
+    QAction *m_categoryBeforeSearch = nullptr;
+    // Searches sent, finished, and the last of them whose result is not wanted any more.
+    int m_searchesSent = 0;
+    int m_searchesDone = 0;
+    int m_searchesDropped = 0;
     QMenu *m_categoryMenu = nullptr;
     QAction *m_showAllAction = nullptr;
     QAction *m_showInstalledAction = nullptr;
@@ -96,7 +136,7 @@ private:
     Dtk::Widget::DListView *m_listView = nullptr;
     QLabel *m_countLabel = nullptr;
     QLabel *m_iconLabel = nullptr;
-    QLabel *m_nameLabel = nullptr;
+    ElidedLabel *m_nameLabel = nullptr;
     Dtk::Widget::DButtonBoxButton *m_infoButton = nullptr;
     Dtk::Widget::DButtonBoxButton *m_fileButton = nullptr;
     Dtk::Widget::DButtonBox *m_paneSwitchBox = nullptr;
@@ -104,6 +144,17 @@ private:
     QTextEdit *m_fileListEdit = nullptr;
     QPushButton *m_installButton = nullptr;
     QPushButton *m_uninstallButton = nullptr;
+    QList<QPushButton *> m_actionButtons; // open, uninstall, store, online and offline fetch
+    bool m_loaded = false;                // the first load has ended
+    bool m_reloading = false;
+    bool m_reloadAgain = false; // the system changed again while a reload ran
+    bool m_restorePending = false;
+    ViewState m_restore;       // shown again when the reload ends
+    QString m_searchText;      // of the last search
+    QString m_selectAfterList; // made current when the next list arrives
+    Pane m_nextPane = Pane::Info;
+    Pane m_pane = Pane::Info;
+    bool m_settingCurrent = false;
     QLabel *m_outcomeLabel = nullptr;
     // The one APT task on its way (planned or running); only one at a time, as dpkg allows.
     enum class AptStage { Idle, Planning, Confirming, Running };

@@ -26,7 +26,7 @@ MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
 
     titlebar()->setIcon(QIcon::fromTheme(QStringLiteral("chromium-app-list")));
-    titlebar()->setTitle(QStringLiteral("应用管理器"));
+    titlebar()->setTitle(tr("App Manager"));
     titlebar()->setFixedHeight(40);
     titlebar()->setBackgroundTransparent(true);
 

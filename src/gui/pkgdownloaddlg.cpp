@@ -3,17 +3,21 @@
 
 #include "appmanagermodel.h"
 #include "debianversion.h"
+#include "displaytext.h"
 #include "installchoice.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTextEdit>
@@ -28,6 +32,7 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     : DFrame(parent)
     , m_model(model)
     , m_appInfo(model->getShowingAppInfo())
+    , m_downloadDirPath(model->getDownloadDirPath())
 {
     // Newest first, as a user looks for a version; the entries follow this order.
     m_appInfo.pkgInfoList = DebianVersion::newestFirst(m_appInfo.pkgInfoList);
@@ -50,7 +55,9 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     m_titlebar = new DTitlebar(this);
     m_titlebar->setObjectName(QStringLiteral("titlebar"));
     m_titlebar->setIcon(QIcon::fromTheme(QStringLiteral("chromium-app-list")));
-    m_titlebar->setTitle(QStringLiteral("应用管理器"));
+    const QString title = DisplayText::line(tr("Download %1").arg(m_appInfo.pkgName));
+    m_titlebar->setTitle(title);
+    setWindowTitle(title);
     m_titlebar->setFixedHeight(40);
     m_titlebar->setBackgroundTransparent(true);
     mainLayout->addWidget(m_titlebar, 0, Qt::AlignTop);
@@ -79,6 +86,9 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     m_installButton = new QPushButton(this);
     m_installButton->setObjectName(QStringLiteral("installVersionButton"));
     versionLayout->addWidget(m_installButton);
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    versionLayout->addWidget(m_cancelButton);
     versionLayout->addStretch(1);
     versionLayout->addSpacing(10);
     mainLayout->addLayout(versionLayout);
@@ -86,9 +96,10 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     auto *dirLayout = new QHBoxLayout;
     dirLayout->addSpacing(10);
     dirLayout->addWidget(new QLabel(QStringLiteral("保存位置："), this));
-    auto *dirEdit = new QLineEdit(m_model->getDownloadDirPath(), this);
+    auto *dirEdit = new QLineEdit(m_downloadDirPath, this);
     dirEdit->setObjectName(QStringLiteral("dirEdit"));
     dirEdit->setReadOnly(true);
+    dirEdit->setPlaceholderText(tr("No usable home folder"));
     dirLayout->addWidget(dirEdit);
     m_openDirButton = new QPushButton(QStringLiteral("打开目录"), this);
     m_openDirButton->setObjectName(QStringLiteral("openDirButton"));
@@ -98,15 +109,24 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
 
     auto *progressLayout = new QHBoxLayout;
     progressLayout->addSpacing(10);
-    progressLayout->addWidget(new QLabel(QStringLiteral("已下载/总大小："), this));
-    m_progressLabel = new QLabel(QStringLiteral("500KB/900KB"), this);
+    auto *progressCaption = new QLabel(QStringLiteral("已下载/总大小："), this);
+    progressCaption->setObjectName(QStringLiteral("progressCaption"));
+    progressLayout->addWidget(progressCaption);
+    m_progressLabel = new QLabel(this);
     m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    m_progressLabel->setTextFormat(Qt::PlainText);
     progressLayout->addWidget(m_progressLabel);
     progressLayout->addSpacing(10);
     m_resultLabel = new QLabel(this);
     m_resultLabel->setObjectName(QStringLiteral("resultLabel"));
+    m_resultLabel->setTextFormat(Qt::PlainText);
     progressLayout->addWidget(m_resultLabel);
-    progressLayout->addStretch(1);
+    // A server's or the system's words: plain text, bounded, the whole of it in the tooltip.
+    m_reasonLabel = new QLabel(this);
+    m_reasonLabel->setObjectName(QStringLiteral("reasonLabel"));
+    m_reasonLabel->setTextFormat(Qt::PlainText);
+    m_reasonLabel->setMinimumWidth(1);
+    progressLayout->addWidget(m_reasonLabel, 1);
     progressLayout->addSpacing(10);
     mainLayout->addLayout(progressLayout);
 
@@ -115,7 +135,7 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     m_progressBar = new DProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_progressBar->setMaximum(100);
-    m_progressBar->setValue(50);
+    m_progressBar->setValue(0);
     m_progressBar->setTextVisible(true);
     barLayout->addWidget(m_progressBar);
     barLayout->addSpacing(10);
@@ -126,7 +146,7 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     m_infoEdit = new QTextEdit(this);
     m_infoEdit->setObjectName(QStringLiteral("infoEdit"));
     m_infoEdit->setReadOnly(true);
-    m_infoEdit->setText(QStringLiteral("info info"));
+    m_infoEdit->setAcceptRichText(false);
     infoLayout->addWidget(m_infoEdit, 1);
     infoLayout->addSpacing(10);
     mainLayout->addLayout(infoLayout);
@@ -135,8 +155,23 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     updateInstalledMarks();
     initConnection();
 
-    if (!m_versionActions.isEmpty())
+    if (!m_versionActions.isEmpty()) {
         Q_EMIT m_versionMenu->triggered(m_versionActions.first());
+    } else {
+        // Nothing to choose and nothing to download: say so instead of showing figures.
+        m_versionButton->setText(tr("None"));
+        m_downloadButton->hide();
+        m_cancelButton->hide();
+        m_progressBar->hide();
+        progressCaption->hide();
+        m_infoEdit->setPlainText(DisplayText::bounded(
+            tr("No repository offers a version of %1, so there is nothing to download.").arg(m_appInfo.pkgName)));
+    }
+    // In the job's words (the same catalogue entry): the job refuses such a download too.
+    if (m_downloadDirPath.isEmpty())
+        m_reasonLabel->setText(
+            QCoreApplication::translate("FileDownload", "There is no usable home folder to download into"));
+    updateWidgetsEnabled();
 }
 
 PkgDownloadDlg::~PkgDownloadDlg() = default;
@@ -146,35 +181,93 @@ void PkgDownloadDlg::initConnection()
     connect(m_versionMenu, &QMenu::triggered, this, &PkgDownloadDlg::onVerSelectMenuTrigered);
     connect(m_downloadButton, &QPushButton::clicked, this, [this] {
         m_resultLabel->clear();
+        m_reasonLabel->clear();
+        m_reasonLabel->setToolTip(QString());
         m_digestMismatched = false;
-        Q_EMIT m_model->notifyThreadDownloadFile(m_selectedPkgInfo.downloadUrl, m_selectedPkgInfo.sha256);
+        m_cancelRequested = false;
+        m_downloadingUrl = m_selectedPkgInfo.downloadUrl;
+        Q_EMIT m_model->notifyThreadDownloadFile(m_selectedPkgInfo.downloadUrl, m_selectedPkgInfo.sha256,
+                                                 m_selectedPkgInfo.pkgSize);
         m_isDownloading = true;
         updateWidgetsEnabled();
     });
     connect(m_installButton, &QPushButton::clicked, this,
             [this] { Q_EMIT installVersionRequested(m_selectedPkgInfo); });
+    connect(m_cancelButton, &QPushButton::clicked, this, &PkgDownloadDlg::cancelDownload);
     // After an install, an upgrade or a change made elsewhere the installed version moves.
     connect(m_model, &AppManagerModel::loadAppInfosFinished, this, &PkgDownloadDlg::onAppInfosReloaded);
-    connect(m_openDirButton, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->getDownloadDirPath())); });
+    connect(m_openDirButton, &QPushButton::clicked, this, [this] {
+        if (!m_downloadDirPath.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(m_downloadDirPath));
+    });
     connect(m_model, &AppManagerModel::fileDownloadProgressChanged, this,
             &PkgDownloadDlg::onFileDownloadProgressChanged);
     connect(m_model, &AppManagerModel::fileDigestMismatched, this, [this](const QString &url) {
         if (url == m_selectedPkgInfo.downloadUrl)
             m_digestMismatched = true;
     });
-    connect(m_model, &AppManagerModel::fileDownloadFinished, this, [this](const QString &url, bool succeeded) {
-        qInfo() << Q_FUNC_INFO << url << "downloaded" << succeeded;
-        // Any completion ends the waiting; only our own URL's outcome is shown.
-        if (url == m_selectedPkgInfo.downloadUrl) {
-            if (succeeded)
-                m_resultLabel->setText(QStringLiteral("下载完成"));
-            else
-                m_resultLabel->setText(m_digestMismatched ? QStringLiteral("校验失败") : QStringLiteral("下载失败"));
+    connect(m_model, &AppManagerModel::fileDownloadFailed, this, [this](const QString &url, const QString &reason) {
+        if (m_isDownloading && url == m_downloadingUrl && !m_cancelRequested) {
+            m_reasonLabel->setText(DisplayText::line(reason));
+            m_reasonLabel->setToolTip(DisplayText::bounded(reason, 1024));
         }
-        m_isDownloading = false;
-        updateWidgetsEnabled();
     });
+    connect(m_model, &AppManagerModel::fileDownloadFinished, this, &PkgDownloadDlg::onFileDownloadFinished);
+}
+
+void PkgDownloadDlg::onFileDownloadFinished(const QString &url, bool succeeded)
+{
+    qInfo() << Q_FUNC_INFO << url << "downloaded" << succeeded;
+    // Only the completion of what this dialog asked for ends its waiting: another one (of a
+    // dialog closed before) says nothing about ours.
+    if (!m_isDownloading || url != m_downloadingUrl)
+        return;
+    if (succeeded)
+        m_resultLabel->setText(QStringLiteral("下载完成"));
+    else if (m_cancelRequested)
+        m_resultLabel->setText(QCoreApplication::translate("FileDownload", "Cancelled"));
+    else
+        m_resultLabel->setText(m_digestMismatched ? QStringLiteral("校验失败") : QStringLiteral("下载失败"));
+    m_isDownloading = false;
+    m_cancelRequested = false;
+    updateWidgetsEnabled();
+}
+
+void PkgDownloadDlg::cancelDownload()
+{
+    if (!m_isDownloading || m_cancelRequested)
+        return;
+    m_cancelRequested = true;
+    Q_EMIT m_model->notifyThreadCancelDownload(m_downloadingUrl);
+    updateWidgetsEnabled();
+}
+
+void PkgDownloadDlg::askToStopAndClose()
+{
+    if (auto *open = findChild<QMessageBox *>(QStringLiteral("stopQuestion"))) {
+        open->raise();
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Question, windowTitle(),
+                                tr("The package is still being downloaded. Stop the download and close?"),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("stopQuestion"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *stop = box->addButton(tr("Stop and close"), QMessageBox::AcceptRole);
+    stop->setObjectName(QStringLiteral("stopButton"));
+    QPushButton *keep = box->addButton(tr("Keep downloading"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepButton"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    connect(box, &QMessageBox::buttonClicked, this, [this, stop](QAbstractButton *button) {
+        if (button != stop)
+            return;
+        cancelDownload();
+        m_closeAgreed = true;
+        close();
+    });
+    box->open();
 }
 
 void PkgDownloadDlg::onVerSelectMenuTrigered(QAction *action)
@@ -195,7 +288,9 @@ void PkgDownloadDlg::onVerSelectMenuTrigered(QAction *action)
     m_progressBar->setMaximum(100);
     m_progressBar->setValue(0);
     m_resultLabel->clear();
-    m_infoEdit->setText(m_model->formatPkgInfo(m_selectedPkgInfo));
+    m_reasonLabel->clear();
+    m_infoEdit->setPlainText(
+        DisplayText::bounded(m_model->formatPkgInfo(DisplayText::fields(m_selectedPkgInfo)), DisplayText::textLimit));
     updateInstalledMarks();
 }
 
@@ -209,6 +304,7 @@ void PkgDownloadDlg::updateInstalledMarks()
         if (m_appInfo.isInstalled && m_appInfo.installedPkgInfo.version == pkg.version
             && m_appInfo.installedPkgInfo.arch == pkg.arch)
             text += QStringLiteral("（已安装）");
+        text = DisplayText::line(text);
         m_versionActions.at(i)->setText(text);
         if (m_versionActions.at(i)->isChecked())
             m_versionButton->setText(text);
@@ -272,9 +368,11 @@ void PkgDownloadDlg::onFileDownloadProgressChanged(QString url, qlonglong bytesR
 
 void PkgDownloadDlg::updateWidgetsEnabled()
 {
-    m_titlebar->setEnabled(!m_isDownloading);
-    m_versionButton->setEnabled(!m_isDownloading);
-    m_downloadButton->setEnabled(!m_isDownloading);
+    // The title bar stays usable: its close button asks before a running download stops.
+    const bool canChoose = !m_isDownloading && !m_versionActions.isEmpty();
+    m_versionButton->setEnabled(canChoose);
+    m_downloadButton->setEnabled(canChoose && !m_downloadDirPath.isEmpty());
+    m_cancelButton->setEnabled(m_isDownloading && !m_cancelRequested);
     updateInstalledMarks();
 }
 
@@ -286,7 +384,21 @@ void PkgDownloadDlg::resizeEvent(QResizeEvent *event)
 
 void PkgDownloadDlg::closeEvent(QCloseEvent *event)
 {
+    if (m_isDownloading && !m_closeAgreed) {
+        event->ignore();
+        askToStopAndClose();
+        return;
+    }
     DFrame::closeEvent(event);
     hide();
     deleteLater();
+}
+
+void PkgDownloadDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close(); // asks first while a download runs
+        return;
+    }
+    DFrame::keyPressEvent(event);
 }

@@ -39,11 +39,16 @@ public Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // While a download runs, closing asks whether to stop it: no transfer goes on unseen.
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void initConnection();
     void updateWidgetsEnabled();
+    void onFileDownloadFinished(const QString &url, bool succeeded);
+    void cancelDownload();
+    void askToStopAndClose();
     // The version entries' texts and the install button, from m_appInfo's installed version.
     void updateInstalledMarks();
     void onAppInfosReloaded();
@@ -58,12 +63,18 @@ private:
     QPushButton *m_versionButton = nullptr;
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_installButton = nullptr; // installs, upgrades or downgrades to the chosen version
+    QPushButton *m_cancelButton = nullptr;
     bool m_isDownloading = false;
-    bool m_taskRunning = false;
+    bool m_taskRunning = false; // a change to the system asked for here is under way
+    bool m_cancelRequested = false;
+    bool m_closeAgreed = false; // the user chose to stop the download and close
+    QString m_downloadingUrl;   // the address asked for, while m_isDownloading
+    QString m_downloadDirPath;  // empty without a usable home folder
     QPushButton *m_openDirButton = nullptr;
     QLabel *m_progressLabel = nullptr;
     Dtk::Widget::DProgressBar *m_progressBar = nullptr;
     QTextEdit *m_infoEdit = nullptr;
     QLabel *m_resultLabel = nullptr; // outcome of the last download of the chosen version
+    QLabel *m_reasonLabel = nullptr; // why it failed, or why nothing can be downloaded
     bool m_digestMismatched = false;
 };

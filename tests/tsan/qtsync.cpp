@@ -6,10 +6,13 @@
 // can see; every value handed over that way would be reported as a race. Our code reaches
 // these through exported functions; the test program defines them, so its calls come here,
 // go on to Qt's own and tell ThreadSanitizer what happened. An event posted to an object
-// releases that object; its delivery, on the object's thread, acquires it.
+// releases that object; its delivery, on the object's thread, acquires it. A thread's end,
+// the objects it deleted as it finished included, comes before the wait() that sees it.
 #include <QCoreApplication>
 #include <QMutex>
 #include <QSemaphore>
+#include <QThread>
+#include <QThreadStorage>
 
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
@@ -33,7 +36,51 @@ bool onEventDelivery(void **data)
 [[maybe_unused]] const bool deliveryHooked =
     QInternal::registerCallback(QInternal::EventNotifyCallback, onEventDelivery);
 
+// Destroyed with the thread's local data: after the objects posted for deletion when the
+// thread finished, before Qt lets wait() return.
+class ThreadEnd
+{
+public:
+    explicit ThreadEnd(QThread *thread)
+        : m_thread(thread)
+    {
+    }
+    ~ThreadEnd() { __tsan_release(m_thread); }
+    ThreadEnd(const ThreadEnd &) = delete;
+    ThreadEnd &operator=(const ThreadEnd &) = delete;
+
+private:
+    QThread *m_thread;
+};
+
 } // namespace
+
+void QThread::start(Priority priority)
+{
+    static const auto real = qtFunction<void (*)(QThread *, Priority)>("_ZN7QThread5startENS_8PriorityE");
+    static QThreadStorage<ThreadEnd *> ends;
+    connect(
+        this, &QThread::started, this, [this] { ends.setLocalData(new ThreadEnd(this)); }, Qt::DirectConnection);
+    real(this, priority);
+}
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto real = qtFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = real(this, deadline);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
+
+bool QThread::wait(unsigned long time)
+{
+    static const auto real = qtFunction<bool (*)(QThread *, unsigned long)>("_ZN7QThread4waitEm");
+    const bool ended = real(this, time);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
 
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
                                    void *ret)

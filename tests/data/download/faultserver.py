@@ -3,16 +3,24 @@
 # A misbehaving HTTP server for the download tests, on 127.0.0.1 and a free port.
 # Usage: faultserver.py LOGFILE [CERTFILE KEYFILE]
 # Prints "PORT <n>" once it listens; logs "METHOD PATH RANGE" for each request it reads.
-#   /nolength/...   200 without Content-Length; the body ends when the connection closes
-#   /silent/...     reads the request and never answers
-#   /cut/...        announces 1000 bytes, sends 400 and closes the connection
-#   /slowhead/...   answers HEAD after 0.5 s, GET at once
-#   anything else   200 with the body and its Content-Length
+#   /nolength/...      200 without Content-Length; the body ends when the connection closes
+#   /silent/...        reads the request and never answers
+#   /cut/...           announces 1000 bytes, sends 400 and closes the connection
+#   /slowhead/...      answers HEAD after 0.5 s, GET at once
+#   /redirect/...?to=U 302 to U (any text, sent as it is)
+#   /getredirect/...?to=U  HEAD as for any path, GET 302 to U
+#   /loop/...          302 to itself
+#   /chain/N/...       302 to /chain/N-1/..., the body at /chain/0/...
+#   /endless/...       200 without Content-Length and a body that never ends
+#   /long/...          200 with twice the body and its Content-Length
+#   /trickle/...       200 with the body's Content-Length, one byte every 0.1 s
+#   anything else      200 with the body and its Content-Length
 import http.server
 import socket
 import ssl
 import sys
 import time
+import urllib.parse
 
 BODY = bytes(range(256)) * 4  # 1024 bytes, the same for every path
 
@@ -27,14 +35,33 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(sys.argv[1], "a") as log:
             log.write("%s %s %s\n" % (self.command, self.path, self.headers.get("Range", "-")))
 
+    def redirect(self, location):
+        self.send_response(302)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def body(self, head, data, length=True):
+        self.send_response(200)
+        if length:
+            self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if not head:
+            self.wfile.write(data)
+
     def answer(self, head):
         self.record()
-        if self.path.startswith("/silent/"):
+        url = urllib.parse.urlsplit(self.path)
+        path = url.path
+        target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
+        parts = path.split("/")
+        if path.startswith("/silent/"):
             time.sleep(3600)
-            return
-        if self.path.startswith("/slowhead/") and head:
-            time.sleep(0.5)
-        if self.path.startswith("/cut/"):
+        elif path.startswith("/slowhead/"):
+            if head:
+                time.sleep(0.5)
+            self.body(head, BODY)
+        elif path.startswith("/cut/"):
             self.send_response(200)
             self.send_header("Content-Length", "1000")
             self.end_headers()
@@ -42,13 +69,36 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(BODY[:400])
                 self.wfile.flush()
                 self.connection.shutdown(socket.SHUT_RDWR)
-            return
-        self.send_response(200)
-        if not self.path.startswith("/nolength/"):
+        elif path.startswith("/redirect/") or (path.startswith("/getredirect/") and not head):
+            self.redirect(target)
+        elif path.startswith("/loop/"):
+            self.redirect(self.path)
+        elif path.startswith("/chain/") and parts[2] != "0":
+            parts[2] = str(int(parts[2]) - 1)
+            self.redirect("/".join(parts))
+        elif path.startswith("/endless/"):
+            self.send_response(200)
+            self.end_headers()
+            try:
+                while not head:
+                    self.wfile.write(BODY * 64)
+            except OSError:
+                pass
+        elif path.startswith("/long/"):
+            self.body(head, BODY * 2)
+        elif path.startswith("/trickle/"):
+            self.send_response(200)
             self.send_header("Content-Length", str(len(BODY)))
-        self.end_headers()
-        if not head:
-            self.wfile.write(BODY)
+            self.end_headers()
+            try:
+                for i in range(0 if head else len(BODY)):
+                    self.wfile.write(BODY[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            except OSError:
+                pass
+        else:
+            self.body(head, BODY, not path.startswith("/nolength/"))
 
     def do_HEAD(self):
         self.answer(True)

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appcatalogue.h"
+
+#include <QStandardItemModel>
+#include <QThread>
+
+AppCatalogue::AppCatalogue()
+    : m_showingThread(QThread::currentThread())
+{
+}
+
+AppCatalogue::~AppCatalogue()
+{
+    // The GUI thread may have taken the model last, under the lock.
+    std::unique_ptr<QStandardItemModel> untaken;
+    const Hold hold(m_mutex);
+    untaken.swap(m_untakenModel);
+}
+
+AppCatalogue::AppInfoMap AppCatalogue::appInfosMap() const
+{
+    const Hold hold(m_mutex);
+    return m_appInfosMap;
+}
+
+QList<AM::AppInfo> AppCatalogue::appInfoList() const
+{
+    AppInfoMap map;
+    {
+        const Hold hold(m_mutex);
+        if (!m_appInfoList.isEmpty())
+            return m_appInfoList;
+        map = m_appInfosMap;
+    }
+    return map.values();
+}
+
+QList<AM::AppInfo> AppCatalogue::searchedAppInfoList() const
+{
+    const Hold hold(m_mutex);
+    return m_searchedAppInfoList;
+}
+
+QList<AM::AppInfo> AppCatalogue::showingAppInfoList() const
+{
+    const Hold hold(m_mutex);
+    return m_showingAppInfoList;
+}
+
+QStandardItemModel *AppCatalogue::takeListViewModel()
+{
+    const Hold hold(m_mutex);
+    (void)m_untakenModel.release();
+    return m_listViewModel;
+}
+
+void AppCatalogue::clear()
+{
+    // Emptied under the lock, freed outside it: freeing tens of thousands of records
+    // would keep the GUI thread waiting far longer than one record.
+    AppInfoMap previous;
+    QList<AM::AppInfo> previousList;
+    const Hold hold(m_mutex);
+    previous.swap(m_appInfosMap);
+    previousList.swap(m_appInfoList);
+}
+
+void AppCatalogue::finishReload()
+{
+    QList<AM::AppInfo> list = m_appInfosMap.values();
+    const Hold hold(m_mutex);
+    m_appInfoList.swap(list);
+}
+
+void AppCatalogue::clearSearchResult()
+{
+    QList<AM::AppInfo> previous;
+    const Hold hold(m_mutex);
+    m_searchedAppInfoList.swap(previous);
+}
+
+void AppCatalogue::setSearchResultToAll()
+{
+    QList<AM::AppInfo> all = m_appInfosMap.values();
+    const Hold hold(m_mutex);
+    m_searchedAppInfoList.swap(all);
+}
+
+void AppCatalogue::setSearchResult(QList<AM::AppInfo> result)
+{
+    const Hold hold(m_mutex);
+    m_searchedAppInfoList.swap(result);
+}
+
+void AppCatalogue::storeListView(QStandardItemModel *model, QList<AM::AppInfo> list)
+{
+    std::unique_ptr<QStandardItemModel> stored(model);
+    if (stored)
+        stored->moveToThread(m_showingThread);
+    // The replaced model and list are freed after the lock is let go.
+    Hold hold(m_mutex);
+    m_listViewModel = stored.get();
+    m_untakenModel.swap(stored);
+    m_showingAppInfoList.swap(list);
+    hold.unlock();
+}

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "descriptiontranslations.h"
+
+#include "controlparagraphreader.h"
+#include "textlines.h"
+
+#include <QBuffer>
+#include <QUrl>
+
+class DescriptionTranslations::Handler : public ControlParagraphReader::Handler
+{
+public:
+    explicit Handler(QHash<QByteArray, QString> &texts)
+        : m_texts(texts)
+    {
+    }
+
+    void field(const char *name, int nameLength, const char *value, qint64 length, const char *, qint64) override
+    {
+        m_inText = false;
+        if (ControlParagraphReader::nameIs(name, nameLength, "Package")) {
+            m_name = QByteArray(value, int(length));
+        } else if (ControlParagraphReader::nameIs(name, nameLength, "Description-md5")) {
+            m_md5 = QByteArray(value, int(length));
+        } else if (nameLength > 12 && ControlParagraphReader::equalsIgnoringCase(name, "Description-", 12)) {
+            m_text.clear();
+            m_text.append(value, int(length));
+            m_text.append('\n');
+            m_haveText = m_inText = true;
+        }
+    }
+
+    void continuation(const char *line, qint64 length) override
+    {
+        if (m_inText)
+            m_text.append(line, int(length));
+    }
+
+    void paragraphEnd(bool broken) override
+    {
+        if (!broken && m_haveText && !m_name.isEmpty() && !m_md5.isEmpty()) {
+            ++m_count;
+            // Of two entries for one description the first stays, as APT keeps it.
+            QByteArray key = m_name + ' ' + m_md5;
+            if (!m_texts.contains(key))
+                m_texts.insert(key, TextLines::decode(m_text.constData(), m_text.size()));
+        }
+        m_name.clear();
+        m_md5.clear();
+        m_haveText = m_inText = false;
+    }
+
+    int count() const { return m_count; }
+
+private:
+    QHash<QByteArray, QString> &m_texts;
+    QByteArray m_name;
+    QByteArray m_md5;
+    QByteArray m_text;
+    bool m_haveText = false;
+    bool m_inText = false;
+    int m_count = 0;
+};
+
+QStringList DescriptionTranslations::languagesFor(const QString &localeName)
+{
+    QStringList languages;
+    const QString language = localeName.section(QLatin1Char('_'), 0, 0);
+    for (const QString &candidate : {localeName, language, QStringLiteral("en")}) {
+        // The C and POSIX locales name no language.
+        if (candidate.isEmpty() || candidate == QLatin1String("C") || candidate == QLatin1String("POSIX")
+            || languages.contains(candidate))
+            continue;
+        languages.append(candidate);
+    }
+    return languages;
+}
+
+QString DescriptionTranslations::languageOfFile(const QString &fileName)
+{
+    static const QString marker = QStringLiteral("_i18n_Translation-");
+    const int at = fileName.lastIndexOf(marker);
+    if (at < 0)
+        return QString();
+    // APT writes the "_" of zh_CN as %5f in the file name.
+    return QUrl::fromPercentEncoding(fileName.mid(at + marker.size()).toUtf8());
+}
+
+DescriptionTranslations::DescriptionTranslations(const QStringList &languages)
+    : m_languages(languages)
+    , m_texts(languages.size())
+{
+}
+
+int DescriptionTranslations::read(QIODevice &device, const QString &language, int *longLines)
+{
+    const int index = indexOf(language);
+    if (index < 0)
+        return 0;
+    Handler handler(m_texts[index]);
+    ControlParagraphReader reader(handler);
+    reader.read(device);
+    if (longLines)
+        *longLines = reader.longLines();
+    return handler.count();
+}
+
+int DescriptionTranslations::read(const QByteArray &data, const QString &language, int *longLines)
+{
+    QByteArray bytes = data;
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    return read(device, language, longLines);
+}
+
+QString DescriptionTranslations::find(const QString &pkgName, const QByteArray &descriptionMd5) const
+{
+    if (isEmpty())
+        return QString();
+    const QByteArray key = pkgName.toUtf8() + ' ' + descriptionMd5;
+    for (const QHash<QByteArray, QString> &texts : m_texts) {
+        const auto it = texts.constFind(key);
+        if (it != texts.constEnd())
+            return it.value();
+    }
+    return QString();
+}
+
+bool DescriptionTranslations::isEmpty() const
+{
+    for (const QHash<QByteArray, QString> &texts : m_texts) {
+        if (!texts.isEmpty())
+            return false;
+    }
+    return true;
+}

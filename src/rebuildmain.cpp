@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zelk-app-manager-rebuild <name>[:<arch>] <folder>: the package builder with administrator
+// rights, started by the program through pkexec.
+#include "rebuildcommand.h"
+#include "systempaths.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTextStream>
+#include <QTranslator>
+
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    // With administrator rights the staging folder goes below the system's temporary
+    // folder, never below one that the user chose and could change under it.
+    if (::geteuid() == 0)
+        qunsetenv("TMPDIR");
+    QCoreApplication app(argc, argv);
+    QTranslator translator;
+    for (const QString &dir :
+         {QStringLiteral(AM_TRANSLATIONS_DIR), app.applicationDirPath() + QStringLiteral("/translations")}) {
+        if (translator.load(QLocale::system(), QStringLiteral("zelk-app-manager"), QStringLiteral("_"), dir)) {
+            app.installTranslator(&translator);
+            break;
+        }
+    }
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RebuildCommand::run(app.arguments().mid(1), SystemPaths::system(), out, err);
+}

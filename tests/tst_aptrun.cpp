@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The confirmed run and the simulation against a stand-in apt-get that prints recorded APT
+// output, asks APT's question and records its answer, behind stand-ins for pkexec.
+#include "aptrun.h"
+#include "processcommand.h"
+#include "systempaths.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(AM_TEST_DATA_DIR "/apt/%1.txt").arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A real run's output up to its question.
+QByteArray untilQuestion(const QByteArray &output)
+{
+    const int at = output.indexOf("Do you want to continue?");
+    return at < 0 ? output : output.left(at);
+}
+
+bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+AptPlan::Listing removing(const QStringList &names)
+{
+    AptPlan::Listing listing;
+    listing.removed = names;
+    return listing;
+}
+
+} // namespace
+
+class TestAptRun : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
+
+    QString standIns() const { return m_dir.filePath(QStringLiteral("bin")); }
+    QString record(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+
+    void reset()
+    {
+        for (const char *name : {"answer", "args", "lc_all", "run.txt", "sim.txt", "fail.txt", "sim.err"})
+            QFile::remove(record(name));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(standIns()));
+        // apt-get: "-s" prints sim.txt (sim.err to the error stream, exit 100); otherwise it
+        // prints run.txt and asks, records the answer, and on "Y" fails with fail.txt or removes.
+        QVERIFY(writeFile(standIns() + QStringLiteral("/apt-get"),
+                          "#!/bin/sh\n"
+                          "rec="
+                              + QFile::encodeName(m_dir.path())
+                              + "\n"
+                                "printf '%s|' \"$@\" > \"$rec/args\"\n"
+                                "printf '%s' \"$LC_ALL\" > \"$rec/lc_all\"\n"
+                                "if [ \"$1\" = -s ]; then\n"
+                                "  cat \"$rec/sim.txt\"\n"
+                                "  if [ -e \"$rec/sim.err\" ]; then cat \"$rec/sim.err\" >&2; exit 100; fi\n"
+                                "  exit 0\n"
+                                "fi\n"
+                                "cat \"$rec/run.txt\"\n"
+                                "printf 'Do you want to continue? [Y/n] '\n"
+                                "read answer\n"
+                                "printf '%s' \"$answer\" > \"$rec/answer\"\n"
+                                "if [ \"$answer\" != Y ]; then echo Abort.; exit 1; fi\n"
+                                "if [ -e \"$rec/fail.txt\" ]; then cat \"$rec/fail.txt\" >&2; exit 100; fi\n"
+                                "echo 'Removing zz-plugin (1.0) ...'\n",
+                          true));
+        QVERIFY(writeFile(standIns() + QStringLiteral("/authorised"), "#!/bin/sh\nexec \"$@\"\n", true));
+        QVERIFY(writeFile(
+            standIns() + QStringLiteral("/dismissed"),
+            "#!/bin/sh\necho 'Error executing command as another user: Request dismissed' >&2\nexit 126\n", true));
+        QVERIFY(writeFile(standIns() + QStringLiteral("/unauthorised"),
+                          "#!/bin/sh\necho 'Error executing command as another user: Not authorized' >&2\nexit 127\n",
+                          true));
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(standIns()) + ':' + m_path);
+    }
+
+    void cleanupTestCase() { qputenv("PATH", m_path); }
+
+    void execute_data()
+    {
+        QTest::addColumn<QString>("privileged");
+        QTest::addColumn<QByteArray>("listed");     // what APT lists at the time of the run
+        QTest::addColumn<QStringList>("confirmed"); // what the user confirmed to go
+        QTest::addColumn<QByteArray>("failure");    // apt-get's error after a "Y"
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("answer"); // empty: apt-get never asked
+        QTest::addColumn<QString>("message");   // a pattern
+
+        const QByteArray both = untilQuestion(fixture("real-remove-answered-no"));
+        QTest::newRow("as confirmed") << "authorised" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
+                                      << int(AptOutcome::Kind::Done) << QByteArray("Y") << QString();
+        QTest::newRow("a dependent installed meanwhile")
+            << "authorised" << both << QStringList{"zz-base"} << QByteArray() << int(AptOutcome::Kind::PlanChanged)
+            << QByteArray("n") << QString();
+        QTest::newRow("dpkg fails after the answer")
+            << "authorised" << both << QStringList{"zz-base", "zz-plugin"}
+            << QByteArray("E: Sub-process /usr/bin/dpkg returned an error code (1)\n") << int(AptOutcome::Kind::Failed)
+            << QByteArray("Y") << "^E: Sub-process /usr/bin/dpkg returned an error code";
+        QTest::newRow("prompt dismissed")
+            << "dismissed" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
+            << int(AptOutcome::Kind::AuthorizationRefused) << QByteArray() << "Request dismissed";
+        QTest::newRow("not authorised") << "unauthorised" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
+                                        << int(AptOutcome::Kind::AuthorizationRefused) << QByteArray()
+                                        << "Not authorized";
+        QTest::newRow("no privileged program")
+            << "no-such-pkexec" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
+            << int(AptOutcome::Kind::ProgramMissing) << QByteArray() << "no-such-pkexec";
+    }
+
+    void execute()
+    {
+        QFETCH(QString, privileged);
+        QFETCH(QByteArray, listed);
+        QFETCH(QStringList, confirmed);
+        QFETCH(QByteArray, failure);
+        QFETCH(int, kind);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        reset();
+        QVERIFY(writeFile(record("run.txt"), listed));
+        if (!failure.isEmpty())
+            QVERIFY(writeFile(record("fail.txt"), failure));
+        SystemPaths paths = SystemPaths::underRoot(m_dir.path());
+        paths.privilegedProgram = privileged;
+        paths.waitStepMs = 200;
+
+        const AptOutcome outcome =
+            AptRun::execute(paths, AptTask::remove(QStringLiteral("zz-base")), removing(confirmed));
+        QCOMPARE(int(outcome.kind), kind);
+        QCOMPARE(readFile(record("answer")), answer);
+        QVERIFY2(QRegularExpression(message).match(outcome.message).hasMatch(), qPrintable(outcome.message));
+        if (!answer.isEmpty()) {
+            QCOMPARE(readFile(record("args")), QByteArray("remove|zz-base|"));
+            QCOMPARE(readFile(record("lc_all")), QByteArray("C"));
+            QCOMPARE(outcome.listed.removed, QStringList({"zz-base", "zz-plugin"}));
+        }
+    }
+
+    // What is not a package never reaches the privileged program.
+    void refusedTask()
+    {
+        reset();
+        SystemPaths paths = SystemPaths::underRoot(m_dir.path());
+        paths.privilegedProgram = QStringLiteral("authorised");
+        const AptOutcome outcome =
+            AptRun::execute(paths, AptTask::remove(QStringLiteral("-oAPT::Get::Purge=1")), removing({"zz-base"}));
+        QCOMPARE(int(outcome.kind), int(AptOutcome::Kind::Failed));
+        QVERIFY(!QFileInfo::exists(record("args")));
+        QVERIFY(!AptRun::simulate(AptTask::remove(QStringLiteral("../x")), 200).isConfirmable());
+        QVERIFY(!QFileInfo::exists(record("args")));
+    }
+
+    // The simulation runs unprivileged in the C locale; APT's error goes into the plan.
+    void simulate_data()
+    {
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("plan") << fixture("remove-with-dependent") << QByteArray() << QStringList{"zz-base", "zz-plugin"}
+                              << QString();
+        QTest::newRow("refused") << QByteArray("Reading package lists...\n")
+                                 << QByteArray("E: Unable to locate package zz-base\n") << QStringList()
+                                 << "E: Unable to locate package zz-base";
+        QTest::newRow("failed without a word")
+            << QByteArray() << QByteArray(" ") << QStringList() << "apt-get ended with exit code 100";
+    }
+
+    void simulate()
+    {
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(QStringList, removed);
+        QFETCH(QString, error);
+        reset();
+        QVERIFY(writeFile(record("sim.txt"), out));
+        if (!err.isEmpty())
+            QVERIFY(writeFile(record("sim.err"), err));
+        const AptPlan plan = AptRun::simulate(AptTask::remove(QStringLiteral("zz-base")), 200);
+        QCOMPARE(plan.listing().removed, removed);
+        QCOMPARE(plan.error, error);
+        QCOMPARE(readFile(record("args")), QByteArray("-s|remove|zz-base|"));
+        QCOMPARE(readFile(record("lc_all")), QByteArray("C"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAptRun)
+#include "tst_aptrun.moc"

@@ -1,0 +1,476 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window driven by the keyboard and the mouse as people expect: search as you type,
+// ranked results, clearing back to the category before, shortcuts, rows that start their
+// application, the rows' menu and tooltip, every control on the Tab chain.
+#include "appmanagerjob.h"
+#include "appmanagermodel.h"
+#include "appmanagerwidget.h"
+#include "catalogue.h"
+#include "recordingstandin.h"
+
+#include <DApplication>
+#include <DListView>
+#include <DSpinner>
+
+DWIDGET_USE_NAMESPACE
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QToolTip>
+#include <QtTest>
+
+namespace {
+
+const QString fixtureRoot = QStringLiteral(AM_TEST_DATA_DIR "/view/search-root");
+
+// The rows of the fixture, in package-name order.
+const QStringList allRows{QStringLiteral("biosyntax-gedit"), QStringLiteral("计算器"),
+                          QStringLiteral("debugedit"),       QStringLiteral("dgedit"),
+                          QStringLiteral("Gedit"),           QStringLiteral("gedit-plugins"),
+                          QStringLiteral("Mousepad"),        QStringLiteral("python3-pytzdata"),
+                          QStringLiteral("tzdata"),          QStringLiteral("tzdata-legacy")};
+
+} // namespace
+
+class TestSearchAndKeys : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_launcher; // stands in for the program of Gedit's desktop entry
+    std::unique_ptr<AppManagerWidget> m_widget;
+
+    template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
+    DListView *list() const { return child<DListView>("listView"); }
+    QLineEdit *search() const { return child<QLineEdit>("searchEdit"); }
+    QString counter() const { return child<QLabel>("countLabel")->text(); }
+
+    QStringList rows() const
+    {
+        QStringList texts;
+        for (int row = 0; row < list()->model()->rowCount(); ++row)
+            texts << list()->model()->index(row, 0).data().toString();
+        return texts;
+    }
+
+    QString checkedCategory() const
+    {
+        for (QAction *action : child<QMenu>("categoryMenu")->actions()) {
+            if (action->isChecked())
+                return action->text();
+        }
+        return QString();
+    }
+
+    void pick(const QString &category) const
+    {
+        for (QAction *action : child<QMenu>("categoryMenu")->actions()) {
+            if (action->text() == category)
+                action->trigger();
+        }
+    }
+
+    void showCategory(const QString &category) const
+    {
+        pick(category);
+        QTRY_VERIFY(counter().startsWith(category + QStringLiteral("：")));
+    }
+
+    // Latin letters key by key; Chinese text as an input method commits it.
+    void type(const QString &text) const
+    {
+        search()->setFocus();
+        bool latin = true;
+        for (QChar c : text)
+            latin = latin && c.unicode() < 0x80;
+        if (latin) {
+            QTest::keyClicks(search(), text);
+            return;
+        }
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(search(), &event);
+    }
+
+    void selectRow(const QString &text) const
+    {
+        const int row = rows().indexOf(text);
+        QVERIFY(row >= 0);
+        const QRect rect = list()->visualRect(list()->model()->index(row, 0));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTRY_COMPARE(child<QLabel>("nameLabel")->text(), text);
+    }
+
+    // A press and a release, then the second press as the window system reports it.
+    void doubleClick(const QPoint &pos) const
+    {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+        QMouseEvent event(QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    }
+
+    // Runs everything posted to the worker so far, then what the worker sent back.
+    void flushWorker() const
+    {
+        QMetaObject::invokeMethod(
+            m_widget->model()->job(), [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::processEvents();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Catalogue::installChinese();
+        QVERIFY(m_dir.isValid());
+        m_launcher = RecordingStandIn::write(m_dir.path(), QStringLiteral("zelk-test-launch"));
+        QVERIFY(!m_launcher.isEmpty());
+        // APT's simulation of a removal reaches a stand-in, not the system's apt-get.
+        QVERIFY(!RecordingStandIn::write(m_dir.path(), QStringLiteral("apt-get")).isEmpty());
+        qputenv("PATH", m_dir.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+    }
+
+    void init()
+    {
+        SystemPaths paths = SystemPaths::underRoot(fixtureRoot);
+        paths.downloadDir = m_dir.filePath(QStringLiteral("download"));
+        paths.pkgBuildDir = m_dir.filePath(QStringLiteral("build"));
+        m_widget = std::make_unique<AppManagerWidget>(paths, nullptr);
+        m_widget->resize(1000, 700);
+        m_widget->show();
+        m_widget->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_widget.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(counter(), QStringLiteral("全部应用：共10个"), 10000);
+    }
+
+    void cleanup() { m_widget.reset(); }
+
+    // Typed, without Return: the search runs after the pause; exact names first, then names
+    // that start with the query, then the rest, each group in package-name order.
+    void typedQueries_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("exact name before names that hold it")
+            << QStringLiteral("gedit")
+            << QStringList{QStringLiteral("Gedit"), QStringLiteral("gedit-plugins"), QStringLiteral("biosyntax-gedit"),
+                           QStringLiteral("debugedit"), QStringLiteral("dgedit")};
+        QTest::newRow("upper case") << QStringLiteral("GEDIT")
+                                    << QStringList{QStringLiteral("Gedit"), QStringLiteral("gedit-plugins"),
+                                                   QStringLiteral("biosyntax-gedit"), QStringLiteral("debugedit"),
+                                                   QStringLiteral("dgedit")};
+        QTest::newRow("exact package name, no desktop entry")
+            << QStringLiteral("tzdata")
+            << QStringList{QStringLiteral("tzdata"), QStringLiteral("tzdata-legacy"),
+                           QStringLiteral("python3-pytzdata")};
+        QTest::newRow("only inside names: package-name order")
+            << QStringLiteral("ed")
+            << QStringList{QStringLiteral("biosyntax-gedit"), QStringLiteral("debugedit"), QStringLiteral("dgedit"),
+                           QStringLiteral("Gedit"), QStringLiteral("gedit-plugins")};
+        QTest::newRow("Deepin vendor by its GenericName")
+            << QStringLiteral("计算器") << QStringList{QStringLiteral("计算器")};
+        QTest::newRow("Deepin vendor by its Name")
+            << QStringLiteral("深度计算器") << QStringList{QStringLiteral("计算器")};
+        QTest::newRow("Deepin vendor by the pinyin of its Name")
+            << QStringLiteral("shendu") << QStringList{QStringLiteral("计算器")};
+        QTest::newRow("the settings entry of Mousepad is not its name") << QStringLiteral("设置") << QStringList{};
+        QTest::newRow("name of the entry named after the package")
+            << QStringLiteral("mousepad") << QStringList{QStringLiteral("Mousepad")};
+    }
+
+    void typedQueries()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        type(typed);
+        QTRY_COMPARE(counter(), QStringLiteral("搜索结果：共%1个").arg(expected.size()));
+        QCOMPARE(rows(), expected);
+        // The first hit is the one shown.
+        if (!expected.isEmpty())
+            QCOMPARE(rows().value(list()->currentIndex().row()), expected.first());
+        QVERIFY(search()->hasFocus());
+    }
+
+    // Clearing the field by its button, by Escape or by deleting the text shows again the
+    // category that was shown before the search.
+    void clearingReturnsToTheCategoryBefore_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("how");
+        const QStringList categories{QStringLiteral("已安装应用"), QStringLiteral("界面应用"),
+                                     QStringLiteral("全部应用")};
+        for (const QString &category : categories) {
+            for (const char *how : {"clear button", "Escape", "backspace"})
+                QTest::addRow("%s, %s", qPrintable(category), how) << category << QString::fromLatin1(how);
+        }
+    }
+
+    void clearingReturnsToTheCategoryBefore()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, how);
+        showCategory(category);
+        const QStringList before = rows();
+        search()->setFocus();
+        QTest::keyClicks(search(), QStringLiteral("ged"));
+        QTRY_COMPARE(checkedCategory(), QStringLiteral("搜索结果"));
+
+        if (how == QLatin1String("clear button")) {
+            QToolButton *clear = search()->findChild<QToolButton *>();
+            QVERIFY(clear);
+            QTest::mouseClick(clear, Qt::LeftButton);
+        } else if (how == QLatin1String("Escape")) {
+            QTest::keyClick(search(), Qt::Key_Escape);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(search(), Qt::Key_Backspace);
+        }
+        QCOMPARE(search()->text(), QString());
+        QCOMPARE(checkedCategory(), category);
+        QTRY_COMPARE(counter(), QStringLiteral("%1：共%2个").arg(category).arg(before.size()));
+        QCOMPARE(rows(), before);
+    }
+
+    // A search still on the worker when the field is cleared does not take the list over.
+    void clearedSearchStaysCleared()
+    {
+        showCategory(QStringLiteral("已安装应用"));
+        QSemaphore entered, release;
+        QMetaObject::invokeMethod(
+            m_widget->model()->job(),
+            [&] {
+                entered.release();
+                release.acquire();
+            },
+            Qt::QueuedConnection);
+        entered.acquire();
+        search()->setFocus();
+        QTest::keyClicks(search(), QStringLiteral("gedit"));
+        QTest::keyClick(search(), Qt::Key_Return);
+        QTest::keyClick(list(), Qt::Key_Escape);
+        release.release();
+        flushWorker();
+        flushWorker();
+        QCOMPARE(checkedCategory(), QStringLiteral("已安装应用"));
+        QTRY_COMPARE(counter(), QStringLiteral("已安装应用：共4个"));
+    }
+
+    // Typing fast shows the result of the last text only; the earlier ones are never listed.
+    void onlyTheNewestSearchIsShown()
+    {
+        QSignalSpy built(m_widget->model(), &AppManagerModel::createListViewModeFinished);
+        search()->setFocus();
+        for (const QString &text : {QStringLiteral("t"), QStringLiteral("tz"), QStringLiteral("tzdata")}) {
+            search()->setText(text);
+            QTest::keyClick(search(), Qt::Key_Return);
+        }
+        QTRY_COMPARE(counter(), QStringLiteral("搜索结果：共3个"));
+        flushWorker();
+        QCOMPARE(built.count(), 1);
+        QCOMPARE(rows().first(), QStringLiteral("tzdata"));
+    }
+
+    // Each shortcut, from where it is pressed, and what it does.
+    void shortcuts_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("requests");
+
+        QTest::newRow("Ctrl+F: to the search field")
+            << "listView" << int(Qt::Key_F) << int(Qt::ControlModifier) << "searchEdit" << QStringList{};
+        QTest::newRow("F5 in the list: reload")
+            << "listView" << int(Qt::Key_F5) << int(Qt::NoModifier) << "" << QStringList{QStringLiteral("reload")};
+        QTest::newRow("F5 in the search field: reload")
+            << "searchEdit" << int(Qt::Key_F5) << int(Qt::NoModifier) << "" << QStringList{QStringLiteral("reload")};
+        QTest::newRow("Delete on a row: remove it") << "listView" << int(Qt::Key_Delete) << int(Qt::NoModifier)
+                                                    << "listView" << QStringList{QStringLiteral("remove gedit")};
+        QTest::newRow("Delete in the search field: a character")
+            << "searchEdit" << int(Qt::Key_Delete) << int(Qt::NoModifier) << "searchEdit" << QStringList{};
+        QTest::newRow("Return on a row: start it") << "listView" << int(Qt::Key_Return) << int(Qt::NoModifier)
+                                                   << "listView" << QStringList{QStringLiteral("start --new-window|")};
+        QTest::newRow("Enter on a row: start it") << "listView" << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+                                                  << "listView" << QStringList{QStringLiteral("start --new-window|")};
+        QTest::newRow("Return in the search field: search at once, on to the list")
+            << "searchEdit" << int(Qt::Key_Return) << int(Qt::NoModifier) << "listView"
+            << QStringList{QStringLiteral("search ")};
+    }
+
+    void shortcuts()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focus);
+        QFETCH(QStringList, requests);
+        selectRow(QStringLiteral("Gedit"));
+        QStringList seen;
+        QObject context;
+        AppManagerModel *model = m_widget->model();
+        connect(model, &AppManagerModel::notifyThreadreloadAppInfos, &context,
+                [&] { seen << QStringLiteral("reload"); });
+        // The removal asks APT what it would do, then asks the user.
+        connect(model, &AppManagerModel::notifyThreadPlanAptTask, &context, [&](const AptTask &task) {
+            seen << task.verb + QLatin1Char(' ') + task.packages.join(QLatin1Char(' '));
+        });
+        connect(model, &AppManagerModel::notifyThreadStartSearchTask, &context,
+                [&](const QString &text) { seen << QStringLiteral("search ") + text; });
+        QFile::remove(m_launcher + QStringLiteral(".calls"));
+
+        QWidget *start = m_widget->findChild<QWidget *>(from);
+        start->setFocus();
+        QTRY_VERIFY(start->hasFocus());
+        QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (requests.filter(QStringLiteral("start ")).size() == 1)
+            QTRY_COMPARE(RecordingStandIn::calls(m_launcher).size(), 1);
+        for (const QString &call : RecordingStandIn::calls(m_launcher))
+            seen << QStringLiteral("start ") + call;
+        QCOMPARE(seen, requests);
+        if (!focus.isEmpty())
+            QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        if (requests.contains(QStringLiteral("reload"))) {
+            QVERIFY(!child<DSpinner>("spinner")->isHidden());
+            QTRY_COMPARE_WITH_TIMEOUT(counter(), QStringLiteral("全部应用：共10个"), 10000);
+        }
+    }
+
+    // A second F5 while the reload runs asks for nothing more.
+    void noSecondReloadWhileOneRuns()
+    {
+        QSignalSpy reloads(m_widget->model(), &AppManagerModel::notifyThreadreloadAppInfos);
+        QTest::keyClick(list(), Qt::Key_F5);
+        QTest::keyClick(m_widget.get(), Qt::Key_F5);
+        QCOMPARE(reloads.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(counter(), QStringLiteral("全部应用：共10个"), 10000);
+    }
+
+    void doubleClickStartsTheApplication()
+    {
+        selectRow(QStringLiteral("Gedit"));
+        QFile::remove(m_launcher + QStringLiteral(".calls"));
+        // A row without a command starts nothing; the one with a command is shown and started.
+        const QRect plain = list()->visualRect(list()->model()->index(rows().indexOf(QStringLiteral("dgedit")), 0));
+        doubleClick(plain.center());
+        const QRect gedit = list()->visualRect(list()->model()->index(rows().indexOf(QStringLiteral("Gedit")), 0));
+        doubleClick(gedit.center());
+        QTRY_COMPARE(RecordingStandIn::calls(m_launcher), QStringList{QStringLiteral("--new-window|")});
+        QCOMPARE(child<QLabel>("nameLabel")->text(), QStringLiteral("Gedit"));
+    }
+
+    // The menu of a row acts on that row, and offers only what fits it.
+    void rowMenu_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("enabled");
+
+        const QStringList all{QStringLiteral("打开"),
+                              QStringLiteral("信息"),
+                              QStringLiteral("文件"),
+                              QStringLiteral("卸载"),
+                              QStringLiteral("在应用商店中查看"),
+                              QStringLiteral("在线获取安装包"),
+                              QStringLiteral("离线获取安装包")};
+        QTest::newRow("installed, with a command and repository versions") << QStringLiteral("Gedit") << all;
+        QTest::newRow("not installed") << QStringLiteral("dgedit")
+                                       << QStringList{QStringLiteral("信息"), QStringLiteral("文件"),
+                                                      QStringLiteral("安装"), QStringLiteral("在应用商店中查看"),
+                                                      QStringLiteral("在线获取安装包")};
+        QTest::newRow("installed, no repository version") << QStringLiteral("Mousepad")
+                                                          << QStringList{QStringLiteral("打开"),
+                                                                         QStringLiteral("信息"),
+                                                                         QStringLiteral("文件"),
+                                                                         QStringLiteral("卸载"),
+                                                                         QStringLiteral("在应用商店中查看"),
+                                                                         QStringLiteral("离线获取安装包")};
+    }
+
+    void rowMenu()
+    {
+        QFETCH(QString, row);
+        QFETCH(QStringList, enabled);
+        const QModelIndex index = list()->model()->index(rows().indexOf(row), 0);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, list()->visualRect(index).center());
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = m_widget->findChild<QMenu *>(QStringLiteral("rowMenu"))) && menu->isVisible());
+        QCOMPARE(list()->currentIndex(), index);
+        // The three rows' package names are their names in lower case.
+        QCOMPARE(m_widget->model()->getShowingAppInfo().pkgName, row.toLower());
+        QStringList on;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                on << action->text();
+        }
+        QCOMPARE(on, enabled);
+
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("文件"))
+                action->trigger();
+        }
+        QVERIFY(child<QTextEdit>("fileListEdit")->isVisible());
+        menu->close();
+    }
+
+    void rowToolTip_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("installed") << QStringLiteral("Gedit") << QStringLiteral("gedit\n版本：43.2-2\n已安装");
+        QTest::newRow("not installed") << QStringLiteral("tzdata-legacy")
+                                       << QStringLiteral("tzdata-legacy\n版本：2024a-1\n未安装");
+    }
+
+    void rowToolTip()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, tip);
+        const QRect rect = list()->visualRect(list()->model()->index(rows().indexOf(row), 0));
+        QHelpEvent event(QEvent::ToolTip, rect.center(), list()->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        QCOMPARE(shown.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), tip);
+        QToolTip::hideText();
+    }
+
+    // Tab reaches every control, in reading order, and comes round again.
+    void tabReachesEveryControl()
+    {
+        const QStringList chain{
+            QStringLiteral("reloadButton"),      QStringLiteral("searchEdit"),  QStringLiteral("categoryButton"),
+            QStringLiteral("listView"),          QStringLiteral("openButton"),  QStringLiteral("infoButton"),
+            QStringLiteral("fileButton"),        QStringLiteral("infoEdit"),    QStringLiteral("installButton"),
+            QStringLiteral("uninstallButton"),   QStringLiteral("storeButton"), QStringLiteral("onlineFetchButton"),
+            QStringLiteral("offlineBuildButton")};
+        child<QWidget>("reloadButton")->setFocus(Qt::TabFocusReason);
+        QStringList seen;
+        for (int i = 0; i <= chain.size(); ++i) {
+            seen << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(seen, chain + QStringList{chain.first()});
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The names of Deepin-vendor entries come from their zh_CN keys.
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANG", "zh_CN.UTF-8");
+    DApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestSearchAndKeys test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_searchandkeys.moc"
