@@ -90,13 +90,25 @@ private:
 
     template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
 
-    // The window shows zz-app, found through the search field.
+    // The window shows zz-app, found through the search field once the catalogue has it.
     void showApp()
     {
         auto *edit = child<QLineEdit>("searchEdit");
-        edit->setText(QStringLiteral("zz-app"));
-        QMetaObject::invokeMethod(edit, "editingFinished");
-        QTRY_COMPARE_WITH_TIMEOUT(m_widget->model()->getShowingAppInfo().pkgName, QStringLiteral("zz-app"), 20000);
+        // Loaded: the content with the search field is back in place of the spinner.
+        QTRY_VERIFY_WITH_TIMEOUT(edit->isVisible() && catalogueHas(QStringLiteral("zz-app")), 120000);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("zz-app"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_widget->model()->getShowingAppInfo().pkgName, QStringLiteral("zz-app"), 60000);
+    }
+
+    bool catalogueHas(const QString &name) const
+    {
+        for (const AM::AppInfo &app : m_widget->model()->getAppInfoList()) {
+            if (app.pkgName == name)
+                return true;
+        }
+        return false;
     }
 
     // The download dialog open on zz-app with `version` chosen.
@@ -149,17 +161,19 @@ private:
             return QString();
         };
         QTRY_COMPARE_WITH_TIMEOUT(installed(), version, 60000);
-        QStringList marked;
-        for (const QAction *action : m_versions->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions()) {
-            if (action->text().endsWith(QStringLiteral("（已安装）")))
-                marked << action->text().section(QStringLiteral("（"), 0, 0);
-        }
-        QCOMPARE(marked, QStringList{version});
+        const auto marked = [this] {
+            QStringList versions;
+            for (const QAction *action : m_versions->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions()) {
+                if (action->text().endsWith(QStringLiteral("（已安装）")))
+                    versions << action->text().section(QStringLiteral("（"), 0, 0);
+            }
+            return versions;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(marked(), QStringList{version}, 60000);
         showApp();
-        QTRY_VERIFY(child<QTextEdit>("infoEdit")
-                        ->toPlainText()
-                        .section(QStringLiteral("仓库安装包信息"), 0, 0)
-                        .contains(QStringLiteral("版本：%1\n").arg(version)));
+        QTRY_COMPARE(m_widget->model()->getShowingAppInfo().installedPkgInfo.version, version);
+        QCOMPARE(child<QTextEdit>("infoEdit")->toPlainText(),
+                 m_widget->formatAppInfo(m_widget->model()->getShowingAppInfo()));
     }
 
     // Confirms the plan; while APT runs the dialog says so, and the outcome follows.

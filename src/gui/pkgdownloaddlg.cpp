@@ -343,11 +343,11 @@ void PkgDownloadDlg::showTaskState(const QString &text, bool running)
 
 void PkgDownloadDlg::onAppInfosReloaded()
 {
-    // One lookup in the model's map, whose list of records is shared, not copied.
+    // One pass over the shared list of records (no copies): a few milliseconds once a reload.
     const QList<AM::AppInfo> apps = m_model->getAppInfoList();
-    const auto found = std::lower_bound(apps.cbegin(), apps.cend(), m_appInfo.pkgName,
-                                        [](const AM::AppInfo &app, const QString &name) { return app.pkgName < name; });
-    const bool present = found != apps.cend() && found->pkgName == m_appInfo.pkgName;
+    const auto found = std::find_if(apps.cbegin(), apps.cend(),
+                                    [this](const AM::AppInfo &app) { return app.pkgName == m_appInfo.pkgName; });
+    const bool present = found != apps.cend();
     m_appInfo.isInstalled = present && found->isInstalled;
     m_appInfo.installedPkgInfo = present ? found->installedPkgInfo : AM::PkgInfo();
     updateInstalledMarks();
