@@ -12,7 +12,7 @@ packages=(
   liblz4-dev libzstd-dev liblzma-dev libbz2-dev
   # tests: tools that the tests drive for real
   xvfb xauth imagemagick python3-xlib x11-utils dpkg-dev fakeroot dpkg-repack debconf dctrl-tools nginx-light curl python3 openssl
-  clang clang-format libclang-rt-14-dev util-linux
+  clang clang-format clang-tidy libclang-rt-14-dev util-linux
   # packaging
   debhelper devscripts lintian desktop-file-utils appstream locales fonts-wqy-microhei
   pkexec qdbus-qt5

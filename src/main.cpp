@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
+#include "programicons.h"
 
 #include <DApplication>
 #include <DWidgetUtil>
@@ -11,6 +12,9 @@ DWIDGET_USE_NAMESPACE
 
 int main(int argc, char **argv)
 {
+    // The desktop's scale as it is, 1.5 included, and pixmaps drawn for it.
+    QGuiApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     DApplication app(argc, argv);
     app.setAttribute(Qt::AA_UseHighDpiPixmaps);
     app.setOrganizationName(QStringLiteral("zelk"));
@@ -19,8 +23,8 @@ int main(int argc, char **argv)
     app.loadTranslator(QList<QLocale>() << QLocale::system());
     app.setApplicationDisplayName(QObject::tr("App Manager"));
     app.setStyle(QStringLiteral("chameleon"));
-    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("chromium-app-list")));
-    app.setProductIcon(QIcon::fromTheme(QStringLiteral("chromium-app-list")));
+    app.setWindowIcon(ProgramIcons::program());
+    app.setProductIcon(ProgramIcons::program());
     app.setApplicationDescription(QObject::tr("app manager"));
     app.setQuitOnLastWindowClosed(false);
 

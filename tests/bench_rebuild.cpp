@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Rebuilds installed packages with the package builder and with `fakeroot -u dpkg-repack`,
-// prints the times of both and compares their data entries (type, mode, owner, group, link
-// target) entry by entry. Not a test: run it by hand.
+// Rebuilds installed packages through the model (the request the window sends, built on the
+// worker thread) and with `fakeroot -u dpkg-repack`, runs of both taking turns; prints the
+// median times of both and their totals, and compares their data entries (type, mode,
+// owner, group, link target, size) entry by entry. Not a test: run it by hand.
 //   bench_rebuild [--runs N] [package...]   (default: qtbase5-dev)
 
+#include "appmanagermodel.h"
 #include "debentries.h"
 #include "installedrecord.h"
 #include "packagebuilder.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,7 +53,34 @@ QString onlyDeb(const QString &dir)
     return debs.size() == 1 ? QDir(dir).filePath(debs.first()) : QString();
 }
 
-int benchOne(const QString &name, int runs)
+struct Timing
+{
+    QString name;
+    double oursMs = 0;
+    double theirsMs = 0;
+};
+
+// One build request through the model, waited for as the window waits: by its signal.
+bool buildThroughModel(AppManagerModel &model, const AM::AppInfo &info, QString &reason)
+{
+    QEventLoop loop;
+    bool built = false;
+    const QMetaObject::Connection reported =
+        QObject::connect(&model, &AppManagerModel::buildPkgReported, &loop,
+                         [&](QString, BuildReport report) { reason = report.reason; });
+    const QMetaObject::Connection finished =
+        QObject::connect(&model, &AppManagerModel::buildPkgTaskFinished, &loop, [&](bool successed) {
+            built = successed;
+            loop.quit();
+        });
+    Q_EMIT model.notifyThreadBuildPkg(info);
+    loop.exec();
+    QObject::disconnect(reported);
+    QObject::disconnect(finished);
+    return built;
+}
+
+int benchOne(AppManagerModel &model, const SystemPaths &paths, const QString &name, int runs, Timing &timing)
 {
     AM::AppInfo info;
     if (!installedInfo(name, info)) {
@@ -58,20 +88,17 @@ int benchOne(const QString &name, int runs)
         return 1;
     }
     QTemporaryDir work;
-    SystemPaths paths = SystemPaths::system();
-    paths.pkgBuildDir = work.filePath(QStringLiteral("ours"));
-    paths.tempDir = work.path();
     const QString theirsDir = work.filePath(QStringLiteral("theirs"));
     QDir().mkdir(theirsDir);
 
     QVector<double> oursMs;
     QVector<double> theirsMs;
-    PackageBuilder builder(paths);
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        if (!builder.build(info)) {
-            out << name << ": the builder failed\n";
+        QString reason;
+        if (!buildThroughModel(model, info, reason)) {
+            out << name << ": the builder failed: " << reason << '\n';
             return 1;
         }
         oursMs << timer.elapsed();
@@ -93,6 +120,7 @@ int benchOne(const QString &name, int runs)
         }
     }
 
+    timing = {name, median(oursMs), median(theirsMs)};
     const QString ours = PackageBuilder::outputFilePath(paths.pkgBuildDir, info);
     const QString theirs = onlyDeb(theirsDir);
     const auto ourEntries = DebEntries::list(ours);
@@ -145,8 +173,42 @@ int main(int argc, char **argv)
     }
     if (args.isEmpty())
         args << QStringLiteral("qtbase5-dev");
+
+    QTemporaryDir work;
+    SystemPaths paths = SystemPaths::system();
+    paths.pkgBuildDir = work.filePath(QStringLiteral("ours"));
+    paths.tempDir = work.path();
+    AppManagerModel model(paths);
+    {
+        // the worker reads the catalogue first, as in the window
+        QEventLoop loop;
+        QObject::connect(&model, &AppManagerModel::loadAppInfosFinished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
     int status = 0;
-    for (const QString &name : qAsConst(args))
-        status = std::max(status, benchOne(name, runs));
+    QVector<Timing> timings;
+    for (const QString &name : qAsConst(args)) {
+        Timing timing;
+        status = std::max(status, benchOne(model, paths, name, runs, timing));
+        if (!timing.name.isEmpty())
+            timings << timing;
+    }
+    double ours = 0;
+    double theirs = 0;
+    QStringList slower;
+    for (const Timing &t : qAsConst(timings)) {
+        ours += t.oursMs;
+        theirs += t.theirsMs;
+        if (t.oursMs > t.theirsMs)
+            slower << t.name;
+    }
+    out << QStringLiteral("total of %1 packages: builder %2 ms, fakeroot -u dpkg-repack %3 ms, ratio %4; slower "
+                          "than dpkg-repack: %5\n")
+               .arg(timings.size())
+               .arg(ours)
+               .arg(theirs)
+               .arg(ours / std::max(1.0, theirs), 0, 'f', 2)
+               .arg(slower.isEmpty() ? QStringLiteral("none") : slower.join(QLatin1Char(' ')));
     return status;
 }

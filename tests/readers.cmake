@@ -11,3 +11,4 @@ am_add_test(tst_sourcelists SOURCES tst_sourcelists.cpp readertestutil.cpp reade
 am_add_test(tst_desktopentries SOURCES tst_desktopentries.cpp readertestutil.cpp readertestutil.h)
 am_add_test(tst_realsystem SOURCES tst_realsystem.cpp)
 am_add_test(tst_compressedlists SOURCES tst_compressedlists.cpp readertestutil.cpp readertestutil.h)
+am_add_test(tst_translations SOURCES tst_translations.cpp readertestutil.cpp readertestutil.h)

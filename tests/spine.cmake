@@ -1,6 +1,7 @@
 am_add_test(tst_records SOURCES tst_records.cpp)
 am_add_test(tst_bridge SOURCES tst_bridge.cpp)
 am_add_test(tst_catalogue SOURCES tst_catalogue.cpp)
+am_add_test(tst_logsignature SOURCES tst_logsignature.cpp)
 am_add_test(tst_mainwindow GUI SOURCES tst_mainwindow.cpp)
 am_add_test(tst_widget GUI SOURCES tst_widget.cpp)
 # The program's catalogue is looked for in translations/ of the working folder too.

@@ -120,11 +120,11 @@ private Q_SLOTS:
         QTest::newRow("no desktop entry")
             << QList<AM::AppInfo>{app(QStringLiteral("firefox-esr"))} << QStringList{QStringLiteral("firefox-esr")}
             << QStringList{QStringLiteral("application-x-executable")};
-        // The fallback is for an empty icon name only.
-        QTest::newRow("icon the theme lacks")
+        // A row is never left without an icon.
+        QTest::newRow("icon the theme lacks: the one of applications without an icon")
             << QList<AM::AppInfo>{app(QStringLiteral("zelk-odd"), QStringLiteral("Odd"),
                                       QStringLiteral("zelk-missing"))}
-            << QStringList{QStringLiteral("Odd")} << QStringList{QStringLiteral("zelk-missing")};
+            << QStringList{QStringLiteral("Odd")} << QStringList{QStringLiteral("application-x-executable")};
         QTest::newRow("same display name twice, order kept")
             << QList<AM::AppInfo>{app(QStringLiteral("zz-player"), QStringLiteral("播放器"),
                                       QStringLiteral("zelk-player")),

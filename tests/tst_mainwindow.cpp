@@ -5,12 +5,16 @@
 
 #include <DApplication>
 #include <DBlurEffectWidget>
+#include <DPlatformHandle>
 #include <DTitlebar>
+#include <DWindowOptionButton>
 
 // DTK's qApp names DApplication unqualified; QtTest's headers use qApp.
+DGUI_USE_NAMESPACE
 DWIDGET_USE_NAMESPACE
 
 #include <QLabel>
+#include <QScreen>
 #include <QtTest>
 
 class TestMainWindow : public QObject
@@ -33,16 +37,24 @@ private Q_SLOTS:
         Catalogue::installChinese();
         const auto english = qScopeGuard([] { Catalogue::removeChinese(); });
         MainWindow window(m_paths);
-        QCOMPARE(window.minimumSize(), QSize(1000, 600));
+        // 1000×600 where the screen has room (the offscreen screen is 800×600).
+        QCOMPARE(
+            window.minimumSize(),
+            MainWindow::fittingSize(QSize(1000, 600), QGuiApplication::primaryScreen()->availableGeometry().size()));
         QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
         QCOMPARE(window.focusPolicy(), Qt::ClickFocus);
-        QCOMPARE(window.titlebar()->height(), 40);
-        // Where the title bar draws no title of its own (no DTK platform plugin) it hands the
-        // title to the window, for the window manager to show.
-        QStringList titles{window.windowTitle()};
-        for (const QLabel *label : window.titlebar()->findChildren<QLabel *>())
-            titles << label->text();
-        QVERIFY2(titles.contains(QStringLiteral("应用管理器")), qPrintable(titles.join(QLatin1Char('|'))));
+        // DTK's 40-pixel title bar is drawn where DTK decorates the window itself (its platform
+        // plugin); elsewhere, here too, the window manager's title bar is the only one: DTK's
+        // takes no room, the title goes to the window manager and the menu button to the header.
+        if (DPlatformHandle::isDXcbPlatform()) {
+            QCOMPARE(window.titlebar()->height(), 40);
+        } else {
+            QCOMPARE(window.titlebar()->height(), 0);
+            QCOMPARE(window.windowTitle(), QStringLiteral("应用管理器"));
+            auto *menuButton = window.findChild<DWindowOptionButton *>();
+            QVERIFY(menuButton);
+            QVERIFY(window.appManagerWidget()->isAncestorOf(menuButton));
+        }
         QVERIFY(window.appManagerWidget());
         QCOMPARE(window.appManagerWidget()->parentWidget(), window.centralWidget());
         QCOMPARE(window.centralWidget()->contentsMargins(), QMargins(3, 0, 3, 3));
@@ -54,7 +66,7 @@ private Q_SLOTS:
         window.show();
         window.resize(400, 300);
         QCoreApplication::processEvents();
-        QCOMPARE(window.size(), QSize(1000, 600));
+        QCOMPARE(window.size(), window.minimumSize());
     }
 
     void backdropCoversTheWindow_data()

@@ -224,6 +224,8 @@ private Q_SLOTS:
     void userFolders();
     void rebuildCommand_data();
     void rebuildCommand();
+    void privilegedBuild_data();
+    void privilegedBuild();
 
 private:
     AM::AppInfo fixtureRecord(const QString &name, const QString &version, const QString &arch) const;
@@ -1473,6 +1475,75 @@ void TestOperations::rebuildCommand()
     QCOMPARE(st.st_uid, asker);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(printed).fileName()});
     QVERIFY(!DebEntries::list(printed).isEmpty());
+}
+
+void TestOperations::privilegedBuild_data()
+{
+    QTest::addColumn<QByteArray>("standIn"); // pkexec's stand-in; $1 the entry, $2 the package, $3 the folder
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("reason"); // start of it; for a built package the file name
+
+    QTest::newRow("authorised and built")
+        << QByteArray("printf 'package' > \"$3/zelk-multi_3.0_amd64.deb\"\necho \"$3/zelk-multi_3.0_amd64.deb\"\n")
+        << int(BuildReport::Built) << "zelk-multi_3.0_amd64.deb";
+    QTest::newRow("dismissed") << QByteArray("exit 126\n") << int(BuildReport::Failed)
+                               << "Administrator rights were not granted";
+    QTest::newRow("refused, with pkexec's word")
+        << QByteArray("echo 'Error executing command as another user: Not authorized' >&2\nexit 127\n")
+        << int(BuildReport::Failed)
+        << "Administrator rights were not granted: the authorisation was refused or cancelled. Error executing "
+           "command as another user: Not authorized";
+    QTest::newRow("refused by the entry")
+        << QByteArray("echo 'zelk-multi is not fully installed' >&2\necho second >&2\nexit 3\n")
+        << int(BuildReport::Refused) << "zelk-multi is not fully installed";
+    QTest::newRow("failed in the entry") << QByteArray("exit 1\n") << int(BuildReport::Failed)
+                                         << "The build with administrator rights failed (status 1).";
+    QTest::newRow("a file outside the folder") << QByteArray("echo /etc/passwd\n") << int(BuildReport::Failed)
+                                               << "The build with administrator rights failed (status 0).";
+    QTest::newRow("no privileged program") << QByteArray() << int(BuildReport::Failed)
+                                           << "The program /nonexistent/pkexec, which asks for administrator rights, "
+                                              "cannot be run";
+}
+
+void TestOperations::privilegedBuild()
+{
+    QFETCH(QByteArray, standIn);
+    QFETCH(int, outcome);
+    QFETCH(QString, reason);
+    SystemPaths paths = fixturePaths();
+    const QString record = m_work.filePath(QStringLiteral("privileged-args"));
+    QFile::remove(record);
+    paths.privilegedProgram = m_work.filePath(QStringLiteral("privileged-build"));
+    if (standIn.isEmpty())
+        paths.privilegedProgram = QStringLiteral("/nonexistent/pkexec");
+    else
+        writeScript(paths.privilegedProgram, "printf '%s\\n' \"$@\" > " + QFile::encodeName(record) + "\n" + standIn);
+    paths.rebuildProgram = QStringLiteral("/usr/libexec/zelk-app-manager/zelk-app-manager-rebuild");
+    paths.pkgBuildDir = m_work.filePath(QStringLiteral("privileged-out/桌面/pkgBuild"));
+
+    AppManagerJob job(paths);
+    QSignalSpy progress(&job, &AppManagerJob::buildPkgProgressChanged);
+    QSignalSpy reported(&job, &AppManagerJob::buildPkgReported);
+    QSignalSpy finished(&job, &AppManagerJob::buildPkgTaskFinished);
+    job.startPrivilegedBuildPkgTask(fixtureRecord("zelk-multi", "3.0", "amd64"));
+    QCOMPARE(reported.count(), 1);
+    QCOMPARE(finished.count(), 1);
+    const BuildReport report = reported.first().at(1).value<BuildReport>();
+    QCOMPARE(int(report.outcome), outcome);
+    QCOMPARE(finished.first().at(0).toBool(), outcome == int(BuildReport::Built));
+    if (outcome == int(BuildReport::Built)) {
+        QCOMPARE(report.outputFile, paths.pkgBuildDir + QLatin1Char('/') + reason);
+    } else {
+        QVERIFY2(report.reason.startsWith(reason), qPrintable(report.reason));
+        QCOMPARE(report.outputFile, QString());
+    }
+    QCOMPARE(progress.count(), 1);
+    QCOMPARE(progress.first().at(1).toInt(), int(BuildReport::Privileged));
+    // the folder is made for the entry, which gets the package with its architecture
+    QVERIFY(QFileInfo(paths.pkgBuildDir).isDir());
+    if (!standIn.isEmpty())
+        QCOMPARE(QString::fromUtf8(readAll(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{paths.rebuildProgram, "zelk-multi:amd64", paths.pkgBuildDir}));
 }
 
 QTEST_GUILESS_MAIN(TestOperations)

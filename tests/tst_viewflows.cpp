@@ -177,6 +177,7 @@ private Q_SLOTS:
         QTEST(window.name->text(), "shown");
     }
 
+    // GIMP's icon is not in the fixture theme: the header shows that of applications without one.
     void searches_data()
     {
         QTest::addColumn<QString>("text");
@@ -191,10 +192,11 @@ private Q_SLOTS:
                                        << QStringList{QStringLiteral("zelk-empty"), QStringLiteral("zelk-local-tool")}
                                        << QStringLiteral("application-x-executable");
         QTest::newRow("display name in Chinese")
-            << QStringLiteral("图像") << QStringList{QStringLiteral("GNU 图像处理程序")} << QStringLiteral("gimp");
+            << QStringLiteral("图像") << QStringList{QStringLiteral("GNU 图像处理程序")}
+            << QStringLiteral("application-x-executable");
         QTest::newRow("blank") << QStringLiteral(" ")
                                << QStringList{QStringLiteral("GNU 图像处理程序"), QStringLiteral("VLC 媒体播放器")}
-                               << QStringLiteral("gimp");
+                               << QStringLiteral("application-x-executable");
         QTest::newRow("empty text: everything") << QString() << allApps << QStringLiteral("zelk-music");
     }
 

@@ -297,6 +297,18 @@ private Q_SLOTS:
         QVERIFY(files->isHidden());
         QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建中..."));
 
+        // the rights were not granted: said so, and offered again
+        BuildReport refused;
+        refused.outcome = BuildReport::Failed;
+        refused.reason = QStringLiteral("Administrator rights were not granted.");
+        Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), refused);
+        QVERIFY(dialog->isEnabled());
+        QCOMPARE(status->text(), refused.reason);
+        QVERIFY(!asAdmin->isHidden());
+        QCOMPARE(files->toPlainText(), QStringLiteral("/etc/zelk-secret.conf\n/var/lib/zelk-secret/private/key"));
+        asAdmin->click();
+        QCOMPARE(privileged.count(), 2);
+
         BuildReport built;
         built.outcome = BuildReport::Built;
         built.outputFile = QStringLiteral("/home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb");
@@ -304,6 +316,7 @@ private Q_SLOTS:
         QVERIFY(dialog->isEnabled());
         QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建成功"));
         QCOMPARE(status->text(), QStringLiteral("Written: /home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb"));
+        QVERIFY(asAdmin->isHidden());
         release.release();
         dialog->close();
         QTRY_VERIFY(guard.isNull());

@@ -4,18 +4,6 @@
 <context>
     <name>AppManagerJob</name>
     <message>
-        <source>“%1” is not a package name.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>There is no usable home folder (HOME is unset or names no folder), so there is no place for the package file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The folder %1 cannot be made.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The program %1, which asks for administrator rights, cannot be run: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -493,6 +481,22 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>App Manager</source>
         <translation>应用管理器</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>菜单</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>

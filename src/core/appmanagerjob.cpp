@@ -13,6 +13,7 @@
 #include "installedfilelist.h"
 #include "installedpkgmerge.h"
 #include "listviewmodelbuilder.h"
+#include "logsignature.h"
 #include "packagebuilder.h"
 #include "packagename.h"
 #include "planreview.h"
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStandardItemModel>
 #include <QThread>
 
@@ -40,8 +40,8 @@ namespace {
 using AppInfoMap = QMap<QString, AM::AppInfo>;
 
 // Far beyond any real file of its kind; a larger one is no such file.
-constexpr qint64 kMaxSourceListSize = 16 * 1024 * 1024;
-constexpr qint64 kMaxInstalledFileListSize = 256 * 1024 * 1024;
+constexpr qint64 kMaxSourceListSize = Q_INT64_C(16) * 1024 * 1024;
+constexpr qint64 kMaxInstalledFileListSize = Q_INT64_C(256) * 1024 * 1024;
 
 // The entry of a package, created when missing.
 AppInfoMap::iterator entryOf(AppInfoMap &map, const QString &name)
@@ -78,6 +78,9 @@ AppManagerJob::AppManagerJob(const SystemPaths &paths, QObject *parent)
     , m_downloadDirPath(paths.downloadDir)
     , m_pkgBuildDirPath(paths.pkgBuildDir)
 {
+    if (paths.pkgBuildDir.isEmpty() || paths.downloadDir.isEmpty())
+        qWarning().noquote() << "AppManagerJob: no usable home folder (HOME is unset or names no folder):"
+                             << "downloads and rebuilds are refused";
 }
 
 AppManagerJob::~AppManagerJob() = default;
@@ -137,15 +140,14 @@ void AppManagerJob::reloadAppInfos()
         try {
             loadSrvAppInfosFromFile(m_catalogue.map(), path);
         } catch (const std::bad_alloc &) {
-            qDebug() << "void AppManagerJob::reloadAppInfos()" << path << "out of memory: the rest of it is not read";
+            qDebug() << AM_SIGNATURE << path << "out of memory: the rest of it is not read";
         }
     }
     m_translations.reset();
     try {
         loadInstalledAppInfosFromFile(m_catalogue.map(), m_paths.dpkgStatusFile);
     } catch (const std::bad_alloc &) {
-        qDebug() << "void AppManagerJob::reloadAppInfos()" << m_paths.dpkgStatusFile
-                 << "out of memory: the rest of it is not read";
+        qDebug() << AM_SIGNATURE << m_paths.dpkgStatusFile << "out of memory: the rest of it is not read";
     }
     m_catalogue.finishReload();
     Q_EMIT loadAppInfosFinished();
@@ -153,7 +155,7 @@ void AppManagerJob::reloadAppInfos()
 
 void AppManagerJob::loadTranslations(const QStringList &names)
 {
-    static const char signature[] = "void AppManagerJob::loadTranslations(const QStringList&)";
+    const char *const signature = AM_SIGNATURE;
     m_translations =
         std::make_unique<DescriptionTranslations>(DescriptionTranslations::languagesFor(QLocale::system().name()));
     for (const QString &name : names) {
@@ -198,7 +200,7 @@ void AppManagerJob::reloadSourceUrlList()
         if (!SourceListReader::isSourceFileName(name))
             continue;
         const QString path = QStringLiteral("%1/%2").arg(m_paths.aptSourcesListDir, name);
-        qInfo() << "void AppManagerJob::reloadSourceUrlList()" << path;
+        qInfo() << AM_SIGNATURE << path;
         m_sourceUrlList += readSourceUrlList(path);
     }
     m_sourceDownloadBases.clear();
@@ -211,8 +213,7 @@ QList<QString> AppManagerJob::readSourceUrlList(const QString &path)
     QByteArray data;
     QString error;
     if (!RegularFile::read(path, kMaxSourceListSize, data, error)) {
-        qDebug() << "QList<QString> AppManagerJob::readSourceUrlList(const QString&)" << path << "open failed!"
-                 << error;
+        qDebug() << AM_SIGNATURE << path << "open failed!" << error;
         return {};
     }
     return SourceListReader::parse(data, path);
@@ -225,7 +226,7 @@ bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QStri
 
 bool AppManagerJob::readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink)
 {
-    static const char signature[] = "bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)";
+    const char *const signature = LogSignature::getPkgInfoListFromFile;
     const bool isStatusFile = path == m_paths.dpkgStatusFile;
     // The status file takes the first source's address, for a Filename line it might have.
     const int source =
@@ -268,10 +269,10 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
     bool haveNext = false;
     int count = 0;
     const QString suite = ControlRecordParser::suiteOf(path);
+    const char *const signature = AM_SIGNATURE;
     readPkgInfoFile(path, [&](AM::PkgInfo &record) {
         if (!PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
-            qDebug() << "void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)"
-                     << path << "left out a record whose name is no package name:" << record.pkgName;
+            qDebug() << signature << path << "left out a record whose name is no package name:" << record.pkgName;
             return;
         }
         ++count;
@@ -290,7 +291,7 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
         app.pkgInfoList.append(AM::PkgInfo());
         std::swap(app.pkgInfoList.last(), record);
     });
-    qInfo() << "void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)" << count;
+    qInfo() << signature << count;
 }
 
 void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path)
@@ -300,8 +301,7 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
     for (const AM::PkgInfo &record : qAsConst(records)) {
         // The name becomes the path of its files in dpkg's info folder.
         if (!PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
-            qDebug() << "void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)"
-                     << path << "left out a record whose name is no package name:" << record.pkgName;
+            qDebug() << AM_SIGNATURE << path << "left out a record whose name is no package name:" << record.pkgName;
             continue;
         }
         // Held for the whole record, file list and desktop entry included, and no longer.
@@ -320,8 +320,7 @@ QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const
     QByteArray data;
     QString error;
     if (!RegularFile::read(path, kMaxInstalledFileListSize, data, error)) {
-        qDebug() << "QStringList AppManagerJob::getAppInstalledFileList(const QString&)"
-                 << "open" << path << "failed!" << error;
+        qDebug() << LogSignature::getAppInstalledFileList << "open" << path << "failed!" << error;
         return {};
     }
     return InstalledFileList::parse(data);
@@ -342,18 +341,18 @@ AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString &desktopPath)
 void AppManagerJob::downloadPkg(const QString &pkgName)
 {
     if (!PackageName::isValid(pkgName)) {
-        qDebug().noquote() << Q_FUNC_INFO << "refused package name" << pkgName;
+        qDebug().noquote() << AM_SIGNATURE << "refused package name" << pkgName;
         Q_EMIT downloadPkgFinished(pkgName);
         return;
     }
     QDir().mkpath(m_downloadDirPath);
     const ProcessCommand command = ProcessCommand::aptDownload(pkgName, m_downloadDirPath);
-    qInfo().noquote() << Q_FUNC_INFO << command.commandLine();
+    qInfo().noquote() << AM_SIGNATURE << command.commandLine();
     const ProcessRunner::Result result = ProcessRunner::run(command, m_paths.waitStepMs);
     const QString error = result.errorText();
     if (!error.isEmpty())
-        qInfo().noquote() << Q_FUNC_INFO << error;
-    qInfo().noquote() << Q_FUNC_INFO << result.standardOutput;
+        qInfo().noquote() << AM_SIGNATURE << error;
+    qInfo().noquote() << AM_SIGNATURE << result.standardOutput;
     Q_EMIT downloadPkgFinished(pkgName);
 }
 
@@ -363,7 +362,7 @@ void AppManagerJob::downloadFile(const QString &url, const QString &sha256, qint
         init();
     if (m_downloadDirPath.isEmpty()) {
         // Without a usable home folder there is no place of the user's to write to.
-        qDebug() << Q_FUNC_INFO << url << "refused: no download folder";
+        qDebug() << AM_SIGNATURE << url << "refused: no download folder";
         Q_EMIT fileDownloadFailed(
             url, QCoreApplication::translate("FileDownload", "There is no usable home folder to download into"));
         Q_EMIT fileDownloadFinished(url, false);
@@ -371,9 +370,8 @@ void AppManagerJob::downloadFile(const QString &url, const QString &sha256, qint
     }
     auto *transfer = new FileDownload(url, sha256, expectedSize, m_paths.waitStepMs, this);
     connect(transfer, &FileDownload::probeFinished, this, [](const QString &target, qint64 total) {
-        static const char signature[] = "void AppManagerJob::downloadFile(const QString&)";
-        qInfo() << signature << total;
-        qInfo() << signature << target;
+        qInfo() << LogSignature::downloadFile << total;
+        qInfo() << LogSignature::downloadFile << target;
     });
     connect(transfer, &FileDownload::readyRead, this, &AppManagerJob::onHttpReadyRead);
     connect(transfer, &FileDownload::progressChanged, this, &AppManagerJob::onDownloadProgressChanged);
@@ -388,7 +386,7 @@ void AppManagerJob::cancelDownload(const QString &url)
     const QList<FileDownload *> transfers = findChildren<FileDownload *>(QString(), Qt::FindDirectChildrenOnly);
     for (FileDownload *transfer : transfers) {
         if (transfer->url() == url && !transfer->isFinished()) {
-            qInfo() << Q_FUNC_INFO << url;
+            qInfo() << AM_SIGNATURE << url;
             transfer->cancel();
         }
     }
@@ -413,7 +411,7 @@ void AppManagerJob::onFileDownloadFinished()
         return;
     const bool succeeded = transfer->succeeded();
     if (!succeeded)
-        qDebug() << Q_FUNC_INFO << transfer->url() << transfer->errorString();
+        qDebug() << AM_SIGNATURE << transfer->url() << transfer->errorString();
     transfer->deleteLater();
     if (transfer->digestMismatched())
         Q_EMIT fileDigestMismatched(transfer->url());
@@ -422,14 +420,14 @@ void AppManagerJob::onFileDownloadFinished()
     Q_EMIT fileDownloadFinished(transfer->url(), succeeded);
 }
 
-void AppManagerJob::startBuildPkgTask(AM::AppInfo info)
+void AppManagerJob::startBuildPkgTask(const AM::AppInfo &info)
 {
     const bool successed = buildPkg(info);
     Q_EMIT buildPkgReported(info.pkgName, m_buildReport);
     Q_EMIT buildPkgTaskFinished(successed, info);
 }
 
-void AppManagerJob::startPrivilegedBuildPkgTask(AM::AppInfo info)
+void AppManagerJob::startPrivilegedBuildPkgTask(const AM::AppInfo &info)
 {
     m_buildReport = buildPkgPrivileged(info);
     Q_EMIT buildPkgReported(info.pkgName, m_buildReport);
@@ -453,22 +451,12 @@ bool AppManagerJob::buildPkg(const AM::AppInfo &info)
 
 BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
 {
-    static const char signature[] = "BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo&)";
+    const char *const signature = AM_SIGNATURE;
     BuildReport report;
-    report.outcome = BuildReport::Refused;
-    if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
-        qDebug().noquote() << signature << "refused package name" << info.pkgName;
-        report.reason = tr("“%1” is not a package name.").arg(info.pkgName);
+    if (!PackageBuilder::mayBuild(m_paths, info, report))
         return report;
-    }
-    if (m_paths.pkgBuildDir.isEmpty()) {
-        report.reason = tr("There is no usable home folder (HOME is unset or names no folder), so there is no "
-                           "place for the package file.");
-        return report;
-    }
-    report.outcome = BuildReport::Failed;
     if (!QDir().mkpath(m_paths.pkgBuildDir)) {
-        report.reason = tr("The folder %1 cannot be made.").arg(m_paths.pkgBuildDir);
+        report.reason = PackageBuilder::tr("The folder %1 cannot be made.").arg(m_paths.pkgBuildDir);
         return report;
     }
     Q_EMIT buildPkgProgressChanged(info.pkgName, BuildReport::Privileged, 0, 0);
@@ -497,9 +485,13 @@ BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
     // pkexec's own: 126 when the request was dismissed, 127 when it was refused.
     if (result.exitStatus == QProcess::NormalExit && (result.exitCode == 126 || result.exitCode == 127)) {
         report.reason = tr("Administrator rights were not granted: the authorisation was refused or cancelled.");
+        const QString said = error.section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (!said.isEmpty())
+            report.reason += QLatin1Char(' ') + said;
         return report;
     }
-    if (result.exitStatus == QProcess::NormalExit)
+    // a clean exit without the file in the folder is no build either
+    if (result.exitStatus == QProcess::NormalExit && result.exitCode != RebuildCommand::Built)
         report.outcome = RebuildCommand::outcomeOf(result.exitCode);
     const QString first = error.section(QLatin1Char('\n'), 0, 0).trimmed();
     report.reason =
@@ -527,7 +519,7 @@ void prefetchName(QMap<QString, AM::AppInfo>::const_iterator it, QMap<QString, A
 
 } // namespace
 
-void AppManagerJob::startSearchTask(QString text)
+void AppManagerJob::startSearchTask(const QString &text)
 {
     if (text.isEmpty()) {
         m_catalogue.setSearchResultToAll();
@@ -568,7 +560,7 @@ void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
     Q_EMIT createListViewModeFinished();
 }
 
-void AppManagerJob::planAptTask(AptTask task)
+void AppManagerJob::planAptTask(const AptTask &task)
 {
     AptPlan plan = AptRun::simulate(task, m_paths.waitStepMs);
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -577,16 +569,16 @@ void AppManagerJob::planAptTask(AptTask task)
     // Only this thread writes the map: it is read without the lock.
     PlanReview::annotate(plan, m_catalogue.map(), programFiles);
     if (!plan.error.isEmpty())
-        qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
+        qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
     Q_EMIT aptTaskPlanned(task, plan);
 }
 
-void AppManagerJob::runAptTask(AptTask task, AptPlan confirmed)
+void AppManagerJob::runAptTask(const AptTask &task, const AptPlan &confirmed)
 {
     // A removal is never stopped halfway: APT would leave the package database half-changed.
     const AptOutcome outcome = AptRun::execute(m_paths, task, confirmed.listing());
     if (outcome.kind != AptOutcome::Kind::Done)
-        qDebug().noquote() << Q_FUNC_INFO << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
+        qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
                            << int(outcome.kind) << outcome.message;
     Q_EMIT aptTaskFinished(task, outcome);
 }

@@ -20,7 +20,6 @@
 class DescriptionTranslations;
 class PackageBuilder;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QStandardItemModel;
 
 // The worker: lives on the worker thread, runs one request at a time. The slots stay
@@ -89,16 +88,16 @@ public Q_SLOTS:
     void onHttpReadyRead();
     void onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes);
     void onFileDownloadFinished();
-    void startBuildPkgTask(AM::AppInfo info);
+    void startBuildPkgTask(const AM::AppInfo &info);
     // The same build with administrator rights, through the privileged-command program and
     // the builder's command-line entry, once the user has agreed to it.
-    void startPrivilegedBuildPkgTask(AM::AppInfo info);
-    void startSearchTask(QString text);
+    void startPrivilegedBuildPkgTask(const AM::AppInfo &info);
+    void startSearchTask(const QString &text);
     void createListViewMode(QList<AM::AppInfo> list);
-    void planAptTask(AptTask task);
+    void planAptTask(const AptTask &task);
     // Runs the task through the privileged program; APT goes on only when it would do
     // exactly what the confirmed plan lists.
-    void runAptTask(AptTask task, AptPlan confirmed);
+    void runAptTask(const AptTask &task, const AptPlan &confirmed);
 
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.

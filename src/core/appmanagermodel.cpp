@@ -2,6 +2,7 @@
 #include "appmanagermodel.h"
 
 #include "appmanagerjob.h"
+#include "logsignature.h"
 #include "packagename.h"
 #include "pkginfotext.h"
 #include "processrunner.h"
@@ -39,16 +40,16 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     connect(this, &AppManagerModel::notifyThreadreloadAppInfos, m_job, &AppManagerJob::reloadAppInfos);
     connect(this, &AppManagerModel::notifyThreadDownloadFile, m_job, &AppManagerJob::downloadFile);
     connect(m_job, &AppManagerJob::fileDownloadProgressChanged, this,
-            [this](QString url, qlonglong bytesRead, qlonglong totalBytes) {
+            [this](const QString &url, qlonglong bytesRead, qlonglong totalBytes) {
                 Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
             });
     connect(this, &AppManagerModel::notifyThreadCancelDownload, m_job, &AppManagerJob::cancelDownload);
     connect(m_job, &AppManagerJob::fileDigestMismatched, this,
-            [this](QString url) { Q_EMIT fileDigestMismatched(url); });
+            [this](const QString &url) { Q_EMIT fileDigestMismatched(url); });
     connect(m_job, &AppManagerJob::fileDownloadFailed, this,
-            [this](QString url, QString reason) { Q_EMIT fileDownloadFailed(url, reason); });
+            [this](const QString &url, const QString &reason) { Q_EMIT fileDownloadFailed(url, reason); });
     connect(m_job, &AppManagerJob::fileDownloadFinished, this,
-            [this](QString url, bool succeeded) { Q_EMIT fileDownloadFinished(url, succeeded); });
+            [this](const QString &url, bool succeeded) { Q_EMIT fileDownloadFinished(url, succeeded); });
     connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] { Q_EMIT loadAppInfosFinished(); });
     connect(this, &AppManagerModel::notifyThreadStartSearchTask, m_job, &AppManagerJob::startSearchTask);
     connect(m_job, &AppManagerJob::searchTaskFinished, this, [this] { Q_EMIT searchTaskFinished(); });
@@ -57,7 +58,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     connect(this, &AppManagerModel::notifyThreadPlanAptTask, m_job, &AppManagerJob::planAptTask);
     connect(m_job, &AppManagerJob::aptTaskPlanned, this, &AppManagerModel::aptTaskPlanned);
     connect(this, &AppManagerModel::notifyThreadRunAptTask, m_job, &AppManagerJob::runAptTask);
-    connect(m_job, &AppManagerJob::aptTaskFinished, this, [this](AptTask task, AptOutcome outcome) {
+    connect(m_job, &AppManagerJob::aptTaskFinished, this, [this](const AptTask &task, const AptOutcome &outcome) {
         // Only a removal that happened is logged as one.
         if (outcome.kind == AptOutcome::Kind::Done && task.verb != QLatin1String("install")) {
             for (const QString &name : outcome.listed.removed)
@@ -160,8 +161,7 @@ void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
 void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
 {
     if (!PackageName::isValid(pkgName, PackageName::Arch::Refused)) {
-        qDebug().noquote() << "void AppManagerModel::openStoreAppDetailPage(const QString&)"
-                           << "refused package name" << pkgName;
+        qDebug().noquote() << AM_SIGNATURE << "refused package name" << pkgName;
         return;
     }
     // The store may not answer: run its two calls in the background, one after the other.

@@ -25,7 +25,7 @@ namespace {
 
 // A crafted header may ask for any amount of memory; real package lists and translations
 // need a small part of this.
-constexpr uint64_t kMemoryLimit = 256 * 1024 * 1024;
+constexpr uint64_t kMemoryLimit = Q_UINT64_C(256) * 1024 * 1024;
 
 class Lz4Decoder : public StreamDecoder
 {
@@ -334,7 +334,7 @@ bool DecompressingDevice::fillInput()
 {
     if (m_inputPos < m_input.size() || m_sourceAtEnd)
         return m_inputPos < m_input.size();
-    const qint64 block = 256 * 1024;
+    const qint64 block = Q_INT64_C(256) * 1024;
     if (m_input.size() != block)
         m_input.resize(int(block));
     const qint64 got = m_source->read(m_input.data(), block);

@@ -3,6 +3,7 @@
 
 #include <DDesktopEntry>
 
+#include "logsignature.h"
 #include "regularfile.h"
 
 #include <QDebug>
@@ -17,7 +18,7 @@ namespace {
 const QString group = QStringLiteral("Desktop Entry");
 const QString thisDesktop = QStringLiteral("Deepin");
 // Far beyond any real desktop entry, translations of every key included.
-constexpr qint64 kMaxEntrySize = 4 * 1024 * 1024;
+constexpr qint64 kMaxEntrySize = Q_INT64_C(4) * 1024 * 1024;
 
 } // namespace
 
@@ -47,8 +48,7 @@ bool DesktopEntryReader::open(const QString &hostPath, QFile &opened)
         return true;
     if (error.isEmpty())
         error = QStringLiteral("larger than %1 bytes").arg(kMaxEntrySize);
-    qDebug() << "AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString&)"
-             << "open" << hostPath << "failed!" << error;
+    qDebug() << LogSignature::getAppDesktopInfo << "open" << hostPath << "failed!" << error;
     return false;
 }
 
@@ -96,7 +96,7 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
     auto firstValue = [&](const QString &localisedKey) {
         for (const QString &key :
              {localisedKey.arg(m_localeName), localisedKey.arg(m_language), QStringLiteral("Name")}) {
-            const QString value = entry.stringValue(key, group);
+            QString value = entry.stringValue(key, group);
             if (!value.isEmpty())
                 return value;
         }

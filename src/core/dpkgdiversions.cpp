@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dpkgdiversions.h"
 
+#include "logsignature.h"
 #include "regularfile.h"
 
 #include <QDebug>
@@ -10,13 +11,12 @@
 DpkgDiversions DpkgDiversions::fromFile(const QString &fileName)
 {
     // Three lines per diversion: far below this on any real system.
-    const qint64 maxSize = 64 * 1024 * 1024;
+    const qint64 maxSize = Q_INT64_C(64) * 1024 * 1024;
     QByteArray text;
     QString error;
     if (!RegularFile::read(fileName, maxSize, text, error)) {
         if (QFileInfo::exists(fileName))
-            qDebug() << "DpkgDiversions DpkgDiversions::fromFile(const QString&)"
-                     << "open" << fileName << "failed!" << error;
+            qDebug() << AM_SIGNATURE << "open" << fileName << "failed!" << error;
         return DpkgDiversions();
     }
     return fromText(text);

@@ -8,7 +8,7 @@
 QString DpkgInfoFiles::path(const SystemPaths &paths, const QString &pkgName, const QString &arch,
                             const QString &suffix)
 {
-    const QString plain = QStringLiteral("%1/%2.%3").arg(paths.dpkgInfoDir, pkgName, suffix);
+    QString plain = QStringLiteral("%1/%2.%3").arg(paths.dpkgInfoDir, pkgName, suffix);
     if (arch.isEmpty() || QFileInfo::exists(plain))
         return plain;
     const QString qualified = QStringLiteral("%1/%2:%3.%4").arg(paths.dpkgInfoDir, pkgName, arch, suffix);

@@ -88,7 +88,7 @@ QString ExecCommand::terminalEmulator(const QString &currentDesktop,
 
 QStringList ExecCommand::launchArguments(const QString &exec, bool terminal, const QString &terminalEmulator)
 {
-    const QStringList args = arguments(exec);
+    QStringList args = arguments(exec);
     if (args.isEmpty() || !terminal)
         return args;
     if (terminalEmulator.isEmpty())

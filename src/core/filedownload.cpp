@@ -2,6 +2,7 @@
 #include "filedownload.h"
 
 #include "downloadrules.h"
+#include "logsignature.h"
 
 #include <QDebug>
 #include <QDir>
@@ -125,7 +126,7 @@ void FileDownload::onHeadFinished(QNetworkReply *reply, bool timedOut)
     }
     if (timedOut) {
         // A server that kept silent this long will not answer a second try either.
-        qDebug() << Q_FUNC_INFO << m_current << "no answer within" << m_stallMs << "ms";
+        qDebug() << AM_SIGNATURE << m_current << "no answer within" << m_stallMs << "ms";
         startTransfer(m_current, -1);
         return;
     }
@@ -155,7 +156,7 @@ bool FileDownload::followRedirect(QNetworkReply *reply, QUrl &next)
 {
     const DownloadRules::Hop hop = DownloadRules::redirect(m_current, reply->rawHeader("Location"), m_redirects);
     if (!hop.refusal.isEmpty()) {
-        qDebug() << Q_FUNC_INFO << m_url << "refused the redirect of" << m_current << "to"
+        qDebug() << AM_SIGNATURE << m_url << "refused the redirect of" << m_current << "to"
                  << reply->rawHeader("Location").left(256);
         fail(hop.refusal);
         return false;

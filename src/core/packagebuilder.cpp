@@ -7,6 +7,7 @@
 #include "dpkgdiversions.h"
 #include "dpkginfofiles.h"
 #include "fakerootstate.h"
+#include "logsignature.h"
 #include "packagename.h"
 #include "regularfile.h"
 
@@ -32,7 +33,7 @@
 namespace {
 
 // The builder's log lines carry the job's signature, as every line about a build does.
-const char kSig[] = "bool AppManagerJob::buildPkg(const AM::AppInfo&)";
+const char *const kSig = LogSignature::buildPkg;
 
 // Inside the private staging folder: the package tree, and the diverted files before they
 // move to their listed paths.
@@ -219,17 +220,8 @@ void PackageBuilder::progress(BuildReport::Step step, int done, int total) const
 
 bool PackageBuilder::buildChecked(const AM::AppInfo &info)
 {
-    if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
-        qDebug().noquote() << kSig << "refused package name" << info.pkgName;
-        return fail(BuildReport::Refused, info.pkgName.isEmpty()
-                                              ? tr("No application is shown, so there is no package to build.")
-                                              : tr("“%1” is not a package name.").arg(info.pkgName));
-    }
-    if (m_paths.pkgBuildDir.isEmpty()) {
-        qInfo().noquote() << kSig << "no usable home folder: nowhere to put" << info.pkgName;
-        return fail(BuildReport::Refused, tr("There is no usable home folder (HOME is unset or names no folder), "
-                                             "so there is no place for the package file."));
-    }
+    if (!mayBuild(m_paths, info, m_report))
+        return false;
     Tools tools;
     if (!findTools(tools))
         return false;
@@ -270,6 +262,25 @@ bool PackageBuilder::buildChecked(const AM::AppInfo &info)
     return packTree(tools, info);
 }
 
+bool PackageBuilder::mayBuild(const SystemPaths &paths, const AM::AppInfo &info, BuildReport &report)
+{
+    report.outcome = BuildReport::Refused;
+    if (!PackageName::isValid(info.pkgName, PackageName::Arch::Refused)) {
+        qDebug().noquote() << kSig << "refused package name" << info.pkgName;
+        report.reason = info.pkgName.isEmpty() ? tr("No application is shown, so there is no package to build.")
+                                               : tr("“%1” is not a package name.").arg(info.pkgName);
+        return false;
+    }
+    if (paths.pkgBuildDir.isEmpty()) {
+        qInfo().noquote() << kSig << "no usable home folder: nowhere to put" << info.pkgName;
+        report.reason = tr("There is no usable home folder (HOME is unset or names no folder), so there is no "
+                           "place for the package file.");
+        return false;
+    }
+    report.outcome = BuildReport::Failed;
+    return true;
+}
+
 bool PackageBuilder::buildSucceeded(const ProcessRunner::Result &result, bool outputExists)
 {
     return result.exitedCleanly() && outputExists;
@@ -297,7 +308,7 @@ bool PackageBuilder::findTools(Tools &tools)
 bool PackageBuilder::checkInstalled(const AM::AppInfo &info, QByteArray &status)
 {
     // Far beyond any real status file; only a regular file is read.
-    const qint64 maxStatusSize = 1024 * 1024 * 1024;
+    const qint64 maxStatusSize = Q_INT64_C(1024) * 1024 * 1024;
     QString error;
     if (!RegularFile::read(m_paths.dpkgStatusFile, maxStatusSize, status, error)) {
         qInfo().noquote() << kSig << m_paths.dpkgStatusFile << "open failed!" << error;

@@ -48,6 +48,10 @@ public:
     using ProgressHandler = std::function<void(BuildReport::Step step, int done, int total)>;
     void setProgressHandler(const ProgressHandler &handler) { m_progress = handler; }
 
+    // Whether a build of the package may start at all: a package name, and a folder for
+    // the package file. False with the refusal in report.
+    static bool mayBuild(const SystemPaths &paths, const AM::AppInfo &info, BuildReport &report);
+
     // The private staging folder; empty before the first build.
     QString stagingDirPath() const;
     // "%1/%2_%3_%4.deb": build folder, package name, installed version without its epoch

@@ -71,7 +71,8 @@ bool copyAll(int from, int to)
 
 // Copies the package file into the open folder under a hidden name, gives it to the user,
 // and renames it once complete. Nothing follows a link the user may have put in its place.
-QString handOver(const QString &source, int dirFd, const QString &folder, const Recipient &who)
+// written: the file's path, or why it is not there.
+bool handOver(const QString &source, int dirFd, const QString &folder, const Recipient &who, QString &written)
 {
     const QByteArray name = QFile::encodeName(QFileInfo(source).fileName());
     const QByteArray partial = '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
@@ -85,11 +86,13 @@ QString handOver(const QString &source, int dirFd, const QString &folder, const 
         done = false;
     if (done && ::renameat(dirFd, partial.constData(), dirFd, name.constData()) == 0) {
         ::fsync(dirFd);
-        return folder + QLatin1Char('/') + QFile::decodeName(name);
+        written = folder + QLatin1Char('/') + QFile::decodeName(name);
+        return true;
     }
     if (out >= 0)
         ::unlinkat(dirFd, partial.constData(), 0);
-    return RebuildCommand::tr("The package file cannot be written in %1: %2").arg(folder, errnoText(error));
+    written = RebuildCommand::tr("The package file cannot be written in %1: %2").arg(folder, errnoText(error));
+    return false;
 }
 
 int statusOf(BuildReport::Outcome outcome)
@@ -194,9 +197,10 @@ int RebuildCommand::run(const QStringList &arguments, const SystemPaths &paths, 
         ::close(dirFd);
         return statusOf(report.outcome);
     }
-    const QString written = handOver(report.outputFile, dirFd, folder, who);
+    QString written;
+    const bool handed = handOver(report.outputFile, dirFd, folder, who, written);
     ::close(dirFd);
-    if (!written.startsWith(folder + QLatin1Char('/'))) {
+    if (!handed) {
         err << written << '\n';
         return Failed;
     }

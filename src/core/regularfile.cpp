@@ -45,7 +45,7 @@ bool RegularFile::read(const QString &path, qint64 maxSize, QByteArray &data, QS
         return false;
     }
     QByteArray result;
-    const qint64 block = 64 * 1024;
+    const qint64 block = Q_INT64_C(64) * 1024;
     for (;;) {
         const qint64 before = result.size();
         const qint64 want = qMin(block, maxSize + 1 - before);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qint64 kMaxMirrorListSize = 4 * 1024 * 1024;
+constexpr qint64 kMaxMirrorListSize = Q_INT64_C(4) * 1024 * 1024;
 
 bool isBlank(QChar c)
 {
@@ -176,7 +176,7 @@ QString SourceListReader::firstMirror(const QByteArray &mirrorList)
 {
     for (const QString &line : TextLines::split(mirrorList)) {
         int pos = 0;
-        const QString word = nextWord(line, pos);
+        QString word = nextWord(line, pos);
         if (word.startsWith(QLatin1String("http://")) || word.startsWith(QLatin1String("https://")))
             return word;
     }

@@ -40,7 +40,7 @@ SystemPaths layout(const QString &root, const QString &desktop, const QString &t
 // The installed entry; run from the build tree, the one beside the program.
 QString rebuildProgramPath()
 {
-    const QString installed = QStringLiteral(AM_LIBEXEC_DIR "/") + QLatin1String(kRebuildName);
+    QString installed = QStringLiteral(AM_LIBEXEC_DIR "/") + QLatin1String(kRebuildName);
     if (QFileInfo(installed).isExecutable() || !QCoreApplication::instance())
         return installed;
     const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kRebuildName);

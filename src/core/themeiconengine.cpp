@@ -16,16 +16,31 @@ QIcon ThemeIconEngine::icon(const QString &name)
     return QIcon(new ThemeIconEngine(name));
 }
 
+namespace {
+
+// An application whose icon the theme lacks shows the one for applications without an icon:
+// the theme's, else the one of the program's icon bundle (registered by the GUI).
+QIcon lookUp(const QString &name)
+{
+    QIcon icon = QIcon::fromTheme(name);
+    if (!icon.isNull())
+        return icon;
+    return QIcon::fromTheme(QStringLiteral("application-x-executable"),
+                            QIcon(QStringLiteral(":/icons/fallback/application-x-executable.svg")));
+}
+
+} // namespace
+
 QIcon ThemeIconEngine::themeIcon() const
 {
     // Used by the GUI thread alone; kept until the program ends, one icon per name.
     static QHash<QString, QIcon> found;
     const QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
-        return QIcon::fromTheme(m_name);
+        return lookUp(m_name);
     auto icon = found.find(m_name);
     if (icon == found.end())
-        icon = found.insert(m_name, QIcon::fromTheme(m_name));
+        icon = found.insert(m_name, lookUp(m_name));
     return *icon;
 }
 

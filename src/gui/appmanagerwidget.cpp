@@ -7,11 +7,14 @@
 #include "elidedlabel.h"
 #include "execcommand.h"
 #include "installchoice.h"
+#include "logsignature.h"
 #include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
 #include "pkginfotext.h"
 #include "processrunner.h"
+#include "programicons.h"
 #include "systemwatch.h"
+#include "usersettings.h"
 
 #include <DDialog>
 #include <DFrame>
@@ -41,6 +44,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <utility>
 
 DWIDGET_USE_NAMESPACE
@@ -49,6 +53,9 @@ namespace {
 
 // The pause after the last key before the search runs.
 constexpr int searchDelayMs = 300;
+
+// How the settings name the categories of the menu's first three entries.
+const char *const categoryKeys[] = {"all", "installed", "gui"};
 
 // Transparent base so that a pane shows the frame's background.
 void makeTransparentPane(QTextEdit *edit)
@@ -93,6 +100,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     auto *contentLayout = new QHBoxLayout(m_contentWidget);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     auto *splitter = new QSplitter(m_contentWidget);
+    splitter->setObjectName(QStringLiteral("splitter"));
     contentLayout->addWidget(splitter);
 
     // Left pane: tool row, list, counter.
@@ -106,7 +114,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     reloadButton->setObjectName(QStringLiteral("reloadButton"));
     reloadButton->setFlat(true);
     reloadButton->setToolTip(tr("Reload all application information"));
-    reloadButton->setIcon(QIcon::fromTheme(QStringLiteral("ukuu")));
+    reloadButton->setIcon(ProgramIcons::reload());
     reloadButton->setIconSize(QSize(30, 30));
     reloadButton->setFixedSize(30, 30);
     toolLayout->addWidget(reloadButton);
@@ -124,6 +132,8 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     categoryButton->setObjectName(QStringLiteral("categoryButton"));
     categoryButton->setToolTip(tr("Display category"));
     categoryButton->setFixedWidth(30);
+    categoryButton->setIcon(ProgramIcons::categories());
+    categoryButton->setIconSize(QSize(20, 20));
     m_categoryMenu = new QMenu(categoryButton);
     m_categoryMenu->setObjectName(QStringLiteral("categoryMenu"));
     m_showAllAction = m_categoryMenu->addAction(tr("All applications"));
@@ -132,7 +142,10 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
-    categoryButton->setMenu(m_categoryMenu);
+    // Opened by hand: a button with a menu of its own draws the style's arrow over the icon.
+    connect(categoryButton, &QAbstractButton::clicked, m_categoryMenu, [this, categoryButton] {
+        m_categoryMenu->popup(categoryButton->mapToGlobal(categoryButton->rect().bottomLeft()));
+    });
     toolLayout->addWidget(categoryButton);
     leftLayout->addLayout(toolLayout);
 
@@ -151,9 +164,9 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_listView->setModel(m_listModel);
     leftLayout->addWidget(m_listView, 1);
 
-    m_countLabel = new QLabel(tr("999 applications in total"), leftWidget);
+    m_countLabel = new ElidedLabel(leftWidget);
+    m_countLabel->setFullText(tr("999 applications in total"));
     m_countLabel->setObjectName(QStringLiteral("countLabel"));
-    m_countLabel->setTextFormat(Qt::PlainText);
     m_countLabel->setAlignment(Qt::AlignLeft);
     leftLayout->addWidget(m_countLabel);
 
@@ -182,6 +195,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     headerLayout->addWidget(openButton);
     headerLayout->addSpacing(10);
     rightLayout->addLayout(headerLayout);
+    m_headerLayout = headerLayout;
 
     auto *separator = new DFrame(rightFrame);
     separator->setBackgroundRole(DPalette::ItemBackground);
@@ -234,6 +248,8 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         auto *button = new QPushButton(text, rightFrame);
         button->setObjectName(QLatin1String(name));
         button->setMaximumWidth(170);
+        // Narrower than its text where the screen is small, rather than the window wider than the screen.
+        button->setMinimumWidth(60);
         actionLayout->addWidget(button);
         actionLayout->addSpacing(10);
         m_actionButtons << button;
@@ -319,11 +335,42 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     leftWidget->setAccessibleName(tr("Application list"));
     rightFrame->setAccessibleName(tr("Shown application"));
 
+    splitter->setChildrenCollapsible(false);
+    m_splitter = splitter;
+
     setLoading(true);
     updateActions();
 }
 
 AppManagerWidget::~AppManagerWidget() = default;
+
+void AppManagerWidget::placeWindowMenuButton(QWidget *button)
+{
+    button->setFixedSize(36, 36);
+    m_headerLayout->addWidget(button);
+    m_headerLayout->addSpacing(10);
+    button->show();
+}
+
+void AppManagerWidget::keepStateBetweenRuns()
+{
+    m_keepsState = true;
+    connect(m_splitter, &QSplitter::splitterMoved, this,
+            [this] { UserSettings().setSplitterState(m_splitter->saveState()); });
+}
+
+QAction *AppManagerWidget::keptCategory() const
+{
+    if (!m_keepsState)
+        return m_showAllAction;
+    const QString kept = UserSettings().category();
+    const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction};
+    for (int i = 0; i < int(std::size(categoryKeys)); ++i) {
+        if (kept == QLatin1String(categoryKeys[i]))
+            return actions.value(i, m_showAllAction);
+    }
+    return m_showAllAction;
+}
 
 void AppManagerWidget::reload()
 {
@@ -447,6 +494,11 @@ void AppManagerWidget::setLoading(bool loading)
         m_spinner->hide();
         m_spinner->stop();
         m_contentWidget->show();
+        // Once the content is laid out at its size: set before, the split would be stretched.
+        if (m_keepsState && !m_splitRestored) {
+            m_splitRestored = true;
+            QTimer::singleShot(0, m_splitter, [this] { m_splitter->restoreState(UserSettings().splitterState()); });
+        }
     }
 }
 
@@ -458,7 +510,8 @@ void AppManagerWidget::onLoadAppInfosFinished()
         m_restorePending = false;
         restoreView(m_restore);
     } else {
-        Q_EMIT m_categoryMenu->triggered(m_showAllAction);
+        // The first list of a run is the category the user looked at last time.
+        Q_EMIT m_categoryMenu->triggered(m_loaded ? m_showAllAction : keptCategory());
     }
     setLoading(false);
     m_loaded = true;
@@ -521,6 +574,9 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
                                    m_showSearchResultAction};
     for (QAction *a : actions)
         a->setChecked(false);
+    const int kept = actions.indexOf(action);
+    if (m_keepsState && kept >= 0 && kept < 3)
+        UserSettings().setCategory(QLatin1String(categoryKeys[kept]));
 
     if (action == m_showAllAction) {
         m_showAllAction->setChecked(true);
@@ -627,7 +683,7 @@ void AppManagerWidget::onCreateListViewModeFinished()
             break;
         }
     }
-    m_countLabel->setText(tr("%1: %2 in total").arg(category).arg(m_showingAppList.size()));
+    m_countLabel->setFullText(tr("%1: %2 in total").arg(category).arg(m_showingAppList.size()));
 }
 
 void AppManagerWidget::onCurrentRowChanged(const QModelIndex &current)
@@ -705,9 +761,8 @@ void AppManagerWidget::updateInstallButton()
 
 void AppManagerWidget::showHeader(const AM::AppInfo &info)
 {
-    const QString iconName =
-        info.desktopInfo.iconName.isEmpty() ? QStringLiteral("application-x-executable") : info.desktopInfo.iconName;
-    m_iconLabel->setPixmap(QIcon::fromTheme(iconName).pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off));
+    m_iconLabel->setPixmap(
+        ProgramIcons::application(info.desktopInfo.iconName).pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off));
     m_nameLabel->setFullText(DisplayText::line(info.desktopInfo.name));
 }
 
@@ -750,7 +805,7 @@ void AppManagerWidget::onListViewClicked(const QModelIndex &index)
     if (row >= 0 && row < m_showingAppList.size())
         showAppInfo(m_showingAppList.at(row));
     else
-        qDebug() << Q_FUNC_INFO << "列表越界";
+        qDebug() << AM_SIGNATURE << "列表越界";
 }
 
 void AppManagerWidget::onPaneSwitchClicked(QAbstractButton *button)

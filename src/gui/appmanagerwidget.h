@@ -19,11 +19,13 @@ class ElidedLabel;
 class PkgDownloadDlg;
 class QAbstractButton;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QModelIndex;
 class QPushButton;
+class QSplitter;
 class QStandardItemModel;
 class QTextEdit;
 class QTimer;
@@ -41,6 +43,10 @@ public:
     ~AppManagerWidget() override;
 
     AppManagerModel *model() const { return m_model; }
+    // The program's window remembers the split and the category for the next run.
+    void keepStateBetweenRuns();
+    // The title bar's menu button, at the end of the header, where no title bar of DTK is shown.
+    void placeWindowMenuButton(QWidget *button);
     QString formatAppInfo(const AM::AppInfo &info);
 
 public Q_SLOTS:
@@ -56,6 +62,8 @@ protected:
 private:
     void setLoading(bool loading);
     void reload();
+    // The category kept from the last run, "全部应用" when none was.
+    QAction *keptCategory() const;
     // Sends the field's text to the worker now.
     void startSearch();
     // Empties the field and shows the category that was shown before the search.
@@ -123,6 +131,10 @@ private:
     QLineEdit *m_searchEdit = nullptr;
     QTimer *m_searchTimer = nullptr;
     QAction *m_categoryBeforeSearch = nullptr;
+    bool m_keepsState = false;
+    bool m_splitRestored = false;
+    QSplitter *m_splitter = nullptr;
+    QHBoxLayout *m_headerLayout = nullptr;
     // Searches sent, finished, and the last of them whose result is not wanted any more.
     int m_searchesSent = 0;
     int m_searchesDone = 0;
@@ -134,7 +146,7 @@ private:
     QAction *m_showSearchResultAction = nullptr;
     QStandardItemModel *m_listModel = nullptr;
     Dtk::Widget::DListView *m_listView = nullptr;
-    QLabel *m_countLabel = nullptr;
+    ElidedLabel *m_countLabel = nullptr;
     QLabel *m_iconLabel = nullptr;
     ElidedLabel *m_nameLabel = nullptr;
     Dtk::Widget::DButtonBoxButton *m_infoButton = nullptr;

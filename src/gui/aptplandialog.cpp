@@ -164,7 +164,8 @@ void AptPlanDialog::fillTree(QTreeWidget *tree)
                 notes << tr("This program");
             if (change.desktop)
                 notes << tr("Desktop");
-            auto *item = new QTreeWidgetItem(heading, {change.name, version, notes.join(QStringLiteral(", "))});
+            auto *item = new QTreeWidgetItem({change.name, version, notes.join(QStringLiteral(", "))});
+            heading->addChild(item);
             if (PlanReview::isCritical(change)) {
                 for (int column = 0; column < 3; ++column) {
                     item->setFont(column, bold);

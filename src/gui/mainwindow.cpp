@@ -2,15 +2,42 @@
 #include "mainwindow.h"
 
 #include "appmanagerwidget.h"
+#include "programicons.h"
+#include "usersettings.h"
 
 #include <DFrame>
+#include <DGuiApplicationHelper>
+#include <DPlatformHandle>
 #include <DTitlebar>
+#include <DWindowCloseButton>
+#include <DWindowManagerHelper>
+#include <DWindowMaxButton>
+#include <DWindowMinButton>
+#include <DWindowOptionButton>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QScreen>
+#include <QWindow>
 
+DGUI_USE_NAMESPACE
 DWIDGET_USE_NAMESPACE
+
+namespace {
+
+// The size the window is laid out for, where the screen has room for it.
+const QSize designSize(1000, 600);
+// What a window manager's frame may add around the window: borders and its title bar.
+const QSize frameAllowance(16, 48);
+
+} // namespace
+
+QSize MainWindow::fittingSize(const QSize &size, const QSize &available)
+{
+    return size.boundedTo(available - frameAllowance).expandedTo(QSize(1, 1));
+}
 
 MainWindow::MainWindow(QWidget *parent)
     : MainWindow(SystemPaths::system(), parent)
@@ -20,12 +47,11 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
     : DMainWindow(parent)
 {
-    setMinimumSize(1000, 600);
     setAttribute(Qt::WA_TranslucentBackground);
     setTitlebarShadowEnabled(false);
     setFocusPolicy(Qt::ClickFocus);
 
-    titlebar()->setIcon(QIcon::fromTheme(QStringLiteral("chromium-app-list")));
+    titlebar()->setIcon(ProgramIcons::program());
     titlebar()->setTitle(tr("App Manager"));
     titlebar()->setFixedHeight(40);
     titlebar()->setBackgroundTransparent(true);
@@ -46,7 +72,67 @@ MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
     frame->setLayout(layout);
 
     m_appManagerWidget = new AppManagerWidget(paths, this);
+    m_appManagerWidget->keepStateBetweenRuns();
     layout->addWidget(m_appManagerWidget);
+
+    nameTitlebarButtons();
+    // Without DTK's own window decoration the window manager draws a title bar already; DTK's
+    // would be a second one. Its menu button (theme, about, quit) moves into the header.
+    if (!DPlatformHandle::isDXcbPlatform() && !DWindowManagerHelper::instance()->hasNoTitlebar()) {
+        if (auto *option = titlebar()->findChild<DWindowOptionButton *>())
+            m_appManagerWidget->placeWindowMenuButton(option);
+        // DTK shows its title bar again when the window shows; at no height it takes no room.
+        titlebar()->setFixedHeight(0);
+        titlebar()->hide();
+        setWindowTitle(tr("App Manager"));
+    }
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    fitToScreen(screen);
+    const UserSettings settings;
+    if (!restoreGeometry(settings.windowGeometry()) && screen)
+        resize(fittingSize(designSize, screen->availableGeometry().size()));
+    m_blurEffectWidget->setFixedSize(size());
+    // The theme picked in the title bar's menu, kept for the next run.
+    DGuiApplicationHelper *helper = DGuiApplicationHelper::instance();
+    helper->setPaletteType(DGuiApplicationHelper::ColorType(settings.theme()));
+    connect(helper, &DGuiApplicationHelper::paletteTypeChanged, this,
+            [](DGuiApplicationHelper::ColorType type) { UserSettings().setTheme(int(type)); });
+}
+
+void MainWindow::nameTitlebarButtons()
+{
+    for (QWidget *button : titlebar()->findChildren<QWidget *>()) {
+        if (qobject_cast<DWindowOptionButton *>(button))
+            button->setAccessibleName(tr("Menu"));
+        else if (qobject_cast<DWindowMinButton *>(button))
+            button->setAccessibleName(tr("Minimize"));
+        else if (qobject_cast<DWindowMaxButton *>(button))
+            button->setAccessibleName(tr("Maximize"));
+        else if (qobject_cast<DWindowCloseButton *>(button))
+            button->setAccessibleName(tr("Close"));
+    }
+}
+
+void MainWindow::fitToScreen(const QScreen *screen)
+{
+    if (!screen)
+        return;
+    // At a scale factor of 2 a 1600×1000 screen has room for 800×500: the window must fit
+    // it, title bar and buttons included, and be able to be maximized.
+    const QSize available = screen->availableGeometry().size();
+    setMinimumSize(fittingSize(designSize, available));
+    if (width() > available.width() || height() > available.height())
+        resize(fittingSize(size(), available));
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    DMainWindow::showEvent(event);
+    if (QWindow *window = windowHandle()) {
+        fitToScreen(window->screen());
+        connect(window, &QWindow::screenChanged, this, &MainWindow::fitToScreen, Qt::UniqueConnection);
+    }
 }
 
 MainWindow::~MainWindow() = default;
@@ -59,6 +145,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    UserSettings().setWindowGeometry(saveGeometry());
     QWidget::closeEvent(event);
     QCoreApplication::exit(0);
 }

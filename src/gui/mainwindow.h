@@ -7,6 +7,7 @@
 #include <DMainWindow>
 
 class AppManagerWidget;
+class QScreen;
 
 class MainWindow : public Dtk::Widget::DMainWindow
 {
@@ -21,11 +22,19 @@ public:
 
     AppManagerWidget *appManagerWidget() const { return m_appManagerWidget; }
 
+    // size made to fit a screen's available area, room left for a window manager's frame.
+    static QSize fittingSize(const QSize &size, const QSize &available);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The minimum and the size bounded by the screen the window is on.
+    void fitToScreen(const QScreen *screen);
+    void nameTitlebarButtons();
+
     Dtk::Widget::DBlurEffectWidget *m_blurEffectWidget = nullptr;
     AppManagerWidget *m_appManagerWidget = nullptr;
 };

@@ -11,6 +11,13 @@
 
 DWIDGET_USE_NAMESPACE
 
+namespace {
+
+// Wide enough for a package file's path on one or two lines.
+const int kContentWidth = 540;
+
+} // namespace
+
 PkgBuildDlg::PkgBuildDlg(AppManagerModel *model, const AM::AppInfo &info, QWidget *parent)
     : DDialog(parent)
     , m_model(model)
@@ -29,7 +36,7 @@ PkgBuildDlg::PkgBuildDlg(AppManagerModel *model, const AM::AppInfo &info, QWidge
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setWordWrap(true);
     m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_statusLabel->setMinimumWidth(420);
+    m_statusLabel->setFixedWidth(kContentWidth);
     addContent(m_statusLabel);
 
     m_unreadableList = new QPlainTextEdit(this);
@@ -51,6 +58,8 @@ PkgBuildDlg::PkgBuildDlg(AppManagerModel *model, const AM::AppInfo &info, QWidge
     connect(openDirButton, &QAbstractButton::clicked, this,
             [buildDirPath] { QDesktopServices::openUrl(QUrl::fromLocalFile(buildDirPath)); });
     addContent(openDirButton);
+    // without a usable home folder there is no folder to open
+    openDirButton->setVisible(!buildDirPath.isEmpty());
     addButton(QStringLiteral("确定"), true, DDialog::ButtonNormal);
 
     connect(m_model, &AppManagerModel::buildPkgProgressChanged, this,
@@ -74,11 +83,12 @@ void PkgBuildDlg::setRunning()
 {
     m_running = true;
     setTitle(QStringLiteral("%1安装包构建中...").arg(m_info.pkgName));
-    m_statusLabel->setText(tr("Waiting for the build to start…"));
+    setStatus(tr("Waiting for the build to start…"));
     m_unreadableList->hide();
     m_privilegedButton->hide();
     // Disabled, and without a close button, until the build has ended.
     setEnabled(false);
+    adjustSize();
 }
 
 void PkgBuildDlg::onProgress(const QString &pkgName, int step, int done, int total)
@@ -87,16 +97,16 @@ void PkgBuildDlg::onProgress(const QString &pkgName, int step, int done, int tot
         return;
     switch (step) {
     case BuildReport::Preparing:
-        m_statusLabel->setText(tr("Reading what dpkg keeps for the package…"));
+        setStatus(tr("Reading what dpkg keeps for the package…"));
         break;
     case BuildReport::Staging:
-        m_statusLabel->setText(tr("Copying the installed files: %1 of %2").arg(done).arg(total));
+        setStatus(tr("Copying the installed files: %1 of %2").arg(done).arg(total));
         break;
     case BuildReport::Packing:
-        m_statusLabel->setText(tr("Compressing the package file (dpkg-deb)…"));
+        setStatus(tr("Compressing the package file (dpkg-deb)…"));
         break;
     case BuildReport::Privileged:
-        m_statusLabel->setText(tr("Building with administrator rights…"));
+        setStatus(tr("Building with administrator rights…"));
         break;
     default:
         break;
@@ -112,23 +122,42 @@ void PkgBuildDlg::onReported(const QString &pkgName, const BuildReport &report)
     const QString pattern = report.built() ? QStringLiteral("%1安装包构建成功") : QStringLiteral("%1安装包构建失败");
     setTitle(pattern.arg(m_info.pkgName));
     if (report.built()) {
-        m_statusLabel->setText(tr("Written: %1").arg(report.outputFile));
-        return;
+        setStatus(tr("Written: %1").arg(report.outputFile));
+    } else if (report.outcome == BuildReport::Unreadable) {
+        m_unreadableFiles = report.unreadableFiles;
+        offerPrivileged(report.reason + QLatin1Char('\n')
+                        + tr("The administrator may read them: with administrator rights the whole package "
+                             "is built, and the file is yours all the same."));
+    } else if (m_privileged && report.outcome == BuildReport::Failed && !m_unreadableFiles.isEmpty()) {
+        // the rights were not granted, or the build failed: the offer stands
+        offerPrivileged(report.reason);
+    } else {
+        setStatus(report.reason);
     }
-    m_statusLabel->setText(report.reason);
-    if (report.outcome != BuildReport::Unreadable)
-        return;
-    m_statusLabel->setText(report.reason + QLatin1Char('\n')
-                           + tr("The administrator may read them: with administrator rights the whole package "
-                                "is built, and the file is yours all the same."));
-    m_unreadableList->setPlainText(report.unreadableFiles.join(QLatin1Char('\n')));
+    adjustSize();
+}
+
+void PkgBuildDlg::setStatus(const QString &text)
+{
+    // A wrapped label asks for its height only once it knows its width: told here, so that
+    // a long path is not cut off.
+    m_statusLabel->setText(text);
+    m_statusLabel->setMinimumHeight(m_statusLabel->heightForWidth(kContentWidth));
+    adjustSize();
+}
+
+void PkgBuildDlg::offerPrivileged(const QString &reason)
+{
+    setStatus(reason);
+    m_unreadableList->setPlainText(m_unreadableFiles.join(QLatin1Char('\n')));
     m_unreadableList->show();
     m_privilegedButton->show();
 }
 
 void PkgBuildDlg::startPrivileged()
 {
+    m_privileged = true;
     setRunning();
-    m_statusLabel->setText(tr("Asking for administrator rights…"));
+    setStatus(tr("Asking for administrator rights…"));
     Q_EMIT m_model->notifyThreadBuildPkgPrivileged(m_info);
 }

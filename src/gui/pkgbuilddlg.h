@@ -32,6 +32,8 @@ private:
     void onProgress(const QString &pkgName, int step, int done, int total);
     void onReported(const QString &pkgName, const BuildReport &report);
     void startPrivileged();
+    void offerPrivileged(const QString &reason);
+    void setStatus(const QString &text);
 
     AppManagerModel *m_model = nullptr;
     AM::AppInfo m_info;
@@ -39,4 +41,8 @@ private:
     QPlainTextEdit *m_unreadableList = nullptr;
     QPushButton *m_privilegedButton = nullptr;
     bool m_running = false;
+    // The files that stopped the ordinary build; offered again when the build with
+    // administrator rights did not happen.
+    QStringList m_unreadableFiles;
+    bool m_privileged = false;
 };

@@ -5,6 +5,7 @@
 #include "debianversion.h"
 #include "displaytext.h"
 #include "installchoice.h"
+#include "logsignature.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -217,7 +218,7 @@ void PkgDownloadDlg::initConnection()
 
 void PkgDownloadDlg::onFileDownloadFinished(const QString &url, bool succeeded)
 {
-    qInfo() << Q_FUNC_INFO << url << "downloaded" << succeeded;
+    qInfo() << AM_SIGNATURE << url << "downloaded" << succeeded;
     // Only the completion of what this dialog asked for ends its waiting: another one (of a
     // dialog closed before) says nothing about ours.
     if (!m_isDownloading || url != m_downloadingUrl)
@@ -273,7 +274,7 @@ void PkgDownloadDlg::askToStopAndClose()
 void PkgDownloadDlg::onVerSelectMenuTrigered(QAction *action)
 {
     if (m_versionActions.size() != m_appInfo.pkgInfoList.size()) {
-        qDebug() << Q_FUNC_INFO << "version list init error!";
+        qDebug() << AM_SIGNATURE << "version list init error!";
         return;
     }
     for (QAction *a : qAsConst(m_versionActions))
@@ -353,7 +354,7 @@ void PkgDownloadDlg::onAppInfosReloaded()
     updateInstalledMarks();
 }
 
-void PkgDownloadDlg::onFileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes)
+void PkgDownloadDlg::onFileDownloadProgressChanged(const QString &url, qlonglong bytesRead, qlonglong totalBytes)
 {
     if (url != m_selectedPkgInfo.downloadUrl)
         return;

@@ -35,7 +35,7 @@ public Q_SLOTS:
     // A change to the system is under way (the install button waits) or has ended; text says
     // how far it got or how it ended.
     void showTaskState(const QString &text, bool running);
-    void onFileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
+    void onFileDownloadProgressChanged(const QString &url, qlonglong bytesRead, qlonglong totalBytes);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
