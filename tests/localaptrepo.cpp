@@ -114,6 +114,16 @@ bool LocalAptRepo::enable(const QString &sourcesListFile)
                                            QStringLiteral("-o"), QStringLiteral("Acquire::GzipIndexes=false")});
 }
 
+QStringList LocalAptRepo::listFiles() const
+{
+    const QDir lists(QString::fromLatin1(kListsDir));
+    QStringList files;
+    for (const QString &name :
+         lists.entryList({QStringLiteral("127.0.0.1:%1_*_Packages").arg(m_nginx.port())}, QDir::Files))
+        files << lists.filePath(name);
+    return files;
+}
+
 void LocalAptRepo::disable()
 {
     if (m_sourcesListFile.isEmpty())

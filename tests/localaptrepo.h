@@ -36,6 +36,8 @@ public:
     bool enable(const QString &sourcesListFile);
     // Removes the sources list file and the lists APT keeps of this repository.
     void disable();
+    // The package lists APT keeps of this repository, after enable().
+    QStringList listFiles() const;
 
     QString root() const { return m_nginx.rootPath(); }
     QString suite() const { return m_suite; }

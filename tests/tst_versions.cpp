@@ -3,6 +3,7 @@
 // syntax; the suite each repository version comes from; what choosing a version means.
 #include "appmanagerjob.h"
 #include "aptplan.h"
+#include "aptrun.h"
 #include "apttask.h"
 #include "controlrecordparser.h"
 #include "debianversion.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
 
     void installTasks_data();
     void installTasks();
+    void askingInstall_data();
+    void askingInstall();
     void fetchFigures_data();
     void fetchFigures();
     void spaceTexts_data();
@@ -381,6 +384,29 @@ void TestVersions::installTasks()
     const AptTask task = AptTask::install(info);
     QCOMPARE(task.aptArguments(), (QStringList{QStringLiteral("install"), package}));
     QCOMPARE(task.isValid(), valid);
+}
+
+void TestVersions::askingInstall_data()
+{
+    QTest::addColumn<QStringList>("packages");
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QStringList>("run");
+
+    QTest::newRow("install: dpkg as it is makes APT ask")
+        << QStringList{"zz-app=2.0"} << "install" << QStringList{"zz-app=2.0", "dpkg=1.21.22"};
+    QTest::newRow("an install of dpkg itself")
+        << QStringList{"dpkg:amd64=1.21.23"} << "install" << QStringList{"dpkg:amd64=1.21.23"};
+    QTest::newRow("a removal asks anyway") << QStringList{"zz-app"} << "remove" << QStringList{"zz-app"};
+}
+
+void TestVersions::askingInstall()
+{
+    QFETCH(QStringList, packages);
+    QFETCH(QString, verb);
+    QFETCH(QStringList, run);
+    const AptTask asking = AptRun::askingInstall(AptTask{verb, packages}, QStringLiteral("1.21.22"));
+    QCOMPARE(asking.packages, run);
+    QVERIFY(asking.isValid());
 }
 
 void TestVersions::fetchFigures_data()

@@ -8,11 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${AM_BUILD_DIR:-build}"
 if [ "$(id -u)" != 0 ]; then
-  echo "41-install: needs root (it installs and removes throwaway packages with apt-get)" >&2
+  echo "41-install: FAILED: needs root (it installs and removes throwaway packages with apt-get)" >&2
   exit 1
 fi
-exec 9>/tmp/zelk-system.lock
-flock 9
+# A caller that holds the system lock already says so.
+if [ -z "${ZELK_SYSTEM_LOCKED:-}" ]; then
+  exec 9>/tmp/zelk-system.lock
+  flock 9
+fi
 
 # The test's temporary folders, among them the repository's web server with its pid file.
 work="$(mktemp -d)"
@@ -25,6 +28,7 @@ restore() {
   dpkg --purge zz-app zz-lib >/dev/null 2>&1 || true
 }
 trap restore EXIT
+trap "exit 1" INT TERM
 
 cmake --build "$build" --target tst_install_system -j"$(nproc)"
 # Without the lock's descriptor: a server the test leaves behind must not keep the lock.
