@@ -94,6 +94,14 @@ void writeFile(const QString &path, const QByteArray &data)
     QCOMPARE(file.write(data), qint64(data.size()));
 }
 
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
 LogCapture::LogCapture()
 {
     QMutexLocker locker(&captureMutex);

@@ -11,6 +11,8 @@ QString describe(const AM::PkgInfo &info);
 QString describe(const AM::DesktopInfo &info);
 QString describe(const AM::AppInfo &info);
 
+// A fixture file's text (UTF-8); ends the program when it is missing.
+QString readText(const QString &path);
 // Writes a fixture file, with its folders.
 void writeFile(const QString &path, const QByteArray &data);
 

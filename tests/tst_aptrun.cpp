@@ -2,6 +2,7 @@
 // The confirmed run and the simulation against a stand-in apt-get that prints recorded APT
 // output, asks APT's question and records its answer, behind stand-ins for pkexec.
 #include "aptrun.h"
+#include "aptstandin.h"
 #include "processcommand.h"
 #include "systempaths.h"
 
@@ -20,15 +21,6 @@ QByteArray untilQuestion(const QByteArray &output)
 {
     const int at = output.indexOf("Do you want to continue?");
     return at < 0 ? output : output.left(at);
-}
-
-bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        return false;
-    file.close();
-    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
 
 QByteArray readFile(const QString &path)
@@ -70,33 +62,34 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(standIns()));
         // apt-get: "-s" prints sim.txt (sim.err to the error stream, exit 100); otherwise it
         // prints run.txt and asks, records the answer, and on "Y" fails with fail.txt or removes.
-        QVERIFY(writeFile(standIns() + QStringLiteral("/apt-get"),
-                          "#!/bin/sh\n"
-                          "rec="
-                              + QFile::encodeName(m_dir.path())
-                              + "\n"
-                                "printf '%s|' \"$@\" > \"$rec/args\"\n"
-                                "printf '%s' \"$LC_ALL\" > \"$rec/lc_all\"\n"
-                                "if [ \"$1\" = -s ]; then\n"
-                                "  cat \"$rec/sim.txt\"\n"
-                                "  if [ -e \"$rec/sim.err\" ]; then cat \"$rec/sim.err\" >&2; exit 100; fi\n"
-                                "  exit 0\n"
-                                "fi\n"
-                                "cat \"$rec/run.txt\"\n"
-                                "printf 'Do you want to continue? [Y/n] '\n"
-                                "read answer\n"
-                                "printf '%s' \"$answer\" > \"$rec/answer\"\n"
-                                "if [ \"$answer\" != Y ]; then echo Abort.; exit 1; fi\n"
-                                "if [ -e \"$rec/fail.txt\" ]; then cat \"$rec/fail.txt\" >&2; exit 100; fi\n"
-                                "echo 'Removing zz-plugin (1.0) ...'\n",
-                          true));
-        QVERIFY(writeFile(standIns() + QStringLiteral("/authorised"), "#!/bin/sh\nexec \"$@\"\n", true));
-        QVERIFY(writeFile(
+        QVERIFY(
+            AptStandIn::writeFile(standIns() + QStringLiteral("/apt-get"),
+                                  "#!/bin/sh\n"
+                                  "rec="
+                                      + QFile::encodeName(m_dir.path())
+                                      + "\n"
+                                        "printf '%s|' \"$@\" > \"$rec/args\"\n"
+                                        "printf '%s' \"$LC_ALL\" > \"$rec/lc_all\"\n"
+                                        "if [ \"$1\" = -s ]; then\n"
+                                        "  cat \"$rec/sim.txt\"\n"
+                                        "  if [ -e \"$rec/sim.err\" ]; then cat \"$rec/sim.err\" >&2; exit 100; fi\n"
+                                        "  exit 0\n"
+                                        "fi\n"
+                                        "cat \"$rec/run.txt\"\n"
+                                        "printf 'Do you want to continue? [Y/n] '\n"
+                                        "read answer\n"
+                                        "printf '%s' \"$answer\" > \"$rec/answer\"\n"
+                                        "if [ \"$answer\" != Y ]; then echo Abort.; exit 1; fi\n"
+                                        "if [ -e \"$rec/fail.txt\" ]; then cat \"$rec/fail.txt\" >&2; exit 100; fi\n"
+                                        "echo 'Removing zz-plugin (1.0) ...'\n",
+                                  true));
+        QVERIFY(AptStandIn::writeFile(standIns() + QStringLiteral("/authorised"), "#!/bin/sh\nexec \"$@\"\n", true));
+        QVERIFY(AptStandIn::writeFile(
             standIns() + QStringLiteral("/dismissed"),
             "#!/bin/sh\necho 'Error executing command as another user: Request dismissed' >&2\nexit 126\n", true));
-        QVERIFY(writeFile(standIns() + QStringLiteral("/unauthorised"),
-                          "#!/bin/sh\necho 'Error executing command as another user: Not authorized' >&2\nexit 127\n",
-                          true));
+        QVERIFY(AptStandIn::writeFile(
+            standIns() + QStringLiteral("/unauthorised"),
+            "#!/bin/sh\necho 'Error executing command as another user: Not authorized' >&2\nexit 127\n", true));
         m_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(standIns()) + ':' + m_path);
     }
@@ -144,9 +137,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(QString, message);
         reset();
-        QVERIFY(writeFile(record("run.txt"), listed));
+        QVERIFY(AptStandIn::writeFile(record("run.txt"), listed));
         if (!failure.isEmpty())
-            QVERIFY(writeFile(record("fail.txt"), failure));
+            QVERIFY(AptStandIn::writeFile(record("fail.txt"), failure));
         SystemPaths paths = SystemPaths::underRoot(m_dir.path());
         paths.privilegedProgram = privileged;
         paths.waitStepMs = 200;
@@ -200,9 +193,9 @@ private Q_SLOTS:
         QFETCH(QStringList, removed);
         QFETCH(QString, error);
         reset();
-        QVERIFY(writeFile(record("sim.txt"), out));
+        QVERIFY(AptStandIn::writeFile(record("sim.txt"), out));
         if (!err.isEmpty())
-            QVERIFY(writeFile(record("sim.err"), err));
+            QVERIFY(AptStandIn::writeFile(record("sim.err"), err));
         const AptPlan plan = AptRun::simulate(AptTask::remove(QStringLiteral("zz-base")), 200);
         QCOMPARE(plan.listing().removed, removed);
         QCOMPARE(plan.error, error);

@@ -3,6 +3,8 @@
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
 #include "catalogue.h"
+#include "displaytext.h"
+#include "readertestutil.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -21,14 +23,6 @@ DWIDGET_USE_NAMESPACE
 namespace {
 
 const QString dataDir = QStringLiteral(AM_TEST_DATA_DIR "/view");
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
 
 QImage iconPicture(const QString &name)
 {
@@ -319,6 +313,48 @@ private Q_SLOTS:
         QVERIFY(window.files->isHidden());
         QCOMPARE(window.info->toPlainText(), infoText);
         QTEST(widget.model()->getShowingAppInfo().pkgName, "pkgName");
+    }
+
+    // Names and texts from the system are shown as written, markup included, and a field of
+    // hundreds of thousands of characters is shown cut to a length the pane lays out at once;
+    // the record keeps it whole.
+    void systemTextShownAsWrittenAndBounded()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString markup = QStringLiteral("<b style=\"color:red\">警告：系统已损坏</b><img src=\"/etc/passwd\">");
+        // Just below the readers' bound on a line (a longer one skips its record).
+        const QByteArray longWord(900 * 1000, 'w');
+        writeFile(root.filePath(QStringLiteral("var/lib/dpkg/status")),
+                  "Package: zelk-markup\nStatus: install ok installed\nArchitecture: all\nVersion: 1\n"
+                  "Description: "
+                      + markup.toUtf8() + "\n " + longWord + "\n\n");
+        writeFile(root.filePath(QStringLiteral("var/lib/dpkg/info/zelk-markup.list")),
+                  "/usr/share/applications/zelk-markup.desktop\n/usr/share/doc/<i>zelk</i>\n");
+        writeFile(root.filePath(QStringLiteral("usr/share/applications/zelk-markup.desktop")),
+                  "[Desktop Entry]\nType=Application\nName=" + markup.toUtf8() + "\nExec=zelk-markup\n");
+        AppManagerWidget widget(SystemPaths::underRoot(root.path()), nullptr);
+        widget.resize(1000, 600);
+        widget.show();
+        Window window(widget);
+        QTRY_COMPARE_WITH_TIMEOUT(window.counter->text(), QStringLiteral("全部应用：共1个"), 10000);
+
+        QCOMPARE(window.name->textFormat(), Qt::PlainText);
+        QCOMPARE(window.name->text(), markup);
+        QCOMPARE(window.rows(), QStringList{markup});
+        const QString info = window.info->toPlainText();
+        QVERIFY(info.contains(QStringLiteral("应用名：") + markup + QLatin1Char('\n')));
+        // The pane holds the template, the markup and the cut word, not the 900,000 characters.
+        QVERIFY2(info.size() < DisplayText::fieldLimit + 1000, qPrintable(QString::number(info.size())));
+        const QString description = widget.model()->getShowingAppInfo().installedPkgInfo.description;
+        // The first line, a line feed, and the continuation line with its leading blank.
+        QCOMPARE(description.size(), markup.size() + 2 + longWord.size());
+        QVERIFY(info.contains(QStringLiteral("描述：") + description.left(DisplayText::fieldLimit - 1) + QChar(0x2026)
+                              + QLatin1Char('\n')));
+
+        window.fileButton->click();
+        QCOMPARE(window.files->toPlainText(),
+                 QStringLiteral("/usr/share/applications/zelk-markup.desktop\n/usr/share/doc/<i>zelk</i>\n"));
     }
 };
 

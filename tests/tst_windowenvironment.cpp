@@ -8,6 +8,7 @@
 #include "elidedlabel.h"
 #include "mainwindow.h"
 #include "programicons.h"
+#include "readertestutil.h"
 
 #include <DApplication>
 #include <DGuiApplicationHelper>
@@ -28,14 +29,6 @@ DWIDGET_USE_NAMESPACE
 namespace {
 
 const QString dataDir = QStringLiteral(AM_TEST_DATA_DIR "/view");
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(path));
-    return QString::fromUtf8(file.readAll());
-}
 
 QImage picture(const QIcon &icon)
 {

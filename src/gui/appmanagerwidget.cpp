@@ -6,6 +6,7 @@
 #include "displaytext.h"
 #include "elidedlabel.h"
 #include "execcommand.h"
+#include "focusmark.h"
 #include "installchoice.h"
 #include "logsignature.h"
 #include "pkgbuilddlg.h"
@@ -338,6 +339,12 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     splitter->setChildrenCollapsible(false);
     m_splitter = splitter;
 
+    // The list and the panes draw no frame of their own; one marks the focus.
+    for (QWidget *framed : {static_cast<QWidget *>(m_listView), static_cast<QWidget *>(m_infoEdit),
+                            static_cast<QWidget *>(m_fileListEdit)}) {
+        framed->installEventFilter(this);
+    }
+
     setLoading(true);
     updateActions();
 }
@@ -405,6 +412,12 @@ void AppManagerWidget::clearSearch()
 
 bool AppManagerWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == m_listView || watched == m_infoEdit || watched == m_fileListEdit)
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (!m_focusMark)
+            m_focusMark = new FocusMark(this);
+        m_focusMark->mark(event->type() == QEvent::FocusIn ? static_cast<QWidget *>(watched) : nullptr);
+    }
     if ((watched == m_infoButton || watched == m_fileButton) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
@@ -455,9 +468,15 @@ void AppManagerWidget::startAppOfRow(const QModelIndex &index)
     openApp();
 }
 
-void AppManagerWidget::showRowMenu(const QPoint &pos)
+void AppManagerWidget::showRowMenu(const QPoint &clicked)
 {
-    const QModelIndex index = m_listView->indexAt(pos);
+    // The menu key asks where no row may lie: the menu is then the current row's.
+    QPoint pos = clicked;
+    QModelIndex index = m_listView->indexAt(pos);
+    if (!index.isValid() && m_listView->currentIndex().isValid() && m_listView->hasFocus()) {
+        index = m_listView->currentIndex();
+        pos = m_listView->visualRect(index).center();
+    }
     const int row = index.row();
     if (row < 0 || row >= m_showingAppList.size())
         return;
@@ -784,6 +803,8 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
     m_showingAppInfo = info;
     m_pane = Pane::Files;
     updateActions();
+    // The download dialog takes the model's record: it is the shown one in either pane.
+    m_model->setShowingAppInfo(m_showingAppInfo);
     showHeader(m_showingAppInfo);
     m_fileButton->setChecked(true);
     m_infoEdit->hide();

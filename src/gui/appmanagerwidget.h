@@ -16,6 +16,7 @@
 
 class AppManagerModel;
 class ElidedLabel;
+class FocusMark;
 class PkgDownloadDlg;
 class QAbstractButton;
 class QAction;
@@ -135,6 +136,7 @@ private:
     bool m_splitRestored = false;
     QSplitter *m_splitter = nullptr;
     QHBoxLayout *m_headerLayout = nullptr;
+    FocusMark *m_focusMark = nullptr;
     // Searches sent, finished, and the last of them whose result is not wanted any more.
     int m_searchesSent = 0;
     int m_searchesDone = 0;
