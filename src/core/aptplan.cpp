@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace {
@@ -198,7 +200,7 @@ qint64 AptPlan::parseSpaceText(const QString &spaceText)
     double bytes = number.toDouble();
     for (int i = units.indexOf(match.captured(2)); i > 0; --i)
         bytes *= 1000;
-    const qint64 rounded = qint64(bytes + 0.5);
+    const qint64 rounded = std::llround(bytes);
     return match.captured(3).endsWith(QLatin1String("freed")) ? -rounded : rounded;
 }
 
