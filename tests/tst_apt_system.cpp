@@ -8,6 +8,7 @@
 #include "appmanagerwidget.h"
 #include "aptplandialog.h"
 #include "aptstandin.h"
+#include "testfiles.h"
 
 #include <DApplication>
 #include <DListView>
@@ -20,6 +21,8 @@ DWIDGET_USE_NAMESPACE
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <atomic>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,14 +80,14 @@ private:
         const QString tree = m_work.filePath(name);
         QDir().mkpath(tree + QStringLiteral("/DEBIAN"));
         QDir().mkpath(tree + QStringLiteral("/usr/share/") + name);
-        AptStandIn::writeFile(tree + QStringLiteral("/usr/share/%1/file").arg(name), name.toUtf8() + '\n');
+        TestFiles::write(tree + QStringLiteral("/usr/share/%1/file").arg(name), name.toUtf8() + '\n');
         QByteArray control = "Package: " + name.toUtf8()
                              + "\nVersion: 1.0\nArchitecture: all\nPriority: optional\n"
                                "Maintainer: Zelk Tester <tester@example.org>\n";
         if (!depends.isEmpty())
             control += "Depends: " + depends.toUtf8() + '\n';
         control += "Description: throwaway package of the removal tests\n";
-        AptStandIn::writeFile(tree + QStringLiteral("/DEBIAN/control"), control);
+        TestFiles::write(tree + QStringLiteral("/DEBIAN/control"), control);
         const QString deb = m_work.filePath(name + QStringLiteral(".deb"));
         const Run built =
             run(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("-b"), tree, deb});
@@ -178,7 +181,7 @@ private:
     // Waits until the worker has run everything posted to it before.
     void barrier()
     {
-        bool passed = false;
+        std::atomic<bool> passed{false};
         QMetaObject::invokeMethod(
             m_widget->model()->job(), [&passed] { passed = true; }, Qt::BlockingQueuedConnection);
         QVERIFY(passed);
@@ -205,15 +208,15 @@ private Q_SLOTS:
             QVERIFY(!deb.isEmpty());
         const QByteArray record = "printf '%s|' \"$@\" >> '" + QFile::encodeName(calls()) + "'; echo >> '"
                                   + QFile::encodeName(calls()) + "'\n";
-        QVERIFY(AptStandIn::writeFile(m_work.filePath(QStringLiteral("authorised")),
-                                      "#!/bin/sh\n" + record + "while [ -e '" + QFile::encodeName(hold())
-                                          + "' ]; do sleep 0.1; done\nexec \"$@\"\n",
-                                      true));
-        QVERIFY(AptStandIn::writeFile(
-            m_work.filePath(QStringLiteral("dismissed")),
-            "#!/bin/sh\n" + record
-                + "echo 'Error executing command as another user: Request dismissed' >&2\nexit 126\n",
-            true));
+        QVERIFY(TestFiles::write(m_work.filePath(QStringLiteral("authorised")),
+                                 "#!/bin/sh\n" + record + "while [ -e '" + QFile::encodeName(hold())
+                                     + "' ]; do sleep 0.1; done\nexec \"$@\"\n",
+                                 true));
+        QVERIFY(
+            TestFiles::write(m_work.filePath(QStringLiteral("dismissed")),
+                             "#!/bin/sh\n" + record
+                                 + "echo 'Error executing command as another user: Request dismissed' >&2\nexit 126\n",
+                             true));
         install({QStringLiteral("zz-base"), QStringLiteral("zz-plugin")});
         openWindow();
     }
@@ -272,7 +275,7 @@ private Q_SLOTS:
         openRemoval(dialog);
         QVERIFY(dialog);
         QCOMPARE(listed(dialog), QStringList({"zz-base 1.0", "zz-plugin 1.0"}));
-        QVERIFY(AptStandIn::writeFile(hold(), QByteArray()));
+        QVERIFY(TestFiles::write(hold(), QByteArray()));
         QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(privilegedCalls().size(), 1, 10000);

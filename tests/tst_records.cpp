@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appinfo.h"
+#include "appmanagermodel.h"
 
 #include <QtTest>
 
@@ -33,10 +34,18 @@ class TestRecords : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
+    // The model registers the records by name as it starts, before any request can carry
+    // one; nothing in this program has registered them before (this runs first).
+    void registeredByTheModel()
     {
-        qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
-        qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+        QCOMPARE(QMetaType::type("AM::AppInfo"), int(QMetaType::UnknownType));
+        QCOMPARE(QMetaType::type("QList<AM::AppInfo>"), int(QMetaType::UnknownType));
+        QTemporaryDir root;
+        AppManagerModel model(SystemPaths::underRoot(root.path()));
+        QVERIFY(QMetaType::type("AM::AppInfo") != QMetaType::UnknownType);
+        QVERIFY(QMetaType::type("QList<AM::AppInfo>") != QMetaType::UnknownType);
+        QCOMPARE(QMetaType::type("AM::AppInfo"), qMetaTypeId<AM::AppInfo>());
+        QCOMPARE(QMetaType::type("QList<AM::AppInfo>"), qMetaTypeId<QList<AM::AppInfo>>());
     }
 
     void defaults()
@@ -52,12 +61,6 @@ private Q_SLOTS:
         QVERIFY(info.desktopInfo.name.isEmpty());
         QVERIFY(info.desktopInfo.desktopPath.isEmpty());
         QVERIFY(info.desktopInfo.exec.isEmpty());
-    }
-
-    void registeredByName()
-    {
-        QVERIFY(QMetaType::type("AM::AppInfo") != QMetaType::UnknownType);
-        QVERIFY(QMetaType::type("QList<AM::AppInfo>") != QMetaType::UnknownType);
     }
 
     void sizesHoldMoreThanAnInt()

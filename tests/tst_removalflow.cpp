@@ -8,6 +8,8 @@
 #include "aptplandialog.h"
 #include "aptstandin.h"
 #include "systemwatch.h"
+#include "testfiles.h"
+#include "workerbarrier.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -22,6 +24,8 @@ DWIDGET_USE_NAMESPACE
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,7 +64,7 @@ private:
         m_widget.reset();
         m_root = std::make_unique<QTemporaryDir>();
         QVERIFY(m_root->isValid());
-        QVERIFY(AptStandIn::copyTree(QStringLiteral(AM_TEST_DATA_DIR "/removal/root"), m_root->path()));
+        QVERIFY(TestFiles::copyTree(QStringLiteral(AM_TEST_DATA_DIR "/removal/root"), m_root->path()));
         m_paths = SystemPaths::underRoot(m_root->path());
         m_paths.settleMs = 100;
         QDir(standIns()).removeRecursively();
@@ -96,13 +100,7 @@ private:
 
     // Waits until the worker has run everything posted to it before: whatever it was asked to
     // do has then happened or will not.
-    void barrier()
-    {
-        bool passed = false;
-        QMetaObject::invokeMethod(
-            m_widget->model()->job(), [&passed] { passed = true; }, Qt::BlockingQueuedConnection);
-        QVERIFY(passed);
-    }
+    void barrier() { WorkerBarrier::flush(*m_widget->model()); }
 
     // The removal's dialog, once the plan has come.
     void openRemovalOf(const QString &pkgName, AptPlanDialog *&dialog)

@@ -7,6 +7,7 @@
 #include "appmanagerwidget.h"
 #include "catalogue.h"
 #include "recordingstandin.h"
+#include "workerbarrier.h"
 
 #include <DApplication>
 #include <DListView>
@@ -118,8 +119,7 @@ private:
     // Runs everything posted to the worker so far, then what the worker sent back.
     void flushWorker() const
     {
-        QMetaObject::invokeMethod(
-            m_widget->model()->job(), [] {}, Qt::BlockingQueuedConnection);
+        WorkerBarrier::flush(*m_widget->model());
         QCoreApplication::processEvents();
     }
 
@@ -241,20 +241,12 @@ private Q_SLOTS:
     void clearedSearchStaysCleared()
     {
         showCategory(QStringLiteral("已安装应用"));
-        QSemaphore entered, release;
-        QMetaObject::invokeMethod(
-            m_widget->model()->job(),
-            [&] {
-                entered.release();
-                release.acquire();
-            },
-            Qt::QueuedConnection);
-        entered.acquire();
+        WorkerBarrier::Hold hold(*m_widget->model());
         search()->setFocus();
         QTest::keyClicks(search(), QStringLiteral("gedit"));
         QTest::keyClick(search(), Qt::Key_Return);
         QTest::keyClick(list(), Qt::Key_Escape);
-        release.release();
+        hold.release();
         flushWorker();
         flushWorker();
         QCOMPARE(checkedCategory(), QStringLiteral("已安装应用"));

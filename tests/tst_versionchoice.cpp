@@ -7,6 +7,7 @@
 #include "aptplandialog.h"
 #include "catalogue.h"
 #include "pkgdownloaddlg.h"
+#include "testfiles.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -19,18 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
 
 bool replaceInFile(const QString &path, const QByteArray &from, const QByteArray &to)
 {
@@ -98,7 +87,7 @@ void TestVersionChoice::init()
 {
     m_dir.reset(new QTemporaryDir);
     m_root = m_dir->path() + QStringLiteral("/root");
-    QVERIFY(copyTree(QStringLiteral(AM_TEST_DATA_DIR "/install/root"), m_root));
+    QVERIFY(TestFiles::copyTree(QStringLiteral(AM_TEST_DATA_DIR "/install/root"), m_root));
     m_model.reset(new AppManagerModel(SystemPaths::underRoot(m_root)));
     QSignalSpy loaded(m_model.data(), &AppManagerModel::loadAppInfosFinished);
     QVERIFY(loaded.wait(20000));

@@ -775,4 +775,19 @@ Description: %15
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Shows the installed and the available packages of this Debian system, and starts, uninstalls, downloads or rebuilds them.</source>
+        <translation>显示本 Debian 系统中已安装和可获取的软件包，并可启动、卸载、下载或重新打包它们。</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>多余的参数：%1</translation>
+    </message>
+    <message>
+        <source>%1 needs a graphical desktop: there is no X display to show its window on.</source>
+        <translation>%1 需要图形桌面：没有可显示窗口的 X 显示。</translation>
+    </message>
+</context>
 </TS>

@@ -9,8 +9,10 @@ if [ "$(id -u)" != 0 ]; then
   echo "40-apt: needs root (it installs and removes throwaway packages)" >&2
   exit 1
 fi
-exec 9>/tmp/zelk-system.lock
-flock 9
+if [ -z "${ZELK_SYSTEM_LOCKED:-}" ]; then
+  exec 9>/tmp/zelk-system.lock
+  flock 9
+fi
 trap 'dpkg -P zz-base zz-plugin zz-third >/dev/null 2>&1 || true' EXIT
 cmake --build "$build" --target tst_apt_system -j"$(nproc)"
 "$build/tests/tst_apt_system"

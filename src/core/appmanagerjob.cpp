@@ -313,10 +313,13 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
     QList<AM::PkgInfo> valid;
     for (AM::PkgInfo &record : records) {
         // The name becomes the path of its files in dpkg's info folder.
-        if (PackageName::isValid(record.pkgName, PackageName::Arch::Refused))
-            valid.append(std::move(record));
-        else
+        if (PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
+            // Qt 5's lists copy what they are given: swapped in, it is not copied.
+            valid.append(AM::PkgInfo());
+            std::swap(valid.last(), record);
+        } else {
             qDebug() << AM_SIGNATURE << path << "left out a record whose name is no package name:" << record.pkgName;
+        }
     }
     records.clear();
 
@@ -482,7 +485,6 @@ bool AppManagerJob::buildPkg(const AM::AppInfo &info)
     });
     const bool built = m_builder->build(info);
     m_buildReport = m_builder->report();
-    m_pkgBuildCacheDirPath = m_builder->stagingDirPath();
     return built;
 }
 

@@ -119,6 +119,5 @@ private:
     QString m_downloadDirPath;
     // Each running download is a FileDownload child of the job that owns its own reply and file.
     QNetworkAccessManager *m_netManager = nullptr;
-    QString m_pkgBuildCacheDirPath;
     QString m_pkgBuildDirPath;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aptstandin.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,31 +50,24 @@ bool AptStandIn::write(const QString &dir, const QString &statusFile)
           " \"$status\" > \"$status.new\" && mv \"$status.new\" \"$status\"\n"
           "while read p v; do echo \"Removing $p ($v) ...\"; done < \"$plan\"\n";
     const QByteArray record = "printf '%s|' \"$@\" >> '" + rec + "/calls'; echo >> '" + rec + "/calls'\n";
-    return QDir().mkpath(binDir(dir)) && writeFile(binDir(dir) + QStringLiteral("/apt-get"), aptGet, true)
-           && writeFile(authorised(dir), "#!/bin/sh\n" + record + "exec \"$@\"\n", true)
-           && writeFile(dismissed(dir),
-                        "#!/bin/sh\n" + record
-                            + "echo 'Error executing command as another user: Request dismissed' >&2\nexit 126\n",
-                        true);
-}
-
-bool AptStandIn::writeFile(const QString &path, const QByteArray &content, bool executable)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        return false;
-    file.close();
-    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return QDir().mkpath(binDir(dir)) && TestFiles::write(binDir(dir) + QStringLiteral("/apt-get"), aptGet, true)
+           && TestFiles::write(authorised(dir), "#!/bin/sh\n" + record + "exec \"$@\"\n", true)
+           && TestFiles::write(
+               dismissed(dir),
+               "#!/bin/sh\n" + record
+                   + "echo 'Error executing command as another user: Request dismissed' >&2\nexit 126\n",
+               true);
 }
 
 bool AptStandIn::setPlan(const QString &dir, const QStringList &packages)
 {
-    return writeFile(dir + QStringLiteral("/plan"), packages.join(QLatin1Char('\n')).toUtf8() + '\n', false);
+    return TestFiles::write(dir + QStringLiteral("/plan"), packages.join(QLatin1Char('\n')).toUtf8() + '\n', false);
 }
 
 bool AptStandIn::setPlanAtRun(const QString &dir, const QStringList &packages)
 {
-    return writeFile(dir + QStringLiteral("/plan-at-run"), packages.join(QLatin1Char('\n')).toUtf8() + '\n', false);
+    return TestFiles::write(dir + QStringLiteral("/plan-at-run"), packages.join(QLatin1Char('\n')).toUtf8() + '\n',
+                            false);
 }
 
 QStringList AptStandIn::privilegedCalls(const QString &dir)
@@ -83,17 +78,4 @@ QStringList AptStandIn::privilegedCalls(const QString &dir)
 QStringList AptStandIn::answers(const QString &dir)
 {
     return lines(dir + QStringLiteral("/answers"));
-}
-
-bool AptStandIn::copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
 }

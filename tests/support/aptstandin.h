@@ -26,9 +26,4 @@ public:
     // The privileged calls, one "arg|arg|" line each, and the answers apt-get was given.
     static QStringList privilegedCalls(const QString &dir);
     static QStringList answers(const QString &dir);
-
-    // Writes a file whole; executable: for its owner.
-    static bool writeFile(const QString &path, const QByteArray &content, bool executable = false);
-    // Copies a fixture tree.
-    static bool copyTree(const QString &from, const QString &to);
 };
