@@ -59,3 +59,4 @@ struct AppInfo
 } // namespace AM
 
 Q_DECLARE_METATYPE(AM::AppInfo)
+Q_DECLARE_METATYPE(AM::PkgInfo)
