@@ -216,8 +216,7 @@ public:
         // A paragraph without a name is no package.
         if (!broken && m_status == Status::Installed && !m_record.pkgName.isEmpty()) {
             m_record.downloadUrl = m_filename;
-            if (m_haveDescription)
-                m_record.description = TextLines::decode(m_description.constData(), m_description.size());
+            // A translated text takes the place of the list's own, which is then not decoded.
             if (m_translations && !m_descriptionMd5.isEmpty()) {
                 const QString translated = m_translations->find(m_record.pkgName, m_descriptionMd5);
                 if (!translated.isNull()) {
@@ -225,6 +224,8 @@ public:
                     m_record.descriptionTranslated = true;
                 }
             }
+            if (m_haveDescription && !m_record.descriptionTranslated)
+                m_record.description = TextLines::decode(m_description.constData(), m_description.size());
             m_sink(m_record);
         }
         m_record = AM::PkgInfo();
