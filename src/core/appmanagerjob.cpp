@@ -174,8 +174,8 @@ void AppManagerJob::reloadAppInfos()
 void AppManagerJob::loadTranslations(const QStringList &names)
 {
     const char *const signature = AM_SIGNATURE;
-    m_translations =
-        std::make_unique<DescriptionTranslations>(DescriptionTranslations::languagesFor(QLocale::system().name()));
+    m_translations = std::make_unique<DescriptionTranslations>(
+        DescriptionTranslations::languagesFor(QLocale::system().name()), kParseThreads);
     for (const QString &name : names) {
         const QString language = DescriptionTranslations::languageOfFile(AptListName::stem(name));
         // Only the repositories that the source lists name count, as for their package lists.
