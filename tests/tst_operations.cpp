@@ -332,6 +332,9 @@ void TestOperations::commands_data()
         << QStringList{"apt-get", "install", "vim=2:9.0.1378-2"} << QString();
     QTest::newRow("simulation, unprivileged") << ProcessCommand::aptSimulate(AptTask::remove("zz-base")) << "apt-get"
                                               << QStringList{"-s", "remove", "zz-base"} << QString();
+    QTest::newRow("what an install fetches, unprivileged")
+        << ProcessCommand::aptPrintUris(AptTask{"install", {"zz-app:amd64=2.0"}}) << "apt-get"
+        << QStringList{"--print-uris", "install", "zz-app:amd64=2.0"} << QString();
     QTest::newRow("apt-get download in the download folder")
         << ProcessCommand::aptDownload("bash", "/home/u/Desktop/dowonloadedPkg") << "apt-get"
         << QStringList{"download", "bash"} << "/home/u/Desktop/dowonloadedPkg";

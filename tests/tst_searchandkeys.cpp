@@ -373,7 +373,7 @@ private Q_SLOTS:
         QTest::newRow("installed, with a command and repository versions") << QStringLiteral("Gedit") << all;
         QTest::newRow("not installed") << QStringLiteral("dgedit")
                                        << QStringList{QStringLiteral("信息"), QStringLiteral("文件"),
-                                                      QStringLiteral("在应用商店中查看"),
+                                                      QStringLiteral("安装"), QStringLiteral("在应用商店中查看"),
                                                       QStringLiteral("在线获取安装包")};
         QTest::newRow("installed, no repository version") << QStringLiteral("Mousepad")
                                                           << QStringList{QStringLiteral("打开"),
@@ -438,10 +438,11 @@ private Q_SLOTS:
     void tabReachesEveryControl()
     {
         const QStringList chain{
-            QStringLiteral("reloadButton"), QStringLiteral("searchEdit"),        QStringLiteral("categoryButton"),
-            QStringLiteral("listView"),     QStringLiteral("openButton"),        QStringLiteral("infoButton"),
-            QStringLiteral("fileButton"),   QStringLiteral("infoEdit"),          QStringLiteral("uninstallButton"),
-            QStringLiteral("storeButton"),  QStringLiteral("onlineFetchButton"), QStringLiteral("offlineBuildButton")};
+            QStringLiteral("reloadButton"),      QStringLiteral("searchEdit"),  QStringLiteral("categoryButton"),
+            QStringLiteral("listView"),          QStringLiteral("openButton"),  QStringLiteral("infoButton"),
+            QStringLiteral("fileButton"),        QStringLiteral("infoEdit"),    QStringLiteral("installButton"),
+            QStringLiteral("uninstallButton"),   QStringLiteral("storeButton"), QStringLiteral("onlineFetchButton"),
+            QStringLiteral("offlineBuildButton")};
         child<QWidget>("reloadButton")->setFocus(Qt::TabFocusReason);
         QStringList seen;
         for (int i = 0; i <= chain.size(); ++i) {
