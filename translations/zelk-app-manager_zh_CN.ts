@@ -591,6 +591,46 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>Keep downloading</source>
         <translation>继续下载</translation>
     </message>
+    <message>
+        <source>Version:</source>
+        <translation>选择版本：</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Saved in:</source>
+        <translation>保存位置：</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开目录</translation>
+    </message>
+    <message>
+        <source>Downloaded/total:</source>
+        <translation>已下载/总大小：</translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation>下载完成</translation>
+    </message>
+    <message>
+        <source>Verification failed</source>
+        <translation>校验失败</translation>
+    </message>
+    <message>
+        <source>Download failed</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source> (installed)</source>
+        <translation>（已安装）</translation>
+    </message>
 </context>
 <context>
     <name>PkgInfoText</name>
