@@ -2,9 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshot of the real program on this machine's own data: the built
 # binary under Xvfb, in zh_CN.UTF-8, reading the dpkg status file and this machine's APT lists.
-# Lists that APT keeps compressed are decompressed into a private copy that is bind-mounted over
+# The lists are read as APT keeps them (compressed or not). A copy of them, with the Translation
+# files of SCREENSHOT_TRANSLATIONS beside them when it is set, is bind-mounted over
 # /var/lib/apt/lists in a mount namespace of the program alone; the system's lists stay as they are.
 # Usage (as root): scripts/screenshot.sh [OUTPUT.png]     default: docs/screenshot.png
+# SCREENSHOT_TRANSLATIONS: a folder of Translation files as Debian's archive names them
+# (Translation-zh_CN.bz2, fetched with /usr/lib/apt/apt-helper download-file
+# http://deb.debian.org/debian/dists/bookworm/main/i18n/Translation-zh_CN.bz2 DIR/Translation-zh_CN.bz2),
+# placed as APT stores those of the bookworm main list.
 # SCREENSHOT_WAIT: seconds between the window's appearance and the picture (default 20), long
 # enough for the list to load.
 set -euo pipefail
@@ -27,12 +32,18 @@ cmake --build build -j"$(nproc)" --target zelk-app-manager translations >/dev/nu
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/lists" "$tmp/home"
-for f in /var/lib/apt/lists/*_Packages*; do
-    [ -f "$f" ] || continue
-    name=$(basename "$f")
-    /usr/lib/apt/apt-helper cat-file "$f" >"$tmp/lists/${name%%_Packages*}_Packages"
-done
-echo "package lists: $(ls "$tmp/lists" | wc -l)"
+cp -a /var/lib/apt/lists/. "$tmp/lists/"
+if [ -n "${SCREENSHOT_TRANSLATIONS:-}" ]; then
+    for f in "$SCREENSHOT_TRANSLATIONS"/Translation-*; do
+        [ -f "$f" ] || continue
+        name=$(basename "$f")
+        lang=${name#Translation-}
+        lang=${lang%%.*}
+        suffix=${name#Translation-"$lang"}
+        cp "$f" "$tmp/lists/deb.debian.org_debian_dists_bookworm_main_i18n_Translation-${lang//_/%5f}$suffix"
+    done
+fi
+echo "package lists: $(ls "$tmp/lists" | grep -c _Packages), Translation files: $(ls "$tmp/lists" | grep -c _Translation-)"
 
 # The catalogue beside the binary in the build tree is found through the binary's folder.
 # XDG_CURRENT_DESKTOP=Deepin: DTK's platform theme, its title bar and icon theme, as on that desktop.

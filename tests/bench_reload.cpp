@@ -112,19 +112,21 @@ int measure(const QString &set, const QString &root, int runs)
 
     qInstallMessageHandler(dropMessage);
     AppManagerJob job(paths);
-    QList<double> reload;
+    QList<double> reload; // until the new map is handed over
+    QList<double> slot;   // the whole slot, the freeing of the previous map included
     QList<double> grep;
+    QElapsedTimer timer;
+    QObject::connect(&job, &AppManagerJob::loadAppInfosFinished, [&] { reload.append(timer.nsecsElapsed() / 1e9); });
     Usage firstUsage;
     qint64 peakFirst = 0;
     int applications = 0;
     qint64 records = 0;
     int translated = 0;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
         const Usage before = Usage::now();
         timer.start();
         job.reloadAppInfos();
-        reload.append(timer.nsecsElapsed() / 1e9);
+        slot.append(timer.nsecsElapsed() / 1e9);
         if (i == 0) {
             firstUsage = Usage::now() - before;
             peakFirst = peakRssKiB();
@@ -149,13 +151,14 @@ int measure(const QString &set, const QString &root, int runs)
     const qint64 peakAll = peakRssKiB();
     qInstallMessageHandler(nullptr);
 
+    out << "[" << set << "] reload: until loadAppInfosFinished hands the new map over\n";
     out << "[" << set << "] applications " << applications << ", records " << records << ", descriptions from "
         << "Translation files " << translated << "\n"
         << "[" << set << "] reload median " << median(reload) << " s (runs:";
     for (double s : reload)
         out << " " << s;
-    out << "); first: user " << firstUsage.user << " s, system " << firstUsage.system << " s, " << firstUsage.faults
-        << " page faults\n"
+    out << "), the whole slot " << median(slot) << " s; first: user " << firstUsage.user << " s, system "
+        << firstUsage.system << " s, " << firstUsage.faults << " page faults\n"
         << "[" << set << "] peak RSS " << peakFirst / 1024.0 << " MiB after the first reload, " << peakAll / 1024.0
         << " MiB after all " << runs << "\n";
     if (!grep.isEmpty())

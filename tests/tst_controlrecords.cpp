@@ -183,6 +183,18 @@ void TestControlRecords::deviceReadInBlocks()
     for (int i = 0; i < fromBytes.size(); ++i)
         QCOMPARE(describe(fromDevice.at(i)), describe(fromBytes.at(i)));
     QCOMPARE(fromDevice.at(20001).depends.size(), 900 << 10);
+
+    // Parsed in parts on several threads, cut between paragraphs: the same records in order.
+    for (const int threads : {1, 3}) {
+        QBuffer again(&data);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QList<AM::PkgInfo> inParallel;
+        ControlRecordParser::parseInParallel(again, QStringLiteral("http://r"),
+                                             ControlRecordParser::appendTo(inParallel), nullptr, threads);
+        QCOMPARE(inParallel.size(), fromBytes.size());
+        for (int i = 0; i < fromBytes.size(); ++i)
+            QCOMPARE(describe(inParallel.at(i)), describe(fromBytes.at(i)));
+    }
     QCOMPARE(fromDevice.at(29999).maintainer, QStringLiteral("Team 5999"));
 }
 

@@ -21,6 +21,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -82,6 +83,12 @@ QString ownerGroup(const QString &path, bool follow)
     const group *gr = ::getgrgid(st.st_gid);
     return QStringLiteral("%1/%2").arg(pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(st.st_uid),
                                        gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(st.st_gid));
+}
+
+gid_t gidOf(const char *name)
+{
+    const group *gr = ::getgrnam(name);
+    return gr ? gr->gr_gid : 0;
 }
 
 bool haveBuildTools()
@@ -226,6 +233,7 @@ private Q_SLOTS:
     void rebuildCommand();
     void privilegedBuild_data();
     void privilegedBuild();
+    void deviceNodesStaged();
 
 private:
     AM::AppInfo fixtureRecord(const QString &name, const QString &version, const QString &arch) const;
@@ -1541,6 +1549,35 @@ void TestOperations::privilegedBuild()
     if (!standIn.isEmpty())
         QCOMPARE(QString::fromUtf8(readAll(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  (QStringList{paths.rebuildProgram, "zelk-multi:amd64", paths.pkgBuildDir}));
+}
+
+void TestOperations::deviceNodesStaged()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    if (::geteuid() != 0)
+        QSKIP("only root can make the device node that the fixture needs");
+    // a device node as a package lists it; the user's build shows it as fakeroot's mknod would
+    const QString device = m_root + QStringLiteral("/dev/zelk-null");
+    QDir().mkpath(m_root + QStringLiteral("/dev"));
+    QFile::remove(device);
+    QVERIFY(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0620, makedev(1, 3)) == 0);
+    QVERIFY(::chown(QFile::encodeName(device).constData(), 0, gidOf("tty")) == 0);
+    QVERIFY(::chmod(QFile::encodeName(device).constData(), 0620) == 0);
+    AM::AppInfo info = fixtureRecord("zelk-plainlog", "1.0", "all");
+    info.installedPkgInfo.installedFileList = QStringList{"/dev", "/dev/zelk-null"};
+    PackageBuilder builder(fixturePaths());
+    QVERIFY2(builder.build(info), qPrintable(builder.report().reason));
+    QProcess contents;
+    contents.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), builder.report().outputFile});
+    QVERIFY(contents.waitForFinished(30000));
+    const QString listing = QString::fromUtf8(contents.readAllStandardOutput());
+    QVERIFY2(QRegularExpression(QStringLiteral("^crw--w---- root/tty +1, *3 .* \\./dev/zelk-null$"),
+                                QRegularExpression::MultilineOption)
+                 .match(listing)
+                 .hasMatch(),
+             qPrintable(listing));
+    QFile::remove(device);
 }
 
 QTEST_GUILESS_MAIN(TestOperations)

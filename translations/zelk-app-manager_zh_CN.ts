@@ -517,6 +517,10 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>%1 cannot be written: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 cannot be staged: %2</source>
+        <translation>无法暂存 %1：%2</translation>
+    </message>
 </context>
 <context>
     <name>PkgBuildDlg</name>

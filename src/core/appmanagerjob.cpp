@@ -33,7 +33,9 @@
 
 #include <unistd.h>
 
+#include <future>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,9 @@ using AppInfoMap = QMap<QString, AM::AppInfo>;
 // Far beyond any real file of its kind; a larger one is no such file.
 constexpr qint64 kMaxSourceListSize = Q_INT64_C(16) * 1024 * 1024;
 constexpr qint64 kMaxInstalledFileListSize = Q_INT64_C(256) * 1024 * 1024;
+// Threads that parse parts of one package list or Translation file beside the worker.
+// Two: more would each add their own slack to the peak memory.
+const int kParseThreads = qBound(1, QThread::idealThreadCount() - 1, 2);
 
 // The entry of a package, created when missing.
 AppInfoMap::iterator entryOf(AppInfoMap &map, const QString &name)
@@ -129,6 +134,10 @@ void AppManagerJob::init()
 
 void AppManagerJob::reloadAppInfos()
 {
+    // The previous map is let go of once the new one is handed over: freeing tens of
+    // thousands of records takes as long as reading many of them, and nobody waits for it.
+    AppCatalogue::AppInfoMap previousMap = m_catalogue.map();
+    QList<AM::AppInfo> previousList = m_catalogue.appInfoList();
     m_catalogue.clear();
     reloadSourceUrlList();
 
@@ -245,8 +254,11 @@ bool AppManagerJob::readPkgInfoFile(const QString &path, const std::function<voi
     }
     DecompressingDevice device(&file, DecompressingDevice::formatOf(path));
     device.open(QIODevice::ReadOnly);
+    // A package list runs to tens of megabytes: its parts are parsed on several cores while
+    // the records are merged here, in file order.
     const ControlRecordParser::Outcome outcome =
-        ControlRecordParser::parse(device, url, sink, isStatusFile ? nullptr : m_translations.get());
+        isStatusFile ? ControlRecordParser::parse(device, url, sink)
+                     : ControlRecordParser::parseInParallel(device, url, sink, m_translations.get(), kParseThreads);
     if (device.isDamaged())
         qDebug() << signature << path << "damaged, read up to the damage:" << device.errorString();
     if (outcome.longLines > 0)
@@ -298,19 +310,44 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
 {
     QList<AM::PkgInfo> records;
     getPkgInfoListFromFile(records, path);
-    for (const AM::PkgInfo &record : qAsConst(records)) {
+    QList<AM::PkgInfo> valid;
+    for (AM::PkgInfo &record : records) {
         // The name becomes the path of its files in dpkg's info folder.
-        if (!PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
+        if (PackageName::isValid(record.pkgName, PackageName::Arch::Refused))
+            valid.append(std::move(record));
+        else
             qDebug() << AM_SIGNATURE << path << "left out a record whose name is no package name:" << record.pkgName;
-            continue;
+    }
+    records.clear();
+
+    // The installed-file lists, a hundred thousand lines and more, are read on several cores
+    // ahead of the merge; each package's list is taken in its turn.
+    const int parts = qMax(1, qMin(kParseThreads, valid.size() / 64));
+    std::vector<std::future<QVector<QStringList>>> fileLists;
+    for (int part = 0; part < parts; ++part) {
+        const int from = int(qint64(valid.size()) * part / parts);
+        const int to = int(qint64(valid.size()) * (part + 1) / parts);
+        fileLists.push_back(std::async(std::launch::async, [this, &valid, from, to] {
+            QVector<QStringList> lists;
+            lists.reserve(to - from);
+            for (int i = from; i < to; ++i)
+                lists.append(getAppInstalledFileList(valid.at(i).pkgName, valid.at(i).arch));
+            return lists;
+        }));
+    }
+    int index = 0;
+    for (std::future<QVector<QStringList>> &part : fileLists) {
+        QVector<QStringList> lists = part.get();
+        for (QStringList &files : lists) {
+            const AM::PkgInfo &record = valid.at(index++);
+            // Held for the whole record, file list and desktop entry included, and no longer.
+            const AppCatalogue::Hold hold = m_catalogue.hold();
+            AM::AppInfo &app = infosMap[record.pkgName];
+            InstalledPkgMerge::merge(app, record);
+            app.installedPkgInfo.installedFileList.swap(files);
+            app.desktopInfo.desktopPath = getAppDesktopPath(app.installedPkgInfo.installedFileList, record.pkgName);
+            app.desktopInfo = getAppDesktopInfo(app.desktopInfo.desktopPath);
         }
-        // Held for the whole record, file list and desktop entry included, and no longer.
-        const AppCatalogue::Hold hold = m_catalogue.hold();
-        AM::AppInfo &app = infosMap[record.pkgName];
-        InstalledPkgMerge::merge(app, record);
-        app.installedPkgInfo.installedFileList = getAppInstalledFileList(record.pkgName, record.arch);
-        app.desktopInfo.desktopPath = getAppDesktopPath(app.installedPkgInfo.installedFileList, record.pkgName);
-        app.desktopInfo = getAppDesktopInfo(app.desktopInfo.desktopPath);
     }
 }
 

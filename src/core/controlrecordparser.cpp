@@ -4,6 +4,7 @@
 #include "aptlistname.h"
 #include "controlparagraphreader.h"
 #include "descriptiontranslations.h"
+#include "paragraphchunks.h"
 #include "textlines.h"
 
 #include <QIODevice>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -273,6 +275,35 @@ ControlRecordParser::Outcome ControlRecordParser::parse(QIODevice &device, const
     Reader reader(handler);
     reader.read(device, blockSize);
     outcome.longLines = reader.longLines();
+    return outcome;
+}
+
+ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &device, const QString &repositoryUrl,
+                                                                  const Sink &sink,
+                                                                  const DescriptionTranslations *translations,
+                                                                  int threads)
+{
+    struct Chunk
+    {
+        std::vector<AM::PkgInfo> records;
+        Outcome outcome;
+    };
+    Outcome outcome;
+    ParagraphChunks::run(
+        device, threads, 2 << 20,
+        [&repositoryUrl, translations](const QByteArray &bytes) {
+            Chunk chunk;
+            chunk.outcome = parse(
+                bytes.constData(), bytes.size(), repositoryUrl,
+                [&chunk](AM::PkgInfo &record) { chunk.records.push_back(std::move(record)); }, translations);
+            return chunk;
+        },
+        [&outcome, &sink](Chunk &chunk) {
+            outcome.longLines += chunk.outcome.longLines;
+            outcome.invalidStatus += chunk.outcome.invalidStatus;
+            for (AM::PkgInfo &record : chunk.records)
+                sink(record);
+        });
     return outcome;
 }
 

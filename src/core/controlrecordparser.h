@@ -41,6 +41,10 @@ public:
                          const DescriptionTranslations *translations = nullptr);
     static Outcome parse(QIODevice &device, const QString &repositoryUrl, const Sink &sink,
                          const DescriptionTranslations *translations = nullptr, qint64 blockSize = 1 << 20);
+    // The same, parsing parts of the input on up to threads threads at once (ParagraphChunks);
+    // sink is called on the calling thread, in file order, as parse() would call it.
+    static Outcome parseInParallel(QIODevice &device, const QString &repositoryUrl, const Sink &sink,
+                                   const DescriptionTranslations *translations, int threads);
     // A sink that appends to records.
     static Sink appendTo(QList<AM::PkgInfo> &records);
 

@@ -2,16 +2,22 @@
 #include "descriptiontranslations.h"
 
 #include "controlparagraphreader.h"
+#include "paragraphchunks.h"
 #include "textlines.h"
 
 #include <QBuffer>
 #include <QUrl>
 
+#include <utility>
+#include <vector>
+
 class DescriptionTranslations::Handler : public ControlParagraphReader::Handler
 {
 public:
-    explicit Handler(QHash<QByteArray, QString> &texts)
-        : m_texts(texts)
+    using Entries = std::vector<std::pair<QByteArray, QString>>;
+
+    explicit Handler(Entries &entries)
+        : m_entries(entries)
     {
     }
 
@@ -38,28 +44,20 @@ public:
 
     void paragraphEnd(bool broken) override
     {
-        if (!broken && m_haveText && !m_name.isEmpty() && !m_md5.isEmpty()) {
-            ++m_count;
-            // Of two entries for one description the first stays, as APT keeps it.
-            QByteArray key = m_name + ' ' + m_md5;
-            if (!m_texts.contains(key))
-                m_texts.insert(key, TextLines::decode(m_text.constData(), m_text.size()));
-        }
+        if (!broken && m_haveText && !m_name.isEmpty() && !m_md5.isEmpty())
+            m_entries.emplace_back(m_name + ' ' + m_md5, TextLines::decode(m_text.constData(), m_text.size()));
         m_name.clear();
         m_md5.clear();
         m_haveText = m_inText = false;
     }
 
-    int count() const { return m_count; }
-
 private:
-    QHash<QByteArray, QString> &m_texts;
+    Entries &m_entries;
     QByteArray m_name;
     QByteArray m_md5;
     QByteArray m_text;
     bool m_haveText = false;
     bool m_inText = false;
-    int m_count = 0;
 };
 
 QStringList DescriptionTranslations::languagesFor(const QString &localeName)
@@ -86,9 +84,10 @@ QString DescriptionTranslations::languageOfFile(const QString &fileName)
     return QUrl::fromPercentEncoding(fileName.mid(at + marker.size()).toUtf8());
 }
 
-DescriptionTranslations::DescriptionTranslations(const QStringList &languages)
+DescriptionTranslations::DescriptionTranslations(const QStringList &languages, int threads)
     : m_languages(languages)
     , m_texts(languages.size())
+    , m_threads(threads)
 {
 }
 
@@ -97,12 +96,37 @@ int DescriptionTranslations::read(QIODevice &device, const QString &language, in
     const int index = indexOf(language);
     if (index < 0)
         return 0;
-    Handler handler(m_texts[index]);
-    ControlParagraphReader reader(handler);
-    reader.read(device);
+    struct Chunk
+    {
+        Handler::Entries entries;
+        int longLines = 0;
+    };
+    QHash<QByteArray, QString> &texts = m_texts[index];
+    int count = 0;
+    int tooLong = 0;
+    // Translation-en runs to tens of megabytes: its parts are parsed on several cores.
+    ParagraphChunks::run(
+        device, m_threads, 2 << 20,
+        [](const QByteArray &bytes) {
+            Chunk chunk;
+            Handler handler(chunk.entries);
+            ControlParagraphReader reader(handler);
+            reader.read(bytes.constData(), bytes.size());
+            chunk.longLines = reader.longLines();
+            return chunk;
+        },
+        [&](Chunk &chunk) {
+            tooLong += chunk.longLines;
+            count += int(chunk.entries.size());
+            // Of two entries for one description the first stays, as APT keeps it.
+            for (auto &entry : chunk.entries) {
+                if (!texts.contains(entry.first))
+                    texts.insert(entry.first, entry.second);
+            }
+        });
     if (longLines)
-        *longLines = reader.longLines();
-    return handler.count();
+        *longLines = tooLong;
+    return count;
 }
 
 int DescriptionTranslations::read(const QByteArray &data, const QString &language, int *longLines)

@@ -21,7 +21,8 @@ public:
     // empty for a name that is not one.
     static QString languageOfFile(const QString &fileName);
 
-    explicit DescriptionTranslations(const QStringList &languages = {});
+    // threads: how many parse parts of one file at once.
+    explicit DescriptionTranslations(const QStringList &languages = {}, int threads = 1);
 
     const QStringList &languages() const { return m_languages; }
     bool wants(const QString &language) const { return m_languages.contains(language); }
@@ -44,4 +45,5 @@ private:
     QStringList m_languages;
     // Per language: "<package> <digest>" -> the text.
     QVector<QHash<QByteArray, QString>> m_texts;
+    int m_threads;
 };

@@ -491,6 +491,8 @@ PackageBuilder::StagePlan PackageBuilder::planStaging(const SystemPaths &paths, 
             plan.diverted << qMakePair(source, path);
         else if (isDir)
             plan.dirs << path;
+        else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            plan.devices << path;
         else
             plan.files << path;
     }
@@ -517,6 +519,14 @@ bool PackageBuilder::stageDirs(const StagePlan &plan)
 
 bool PackageBuilder::stageFiles(const Tools &tools, const StagePlan &plan)
 {
+    for (const QString &device : plan.devices) {
+        const int fd =
+            ::open(QFile::encodeName(treeDir() + device).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 || ::close(fd) != 0) {
+            const int error = errno;
+            return fail(BuildReport::Failed, tr("%1 cannot be staged: %2").arg(device, errnoText(error)));
+        }
+    }
     // The files and links as they are, and aside of the tree the diverted files, in tar
     // streams that one tar reads back.
     const QString root = m_paths.fileRoot.isEmpty() ? QStringLiteral("/") : m_paths.fileRoot;
@@ -603,9 +613,11 @@ bool PackageBuilder::writeState(const StagePlan &plan)
         return true;
     };
     struct stat source;
-    for (const QString &path : plan.files) {
-        if (!record(path, tree + path, false, source))
-            return false;
+    for (const QStringList *paths : {&plan.files, &plan.devices}) {
+        for (const QString &path : *paths) {
+            if (!record(path, tree + path, false, source))
+                return false;
+        }
     }
     for (const auto &diversion : plan.diverted) {
         if (!record(diversion.first, tree + diversion.second, false, source))

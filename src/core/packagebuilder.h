@@ -68,6 +68,9 @@ public:
         QStringList dirs;
         // Everything else, copied as it is: files and links (to files, to folders, dangling).
         QStringList files;
+        // Device nodes: staged as empty files that fakeroot shows as the devices, as its
+        // own mknod does (no user may make one).
+        QStringList devices;
         // (where the package's own file lies, the listed path) for paths that another
         // package or the administrator diverted.
         QVector<QPair<QString, QString>> diverted;
