@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
 #include "programicons.h"
+#include "startup.h"
 
 #include <DApplication>
 #include <DWidgetUtil>
@@ -12,14 +13,24 @@ DWIDGET_USE_NAMESPACE
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setOrganizationName(QStringLiteral("zelk"));
+    QCoreApplication::setApplicationName(QStringLiteral("zelk-app-manager"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.0.1"));
+    QStringList arguments;
+    {
+        // Enough for the answers to --help and --version, which need no display.
+        int count = argc;
+        const QCoreApplication commandLine(count, argv);
+        arguments = QCoreApplication::arguments();
+        Startup::handleCommandLine(arguments);
+    }
+    Startup::requireDisplay(arguments);
+
     // The desktop's scale as it is, 1.5 included, and pixmaps drawn for it.
     QGuiApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     DApplication app(argc, argv);
     app.setAttribute(Qt::AA_UseHighDpiPixmaps);
-    app.setOrganizationName(QStringLiteral("zelk"));
-    app.setApplicationName(QStringLiteral("zelk-app-manager"));
-    app.setApplicationVersion(QStringLiteral("0.0.1"));
     app.loadTranslator(QList<QLocale>() << QLocale::system());
     app.setApplicationDisplayName(QObject::tr("App Manager"));
     app.setStyle(QStringLiteral("chameleon"));

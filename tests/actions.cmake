@@ -1,2 +1,2 @@
-am_add_test(tst_actions SOURCES tst_actions.cpp recordingstandin.cpp)
-am_add_test(tst_program GUI SOURCES tst_program.cpp recordingstandin.cpp TIMEOUT 180)
+am_add_test(tst_actions SOURCES tst_actions.cpp)
+am_add_test(tst_program GUI SOURCES tst_program.cpp TIMEOUT 180)

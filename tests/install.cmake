@@ -3,3 +3,10 @@
 # the repository versions, what a choice means given the installed version.
 am_add_test(tst_versions SOURCES tst_versions.cpp)
 am_add_test(tst_versionchoice GUI SOURCES tst_versionchoice.cpp TIMEOUT 120)
+# It reads the built zh_CN catalogue.
+add_dependencies(tst_versionchoice translations)
+
+# Real APT as root on a local repository: changes the system, so scripts/ci.d/41-install.sh
+# runs it on its own instead of CTest.
+add_executable(tst_install_system tst_install_system.cpp)
+target_link_libraries(tst_install_system PRIVATE zelk-app-manager-gui am-test-support)

@@ -1,13 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Package operations: names, child-process commands, uninstall, APT fetch, the package builder.
-am_add_test(tst_operations SOURCES tst_operations.cpp debentries.cpp installedrecord.cpp TIMEOUT 300)
+am_add_test(tst_operations SOURCES tst_operations.cpp TIMEOUT 300)
 
 # Real dpkg as root: a throwaway package installed, rebuilt as an ordinary user, reinstalled;
 # a removal through the privileged-command seam. Changes the system, so scripts/ci.d runs it
 # on its own instead of CTest.
-add_executable(tst_operations_system tst_operations_system.cpp debentries.cpp installedrecord.cpp)
-target_link_libraries(tst_operations_system PRIVATE zelk-app-manager-core Qt5::Test)
-target_include_directories(tst_operations_system PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_executable(tst_operations_system tst_operations_system.cpp)
+target_link_libraries(tst_operations_system PRIVATE am-test-support)
 # pkexec's stand-in, made setuid root by the test; the builder's command-line entry it runs.
 add_executable(zelk-test-setuid-standin setuidstandin.cpp)
 add_dependencies(tst_operations_system zelk-test-setuid-standin zelk-app-manager-rebuild)
@@ -16,6 +15,5 @@ target_compile_definitions(tst_operations_system PRIVATE
   AM_REBUILD_PROGRAM="$<TARGET_FILE:zelk-app-manager-rebuild>")
 
 # Benchmark, run by hand: the builder against fakeroot -u dpkg-repack.
-add_executable(bench_rebuild bench_rebuild.cpp debentries.cpp installedrecord.cpp)
-target_link_libraries(bench_rebuild PRIVATE zelk-app-manager-core)
-target_include_directories(bench_rebuild PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_executable(bench_rebuild bench_rebuild.cpp)
+target_link_libraries(bench_rebuild PRIVATE am-test-support)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appmanagermodel.h"
 #include "execcommand.h"
+#include "logcapture.h"
+#include "processrunner.h"
 #include "recordingstandin.h"
 
 #include <QtTest>
@@ -136,10 +138,10 @@ private Q_SLOTS:
 
         AppManagerModel model(paths);
         model.openStoreAppDetailPage(QStringLiteral("gedit"));
-        // The first call is running and holds on; the caller is free.
+        // The first call is running and holds on; the caller is free, and the second call
+        // has not been started beside it: one process at a time.
         QTRY_COMPARE(RecordingStandIn::calls(paths.storeProgram).size(), 1);
-        QTest::qWait(100);
-        QCOMPARE(RecordingStandIn::calls(paths.storeProgram).size(), 1);
+        QCOMPARE(model.findChildren<QProcess *>().size(), 1);
         if (!firstHangs)
             QFile::remove(hold);
         QTRY_COMPARE(RecordingStandIn::calls(paths.storeProgram).size(), 2);
@@ -169,10 +171,25 @@ private Q_SLOTS:
         SystemPaths paths = SystemPaths::underRoot(dir.path());
         paths.storeProgram = RecordingStandIn::write(dir.path(), QStringLiteral("qdbus"));
         AppManagerModel model(paths);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("refused package name")));
-        model.openStoreAppDetailPage(name);
-        QTest::qWait(200);
-        QVERIFY(RecordingStandIn::calls(paths.storeProgram).isEmpty());
+        QSignalSpy finished(&model, &AppManagerModel::storeCallFinished);
+        {
+            // Captured under a lock: the worker logs its first reload meanwhile.
+            LogCapture log;
+            model.openStoreAppDetailPage(name);
+            QVERIFY2(log.contains(QStringLiteral("refused package name")), qPrintable(log.all()));
+        }
+        // Refused before anything was started.
+        QVERIFY(model.findChildren<ProcessRunner *>().isEmpty());
+        // A call for a package name afterwards reaches the client, and it alone.
+        model.openStoreAppDetailPage(QStringLiteral("gedit"));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toString(), QStringLiteral("gedit"));
+        const QStringList calls = RecordingStandIn::calls(paths.storeProgram);
+        QCOMPARE(calls.size(), 2);
+        for (const QString &call : calls)
+            QVERIFY2(call.contains(QLatin1String("gedit")) || !call.contains(QLatin1String("app_detail_info")),
+                     qPrintable(call));
     }
 };
 

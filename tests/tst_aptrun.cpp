@@ -2,8 +2,10 @@
 // The confirmed run and the simulation against a stand-in apt-get that prints recorded APT
 // output, asks APT's question and records its answer, behind stand-ins for pkexec.
 #include "aptrun.h"
+#include "aptstandin.h"
 #include "processcommand.h"
 #include "systempaths.h"
+#include "testfiles.h"
 
 #include <QtTest>
 
@@ -20,21 +22,6 @@ QByteArray untilQuestion(const QByteArray &output)
 {
     const int at = output.indexOf("Do you want to continue?");
     return at < 0 ? output : output.left(at);
-}
-
-bool writeFile(const QString &path, const QByteArray &content, bool executable = false)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        return false;
-    file.close();
-    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 AptPlan::Listing removing(const QStringList &names)
@@ -70,33 +57,33 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(standIns()));
         // apt-get: "-s" prints sim.txt (sim.err to the error stream, exit 100); otherwise it
         // prints run.txt and asks, records the answer, and on "Y" fails with fail.txt or removes.
-        QVERIFY(writeFile(standIns() + QStringLiteral("/apt-get"),
-                          "#!/bin/sh\n"
-                          "rec="
-                              + QFile::encodeName(m_dir.path())
-                              + "\n"
-                                "printf '%s|' \"$@\" > \"$rec/args\"\n"
-                                "printf '%s' \"$LC_ALL\" > \"$rec/lc_all\"\n"
-                                "if [ \"$1\" = -s ]; then\n"
-                                "  cat \"$rec/sim.txt\"\n"
-                                "  if [ -e \"$rec/sim.err\" ]; then cat \"$rec/sim.err\" >&2; exit 100; fi\n"
-                                "  exit 0\n"
-                                "fi\n"
-                                "cat \"$rec/run.txt\"\n"
-                                "printf 'Do you want to continue? [Y/n] '\n"
-                                "read answer\n"
-                                "printf '%s' \"$answer\" > \"$rec/answer\"\n"
-                                "if [ \"$answer\" != Y ]; then echo Abort.; exit 1; fi\n"
-                                "if [ -e \"$rec/fail.txt\" ]; then cat \"$rec/fail.txt\" >&2; exit 100; fi\n"
-                                "echo 'Removing zz-plugin (1.0) ...'\n",
-                          true));
-        QVERIFY(writeFile(standIns() + QStringLiteral("/authorised"), "#!/bin/sh\nexec \"$@\"\n", true));
-        QVERIFY(writeFile(
+        QVERIFY(TestFiles::write(standIns() + QStringLiteral("/apt-get"),
+                                 "#!/bin/sh\n"
+                                 "rec="
+                                     + QFile::encodeName(m_dir.path())
+                                     + "\n"
+                                       "printf '%s|' \"$@\" > \"$rec/args\"\n"
+                                       "printf '%s' \"$LC_ALL\" > \"$rec/lc_all\"\n"
+                                       "if [ \"$1\" = -s ]; then\n"
+                                       "  cat \"$rec/sim.txt\"\n"
+                                       "  if [ -e \"$rec/sim.err\" ]; then cat \"$rec/sim.err\" >&2; exit 100; fi\n"
+                                       "  exit 0\n"
+                                       "fi\n"
+                                       "cat \"$rec/run.txt\"\n"
+                                       "printf 'Do you want to continue? [Y/n] '\n"
+                                       "read answer\n"
+                                       "printf '%s' \"$answer\" > \"$rec/answer\"\n"
+                                       "if [ \"$answer\" != Y ]; then echo Abort.; exit 1; fi\n"
+                                       "if [ -e \"$rec/fail.txt\" ]; then cat \"$rec/fail.txt\" >&2; exit 100; fi\n"
+                                       "echo 'Removing zz-plugin (1.0) ...'\n",
+                                 true));
+        QVERIFY(TestFiles::write(standIns() + QStringLiteral("/authorised"), "#!/bin/sh\nexec \"$@\"\n", true));
+        QVERIFY(TestFiles::write(
             standIns() + QStringLiteral("/dismissed"),
             "#!/bin/sh\necho 'Error executing command as another user: Request dismissed' >&2\nexit 126\n", true));
-        QVERIFY(writeFile(standIns() + QStringLiteral("/unauthorised"),
-                          "#!/bin/sh\necho 'Error executing command as another user: Not authorized' >&2\nexit 127\n",
-                          true));
+        QVERIFY(TestFiles::write(
+            standIns() + QStringLiteral("/unauthorised"),
+            "#!/bin/sh\necho 'Error executing command as another user: Not authorized' >&2\nexit 127\n", true));
         m_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(standIns()) + ':' + m_path);
     }
@@ -144,9 +131,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(QString, message);
         reset();
-        QVERIFY(writeFile(record("run.txt"), listed));
+        QVERIFY(TestFiles::write(record("run.txt"), listed));
         if (!failure.isEmpty())
-            QVERIFY(writeFile(record("fail.txt"), failure));
+            QVERIFY(TestFiles::write(record("fail.txt"), failure));
         SystemPaths paths = SystemPaths::underRoot(m_dir.path());
         paths.privilegedProgram = privileged;
         paths.waitStepMs = 200;
@@ -154,11 +141,11 @@ private Q_SLOTS:
         const AptOutcome outcome =
             AptRun::execute(paths, AptTask::remove(QStringLiteral("zz-base")), removing(confirmed));
         QCOMPARE(int(outcome.kind), kind);
-        QCOMPARE(readFile(record("answer")), answer);
+        QCOMPARE(TestFiles::read(record("answer")), answer);
         QVERIFY2(QRegularExpression(message).match(outcome.message).hasMatch(), qPrintable(outcome.message));
         if (!answer.isEmpty()) {
-            QCOMPARE(readFile(record("args")), QByteArray("remove|zz-base|"));
-            QCOMPARE(readFile(record("lc_all")), QByteArray("C"));
+            QCOMPARE(TestFiles::read(record("args")), QByteArray("remove|zz-base|"));
+            QCOMPARE(TestFiles::read(record("lc_all")), QByteArray("C"));
             QCOMPARE(outcome.listed.removed, QStringList({"zz-base", "zz-plugin"}));
         }
     }
@@ -200,14 +187,14 @@ private Q_SLOTS:
         QFETCH(QStringList, removed);
         QFETCH(QString, error);
         reset();
-        QVERIFY(writeFile(record("sim.txt"), out));
+        QVERIFY(TestFiles::write(record("sim.txt"), out));
         if (!err.isEmpty())
-            QVERIFY(writeFile(record("sim.err"), err));
+            QVERIFY(TestFiles::write(record("sim.err"), err));
         const AptPlan plan = AptRun::simulate(AptTask::remove(QStringLiteral("zz-base")), 200);
         QCOMPARE(plan.listing().removed, removed);
         QCOMPARE(plan.error, error);
-        QCOMPARE(readFile(record("args")), QByteArray("-s|remove|zz-base|"));
-        QCOMPARE(readFile(record("lc_all")), QByteArray("C"));
+        QCOMPARE(TestFiles::read(record("args")), QByteArray("-s|remove|zz-base|"));
+        QCOMPARE(TestFiles::read(record("lc_all")), QByteArray("C"));
     }
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appmanagerjob.h"
 #include "appmanagermodel.h"
+#include "logcapture.h"
+#include "workerbarrier.h"
 
 #include <QtTest>
 
@@ -30,27 +32,6 @@ SystemPaths writeFixtureRoot(const QString &root, int count)
     paths.privilegedProgram = QStringLiteral("true");
     paths.storeProgram = QStringLiteral("true");
     return paths;
-}
-
-// Holds the worker thread inside a slot until released.
-void blockWorker(AppManagerJob *job, QSemaphore *entered, QSemaphore *release)
-{
-    QMetaObject::invokeMethod(
-        job,
-        [entered, release] {
-            entered->release();
-            release->acquire();
-        },
-        Qt::QueuedConnection);
-    entered->acquire();
-}
-
-QStringList g_messages;
-QMutex g_messagesMutex;
-void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    QMutexLocker locker(&g_messagesMutex);
-    g_messages.append(message);
 }
 
 } // namespace
@@ -110,15 +91,15 @@ private Q_SLOTS:
                 [&order] { order << QStringLiteral("list"); });
         connect(&model, &AppManagerModel::buildPkgTaskFinished, this, [&order] { order << QStringLiteral("build"); });
 
-        QSemaphore entered, release;
-        blockWorker(model.job(), &entered, &release);
+        WorkerBarrier::Hold hold(model);
         Q_EMIT model.notifyThreadStartSearchTask(QStringLiteral("pkg"));
         Q_EMIT model.notifyThreadreloadAppInfos();
         Q_EMIT model.notifyThreadCreateListViewMode(QList<AM::AppInfo>());
         Q_EMIT model.notifyThreadStartSearchTask(QString());
-        QTest::qWait(50);
+        // Whatever came back so far is delivered: nothing, as the worker is held.
+        QCoreApplication::processEvents();
         QVERIFY(order.isEmpty());
-        release.release();
+        hold.release();
         QTRY_COMPARE_WITH_TIMEOUT(order.size(), 4, 20000);
         QCOMPARE(order, QStringList({QStringLiteral("search"), QStringLiteral("load"), QStringLiteral("list"),
                                      QStringLiteral("search")}));
@@ -160,7 +141,8 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         }
         QVERIFY(copies > 0);
-        QCOMPARE(model.getAppInfoList().size(), model.getAppInfoList().size());
+        // The last reload has ended: the whole fixture, every record once.
+        QCOMPARE(model.getAppInfoList().size(), recordCount);
     }
 
     void destructorWaitsForTheRunningSlot()
@@ -213,20 +195,13 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(10000));
         QSignalSpy finished(&model, &AppManagerModel::aptTaskFinished);
         QSignalSpy builds(&model, &AppManagerModel::buildPkgTaskFinished);
-        {
-            QMutexLocker locker(&g_messagesMutex);
-            g_messages.clear();
-        }
-        const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+        LogCapture log;
         AptPlan confirmed;
         confirmed.removed.append({QStringLiteral("pkg00001"), QStringLiteral("1.0"), QString()});
         Q_EMIT model.notifyThreadRunAptTask(AptTask::remove(QStringLiteral("pkg00001")), confirmed);
         QVERIFY(finished.wait(20000));
-        qInstallMessageHandler(previous);
         QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::PlanChanged));
-        QMutexLocker locker(&g_messagesMutex);
-        for (const QString &m : qAsConst(g_messages))
-            QVERIFY2(!m.contains(QLatin1String("uninstalled")), qPrintable(m));
+        QVERIFY2(!log.contains(QStringLiteral("uninstalled")), qPrintable(log.all()));
         QCOMPARE(builds.count(), 0);
         QCOMPARE(loaded.count(), 1);
     }

@@ -165,14 +165,15 @@ void TestCompressedLists::reloadReadsEachFormat()
     QFETCH(QString, suffix);
     QTemporaryDir root;
     const SystemPaths paths = SystemPaths::underRoot(root.path());
-    writeFile(paths.aptSourcesList, "deb http://deb.example/debian stable main\n");
+    QVERIFY(TestFiles::write(paths.aptSourcesList, "deb http://deb.example/debian stable main\n"));
     const QString list = QStringLiteral("deb.example_debian_dists_stable_main_binary-amd64_Packages");
-    writeFile(paths.aptListsDir + QLatin1Char('/') + list + suffix, fixture(QStringLiteral("Packages") + suffix));
+    QVERIFY(TestFiles::write(paths.aptListsDir + QLatin1Char('/') + list + suffix,
+                             fixture(QStringLiteral("Packages") + suffix)));
 
     QTemporaryDir plainRoot;
     const SystemPaths plainPaths = SystemPaths::underRoot(plainRoot.path());
-    writeFile(plainPaths.aptSourcesList, "deb http://deb.example/debian stable main\n");
-    writeFile(plainPaths.aptListsDir + QLatin1Char('/') + list, fixture(QStringLiteral("Packages")));
+    QVERIFY(TestFiles::write(plainPaths.aptSourcesList, "deb http://deb.example/debian stable main\n"));
+    QVERIFY(TestFiles::write(plainPaths.aptListsDir + QLatin1Char('/') + list, fixture(QStringLiteral("Packages"))));
 
     AppManagerJob job(paths);
     job.reloadAppInfos();

@@ -156,10 +156,10 @@ void TestDesktopEntries::read_data()
         << "C"
         << "name=Foo, Bar | desktopPath=/commas-quotes.desktop | execPath=sh | exec=sh -c \"echo a b\" %U | "
            "iconName=foo-bar";
-    QTest::newRow("Exec starting with a blank: empty execPath")
+    QTest::newRow("Exec starting with a blank: the program after it")
         << "/exec-leading-blank.desktop"
         << "C"
-        << "name=Blank | desktopPath=/exec-leading-blank.desktop | exec= prog --x";
+        << "name=Blank | desktopPath=/exec-leading-blank.desktop | execPath=prog | exec= prog --x";
     QTest::newRow("a terminal program") << "/terminal-program.desktop"
                                         << "C"
                                         << "name=Vi IMproved | desktopPath=/terminal-program.desktop | execPath=vim | "

@@ -9,6 +9,7 @@
 #include "localnginx.h"
 #include "scriptedserver.h"
 #include "sha256digest.h"
+#include "testfiles.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -44,13 +45,6 @@ QByteArray patternBytes(int size, quint32 seed)
         data[i] = char(seed >> 24);
     }
     return data;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 QByteArray readFile(const QString &path)
@@ -171,10 +165,10 @@ void TestDownload::initTestCase()
         QSKIP("nginx is not installed (scripts/setup.sh installs nginx-light)");
     m_nginx.reset(new LocalNginx(m_dir.path() + QStringLiteral("/nginx")));
     const QString www = m_nginx->rootPath();
-    QVERIFY(writeFile(www + QStringLiteral("/pool/pkg.deb"), m_pkg));
-    QVERIFY(writeFile(www + QStringLiteral("/blob/abc123"), m_pkg));
-    QVERIFY(writeFile(www + QStringLiteral("/dir/index.html"), m_index));
-    QVERIFY(writeFile(www + QStringLiteral("/slow/big.deb"), m_slow));
+    QVERIFY(TestFiles::write(www + QStringLiteral("/pool/pkg.deb"), m_pkg));
+    QVERIFY(TestFiles::write(www + QStringLiteral("/blob/abc123"), m_pkg));
+    QVERIFY(TestFiles::write(www + QStringLiteral("/dir/index.html"), m_index));
+    QVERIFY(TestFiles::write(www + QStringLiteral("/slow/big.deb"), m_slow));
     const QString locations = QStringLiteral(R"(
         location = /moved/pkg.deb { return 301 /pool/pkg.deb; }
         location = /hop1 { return 301 /hop2; }
@@ -365,7 +359,7 @@ void TestDownload::existingFile()
     QFETCH(bool, keepsOld);
     const QByteArray old(m_pkg.size() * 2, 'x'); // longer, so that a tail would show
     const QString filePath = m_paths.downloadDir + "/" + fileName;
-    QVERIFY(writeFile(filePath, old));
+    QVERIFY(TestFiles::write(filePath, old));
 
     const Outcome outcome = download(m_nginx->url(path));
     QVERIFY(outcome.finished);
@@ -411,7 +405,7 @@ void TestDownload::digestVectors()
     if (sha256sum.isEmpty())
         QSKIP("sha256sum is not installed");
     const QString path = m_dir.path() + "/vector.bin";
-    QVERIFY(writeFile(path, data));
+    QVERIFY(TestFiles::write(path, data));
     QProcess process;
     process.start(sha256sum, {path});
     QVERIFY(process.waitForFinished(30000));
@@ -698,7 +692,7 @@ void TestDownload::hostileRedirects()
     QFETCH(QStringList, requests);
     const QString secret = m_dir.path() + "/secret";
     if (!QFile::exists(secret))
-        QVERIFY(writeFile(secret, "the user's private key"));
+        QVERIFY(TestFiles::write(secret, "the user's private key"));
     const QString fifo = m_dir.path() + "/fifo";
     if (!QFile::exists(fifo))
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);

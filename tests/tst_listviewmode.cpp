@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appmanagermodel.h"
 #include "listviewmodelbuilder.h"
+#include "testfiles.h"
 
 #include <QStandardItemModel>
 #include <QtTest>
@@ -37,14 +38,6 @@ void compareRows(QStandardItemModel *model, const QStringList &texts, const QStr
         QCOMPARE(picture(icon), picture(expected));
         QCOMPARE(model->itemData(index).keys(), (QList<int>{Qt::DisplayRole, Qt::DecorationRole}));
     }
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 const QByteArray alphaInstalled = "Package: alpha\nVersion: 1\nArchitecture: all\nDescription: a\n\n";
@@ -186,14 +179,15 @@ private Q_SLOTS:
     void appListWhileAReloadRuns()
     {
         QTemporaryDir root;
-        writeFile(root.filePath(QStringLiteral("etc/apt/sources.list")),
-                  "deb http://mirror.example/debian bookworm main\n");
-        writeFile(root.filePath(QStringLiteral(
-                      "var/lib/apt/lists/mirror.example_debian_dists_bookworm_main_binary-all_Packages")),
-                  "Package: alpha\nVersion: 1\nArchitecture: all\nFilename: pool/a.deb\n\n"
-                  "Package: beta\nVersion: 1\nArchitecture: all\nFilename: pool/b.deb\n\n");
+        QVERIFY(TestFiles::write(root.filePath(QStringLiteral("etc/apt/sources.list")),
+                                 "deb http://mirror.example/debian bookworm main\n"));
+        QVERIFY(
+            TestFiles::write(root.filePath(QStringLiteral(
+                                 "var/lib/apt/lists/mirror.example_debian_dists_bookworm_main_binary-all_Packages")),
+                             "Package: alpha\nVersion: 1\nArchitecture: all\nFilename: pool/a.deb\n\n"
+                             "Package: beta\nVersion: 1\nArchitecture: all\nFilename: pool/b.deb\n\n"));
         const QString status = root.filePath(QStringLiteral("var/lib/dpkg/status"));
-        writeFile(status, alphaInstalled);
+        QVERIFY(TestFiles::write(status, alphaInstalled));
         AppManagerModel model(SystemPaths::underRoot(root.path()));
         QSignalSpy loaded(&model, &AppManagerModel::loadAppInfosFinished);
         QVERIFY(loaded.wait(10000));

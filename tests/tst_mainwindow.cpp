@@ -30,6 +30,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_root.isValid());
         m_paths = SystemPaths::underRoot(m_root.path());
+        // DTK looks for the catalogue in translations/ of the working folder too, where the
+        // build puts it beside the program: run from there, wherever this was started.
+        QVERIFY(QDir::setCurrent(QStringLiteral(AM_BINARY_DIR "/src")));
     }
 
     void windowSettings()

@@ -9,12 +9,14 @@
 #include "dpkgdiversions.h"
 #include "fakerootstate.h"
 #include "installedrecord.h"
+#include "logcapture.h"
 #include "packagebuilder.h"
 #include "packagename.h"
 #include "processcommand.h"
 #include "processrunner.h"
 #include "rebuildcommand.h"
 #include "systempaths.h"
+#include "testfiles.h"
 
 #include <QtTest>
 
@@ -55,22 +57,6 @@ void writeScript(const QString &path, const QByteArray &body)
     QVERIFY(writeAll(path, "#!/bin/sh\n" + body, 0755));
 }
 
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target) || ::chmod(QFile::encodeName(target).constData(), 0755) != 0)
-                return false;
-        } else if (!QFile::copy(source, target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Owner and group names of a path, as tar records them (of the link itself, or of what it
 // resolves to).
 QString ownerGroup(const QString &path, bool follow)
@@ -99,31 +85,6 @@ bool haveBuildTools()
     }
     return true;
 }
-
-// Every message of the run, for tests that look for (or rule out) a log line.
-class MessageCatcher
-{
-public:
-    MessageCatcher()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&MessageCatcher::handle);
-    }
-    ~MessageCatcher() { qInstallMessageHandler(m_previous); }
-    static bool contains(const QString &pattern)
-    {
-        const QRegularExpression re(pattern);
-        return std::any_of(s_messages.cbegin(), s_messages.cend(),
-                           [&](const QString &m) { return re.match(m).hasMatch(); });
-    }
-    static QString all() { return s_messages.join(QLatin1Char('\n')); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { s_messages << message; }
-    static QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-QStringList MessageCatcher::s_messages;
 
 // The installed files of zelk-fixture, as its list in the fixture names them (made here:
 // git keeps neither empty folders nor setuid bits).
@@ -257,7 +218,7 @@ void TestOperations::initTestCase()
     m_tools = haveBuildTools();
 
     m_root = m_work.filePath(QStringLiteral("root"));
-    QVERIFY(copyTree(fixtureDir(), m_root));
+    QVERIFY(TestFiles::copyTree(fixtureDir(), m_root));
     QVERIFY(::chmod(QFile::encodeName(m_root).constData(), 0755) == 0);
     for (const Shape &shape : kInstalled) {
         const QString path = m_root + QLatin1String(shape.path);
@@ -371,6 +332,9 @@ void TestOperations::commands_data()
         << QStringList{"apt-get", "install", "vim=2:9.0.1378-2"} << QString();
     QTest::newRow("simulation, unprivileged") << ProcessCommand::aptSimulate(AptTask::remove("zz-base")) << "apt-get"
                                               << QStringList{"-s", "remove", "zz-base"} << QString();
+    QTest::newRow("what an install fetches, unprivileged")
+        << ProcessCommand::aptPrintUris(AptTask{"install", {"zz-app:amd64=2.0"}}) << "apt-get"
+        << QStringList{"--print-uris", "install", "zz-app:amd64=2.0"} << QString();
     QTest::newRow("apt-get download in the download folder")
         << ProcessCommand::aptDownload("bash", "/home/u/Desktop/dowonloadedPkg") << "apt-get"
         << QStringList{"download", "bash"} << "/home/u/Desktop/dowonloadedPkg";
@@ -495,10 +459,10 @@ void TestOperations::downloadPkg()
     AppManagerJob job(paths);
     QSignalSpy finished(&job, &AppManagerJob::downloadPkgFinished);
     {
-        MessageCatcher messages;
+        LogCapture messages;
         job.downloadPkg(name);
         for (const QString &pattern : logged)
-            QVERIFY2(MessageCatcher::contains(pattern), qPrintable(MessageCatcher::all()));
+            QVERIFY2(messages.contains(pattern), qPrintable(messages.all()));
     }
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toString(), name);
@@ -1049,9 +1013,9 @@ void TestOperations::refusedAndUnknownPackages()
     refused.pkgName = QStringLiteral("../zelk-fixture");
     refused.installedPkgInfo.installedFileList = QStringList{"/usr/bin/zelk-fixture"};
     {
-        MessageCatcher messages;
+        LogCapture messages;
         job.startBuildPkgTask(refused);
-        QVERIFY(MessageCatcher::contains(QStringLiteral("refused package name")));
+        QVERIFY(messages.contains(QStringLiteral("refused package name")));
     }
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.last().at(0).toBool(), false);
@@ -1063,9 +1027,9 @@ void TestOperations::refusedAndUnknownPackages()
     unknown.pkgName = QStringLiteral("zelk-not-installed");
     QSignalSpy reported(&job, &AppManagerJob::buildPkgReported);
     {
-        MessageCatcher messages;
+        LogCapture messages;
         job.startBuildPkgTask(unknown);
-        QVERIFY(MessageCatcher::contains(
+        QVERIFY(messages.contains(
             QStringLiteral("^bool AppManagerJob::buildPkg\\(const AM::AppInfo&\\) zelk-not-installed not installed")));
     }
     QCOMPARE(reported.count(), 1);
@@ -1184,12 +1148,12 @@ void TestOperations::buildToolVerdict()
     bool built = false;
     BuildReport report;
     {
-        MessageCatcher messages;
+        LogCapture messages;
         PackageBuilder builder(fixturePaths());
         built = builder.build(fixtureRecord("zelk-plainlog", "1.0", "all"));
         report = builder.report();
         if (!logged.isEmpty())
-            QVERIFY2(MessageCatcher::contains(QRegularExpression::escape(logged)), qPrintable(MessageCatcher::all()));
+            QVERIFY2(messages.contains(QRegularExpression::escape(logged)), qPrintable(messages.all()));
         if (standIn.isEmpty())
             QVERIFY(builder.stagingDirPath().isEmpty()); // nothing was started or staged
     }

@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "pkgdownloaddlg.h"
 #include "recordingstandin.h"
+#include "testfiles.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -24,19 +25,6 @@ DWIDGET_USE_NAMESPACE
 #include <QtTest>
 
 namespace {
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir source(from);
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -85,7 +73,7 @@ private Q_SLOTS:
         Catalogue::installChinese();
         QVERIFY(m_dir.isValid());
         const QString root = m_dir.filePath(QStringLiteral("root"));
-        QVERIFY(copyTree(QStringLiteral(AM_TEST_DATA_DIR "/e2e/root"), root));
+        QVERIFY(TestFiles::copyTree(QStringLiteral(AM_TEST_DATA_DIR "/e2e/root"), root));
         m_paths = SystemPaths::underRoot(root);
         QVERIFY(QDir().mkpath(root + QStringLiteral("/home/Desktop")));
         QVERIFY(QDir().mkpath(m_paths.tempDir));

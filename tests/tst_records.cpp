@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appinfo.h"
+#include "appmanagermodel.h"
 
 #include <QtTest>
 
@@ -33,10 +34,18 @@ class TestRecords : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
+    // The model registers the records by name as it starts, before any request can carry
+    // one; nothing in this program has registered them before (this runs first).
+    void registeredByTheModel()
     {
-        qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
-        qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+        QCOMPARE(QMetaType::type("AM::AppInfo"), int(QMetaType::UnknownType));
+        QCOMPARE(QMetaType::type("QList<AM::AppInfo>"), int(QMetaType::UnknownType));
+        QTemporaryDir root;
+        AppManagerModel model(SystemPaths::underRoot(root.path()));
+        QVERIFY(QMetaType::type("AM::AppInfo") != QMetaType::UnknownType);
+        QVERIFY(QMetaType::type("QList<AM::AppInfo>") != QMetaType::UnknownType);
+        QCOMPARE(QMetaType::type("AM::AppInfo"), qMetaTypeId<AM::AppInfo>());
+        QCOMPARE(QMetaType::type("QList<AM::AppInfo>"), qMetaTypeId<QList<AM::AppInfo>>());
     }
 
     void defaults()
@@ -52,12 +61,6 @@ private Q_SLOTS:
         QVERIFY(info.desktopInfo.name.isEmpty());
         QVERIFY(info.desktopInfo.desktopPath.isEmpty());
         QVERIFY(info.desktopInfo.exec.isEmpty());
-    }
-
-    void registeredByName()
-    {
-        QVERIFY(QMetaType::type("AM::AppInfo") != QMetaType::UnknownType);
-        QVERIFY(QMetaType::type("QList<AM::AppInfo>") != QMetaType::UnknownType);
     }
 
     void sizesHoldMoreThanAnInt()
@@ -100,8 +103,56 @@ private Q_SLOTS:
         thread.quit();
         thread.wait();
         QCOMPARE(receiver.received.pkgName, QStringLiteral("gedit"));
-        QCOMPARE(receiver.received.installedPkgInfo.installedFileList, QStringList{QStringLiteral("/usr/bin/gedit")});
+        QCOMPARE(receiver.received.installedPkgInfo.installedFileList.toList(),
+                 QStringList{QStringLiteral("/usr/bin/gedit")});
         QCOMPARE(receiver.received.pkgInfoList.at(0).version, QStringLiteral("1.0"));
+    }
+
+    // A file list kept as dpkg's text reads exactly as the same text cut into lines, and
+    // its desktop entries are the lines that end so, in their order.
+    void installedFilesKeptAsText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("final line feed") << QByteArray("/.\n/usr/share/applications/a.desktop\n/usr/bin/a\n")
+                                         << QStringList{"/.", "/usr/share/applications/a.desktop", "/usr/bin/a"}
+                                         << QStringList{"/usr/share/applications/a.desktop"};
+        QTest::newRow("no final line feed, CR LF")
+            << QByteArray("/b.desktop\r\n/usr/bin/b") << QStringList{"/b.desktop", "/usr/bin/b"}
+            << QStringList{"/b.desktop"};
+        QTest::newRow("empty lines kept") << QByteArray("\n\n/x\n") << QStringList{"", "", "/x"} << QStringList{};
+        QTest::newRow("UTF-8 and a broken byte")
+            << QByteArray("/usr/share/applications/\xe4\xb8\xad.desktop\n/\xff.desktop\n/.desktop.bak\n")
+            << QStringList{QString::fromUtf8("/usr/share/applications/\xe4\xb8\xad.desktop"),
+                           QString::fromUtf8("/\xff.desktop"), "/.desktop.bak"}
+            << QStringList{QString::fromUtf8("/usr/share/applications/\xe4\xb8\xad.desktop"),
+                           QString::fromUtf8("/\xff.desktop")};
+        QTest::newRow("empty") << QByteArray() << QStringList{} << QStringList{};
+    }
+
+    void installedFilesKeptAsText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, entries);
+        const InstalledFiles files = InstalledFiles::fromText(text);
+        QCOMPARE(files.toList(), lines);
+        QCOMPARE(QStringList(files), lines);
+        QCOMPARE(files.size(), lines.size());
+        QCOMPARE(files.isEmpty(), lines.isEmpty());
+        QCOMPARE(files.linesEndingWith(".desktop"), entries);
+        // The same lines given as a list read and compare alike.
+        const InstalledFiles given = lines;
+        QCOMPARE(given.linesEndingWith(".desktop"), entries);
+        QVERIFY(given == files);
+        QCOMPARE(given.size(), files.size());
+        // A line added to a copy stays out of the original.
+        InstalledFiles changed = files;
+        changed.append(QStringLiteral("/added"));
+        QCOMPARE(changed.toList(), lines + QStringList{"/added"});
+        QCOMPARE(files.toList(), lines);
+        QVERIFY(changed != files);
     }
 
     void mapOrderIsByUtf16CodeUnits()

@@ -308,7 +308,7 @@ void TestReload::pkgInfoListFromFile()
     SystemPaths paths = SystemPaths::underRoot(fixtureRoot);
     paths.aptSourcesList = scratch.filePath(QStringLiteral("sources.list"));
     paths.aptSourcesListDir = scratch.filePath(QStringLiteral("sources.list.d"));
-    writeFile(paths.aptSourcesList, sourcesList.toUtf8());
+    QVERIFY(TestFiles::write(paths.aptSourcesList, sourcesList.toUtf8()));
     AppManagerJob job(paths);
     job.reloadSourceUrlList();
 
@@ -325,7 +325,7 @@ void TestReload::copiesDuringReload()
     // records of the state of its moment, and the map ends up as without the copies.
     QTemporaryDir root;
     const SystemPaths paths = SystemPaths::underRoot(root.path());
-    writeFile(paths.aptSourcesList, "deb http://many.example/debian stable main\n");
+    QVERIFY(TestFiles::write(paths.aptSourcesList, "deb http://many.example/debian stable main\n"));
     QByteArray list;
     for (int i = 0; i < 20000; ++i) {
         // Mostly in name order, with runs out of it and names repeated, like a real list.
@@ -335,7 +335,8 @@ void TestReload::copiesDuringReload()
                     .arg(i)
                     .toUtf8();
     }
-    writeFile(paths.aptListsDir + QStringLiteral("/many.example_debian_dists_stable_main_binary-amd64_Packages"), list);
+    QVERIFY(TestFiles::write(
+        paths.aptListsDir + QStringLiteral("/many.example_debian_dists_stable_main_binary-amd64_Packages"), list));
 
     AppManagerJob reference(paths);
     reference.reloadAppInfos();

@@ -7,6 +7,7 @@
 #include "appmanagerwidget.h"
 #include "catalogue.h"
 #include "recordingstandin.h"
+#include "workerbarrier.h"
 
 #include <DApplication>
 #include <DListView>
@@ -118,8 +119,7 @@ private:
     // Runs everything posted to the worker so far, then what the worker sent back.
     void flushWorker() const
     {
-        QMetaObject::invokeMethod(
-            m_widget->model()->job(), [] {}, Qt::BlockingQueuedConnection);
+        WorkerBarrier::flush(*m_widget->model());
         QCoreApplication::processEvents();
     }
 
@@ -241,20 +241,12 @@ private Q_SLOTS:
     void clearedSearchStaysCleared()
     {
         showCategory(QStringLiteral("已安装应用"));
-        QSemaphore entered, release;
-        QMetaObject::invokeMethod(
-            m_widget->model()->job(),
-            [&] {
-                entered.release();
-                release.acquire();
-            },
-            Qt::QueuedConnection);
-        entered.acquire();
+        WorkerBarrier::Hold hold(*m_widget->model());
         search()->setFocus();
         QTest::keyClicks(search(), QStringLiteral("gedit"));
         QTest::keyClick(search(), Qt::Key_Return);
         QTest::keyClick(list(), Qt::Key_Escape);
-        release.release();
+        hold.release();
         flushWorker();
         flushWorker();
         QCOMPARE(checkedCategory(), QStringLiteral("已安装应用"));
@@ -381,7 +373,7 @@ private Q_SLOTS:
         QTest::newRow("installed, with a command and repository versions") << QStringLiteral("Gedit") << all;
         QTest::newRow("not installed") << QStringLiteral("dgedit")
                                        << QStringList{QStringLiteral("信息"), QStringLiteral("文件"),
-                                                      QStringLiteral("在应用商店中查看"),
+                                                      QStringLiteral("安装"), QStringLiteral("在应用商店中查看"),
                                                       QStringLiteral("在线获取安装包")};
         QTest::newRow("installed, no repository version") << QStringLiteral("Mousepad")
                                                           << QStringList{QStringLiteral("打开"),
@@ -446,10 +438,11 @@ private Q_SLOTS:
     void tabReachesEveryControl()
     {
         const QStringList chain{
-            QStringLiteral("reloadButton"), QStringLiteral("searchEdit"),        QStringLiteral("categoryButton"),
-            QStringLiteral("listView"),     QStringLiteral("openButton"),        QStringLiteral("infoButton"),
-            QStringLiteral("fileButton"),   QStringLiteral("infoEdit"),          QStringLiteral("uninstallButton"),
-            QStringLiteral("storeButton"),  QStringLiteral("onlineFetchButton"), QStringLiteral("offlineBuildButton")};
+            QStringLiteral("reloadButton"),      QStringLiteral("searchEdit"),  QStringLiteral("categoryButton"),
+            QStringLiteral("listView"),          QStringLiteral("openButton"),  QStringLiteral("infoButton"),
+            QStringLiteral("fileButton"),        QStringLiteral("infoEdit"),    QStringLiteral("installButton"),
+            QStringLiteral("uninstallButton"),   QStringLiteral("storeButton"), QStringLiteral("onlineFetchButton"),
+            QStringLiteral("offlineBuildButton")};
         child<QWidget>("reloadButton")->setFocus(Qt::TabFocusReason);
         QStringList seen;
         for (int i = 0; i <= chain.size(); ++i) {

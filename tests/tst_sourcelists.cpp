@@ -137,10 +137,11 @@ void TestSourceLists::downloadBase()
 
     QTemporaryDir root;
     const SystemPaths paths = SystemPaths::underRoot(root.path());
-    writeFile(root.filePath(QStringLiteral("etc/apt/mirrors/debian.list")),
-              "# the mirrors, best first\nhttps://first.example/debian/\tpriority:1\nhttp://second.example/debian\n");
-    writeFile(paths.aptListsDir + QStringLiteral("/auxfiles/mirrors.example_debian.txt"),
-              "http://fetched.example/debian\n");
+    QVERIFY(TestFiles::write(
+        root.filePath(QStringLiteral("etc/apt/mirrors/debian.list")),
+        "# the mirrors, best first\nhttps://first.example/debian/\tpriority:1\nhttp://second.example/debian\n"));
+    QVERIFY(TestFiles::write(paths.aptListsDir + QStringLiteral("/auxfiles/mirrors.example_debian.txt"),
+                             "http://fetched.example/debian\n"));
     QCOMPARE(SourceListReader::downloadBase(uri, paths), base);
 }
 
@@ -172,13 +173,16 @@ void TestSourceLists::reloadOrder()
     // compared without regard to case; no subfolders, no hidden files.
     QTemporaryDir root;
     const SystemPaths paths = SystemPaths::underRoot(root.path());
-    writeFile(paths.aptSourcesList, "deb http://main.example/debian stable main\n");
-    writeFile(paths.aptSourcesListDir + QStringLiteral("/b.list"), "deb http://b.example/x s m\n");
-    writeFile(paths.aptSourcesListDir + QStringLiteral("/A.sources"),
-              "Types: deb\nURIs: http://a.example/x\nSuites: s\n");
-    writeFile(paths.aptSourcesListDir + QStringLiteral("/c.list.disabled"), "deb http://c.example/x s m\n");
-    writeFile(paths.aptSourcesListDir + QStringLiteral("/.hidden.list"), "deb http://hidden.example/x s m\n");
-    writeFile(paths.aptSourcesListDir + QStringLiteral("/sub/d.list"), "deb http://sub.example/x s m\n");
+    QVERIFY(TestFiles::write(paths.aptSourcesList, "deb http://main.example/debian stable main\n"));
+    QVERIFY(TestFiles::write(paths.aptSourcesListDir + QStringLiteral("/b.list"), "deb http://b.example/x s m\n"));
+    QVERIFY(TestFiles::write(paths.aptSourcesListDir + QStringLiteral("/A.sources"),
+                             "Types: deb\nURIs: http://a.example/x\nSuites: s\n"));
+    QVERIFY(
+        TestFiles::write(paths.aptSourcesListDir + QStringLiteral("/c.list.disabled"), "deb http://c.example/x s m\n"));
+    QVERIFY(TestFiles::write(paths.aptSourcesListDir + QStringLiteral("/.hidden.list"),
+                             "deb http://hidden.example/x s m\n"));
+    QVERIFY(
+        TestFiles::write(paths.aptSourcesListDir + QStringLiteral("/sub/d.list"), "deb http://sub.example/x s m\n"));
 
     AppManagerJob job(paths);
     job.reloadSourceUrlList();
@@ -192,7 +196,8 @@ void TestSourceLists::missingFiles()
 {
     QTemporaryDir root;
     const SystemPaths paths = SystemPaths::underRoot(root.path());
-    writeFile(paths.aptSourcesListDir + QStringLiteral("/only.list"), "deb http://only.example/x s m\n");
+    QVERIFY(
+        TestFiles::write(paths.aptSourcesListDir + QStringLiteral("/only.list"), "deb http://only.example/x s m\n"));
 
     AppManagerJob job(paths);
     LogCapture log;

@@ -167,23 +167,27 @@ void TestTranslations::hostileTree()
     // is not dpkg's and a line beyond the bound: the reload ends and reads the rest.
     QTemporaryDir root;
     const SystemPaths paths = SystemPaths::underRoot(root.path());
-    writeFile(paths.aptSourcesList, "deb http://good.example/debian s main\ndeb http://fifo.example/debian s main\n"
-                                    "deb http://zero.example/debian s main\n");
+    QVERIFY(TestFiles::write(paths.aptSourcesList,
+                             "deb http://good.example/debian s main\ndeb http://fifo.example/debian s main\n"
+                             "deb http://zero.example/debian s main\n"));
     makeFifo(paths.aptSourcesListDir + QStringLiteral("/pipe.list"));
     makeLink(QStringLiteral("/dev/zero"), paths.aptSourcesListDir + QStringLiteral("/zero.sources"));
     const QString suffix = QStringLiteral("_debian_dists_s_main_binary-amd64_Packages");
-    writeFile(paths.aptListsDir + QStringLiteral("/good.example") + suffix,
-              "Package: good\nVersion: 1\n\nPackage: long\nVersion: 1\nDescription: x\n " + QByteArray(3 << 20, 'x')
-                  + "\n\nPackage: after\nVersion: 2\nDescription: within the bound\n " + QByteArray(900 << 10, 'y')
-                  + "\n\n");
+    QVERIFY(TestFiles::write(paths.aptListsDir + QStringLiteral("/good.example") + suffix,
+                             "Package: good\nVersion: 1\n\nPackage: long\nVersion: 1\nDescription: x\n "
+                                 + QByteArray(3 << 20, 'x')
+                                 + "\n\nPackage: after\nVersion: 2\nDescription: within the bound\n "
+                                 + QByteArray(900 << 10, 'y') + "\n\n"));
     makeFifo(paths.aptListsDir + QStringLiteral("/fifo.example") + suffix);
     makeLink(QStringLiteral("/dev/zero"), paths.aptListsDir + QStringLiteral("/zero.example") + suffix);
-    writeFile(paths.dpkgStatusFile, "Package: good\nStatus: install ok installed\nVersion: 1\n\n"
-                                    "Package: ../../../../tmp/x\nStatus: install ok installed\nVersion: 1\n\n"
-                                    "Package: garbage\nStatus: garbage\nVersion: 1\n\n"
-                                    "Package: piped\nStatus: install ok installed\nVersion: 1\n\n"
-                                    "Package: zeroed\nStatus: install ok installed\nVersion: 1\n\n");
-    writeFile(paths.dpkgInfoDir + QStringLiteral("/good.list"), "/usr/share/applications/pipe.desktop\n");
+    QVERIFY(TestFiles::write(paths.dpkgStatusFile,
+                             "Package: good\nStatus: install ok installed\nVersion: 1\n\n"
+                             "Package: ../../../../tmp/x\nStatus: install ok installed\nVersion: 1\n\n"
+                             "Package: garbage\nStatus: garbage\nVersion: 1\n\n"
+                             "Package: piped\nStatus: install ok installed\nVersion: 1\n\n"
+                             "Package: zeroed\nStatus: install ok installed\nVersion: 1\n\n"));
+    QVERIFY(
+        TestFiles::write(paths.dpkgInfoDir + QStringLiteral("/good.list"), "/usr/share/applications/pipe.desktop\n"));
     makeFifo(root.filePath(QStringLiteral("usr/share/applications/pipe.desktop")));
     makeFifo(paths.dpkgInfoDir + QStringLiteral("/piped.list"));
     makeLink(QStringLiteral("/dev/zero"), paths.dpkgInfoDir + QStringLiteral("/zeroed.list"));

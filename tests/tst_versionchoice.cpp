@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a repository version in the window: the download dialog's versions in Debian's
-// order with their suites and the installed mark, over a fixture tree read by the real worker.
+// order with their suites and the installed mark, over a fixture tree read by the real worker;
+// the install button for each kind of choice; how the plan dialog words an install, an
+// upgrade and a downgrade that removes a package, from APT's recorded simulations.
 #include "appmanagermodel.h"
+#include "aptplandialog.h"
 #include "catalogue.h"
 #include "pkgdownloaddlg.h"
+#include "testfiles.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -13,18 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-bool copyTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
 
 bool replaceInFile(const QString &path, const QByteArray &from, const QByteArray &to)
 {
@@ -53,6 +48,10 @@ private Q_SLOTS:
 
     void versionsNewestFirstWithSuites();
     void installedMarkFollowsReload();
+    void installButton_data();
+    void installButton();
+    void planDialogWording_data();
+    void planDialogWording();
 
 private:
     AM::AppInfo app(const QString &name) const
@@ -88,7 +87,7 @@ void TestVersionChoice::init()
 {
     m_dir.reset(new QTemporaryDir);
     m_root = m_dir->path() + QStringLiteral("/root");
-    QVERIFY(copyTree(QStringLiteral(AM_TEST_DATA_DIR "/install/root"), m_root));
+    QVERIFY(TestFiles::copyTree(QStringLiteral(AM_TEST_DATA_DIR "/install/root"), m_root));
     m_model.reset(new AppManagerModel(SystemPaths::underRoot(m_root)));
     QSignalSpy loaded(m_model.data(), &AppManagerModel::loadAppInfosFinished);
     QVERIFY(loaded.wait(20000));
@@ -126,6 +125,108 @@ void TestVersionChoice::installedMarkFollowsReload()
                                            QStringLiteral("1.9（amd64）（bookworm）")}));
     // The chosen entry's text on the button moves with it.
     QCOMPARE(m_dialog->findChild<QPushButton *>(QStringLiteral("versionButton"))->text(), menuTexts().first());
+}
+
+void TestVersionChoice::installButton_data()
+{
+    QTest::addColumn<QString>("installed"); // empty: not installed
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("not installed") << ""
+                                   << "1.10"
+                                   << "安装此版本" << true;
+    QTest::newRow("newer") << "1.9"
+                           << "1.10"
+                           << "升级到此版本" << true;
+    QTest::newRow("newer, though older as a string") << "1.9"
+                                                     << "1.10~rc1"
+                                                     << "升级到此版本" << true;
+    QTest::newRow("older by the tilde") << "1.10"
+                                        << "1.10~rc1"
+                                        << "降级到此版本" << true;
+    QTest::newRow("the installed version") << "1.9"
+                                           << "1.9"
+                                           << "已安装此版本" << false;
+}
+
+void TestVersionChoice::installButton()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    AM::AppInfo zzApp = app(QStringLiteral("zz-app"));
+    zzApp.isInstalled = !installed.isEmpty();
+    zzApp.installedPkgInfo.version = installed;
+    m_model->setShowingAppInfo(zzApp);
+    m_dialog = new PkgDownloadDlg(m_model.data(), nullptr);
+    m_dialog->show();
+    for (QAction *action : m_dialog->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions()) {
+        if (action->text().startsWith(chosen + QStringLiteral("（")))
+            action->trigger();
+    }
+
+    auto *button = m_dialog->findChild<QPushButton *>(QStringLiteral("installVersionButton"));
+    QCOMPARE(button->text(), text);
+    QCOMPARE(button->isEnabled(), enabled);
+    QSignalSpy requests(m_dialog.data(), &PkgDownloadDlg::installVersionRequested);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(requests.count(), enabled ? 1 : 0);
+    if (enabled) {
+        const AM::PkgInfo requested = requests.first().first().value<AM::PkgInfo>();
+        QCOMPARE(requested.version, chosen);
+        QCOMPARE(requested.pkgName, QStringLiteral("zz-app"));
+    }
+}
+
+void TestVersionChoice::planDialogWording_data()
+{
+    QTest::addColumn<QString>("fixture"); // apt-get -s output, tests/data/apt
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<QStringList>("statements"); // empty: no statement shown
+
+    QTest::newRow("new") << "install-new.txt"
+                         << "zz-third=1.0"
+                         << "安装 zz-third 1.0？"
+                         << "安装" << QStringList();
+    QTest::newRow("upgrade with a new dependency") << "install-upgrade-and-new.txt"
+                                                   << "zz-plugin:amd64=2.0"
+                                                   << "将 zz-plugin 从 1.0 升级到 2.0？"
+                                                   << "升级" << QStringList();
+    QTest::newRow("downgrade that removes a dependent")
+        << "install-downgrade.txt"
+        << "zz-base=0.9"
+        << "将 zz-base 从 1.0 降级到 0.9？"
+        << "降级"
+        << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。"),
+                       QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
+}
+
+void TestVersionChoice::planDialogWording()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, package);
+    QFETCH(QString, title);
+    QFETCH(QString, confirm);
+    QFETCH(QStringList, statements);
+    QFile file(QStringLiteral(AM_TEST_DATA_DIR "/apt/") + fixture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    AptPlan plan = AptPlan::parse(QString::fromUtf8(file.readAll()));
+    plan.downloadBytes = 53080; // what --print-uris summed up
+    AptPlanDialog dialog(AptTask{QStringLiteral("install"), {package}}, plan, nullptr);
+    QCOMPARE(dialog.title(), title);
+    // DTK spaces out two-character Chinese button texts.
+    QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text().remove(QChar(0xa0)), confirm);
+    auto *changeLabel = dialog.findChild<QLabel *>(QStringLiteral("changeLabel"));
+    QCOMPARE(changeLabel != nullptr, !statements.isEmpty());
+    for (const QString &statement : statements)
+        QVERIFY2(changeLabel->text().contains(statement), qPrintable(changeLabel->text()));
+    QVERIFY(
+        dialog.findChild<QLabel *>(QStringLiteral("sizeLabel"))->text().contains(QLocale().formattedDataSize(53080)));
 }
 
 QTEST_MAIN(TestVersionChoice)

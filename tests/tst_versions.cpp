@@ -2,6 +2,9 @@
 // Debian's versions as dpkg sees them, checked against dpkg itself: their order and their
 // syntax; the suite each repository version comes from; what choosing a version means.
 #include "appmanagerjob.h"
+#include "aptplan.h"
+#include "aptrun.h"
+#include "apttask.h"
 #include "controlrecordparser.h"
 #include "debianversion.h"
 #include "installchoice.h"
@@ -74,6 +77,15 @@ private Q_SLOTS:
     void kinds();
     void candidate_data();
     void candidate();
+
+    void installTasks_data();
+    void installTasks();
+    void askingInstall_data();
+    void askingInstall();
+    void fetchFigures_data();
+    void fetchFigures();
+    void spaceTexts_data();
+    void spaceTexts();
 };
 
 void TestVersions::initTestCase()
@@ -312,6 +324,140 @@ void TestVersions::candidate()
     for (const QString &version : offered)
         app.pkgInfoList << pkg(version);
     QCOMPARE(InstallChoice::candidate(app).version, candidate);
+}
+
+void TestVersions::installTasks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("arch");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("package"); // as apt-get gets it
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("one architecture") << "zz-app"
+                                      << "amd64"
+                                      << "2.0"
+                                      << "zz-app:amd64=2.0" << true;
+    QTest::newRow("all architectures") << "zz-app"
+                                       << "all"
+                                       << "1.0"
+                                       << "zz-app=1.0" << true;
+    QTest::newRow("epoch and revision") << "vim"
+                                        << "amd64"
+                                        << "2:9.0.1378-2+deb12u1"
+                                        << "vim:amd64=2:9.0.1378-2+deb12u1" << true;
+    QTest::newRow("an option as version") << "zz-app"
+                                          << "all"
+                                          << "-y"
+                                          << "zz-app=-y" << false;
+    QTest::newRow("a second word in the version") << "zz-app"
+                                                  << "all"
+                                                  << "1.0 bash"
+                                                  << "zz-app=1.0 bash" << false;
+    QTest::newRow("a second version") << "zz-app"
+                                      << "all"
+                                      << "1.0=2.0"
+                                      << "zz-app=1.0=2.0" << false;
+    QTest::newRow("an option as name") << "-oDebug::pkgProblemResolver=1"
+                                       << "all"
+                                       << "1.0"
+                                       << "-oDebug::pkgProblemResolver=1=1.0" << false;
+    QTest::newRow("a bad architecture") << "zz-app"
+                                        << "amd64 bash"
+                                        << "1.0"
+                                        << "zz-app:amd64 bash=1.0" << false;
+    QTest::newRow("no version") << "zz-app"
+                                << "all"
+                                << ""
+                                << "zz-app=" << false;
+}
+
+void TestVersions::installTasks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, arch);
+    QFETCH(QString, version);
+    QFETCH(QString, package);
+    QFETCH(bool, valid);
+    AM::PkgInfo info = pkg(version, arch);
+    info.pkgName = name;
+    const AptTask task = AptTask::install(info);
+    QCOMPARE(task.aptArguments(), (QStringList{QStringLiteral("install"), package}));
+    QCOMPARE(task.isValid(), valid);
+}
+
+void TestVersions::askingInstall_data()
+{
+    QTest::addColumn<QStringList>("packages");
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QStringList>("run");
+
+    QTest::newRow("install: dpkg as it is makes APT ask")
+        << QStringList{"zz-app=2.0"} << "install" << QStringList{"zz-app=2.0", "dpkg=1.21.22"};
+    QTest::newRow("an install of dpkg itself")
+        << QStringList{"dpkg:amd64=1.21.23"} << "install" << QStringList{"dpkg:amd64=1.21.23"};
+    QTest::newRow("a removal asks anyway") << QStringList{"zz-app"} << "remove" << QStringList{"zz-app"};
+}
+
+void TestVersions::askingInstall()
+{
+    QFETCH(QStringList, packages);
+    QFETCH(QString, verb);
+    QFETCH(QStringList, run);
+    const AptTask asking = AptRun::askingInstall(AptTask{verb, packages}, QStringLiteral("1.21.22"));
+    QCOMPARE(asking.packages, run);
+    QVERIFY(asking.isValid());
+}
+
+void TestVersions::fetchFigures_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("downloadText");
+    QTest::addColumn<qint64>("spaceBytes");
+
+    QTest::newRow("one package") << "print-uris-hello.txt" << qint64(53080) << "Need to get 53.1 kB of archives."
+                                 << qint64(284000);
+    QTest::newRow("with dependencies") << "print-uris-with-dependencies.txt" << qint64(524312 + 38296 + 56492)
+                                       << "Need to get 619 kB of archives." << qint64(2130000);
+    QTest::newRow("refused") << "print-uris-unknown.txt" << qint64(-1) << "" << qint64(0);
+}
+
+void TestVersions::fetchFigures()
+{
+    QFETCH(QString, fixture);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, downloadText);
+    QFETCH(qint64, spaceBytes);
+    QFile file(QStringLiteral(AM_TEST_DATA_DIR "/install/") + fixture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString output = QString::fromUtf8(file.readAll());
+    const AptPlan figures = AptPlan::parse(output);
+    QCOMPARE(AptPlan::parseUriSizes(output), bytes);
+    QCOMPARE(figures.downloadText, downloadText);
+    QCOMPARE(AptPlan::parseSpaceText(figures.spaceText), spaceBytes);
+}
+
+void TestVersions::spaceTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("bytes");
+
+    QTest::newRow("used, kB") << "After this operation, 284 kB of additional disk space will be used."
+                              << qint64(284000);
+    QTest::newRow("used, MB with a point")
+        << "After this operation, 12.3 MB of additional disk space will be used." << qint64(12300000);
+    QTest::newRow("freed, with a comma") << "After this operation, 1,024 kB disk space will be freed."
+                                         << qint64(-1024000);
+    QTest::newRow("bytes") << "After this operation, 512 B of additional disk space will be used." << qint64(512);
+    QTest::newRow("another text") << "Need to get 53.1 kB of archives." << qint64(0);
+}
+
+void TestVersions::spaceTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, bytes);
+    QCOMPARE(AptPlan::parseSpaceText(text), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestVersions)

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
 #include "catalogue.h"
 #include "displaytext.h"
 #include "readertestutil.h"
+#include "workerbarrier.h"
 
 #include <DApplication>
 #include <DButtonBox>
@@ -73,11 +73,7 @@ struct Window
     QImage headerPicture() const { return icon->pixmap(Qt::ReturnByValue).toImage(); }
 
     // Runs everything posted to the worker so far.
-    void flushWorker() const
-    {
-        QMetaObject::invokeMethod(
-            widget.model()->job(), [] {}, Qt::BlockingQueuedConnection);
-    }
+    void flushWorker() const { WorkerBarrier::flush(*widget.model()); }
 
     AppManagerWidget &widget;
     DListView *list;
@@ -325,14 +321,15 @@ private Q_SLOTS:
         const QString markup = QStringLiteral("<b style=\"color:red\">警告：系统已损坏</b><img src=\"/etc/passwd\">");
         // Just below the readers' bound on a line (a longer one skips its record).
         const QByteArray longWord(900 * 1000, 'w');
-        writeFile(root.filePath(QStringLiteral("var/lib/dpkg/status")),
-                  "Package: zelk-markup\nStatus: install ok installed\nArchitecture: all\nVersion: 1\n"
-                  "Description: "
-                      + markup.toUtf8() + "\n " + longWord + "\n\n");
-        writeFile(root.filePath(QStringLiteral("var/lib/dpkg/info/zelk-markup.list")),
-                  "/usr/share/applications/zelk-markup.desktop\n/usr/share/doc/<i>zelk</i>\n");
-        writeFile(root.filePath(QStringLiteral("usr/share/applications/zelk-markup.desktop")),
-                  "[Desktop Entry]\nType=Application\nName=" + markup.toUtf8() + "\nExec=zelk-markup\n");
+        QVERIFY(TestFiles::write(root.filePath(QStringLiteral("var/lib/dpkg/status")),
+                                 "Package: zelk-markup\nStatus: install ok installed\nArchitecture: all\nVersion: 1\n"
+                                 "Description: "
+                                     + markup.toUtf8() + "\n " + longWord + "\n\n"));
+        QVERIFY(TestFiles::write(root.filePath(QStringLiteral("var/lib/dpkg/info/zelk-markup.list")),
+                                 "/usr/share/applications/zelk-markup.desktop\n/usr/share/doc/<i>zelk</i>\n"));
+        QVERIFY(
+            TestFiles::write(root.filePath(QStringLiteral("usr/share/applications/zelk-markup.desktop")),
+                             "[Desktop Entry]\nType=Application\nName=" + markup.toUtf8() + "\nExec=zelk-markup\n"));
         AppManagerWidget widget(SystemPaths::underRoot(root.path()), nullptr);
         widget.resize(1000, 600);
         widget.show();

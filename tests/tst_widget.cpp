@@ -4,6 +4,7 @@
 #include "appmanagerwidget.h"
 #include "catalogue.h"
 #include "pkgbuilddlg.h"
+#include "workerbarrier.h"
 
 #include <DApplication>
 #include <DDialog>
@@ -175,16 +176,8 @@ private Q_SLOTS:
         waitUntilLoaded(widget);
         QSignalSpy requests(widget.model(), &AppManagerModel::notifyThreadBuildPkg);
         QSignalSpy finished(widget.model(), &AppManagerModel::buildPkgTaskFinished);
-        QSemaphore entered, release;
         // Hold the worker so that the dialog is seen in its building state.
-        QMetaObject::invokeMethod(
-            widget.model()->job(),
-            [&entered, &release] {
-                entered.release();
-                release.acquire();
-            },
-            Qt::QueuedConnection);
-        entered.acquire();
+        WorkerBarrier::Hold hold(*widget.model());
         AM::AppInfo shown;
         shown.pkgName = QStringLiteral("zelk-empty");
         widget.showAppInfo(shown);
@@ -202,7 +195,7 @@ private Q_SLOTS:
             texts << label->text();
         QVERIFY(texts.contains(QStringLiteral("生成目录: %1").arg(widget.model()->getPkgBuildDirPath())));
 
-        release.release();
+        hold.release();
         QVERIFY(finished.wait(10000));
         QTRY_VERIFY(dialog->isEnabled());
         const bool successed = finished.at(0).at(0).toBool();
@@ -245,16 +238,8 @@ private Q_SLOTS:
         widget.show();
         waitUntilLoaded(widget);
         AppManagerModel *model = widget.model();
-        QSemaphore entered, release;
         // The worker is held: the dialog sees only the reports sent here.
-        QMetaObject::invokeMethod(
-            model->job(),
-            [&entered, &release] {
-                entered.release();
-                release.acquire();
-            },
-            Qt::QueuedConnection);
-        entered.acquire();
+        WorkerBarrier::Hold hold(*model);
         AM::AppInfo info;
         info.pkgName = QStringLiteral("zelk-secret");
         QSignalSpy privileged(model, &AppManagerModel::notifyThreadBuildPkgPrivileged);
@@ -317,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建成功"));
         QCOMPARE(status->text(), QStringLiteral("已写入：/home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb"));
         QVERIFY(asAdmin->isHidden());
-        release.release();
+        hold.release();
         dialog->close();
         QTRY_VERIFY(guard.isNull());
     }

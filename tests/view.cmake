@@ -3,14 +3,14 @@ am_add_test(tst_pkginfotext SOURCES tst_pkginfotext.cpp)
 am_add_test(tst_displaytext SOURCES tst_displaytext.cpp)
 am_add_test(tst_search SOURCES tst_search.cpp)
 am_add_test(tst_listviewmode SOURCES tst_listviewmode.cpp)
-am_add_test(tst_viewflows GUI SOURCES tst_viewflows.cpp readertestutil.cpp TIMEOUT 120)
+am_add_test(tst_viewflows GUI SOURCES tst_viewflows.cpp TIMEOUT 120)
 
 # Figures on this machine's real package list; a program to run by hand, not a test.
 add_executable(bench_view bench_view.cpp)
 target_link_libraries(bench_view PRIVATE zelk-app-manager-gui Qt5::Test)
-am_add_test(tst_searchandkeys GUI SOURCES tst_searchandkeys.cpp recordingstandin.cpp TIMEOUT 120)
+am_add_test(tst_searchandkeys GUI SOURCES tst_searchandkeys.cpp TIMEOUT 120)
 # The window on any desktop; once more at scale factor 2, where the offscreen screen is 400×300.
-am_add_test(tst_windowenvironment GUI SOURCES tst_windowenvironment.cpp readertestutil.cpp TIMEOUT 120)
+am_add_test(tst_windowenvironment GUI SOURCES tst_windowenvironment.cpp TIMEOUT 120)
 add_test(NAME tst_windowenvironment_scale2 COMMAND tst_windowenvironment)
 set_tests_properties(tst_windowenvironment_scale2 PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2" TIMEOUT 120)

@@ -181,6 +181,38 @@ Version %2
         <source>%1 could not be started: %2</source>
         <translation>无法启动 %1：%2</translation>
     </message>
+    <message>
+        <source>Install</source>
+        <translation>安装</translation>
+    </message>
+    <message>
+        <source>Installing…</source>
+        <translation>正在安装…</translation>
+    </message>
+    <message>
+        <source>No repository offers this package.</source>
+        <translation>没有仓库提供此软件包。</translation>
+    </message>
+    <message>
+        <source>Installs version %1.</source>
+        <translation>安装版本 %1。</translation>
+    </message>
+    <message>
+        <source>Installs version %1 from %2.</source>
+        <translation>从 %2 安装版本 %1。</translation>
+    </message>
+    <message>
+        <source>Checking what this changes…</source>
+        <translation>正在检查此操作会改动什么…</translation>
+    </message>
+    <message>
+        <source>No repository offers %1: there is nothing to install.</source>
+        <translation>没有仓库提供 %1：没有可安装的内容。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; &quot;%2&quot; is not a package name and version that can be installed.</source>
+        <translation>“%1” “%2” 不是可以安装的软件包名和版本。</translation>
+    </message>
 </context>
 <context>
     <name>AptPlanDialog</name>
@@ -303,10 +335,6 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>已卸载：%1。</translation>
     </message>
     <message>
-        <source>Done: %1.</source>
-        <translation>已完成：%1。</translation>
-    </message>
-    <message>
         <source>%1 %2 failed. APT says:
 %3</source>
         <translation>%1 %2 失败。APT 的说明：
@@ -332,6 +360,48 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>Install</source>
         <translation>安装</translation>
     </message>
+    <message>
+        <source>Nothing needs to be downloaded.</source>
+        <translation>无需下载任何内容。</translation>
+    </message>
+    <message>
+        <source>%1 of additional disk space will be used.</source>
+        <translation>将额外占用 %1 磁盘空间。</translation>
+    </message>
+    <message>
+        <source>Installed: %1.</source>
+        <translation>已安装：%1。</translation>
+    </message>
+    <message>
+        <source>Install %1 %2?</source>
+        <translation>安装 %1 %2？</translation>
+    </message>
+    <message>
+        <source>Downgrade %1 from %2 to %3?</source>
+        <translation>将 %1 从 %2 降级到 %3？</translation>
+    </message>
+    <message>
+        <source>Upgrade %1 from %2 to %3?</source>
+        <translation>将 %1 从 %2 升级到 %3？</translation>
+    </message>
+    <message>
+        <source>Downgrade</source>
+        <translation>降级</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>This is a downgrade: %1 will be replaced by an older version. Debian does not test downgrades; settings or data that the newer version wrote may not work with the older one.</source>
+        <translation>这是一次降级：%1 将被较旧的版本替换。Debian 不测试降级；较新版本写下的设置或数据可能无法被旧版本使用。</translation>
+    </message>
+    <message numerus="yes">
+        <source>This also removes %n package(s): %1.</source>
+        <translation>
+            <numerusform>还会卸载 %n 个软件包：%1。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>AptRun</name>
@@ -342,6 +412,10 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>apt-get ended with exit code %1</source>
         <translation>apt-get 以退出码 %1 结束</translation>
+    </message>
+    <message>
+        <source>The installed version of dpkg cannot be read: %1</source>
+        <translation>无法读取已安装的 dpkg 版本：%1</translation>
     </message>
 </context>
 <context>
@@ -620,6 +694,30 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>继续下载</translation>
     </message>
     <message>
+        <source>Install this version</source>
+        <translation>安装此版本</translation>
+    </message>
+    <message>
+        <source>Upgrade to this version</source>
+        <translation>升级到此版本</translation>
+    </message>
+    <message>
+        <source>Downgrade to this version</source>
+        <translation>降级到此版本</translation>
+    </message>
+    <message>
+        <source>This version is installed</source>
+        <translation>已安装此版本</translation>
+    </message>
+    <message>
+        <source>Installed: %1</source>
+        <translation>已安装：%1</translation>
+    </message>
+    <message>
+        <source>This version is installed: nothing to do</source>
+        <translation>已安装此版本，无需操作</translation>
+    </message>
+    <message>
         <source>Version:</source>
         <translation>选择版本：</translation>
     </message>
@@ -743,6 +841,21 @@ Description: %15
     <message>
         <source>No folder can be made in %1: %2</source>
         <translation>无法在 %1 中创建目录：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Shows the installed and the available packages of this Debian system, and starts, uninstalls, downloads or rebuilds them.</source>
+        <translation>显示本 Debian 系统中已安装和可获取的软件包，并可启动、卸载、下载或重新打包它们。</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>多余的参数：%1</translation>
+    </message>
+    <message>
+        <source>%1 needs a graphical desktop: there is no X display to show its window on.</source>
+        <translation>%1 需要图形桌面：没有可显示窗口的 X 显示。</translation>
     </message>
 </context>
 </TS>

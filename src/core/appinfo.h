@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "installedfiles.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -22,7 +24,7 @@ struct PkgInfo
     QString homepage;
     QString depends;
     QString description;
-    QStringList installedFileList;      // only in the installed version
+    InstalledFiles installedFileList;   // only in the installed version
     QString sha256;                     // digest of the package file, from the repository's "SHA256" field
     QString suite;                      // the repository's suite (bookworm-security), from its list's name
     QString priority;                   // "required", "important", "standard", "optional", "extra"
@@ -57,3 +59,4 @@ struct AppInfo
 } // namespace AM
 
 Q_DECLARE_METATYPE(AM::AppInfo)
+Q_DECLARE_METATYPE(AM::PkgInfo)

@@ -313,45 +313,55 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
     QList<AM::PkgInfo> valid;
     for (AM::PkgInfo &record : records) {
         // The name becomes the path of its files in dpkg's info folder.
-        if (PackageName::isValid(record.pkgName, PackageName::Arch::Refused))
-            valid.append(std::move(record));
-        else
+        if (PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
+            // Qt 5's lists copy what they are given: swapped in, it is not copied.
+            valid.append(AM::PkgInfo());
+            std::swap(valid.last(), record);
+        } else {
             qDebug() << AM_SIGNATURE << path << "left out a record whose name is no package name:" << record.pkgName;
+        }
     }
     records.clear();
 
     // The installed-file lists, a hundred thousand lines and more, are read on several cores
     // ahead of the merge; each package's list is taken in its turn.
     const int parts = qMax(1, qMin(kParseThreads, valid.size() / 64));
-    std::vector<std::future<QVector<QStringList>>> fileLists;
+    std::vector<std::future<QVector<InstalledFiles>>> fileLists;
     for (int part = 0; part < parts; ++part) {
         const int from = int(qint64(valid.size()) * part / parts);
         const int to = int(qint64(valid.size()) * (part + 1) / parts);
         fileLists.push_back(std::async(std::launch::async, [this, &valid, from, to] {
-            QVector<QStringList> lists;
+            QVector<InstalledFiles> lists;
             lists.reserve(to - from);
             for (int i = from; i < to; ++i)
-                lists.append(getAppInstalledFileList(valid.at(i).pkgName, valid.at(i).arch));
+                lists.append(readInstalledFiles(valid.at(i).pkgName, valid.at(i).arch));
             return lists;
         }));
     }
     int index = 0;
-    for (std::future<QVector<QStringList>> &part : fileLists) {
-        QVector<QStringList> lists = part.get();
-        for (QStringList &files : lists) {
+    for (std::future<QVector<InstalledFiles>> &part : fileLists) {
+        QVector<InstalledFiles> lists = part.get();
+        for (InstalledFiles &files : lists) {
             const AM::PkgInfo &record = valid.at(index++);
+            // Only the desktop entries of the list count here: the rest stays unread text.
+            const QStringList entries = files.linesEndingWith(QByteArrayLiteral(".desktop"));
             // Held for the whole record, file list and desktop entry included, and no longer.
             const AppCatalogue::Hold hold = m_catalogue.hold();
             AM::AppInfo &app = infosMap[record.pkgName];
             InstalledPkgMerge::merge(app, record);
-            app.installedPkgInfo.installedFileList.swap(files);
-            app.desktopInfo.desktopPath = getAppDesktopPath(app.installedPkgInfo.installedFileList, record.pkgName);
+            app.installedPkgInfo.installedFileList = std::move(files);
+            app.desktopInfo.desktopPath = getAppDesktopPath(entries, record.pkgName);
             app.desktopInfo = getAppDesktopInfo(app.desktopInfo.desktopPath);
         }
     }
 }
 
 QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const QString &arch)
+{
+    return readInstalledFiles(pkgName, arch).toList();
+}
+
+InstalledFiles AppManagerJob::readInstalledFiles(const QString &pkgName, const QString &arch)
 {
     const QString path = DpkgInfoFiles::path(m_paths, pkgName, arch, QStringLiteral("list"));
     QByteArray data;
@@ -360,7 +370,7 @@ QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const
         qDebug() << LogSignature::getAppInstalledFileList << "open" << path << "failed!" << error;
         return {};
     }
-    return InstalledFileList::parse(data);
+    return InstalledFiles::fromText(data);
 }
 
 QString AppManagerJob::getAppDesktopPath(const QStringList &fileList, const QString &pkgName)
@@ -482,7 +492,6 @@ bool AppManagerJob::buildPkg(const AM::AppInfo &info)
     });
     const bool built = m_builder->build(info);
     m_buildReport = m_builder->report();
-    m_pkgBuildCacheDirPath = m_builder->stagingDirPath();
     return built;
 }
 

@@ -102,6 +102,8 @@ public Q_SLOTS:
 private:
     // getPkgInfoListFromFile, handing over each record as soon as it is read.
     bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
+    // getAppInstalledFileList, kept as the file's text.
+    InstalledFiles readInstalledFiles(const QString &pkgName, const QString &arch);
     // The long and translated descriptions of the Translation files among names.
     void loadTranslations(const QStringList &names);
     bool buildPkg(const AM::AppInfo &info);
@@ -119,6 +121,5 @@ private:
     QString m_downloadDirPath;
     // Each running download is a FileDownload child of the job that owns its own reply and file.
     QNetworkAccessManager *m_netManager = nullptr;
-    QString m_pkgBuildCacheDirPath;
     QString m_pkgBuildDirPath;
 };

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace {
@@ -164,6 +166,42 @@ AptPlan AptPlan::parse(const QString &output)
     if (!errorLines.isEmpty())
         plan.error = (explanation + errorLines).join(QLatin1Char('\n'));
     return plan;
+}
+
+qint64 AptPlan::parseUriSizes(const QString &output)
+{
+    static const QRegularExpression uri(QStringLiteral("^'[^']+' \\S+ (\\d+) "));
+    static const QRegularExpression summary(QStringLiteral("^\\d+ upgraded, \\d+ newly installed, "));
+    bool summarised = false;
+    qint64 total = 0;
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = uri.match(line);
+        if (match.hasMatch())
+            total += match.captured(1).toLongLong();
+        else if (summary.match(line).hasMatch())
+            summarised = true;
+    }
+    return summarised ? total : -1;
+}
+
+qint64 AptPlan::parseSpaceText(const QString &spaceText)
+{
+    // APT's units are decimal: kB is 1000 bytes.
+    static const QRegularExpression pattern(
+        QStringLiteral("^After this operation, ([0-9][0-9.,]*) ?(B|kB|MB|GB|TB) (of additional disk space will be "
+                       "used|disk space will be freed)"));
+    const QRegularExpressionMatch match = pattern.match(spaceText);
+    if (!match.hasMatch())
+        return 0;
+    QString number = match.captured(1);
+    number.remove(QLatin1Char(','));
+    static const QStringList units{QStringLiteral("B"), QStringLiteral("kB"), QStringLiteral("MB"),
+                                   QStringLiteral("GB"), QStringLiteral("TB")};
+    double bytes = number.toDouble();
+    for (int i = units.indexOf(match.captured(2)); i > 0; --i)
+        bytes *= 1000;
+    const qint64 rounded = std::llround(bytes);
+    return match.captured(3).endsWith(QLatin1String("freed")) ? -rounded : rounded;
 }
 
 bool AptPlan::endsWithQuestion(const QString &output)

@@ -62,6 +62,10 @@ public:
     QString error;         // APT's refusal: its "E:" lines with the explanation before them
     QString downloadText;  // "Need to get ..." as APT prints it (a simulation does not)
     QString spaceText;     // "After this operation, ..." as APT prints it
+    // What APT would fetch, in bytes: the sum of the sizes --print-uris lists; -1: unknown.
+    qint64 downloadBytes = -1;
+    // Disk space used afterwards (negative: freed), in bytes, from spaceText; 0: unknown.
+    qint64 spaceBytes = 0;
 
     // APT would change nothing (and did not refuse): nothing to confirm.
     bool changesNothing() const;
@@ -71,6 +75,12 @@ public:
 
     // Reads a simulation's standard output and error (in either order).
     static AptPlan parse(const QString &output);
+    // The sum of the sizes of the files --print-uris lists ("'uri' file size hash"); -1 when
+    // the output does not come from a --print-uris run that went as far as its summary.
+    static qint64 parseUriSizes(const QString &output);
+    // "After this operation, 284 kB of additional disk space will be used." -> 284000;
+    // "... 1,024 kB disk space will be freed." -> -1024000; 0 for another text.
+    static qint64 parseSpaceText(const QString &spaceText);
     // The lists APT prints before its question; the part of the output after them is ignored.
     static Listing parseListing(const QString &output);
     // The output ends with a question APT waits to have answered: its "[Y/n] " or the

@@ -23,6 +23,21 @@ QString aptMessage(const ProcessRunner::Result &result)
     return plan.error.isEmpty() ? result.errorText().trimmed() : plan.error;
 }
 
+// A simulation does not say how much APT would fetch; --print-uris does, without privileges.
+// Without its figures the plan keeps what the catalogue says.
+void addFetchFigures(AptPlan &plan, const AptTask &task, int stepMs)
+{
+    const ProcessRunner::Result result = ProcessRunner::run(ProcessCommand::aptPrintUris(task), stepMs);
+    if (!result.exitedCleanly())
+        return;
+    const QString output = QString::fromUtf8(result.standardOutput);
+    const AptPlan figures = AptPlan::parse(output);
+    plan.downloadBytes = AptPlan::parseUriSizes(output);
+    plan.downloadText = figures.downloadText;
+    plan.spaceText = figures.spaceText;
+    plan.spaceBytes = AptPlan::parseSpaceText(figures.spaceText);
+}
+
 } // namespace
 
 AptPlan AptRun::simulate(const AptTask &task, int stepMs)
@@ -44,7 +59,23 @@ AptPlan AptRun::simulate(const AptTask &task, int stepMs)
         plan.error = result.errorText().trimmed().isEmpty()
                          ? QCoreApplication::translate("AptRun", "apt-get ended with exit code %1").arg(result.exitCode)
                          : result.errorText().trimmed();
+    if (task.isInstall() && plan.isConfirmable())
+        addFetchFigures(plan, task, stepMs);
     return plan;
+}
+
+AptTask AptRun::askingInstall(const AptTask &task, const QString &installedDpkgVersion)
+{
+    if (!task.isInstall() || installedDpkgVersion.isEmpty())
+        return task;
+    for (const QString &package : task.packages) {
+        const QString name = package.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
+        if (name == QLatin1String("dpkg"))
+            return task;
+    }
+    AptTask asking = task;
+    asking.packages << QStringLiteral("dpkg=") + installedDpkgVersion;
+    return asking;
 }
 
 QByteArray AptRun::answer(const QString &output, const AptPlan::Listing &confirmed)
@@ -71,9 +102,25 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
             return outcome;
         }
     }
+    AptTask run = task;
+    if (task.isInstall()) {
+        const ProcessRunner::Result dpkg =
+            ProcessRunner::run({QStringLiteral("dpkg-query"),
+                                {QStringLiteral("-W"), QStringLiteral("-f=${Version}"), QStringLiteral("dpkg")},
+                                QString()},
+                               paths.waitStepMs);
+        const QString dpkgVersion = dpkg.exitedCleanly() ? QString::fromUtf8(dpkg.standardOutput).trimmed() : QString();
+        run = askingInstall(task, dpkgVersion);
+        // Without APT's question nothing could be checked: better not to run at all.
+        if (!run.isValid() || dpkgVersion.isEmpty()) {
+            outcome.message = QCoreApplication::translate("AptRun", "The installed version of dpkg cannot be read: %1")
+                                  .arg(dpkg.errorText().trimmed());
+            return outcome;
+        }
+    }
     QByteArray given;
     const ProcessRunner::Result result = ProcessRunner::runAnswering(
-        ProcessCommand::aptPrivileged(paths, task), paths.waitStepMs, [&](const QByteArray &output) {
+        ProcessCommand::aptPrivileged(paths, run), paths.waitStepMs, [&](const QByteArray &output) {
             given = answer(QString::fromUtf8(output), confirmed);
             return given;
         });

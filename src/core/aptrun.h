@@ -37,6 +37,13 @@ public:
     static AptPlan simulate(const AptTask &task, int stepMs);
     static AptOutcome execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed);
 
+    // The install as it runs: APT asks its question only when it would do more than the
+    // command line names, so an install that the system changed under (a dependency that
+    // came meanwhile, say) would go ahead unasked and unchecked. dpkg, named at the version
+    // it has, changes nothing but is always one more than APT installs, so APT always asks.
+    // A task that names dpkg itself, or that is no install, is returned as it is.
+    static AptTask askingInstall(const AptTask &task, const QString &installedDpkgVersion);
+
     // The answer to APT's question at the end of output: "Y\n" when its lists equal the
     // confirmed ones and it asks its yes/no question, "n\n" to any other question; empty
     // while it asks nothing.

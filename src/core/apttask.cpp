@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apttask.h"
 
+#include "debianversion.h"
 #include "packagename.h"
 
-#include <QRegularExpression>
-
-namespace {
-
-// Debian's version syntax: an optional numeric epoch, then an upstream version starting with
-// a digit, then an optional revision; never a blank or anything apt-get would read otherwise.
-bool isValidVersion(const QString &version)
+AptTask AptTask::install(const AM::PkgInfo &version)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]+:)?[0-9][A-Za-z0-9.+~:-]*$"));
-    return pattern.match(version).hasMatch();
+    QString target = version.pkgName;
+    if (!version.arch.isEmpty() && version.arch != QLatin1String("all"))
+        target += QLatin1Char(':') + version.arch;
+    return {QStringLiteral("install"), {target + QLatin1Char('=') + version.version}};
 }
-
-} // namespace
 
 bool AptTask::isValid() const
 {
@@ -30,7 +25,7 @@ bool AptTask::isValid() const
             if (!PackageName::isValid(package))
                 return false;
         } else if (!install || !PackageName::isValid(package.left(equals))
-                   || !isValidVersion(package.mid(equals + 1))) {
+                   || !DebianVersion::isValid(package.mid(equals + 1))) {
             return false;
         }
     }

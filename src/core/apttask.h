@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "appinfo.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,10 @@ struct AptTask
     QStringList packages; // package names; for install also "name=version"
 
     static AptTask remove(const QString &pkgName) { return {QStringLiteral("remove"), {pkgName}}; }
+    // "install name=version", or "name:arch=version" for a version of one architecture, so
+    // that APT takes exactly the version that was chosen.
+    static AptTask install(const AM::PkgInfo &version);
+    bool isInstall() const { return verb == QLatin1String("install"); }
 
     // A known verb and at least one package, each a valid name (with "=version" for install),
     // so that nothing but packages can reach apt-get's command line.

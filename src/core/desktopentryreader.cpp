@@ -3,6 +3,7 @@
 
 #include <DDesktopEntry>
 
+#include "execcommand.h"
 #include "logsignature.h"
 #include "regularfile.h"
 
@@ -114,7 +115,7 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
     }
 
     info.exec = entry.stringValue(QStringLiteral("Exec"), group);
-    info.execPath = info.exec.section(QLatin1Char(' '), 0, 0);
+    info.execPath = ExecCommand::arguments(info.exec).value(0);
     info.iconName = entry.stringValue(QStringLiteral("Icon"), group);
     info.terminal = entry.stringValue(QStringLiteral("Terminal"), group).trimmed() == QLatin1String("true");
     return info;

@@ -41,8 +41,3 @@ bool PackageName::isValid(const QString &name, Arch arch)
         return false;
     return isBareName(name.leftRef(colon)) && isArchName(name.midRef(colon + 1));
 }
-
-bool PackageName::isValidArch(const QString &arch)
-{
-    return isArchName(QStringRef(&arch));
-}

@@ -17,6 +17,4 @@ public:
     // Lower-case letters, digits, '+', '-' and '.', at least two characters, starting with
     // a letter or a digit; with Arch::Allowed an optional ":arch" suffix.
     static bool isValid(const QString &name, Arch arch = Arch::Allowed);
-    // An architecture name as dpkg writes them (amd64, i386, kfreebsd-amd64, all, any).
-    static bool isValidArch(const QString &arch);
 };

@@ -26,6 +26,12 @@ ProcessCommand ProcessCommand::aptSimulate(const AptTask &task)
     return {QStringLiteral("apt-get"), QStringList{QStringLiteral("-s")} + task.aptArguments(), QString(), kCLocale};
 }
 
+ProcessCommand ProcessCommand::aptPrintUris(const AptTask &task)
+{
+    return {QStringLiteral("apt-get"), QStringList{QStringLiteral("--print-uris")} + task.aptArguments(), QString(),
+            kCLocale};
+}
+
 ProcessCommand ProcessCommand::aptDownload(const QString &pkgName, const QString &downloadDir)
 {
     return {QStringLiteral("apt-get"), {QStringLiteral("download"), pkgName}, downloadDir};

@@ -24,6 +24,10 @@ struct ProcessCommand
     static ProcessCommand aptPrivileged(const SystemPaths &paths, const AptTask &task);
     // The same task as APT's simulation (-s), which needs no privileges.
     static ProcessCommand aptSimulate(const AptTask &task);
+    // What the task would fetch: apt-get --print-uris lists each package file with its size
+    // and prints "Need to get ..." and "After this operation, ...", which a simulation does
+    // not; it needs no privileges and changes nothing.
+    static ProcessCommand aptPrintUris(const AptTask &task);
     // apt-get download, which writes the package file into its working directory.
     static ProcessCommand aptDownload(const QString &pkgName, const QString &downloadDir);
 

@@ -7,6 +7,7 @@
 #include "elidedlabel.h"
 #include "execcommand.h"
 #include "focusmark.h"
+#include "installchoice.h"
 #include "logsignature.h"
 #include "pkgbuilddlg.h"
 #include "pkgdownloaddlg.h"
@@ -255,6 +256,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         m_actionButtons << button;
         return button;
     };
+    m_installButton = addActionButton(tr("Install"), "installButton");
     m_uninstallButton = addActionButton(tr("Uninstall"), "uninstallButton");
     QPushButton *storeButton = addActionButton(tr("View in the App Store"), "storeButton");
     QPushButton *onlineButton = addActionButton(tr("Get the package online"), "onlineFetchButton");
@@ -284,6 +286,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
     connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
             [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
+    connect(m_installButton, &QAbstractButton::clicked, this, [this] { installApp(); });
     connect(m_uninstallButton, &QAbstractButton::clicked, this, [this] { uninstallApp(); });
     connect(storeButton, &QAbstractButton::clicked, this, [this] { viewInStore(); });
     connect(onlineButton, &QAbstractButton::clicked, this, [this] { fetchPkgOnline(); });
@@ -489,6 +492,9 @@ void AppManagerWidget::showRowMenu(const QPoint &clicked)
     menu->addAction(tr("Information"), this, [this] { showAppInfo(m_showingAppInfo); });
     menu->addAction(tr("Files"), this, [this] { showAppFileList(m_showingAppInfo); });
     menu->addSeparator();
+    if (!info.isInstalled)
+        menu->addAction(tr("Install"), this, [this] { installApp(); })
+            ->setEnabled(m_aptStage == AptStage::Idle && !info.pkgInfoList.isEmpty());
     menu->addAction(tr("Uninstall"), this, [this] { uninstallApp(); })->setEnabled(info.isInstalled);
     menu->addAction(tr("View in the App Store"), this, [this] { viewInStore(); });
     menu->addAction(tr("Get the package online"), this, [this] { fetchPkgOnline(); })
@@ -735,9 +741,41 @@ void AppManagerWidget::updateActions()
     // on; the tooltips say it before.
     const bool shown = !m_showingAppInfo.pkgName.isEmpty();
     for (QPushButton *button : qAsConst(m_actionButtons)) {
+        if (button == m_installButton)
+            continue;
         button->setEnabled(button != m_uninstallButton || m_aptStage == AptStage::Idle);
         button->setToolTip(shown ? QString() : tr("No application is selected."));
     }
+    updateInstallButton();
+}
+
+void AppManagerWidget::updateInstallButton()
+{
+    const bool busy = m_aptStage != AptStage::Idle;
+    const bool installing = busy && m_aptTask.isInstall();
+    // Shown for an application that is not installed, and while an install is under way.
+    const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
+    m_installButton->setVisible(installing || (!m_showingAppInfo.isInstalled && !m_showingAppInfo.pkgName.isEmpty()));
+    m_installButton->setText(installing && m_aptStage == AptStage::Running    ? tr("Installing…")
+                             : installing && m_aptStage == AptStage::Planning ? tr("Checking…")
+                                                                              : tr("Install"));
+    m_installButton->setEnabled(!busy && !candidate.version.isEmpty());
+    if (candidate.version.isEmpty())
+        m_installButton->setToolTip(tr("No repository offers this package."));
+    else if (candidate.suite.isEmpty())
+        m_installButton->setToolTip(tr("Installs version %1.").arg(DisplayText::line(candidate.version)));
+    else
+        m_installButton->setToolTip(tr("Installs version %1 from %2.")
+                                        .arg(DisplayText::line(candidate.version), DisplayText::line(candidate.suite)));
+
+    if (!m_aptSource)
+        return;
+    if (m_aptStage == AptStage::Planning)
+        m_aptSource->showTaskState(tr("Checking what this changes…"), true);
+    else if (m_aptStage == AptStage::Running)
+        m_aptSource->showTaskState(tr("Installing…"), true);
+    else
+        m_aptSource->showTaskState(QString(), busy);
 }
 
 void AppManagerWidget::showHeader(const AM::AppInfo &info)
@@ -765,11 +803,14 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
     m_showingAppInfo = info;
     m_pane = Pane::Files;
     updateActions();
+    // The download dialog takes the model's record: it is the shown one in either pane.
+    m_model->setShowingAppInfo(m_showingAppInfo);
     showHeader(m_showingAppInfo);
     m_fileButton->setChecked(true);
     m_infoEdit->hide();
     QString text;
-    for (const QString &path : qAsConst(m_showingAppInfo.installedPkgInfo.installedFileList))
+    const QStringList files = m_showingAppInfo.installedPkgInfo.installedFileList;
+    for (const QString &path : files)
         text += DisplayText::bounded(path) + QLatin1Char('\n');
     m_fileListEdit->setPlainText(text);
     m_fileListEdit->show();
@@ -840,10 +881,49 @@ void AppManagerWidget::uninstallApp()
         showOutcome(tr("%1 is not installed: there is nothing to remove.").arg(m_showingAppInfo.pkgName), true);
         return;
     }
-    // APT's simulation first: nothing runs before the user has seen what goes.
+    startAptTask(AptTask::remove(m_showingAppInfo.pkgName), this);
+}
+
+void AppManagerWidget::installApp()
+{
+    if (m_aptStage != AptStage::Idle)
+        return;
+    if (m_showingAppInfo.pkgName.isEmpty()) {
+        showOutcome(tr("No application is selected."), true);
+        return;
+    }
+    const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
+    if (candidate.version.isEmpty()) {
+        showOutcome(tr("No repository offers %1: there is nothing to install.").arg(m_showingAppInfo.pkgName), true);
+        return;
+    }
+    installVersion(candidate, this);
+}
+
+void AppManagerWidget::installVersion(const AM::PkgInfo &version, QWidget *dialogParent)
+{
+    if (m_aptStage != AptStage::Idle)
+        return;
+    const AptTask task = AptTask::install(version);
+    // Names and versions come from the package lists: what is not one is never handed to APT.
+    if (!task.isValid()) {
+        showOutcome(tr("\"%1\" \"%2\" is not a package name and version that can be installed.")
+                        .arg(DisplayText::line(version.pkgName), DisplayText::line(version.version)),
+                    true);
+        return;
+    }
+    startAptTask(task, dialogParent);
+}
+
+void AppManagerWidget::startAptTask(const AptTask &task, QWidget *dialogParent)
+{
+    // APT's simulation first: nothing runs before the user has seen what changes.
+    m_aptTask = task;
+    m_aptDialogParent = dialogParent;
+    m_aptSource = qobject_cast<PkgDownloadDlg *>(dialogParent);
     m_aptStage = AptStage::Planning;
     updateUninstallButton();
-    Q_EMIT m_model->notifyThreadPlanAptTask(AptTask::remove(m_showingAppInfo.pkgName));
+    Q_EMIT m_model->notifyThreadPlanAptTask(task);
 }
 
 void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan)
@@ -852,7 +932,7 @@ void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan
         return;
     m_aptStage = AptStage::Confirming;
     updateUninstallButton();
-    auto *dialog = new AptPlanDialog(task, plan, this);
+    auto *dialog = new AptPlanDialog(task, plan, m_aptDialogParent ? m_aptDialogParent.data() : this);
     connect(dialog, &AptPlanDialog::confirmed, this, [this](const AptTask &confirmedTask, const AptPlan &confirmed) {
         m_aptStage = AptStage::Running;
         updateUninstallButton();
@@ -875,6 +955,9 @@ void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &
     m_aptStage = AptStage::Idle;
     updateUninstallButton();
     showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
+    if (m_aptSource)
+        m_aptSource->showTaskState(AptPlanDialog::outcomeText(task, outcome), false);
+    m_aptSource.clear();
     // The view follows the system by itself; this change is known already.
     if (outcome.kind == AptOutcome::Kind::Done)
         m_model->systemWatch()->poke();
@@ -891,16 +974,18 @@ void AppManagerWidget::showOutcome(const QString &text, bool failed)
 
 void AppManagerWidget::updateUninstallButton()
 {
+    // The removal's stages show on its own button only.
+    const bool removing = !m_aptTask.isInstall();
     switch (m_aptStage) {
     case AptStage::Idle:
     case AptStage::Confirming:
         m_uninstallButton->setText(tr("Uninstall"));
         break;
     case AptStage::Planning:
-        m_uninstallButton->setText(tr("Checking…"));
+        m_uninstallButton->setText(removing ? tr("Checking…") : tr("Uninstall"));
         break;
     case AptStage::Running:
-        m_uninstallButton->setText(tr("Removing…"));
+        m_uninstallButton->setText(removing ? tr("Removing…") : tr("Uninstall"));
         break;
     }
     updateActions();
@@ -918,6 +1003,11 @@ void AppManagerWidget::viewInStore()
 void AppManagerWidget::fetchPkgOnline()
 {
     auto *dlg = new PkgDownloadDlg(m_model, this);
+    connect(dlg, &PkgDownloadDlg::installVersionRequested, this,
+            [this, dlg](const AM::PkgInfo &version) { installVersion(version, dlg); });
+    // One task at a time: a dialog opened meanwhile waits like the buttons of the window.
+    if (m_aptStage != AptStage::Idle)
+        dlg->showTaskState(QString(), true);
     dlg->show();
 }
 

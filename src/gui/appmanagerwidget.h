@@ -11,11 +11,13 @@
 #include <DListView>
 #include <DSpinner>
 
+#include <QPointer>
 #include <QWidget>
 
 class AppManagerModel;
 class ElidedLabel;
 class FocusMark;
+class PkgDownloadDlg;
 class QAbstractButton;
 class QAction;
 class QHBoxLayout;
@@ -103,11 +105,20 @@ private:
     void onPaneSwitchClicked(QAbstractButton *button);
     void openApp();
     void uninstallApp();
+    // Installs the candidate of an application that is not installed.
+    void installApp();
+    // Installs, upgrades or downgrades to one repository version; the dialogs of the task
+    // open over dialogParent (the download dialog where the version was chosen).
+    void installVersion(const AM::PkgInfo &version, QWidget *dialogParent);
+    // APT's simulation first; the plan dialog, the run and the outcome follow.
+    void startAptTask(const AptTask &task, QWidget *dialogParent);
     void onAptTaskPlanned(const AptTask &task, const AptPlan &plan);
     void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
     void showOutcome(const QString &text, bool failed);
     // The uninstall button as the shown application and a running task allow.
     void updateUninstallButton();
+    // The install button, and the download dialog that asked for the task, likewise.
+    void updateInstallButton();
     void viewInStore();
     void fetchPkgOnline();
     void buildPkgOffline();
@@ -145,6 +156,7 @@ private:
     Dtk::Widget::DButtonBox *m_paneSwitchBox = nullptr;
     QTextEdit *m_infoEdit = nullptr;
     QTextEdit *m_fileListEdit = nullptr;
+    QPushButton *m_installButton = nullptr;
     QPushButton *m_uninstallButton = nullptr;
     QList<QPushButton *> m_actionButtons; // open, uninstall, store, online and offline fetch
     bool m_loaded = false;                // the first load has ended
@@ -161,4 +173,7 @@ private:
     // The one APT task on its way (planned or running); only one at a time, as dpkg allows.
     enum class AptStage { Idle, Planning, Confirming, Running };
     AptStage m_aptStage = AptStage::Idle;
+    AptTask m_aptTask;                    // the task of m_aptStage
+    QPointer<QWidget> m_aptDialogParent;  // where its dialogs open
+    QPointer<PkgDownloadDlg> m_aptSource; // the download dialog it was asked from, if any
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "aptplandialog.h"
 
+#include "debianversion.h"
 #include "planreview.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,31 @@ namespace {
 bool isRemoval(const AptTask &task)
 {
     return task.verb != QLatin1String("install");
+}
+
+// "zz-app:amd64=1.0" -> "zz-app"; "zz-app" -> "zz-app".
+QString bareName(const QString &package)
+{
+    return package.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
+}
+
+// The task's packages as a user reads them: "zz-app 1.0" for "zz-app:amd64=1.0".
+QString readableNames(const AptTask &task)
+{
+    QStringList names;
+    for (const QString &package : task.packages) {
+        const int equals = package.indexOf(QLatin1Char('='));
+        names << (equals < 0 ? package : bareName(package) + QLatin1Char(' ') + package.mid(equals + 1));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QStringList changeNames(const QVector<AptPlan::Change> &changes)
+{
+    QStringList names;
+    for (const AptPlan::Change &change : changes)
+        names << change.name;
+    return names;
 }
 
 QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *name)
@@ -37,7 +63,7 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     , m_confirmable(plan.isConfirmable())
 {
     setObjectName(QStringLiteral("aptPlanDialog"));
-    const QString names = task.packages.join(QLatin1Char(' '));
+    const QString names = readableNames(task);
     if (!m_confirmable) {
         setTitle(isRemoval(task) ? tr("%1 cannot be removed").arg(names) : tr("%1 cannot be installed").arg(names));
         addContent(wrappedLabel(refusalText(task, plan), this, "refusalLabel"));
@@ -46,7 +72,13 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
         return;
     }
 
-    setTitle(isRemoval(task) ? tr("Remove %1?").arg(names) : tr("Install %1?").arg(names));
+    setTitle(isRemoval(task) ? tr("Remove %1?").arg(names) : installTitle(task, plan));
+    if (!isRemoval(task)) {
+        // A downgrade, or a package that goes, is said in words before the list shows it.
+        const QStringList statements = installStatements(plan);
+        if (!statements.isEmpty())
+            addContent(wrappedLabel(statements.join(QLatin1Char('\n')), this, "changeLabel"));
+    }
     const QStringList cautions = warnings(plan);
     if (!cautions.isEmpty()) {
         QLabel *label = wrappedLabel(cautions.join(QLatin1Char('\n')), this, "warningLabel");
@@ -72,16 +104,24 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     const qint64 freed = PlanReview::freedSize(plan);
     if (!plan.removed.isEmpty() && freed >= 0)
         sizes << tr("%1 of disk space will be freed.").arg(QLocale().formattedDataSize(freed * 1024));
-    const qint64 download = PlanReview::downloadSize(plan);
-    if (download >= 0)
+    // APT's own figure where it gave one, else the sum of the package sizes of the lists.
+    const qint64 download = plan.downloadBytes >= 0 ? plan.downloadBytes : PlanReview::downloadSize(plan);
+    if (download > 0)
         sizes << tr("%1 will be downloaded.").arg(QLocale().formattedDataSize(download));
+    else if (download == 0 && plan.downloadBytes == 0)
+        sizes << tr("Nothing needs to be downloaded.");
+    if (plan.spaceBytes > 0)
+        sizes << tr("%1 of additional disk space will be used.").arg(QLocale().formattedDataSize(plan.spaceBytes));
+    else if (plan.spaceBytes < 0 && plan.removed.isEmpty())
+        sizes << tr("%1 of disk space will be freed.").arg(QLocale().formattedDataSize(-plan.spaceBytes));
     if (!sizes.isEmpty())
         addContent(wrappedLabel(sizes.join(QLatin1Char(' ')), this, "sizeLabel"));
 
     const int cancel = addButton(tr("Cancel"), !cautions.isEmpty(), ButtonNormal);
     getButton(cancel)->setObjectName(QStringLiteral("cancelButton"));
-    const int confirm =
-        addButton(verbText(task), cautions.isEmpty(), isRemoval(task) ? ButtonWarning : ButtonRecommend);
+    const bool warn = isRemoval(task) || !plan.downgraded.isEmpty() || !plan.removed.isEmpty();
+    const int confirm = addButton(isRemoval(task) ? verbText(task) : installVerbText(task, plan), cautions.isEmpty(),
+                                  warn ? ButtonWarning : ButtonRecommend);
     getButton(confirm)->setObjectName(QStringLiteral("confirmButton"));
     connect(this, &DDialog::buttonClicked, this, [this, confirm](int index) {
         if (index == confirm)
@@ -181,14 +221,14 @@ QString AptPlanDialog::refusalText(const AptTask &task, const AptPlan &plan)
 
 QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcome)
 {
-    const QString names = task.packages.join(QLatin1Char(' '));
+    const QString names = isRemoval(task) ? task.packages.join(QLatin1Char(' ')) : readableNames(task);
     switch (outcome.kind) {
     case AptOutcome::Kind::Done:
         if (isRemoval(task))
             return tr("Removed: %1.")
                 .arg((outcome.listed.removed.isEmpty() ? task.packages : outcome.listed.removed)
                          .join(QStringLiteral(", ")));
-        return tr("Done: %1.").arg(names);
+        return tr("Installed: %1.").arg(names);
     case AptOutcome::Kind::Failed:
         return tr("%1 %2 failed. APT says:\n%3").arg(verbText(task), names, outcome.message);
     case AptOutcome::Kind::AuthorizationRefused:
@@ -200,6 +240,53 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
                   "changed. Try again to see the new plan.");
     }
     return QString();
+}
+
+const AptPlan::Change *AptPlanDialog::targetChange(const AptTask &task, const AptPlan &plan)
+{
+    if (task.packages.isEmpty())
+        return nullptr;
+    const QString name = bareName(task.packages.first());
+    for (const QVector<AptPlan::Change> *changes : {&plan.installed, &plan.upgraded, &plan.downgraded}) {
+        for (const AptPlan::Change &change : *changes) {
+            if (bareName(change.name) == name)
+                return &change;
+        }
+    }
+    return nullptr;
+}
+
+QString AptPlanDialog::installTitle(const AptTask &task, const AptPlan &plan)
+{
+    const AptPlan::Change *change = targetChange(task, plan);
+    if (!change)
+        return tr("Install %1?").arg(readableNames(task));
+    if (change->fromVersion.isEmpty())
+        return tr("Install %1 %2?").arg(change->name, change->toVersion);
+    if (DebianVersion::compare(change->toVersion, change->fromVersion) < 0)
+        return tr("Downgrade %1 from %2 to %3?").arg(change->name, change->fromVersion, change->toVersion);
+    return tr("Upgrade %1 from %2 to %3?").arg(change->name, change->fromVersion, change->toVersion);
+}
+
+QString AptPlanDialog::installVerbText(const AptTask &task, const AptPlan &plan)
+{
+    const AptPlan::Change *change = targetChange(task, plan);
+    if (!change || change->fromVersion.isEmpty())
+        return tr("Install");
+    return DebianVersion::compare(change->toVersion, change->fromVersion) < 0 ? tr("Downgrade") : tr("Upgrade");
+}
+
+QStringList AptPlanDialog::installStatements(const AptPlan &plan)
+{
+    QStringList texts;
+    if (!plan.downgraded.isEmpty())
+        texts << tr("This is a downgrade: %1 will be replaced by an older version. Debian does not test "
+                    "downgrades; settings or data that the newer version wrote may not work with the older one.")
+                     .arg(changeNames(plan.downgraded).join(QStringLiteral(", ")));
+    if (!plan.removed.isEmpty())
+        texts << tr("This also removes %n package(s): %1.", nullptr, plan.removed.size())
+                     .arg(changeNames(plan.removed).join(QStringLiteral(", ")));
+    return texts;
 }
 
 QString AptPlanDialog::verbText(const AptTask &task)

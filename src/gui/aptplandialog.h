@@ -33,6 +33,14 @@ public:
     static QStringList warnings(const AptPlan &plan);
     // "卸载" for a removal, "安装" for an install: the word on the confirm button.
     static QString verbText(const AptTask &task);
+    // For an install: the change APT plans for the package asked for; null when none.
+    static const AptPlan::Change *targetChange(const AptTask &task, const AptPlan &plan);
+    // "Install zz-app 1.0?", "Upgrade zz-app from 1.0 to 2.0?", "Downgrade zz-app from 2.0 to 1.0?"
+    static QString installTitle(const AptTask &task, const AptPlan &plan);
+    // "Install", "Upgrade" or "Downgrade", for the confirm button.
+    static QString installVerbText(const AptTask &task, const AptPlan &plan);
+    // What an install changes that the user must not overlook: downgrades, packages that go.
+    static QStringList installStatements(const AptPlan &plan);
 
 Q_SIGNALS:
     // The user confirmed the plan as shown.

@@ -4,6 +4,7 @@
 #include "appmanagermodel.h"
 #include "debianversion.h"
 #include "displaytext.h"
+#include "installchoice.h"
 #include "logsignature.h"
 
 #include <QAction>
@@ -83,6 +84,9 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     m_downloadButton = new QPushButton(tr("Download"), this);
     m_downloadButton->setObjectName(QStringLiteral("downloadButton"));
     versionLayout->addWidget(m_downloadButton);
+    m_installButton = new QPushButton(this);
+    m_installButton->setObjectName(QStringLiteral("installVersionButton"));
+    versionLayout->addWidget(m_installButton);
     m_cancelButton = new QPushButton(tr("Cancel"), this);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     versionLayout->addWidget(m_cancelButton);
@@ -188,6 +192,8 @@ void PkgDownloadDlg::initConnection()
         m_isDownloading = true;
         updateWidgetsEnabled();
     });
+    connect(m_installButton, &QPushButton::clicked, this,
+            [this] { Q_EMIT installVersionRequested(m_selectedPkgInfo); });
     connect(m_cancelButton, &QPushButton::clicked, this, &PkgDownloadDlg::cancelDownload);
     // After an install, an upgrade or a change made elsewhere the installed version moves.
     connect(m_model, &AppManagerModel::loadAppInfosFinished, this, &PkgDownloadDlg::onAppInfosReloaded);
@@ -305,15 +311,45 @@ void PkgDownloadDlg::updateInstalledMarks()
         if (m_versionActions.at(i)->isChecked())
             m_versionButton->setText(text);
     }
+
+    const bool chosen = !m_selectedPkgInfo.version.isEmpty();
+    const InstallChoice::Kind kind = InstallChoice::kindOf(m_appInfo, m_selectedPkgInfo);
+    switch (kind) {
+    case InstallChoice::Kind::Install:
+        m_installButton->setText(tr("Install this version"));
+        m_installButton->setToolTip(QString());
+        break;
+    case InstallChoice::Kind::Upgrade:
+        m_installButton->setText(tr("Upgrade to this version"));
+        m_installButton->setToolTip(tr("Installed: %1").arg(m_appInfo.installedPkgInfo.version));
+        break;
+    case InstallChoice::Kind::Downgrade:
+        m_installButton->setText(tr("Downgrade to this version"));
+        m_installButton->setToolTip(tr("Installed: %1").arg(m_appInfo.installedPkgInfo.version));
+        break;
+    case InstallChoice::Kind::Current:
+        m_installButton->setText(tr("This version is installed"));
+        m_installButton->setToolTip(tr("This version is installed: nothing to do"));
+        break;
+    }
+    m_installButton->setProperty("installKind", int(kind));
+    m_installButton->setEnabled(chosen && kind != InstallChoice::Kind::Current && !m_isDownloading && !m_taskRunning);
+}
+
+void PkgDownloadDlg::showTaskState(const QString &text, bool running)
+{
+    m_taskRunning = running;
+    m_resultLabel->setText(text);
+    updateInstalledMarks();
 }
 
 void PkgDownloadDlg::onAppInfosReloaded()
 {
-    // One lookup in the model's map, whose list of records is shared, not copied.
+    // One pass over the shared list of records (no copies): a few milliseconds once a reload.
     const QList<AM::AppInfo> apps = m_model->getAppInfoList();
-    const auto found = std::lower_bound(apps.cbegin(), apps.cend(), m_appInfo.pkgName,
-                                        [](const AM::AppInfo &app, const QString &name) { return app.pkgName < name; });
-    const bool present = found != apps.cend() && found->pkgName == m_appInfo.pkgName;
+    const auto found = std::find_if(apps.cbegin(), apps.cend(),
+                                    [this](const AM::AppInfo &app) { return app.pkgName == m_appInfo.pkgName; });
+    const bool present = found != apps.cend();
     m_appInfo.isInstalled = present && found->isInstalled;
     m_appInfo.installedPkgInfo = present ? found->installedPkgInfo : AM::PkgInfo();
     updateInstalledMarks();
@@ -339,6 +375,7 @@ void PkgDownloadDlg::updateWidgetsEnabled()
     m_versionButton->setEnabled(canChoose);
     m_downloadButton->setEnabled(canChoose && !m_downloadDirPath.isEmpty());
     m_cancelButton->setEnabled(m_isDownloading && !m_cancelRequested);
+    updateInstalledMarks();
 }
 
 void PkgDownloadDlg::resizeEvent(QResizeEvent *event)

@@ -26,8 +26,15 @@ public:
     PkgDownloadDlg(AppManagerModel *model, QWidget *parent);
     ~PkgDownloadDlg() override;
 
+Q_SIGNALS:
+    // The user asked to install the chosen version (install, upgrade or downgrade to it).
+    void installVersionRequested(const AM::PkgInfo &version);
+
 public Q_SLOTS:
     void onVerSelectMenuTrigered(QAction *action);
+    // A change to the system is under way (the install button waits) or has ended; text says
+    // how far it got or how it ended.
+    void showTaskState(const QString &text, bool running);
     void onFileDownloadProgressChanged(const QString &url, qlonglong bytesRead, qlonglong totalBytes);
 
 protected:
@@ -42,7 +49,7 @@ private:
     void onFileDownloadFinished(const QString &url, bool succeeded);
     void cancelDownload();
     void askToStopAndClose();
-    // The version entries' texts, from m_appInfo's installed version.
+    // The version entries' texts and the install button, from m_appInfo's installed version.
     void updateInstalledMarks();
     void onAppInfosReloaded();
 
@@ -55,8 +62,10 @@ private:
     QList<QAction *> m_versionActions;
     QPushButton *m_versionButton = nullptr;
     QPushButton *m_downloadButton = nullptr;
+    QPushButton *m_installButton = nullptr; // installs, upgrades or downgrades to the chosen version
     QPushButton *m_cancelButton = nullptr;
     bool m_isDownloading = false;
+    bool m_taskRunning = false; // a change to the system asked for here is under way
     bool m_cancelRequested = false;
     bool m_closeAgreed = false; // the user chose to stop the download and close
     QString m_downloadingUrl;   // the address asked for, while m_isDownloading

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtTest>
 
 namespace {
@@ -20,24 +18,6 @@ void add(QStringList &parts, const char *name, qint64 value)
 {
     if (value != 0)
         parts.append(QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(value));
-}
-
-QMutex captureMutex;
-bool capturing = false;
-QStringList captured;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker locker(&captureMutex);
-        if (capturing && (type == QtInfoMsg || type == QtDebugMsg)) {
-            captured.append(message);
-            return;
-        }
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
 }
 
 } // namespace
@@ -86,39 +66,10 @@ QString describe(const AM::AppInfo &info)
              describe(info.desktopInfo));
 }
 
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), qint64(data.size()));
-}
-
 QString readText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(path));
     return QString::fromUtf8(file.readAll());
-}
-
-LogCapture::LogCapture()
-{
-    QMutexLocker locker(&captureMutex);
-    captured.clear();
-    capturing = true;
-    previousHandler = qInstallMessageHandler(captureMessage);
-}
-
-LogCapture::~LogCapture()
-{
-    qInstallMessageHandler(previousHandler);
-    QMutexLocker locker(&captureMutex);
-    capturing = false;
-}
-
-QStringList LogCapture::lines() const
-{
-    QMutexLocker locker(&captureMutex);
-    return captured;
 }

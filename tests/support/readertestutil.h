@@ -2,6 +2,8 @@
 #pragma once
 
 #include "appinfo.h"
+#include "logcapture.h"
+#include "testfiles.h"
 
 #include <QStringList>
 
@@ -13,14 +15,3 @@ QString describe(const AM::AppInfo &info);
 
 // A fixture file's text (UTF-8); ends the program when it is missing.
 QString readText(const QString &path);
-// Writes a fixture file, with its folders.
-void writeFile(const QString &path, const QByteArray &data);
-
-// Collects the log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-};

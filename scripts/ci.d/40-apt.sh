@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Removals through the real APT and dpkg, as root: throwaway packages zz-base, zz-plugin and
+# zz-third built with dpkg-deb and installed with dpkg are removed through the window, with a
+# stand-in for pkexec that runs its arguments as root. The program purges what it installed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${AM_BUILD_DIR:-build}"
+if [ "$(id -u)" != 0 ]; then
+  echo "40-apt: needs root (it installs and removes throwaway packages)" >&2
+  exit 1
+fi
+if [ -z "${ZELK_SYSTEM_LOCKED:-}" ]; then
+  exec 9>/tmp/zelk-system.lock
+  flock 9
+fi
+trap 'dpkg -P zz-base zz-plugin zz-third >/dev/null 2>&1 || true' EXIT
+cmake --build "$build" --target tst_apt_system -j"$(nproc)"
+"$build/tests/tst_apt_system"

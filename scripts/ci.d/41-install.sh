@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installing a chosen repository version with the real APT, as root: a local repository of
+# throwaway packages (zz-app 1.0 and 2.0, zz-lib) named in /etc/apt/sources.list.d; the
+# window installs, is cancelled, upgrades, downgrades, and stops when the plan changed.
+# It changes the system's package database, so it holds the system lock, and puts back
+# what it changed even when the test program dies.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${AM_BUILD_DIR:-build}"
+if [ "$(id -u)" != 0 ]; then
+  echo "41-install: FAILED: needs root (it installs and removes throwaway packages with apt-get)" >&2
+  exit 1
+fi
+# A caller that holds the system lock already says so.
+if [ -z "${ZELK_SYSTEM_LOCKED:-}" ]; then
+  exec 9>/tmp/zelk-system.lock
+  flock 9
+fi
+
+# The test's temporary folders, among them the repository's web server with its pid file.
+work="$(mktemp -d)"
+restore() {
+  for pidfile in "$work"/*/nginx.pid; do
+    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
+  done
+  rm -rf "$work"
+  rm -f /etc/apt/sources.list.d/zz-install-tests.list /var/lib/apt/lists/127.0.0.1:*_dists_zz-install_*
+  dpkg --purge zz-app zz-lib >/dev/null 2>&1 || true
+}
+trap restore EXIT
+trap "exit 1" INT TERM
+
+cmake --build "$build" --target tst_install_system -j"$(nproc)"
+# Without the lock's descriptor: a server the test leaves behind must not keep the lock.
+TMPDIR="$work" QTEST_FUNCTION_TIMEOUT=900000 QT_QPA_PLATFORM=offscreen "$build/tests/tst_install_system" 9>&-

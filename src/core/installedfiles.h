@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+// The files of an installed package. Read from dpkg's list it is kept as that file's bytes,
+// a third of the same lines as strings: tens of thousands of packages hold hundreds of
+// thousands of paths, and few are ever looked at. Every reader gets the lines as a
+// QStringList, made when asked for; a list given whole is kept as given.
+class InstalledFiles
+{
+public:
+    InstalledFiles() = default;
+    InstalledFiles(const QStringList &lines) // NOLINT(google-explicit-constructor): stands for the list
+        : m_lines(lines)
+    {
+    }
+    InstalledFiles &operator=(const QStringList &lines);
+
+    // The lines of a dpkg file list as TextLines cuts them.
+    static InstalledFiles fromText(const QByteArray &text);
+
+    QStringList toList() const;
+    operator QStringList() const { return toList(); } // NOLINT(google-explicit-constructor)
+
+    // The lines that end with suffix (plain ASCII), in their order: few, made without the rest.
+    QStringList linesEndingWith(const QByteArray &suffix) const;
+
+    bool isEmpty() const { return m_text.isEmpty() && m_lines.isEmpty(); }
+    int size() const;
+    bool contains(const QString &line) const { return toList().contains(line); }
+    QStringList mid(int position, int length = -1) const { return toList().mid(position, length); }
+    QString join(const QString &separator) const { return toList().join(separator); }
+    QString join(QChar separator) const { return toList().join(separator); }
+    QStringList operator+(const QStringList &other) const { return toList() + other; }
+    void append(const QString &line);
+    void clear();
+
+    bool operator==(const InstalledFiles &other) const { return toList() == other.toList(); }
+    bool operator!=(const InstalledFiles &other) const { return !(*this == other); }
+
+private:
+    QByteArray m_text;   // the file's bytes, when read from one
+    QStringList m_lines; // the lines, when given as such
+};

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "aptstandin.h"
+
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QStringList lines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+bool AptStandIn::write(const QString &dir, const QString &statusFile)
+{
+    const QByteArray rec = QFile::encodeName(dir);
+    const QByteArray aptGet =
+        "#!/bin/sh\n"
+        "rec='"
+        + rec
+        + "'\n"
+          "status='"
+        + QFile::encodeName(statusFile)
+        + "'\n"
+          "sim=; [ \"$1\" = -s ] && { sim=1; shift; }\n"
+          "shift\n"
+          "plan=\"$rec/plan\"\n"
+          "[ -z \"$sim\" ] && [ -e \"$rec/plan-at-run\" ] && plan=\"$rec/plan-at-run\"\n"
+          "if [ ! -s \"$plan\" ]; then echo \"E: Unable to locate package $1\" >&2; exit 100; fi\n"
+          "echo 'Reading package lists...'\n"
+          "echo 'The following packages will be REMOVED:'\n"
+          "printf ' '; while read p v; do printf ' %s' \"$p\"; done < \"$plan\"; echo\n"
+          "echo \"0 upgraded, 0 newly installed, $(wc -l < \"$plan\") to remove and 0 not upgraded.\"\n"
+          "if [ -n \"$sim\" ]; then while read p v; do echo \"Remv $p [$v]\"; done < \"$plan\"; exit 0; fi\n"
+          "printf 'Do you want to continue? [Y/n] '\n"
+          "read answer; echo \"$answer\" >> \"$rec/answers\"\n"
+          "[ \"$answer\" = Y ] || { echo Abort.; exit 1; }\n"
+          "while [ -e \"$rec/hold\" ]; do sleep 0.05; done\n"
+          "names=\" $(cut -d' ' -f1 \"$plan\" | tr '\\n' ' ') \"\n"
+          "awk -v names=\"$names\" 'BEGIN { RS = \"\"; ORS = \"\\n\\n\" }"
+          " { n = $0; sub(/^Package: /, \"\", n); sub(/\\n.*/, \"\", n); if (index(names, \" \" n \" \") == 0) print }'"
+          " \"$status\" > \"$status.new\" && mv \"$status.new\" \"$status\"\n"
+          "while read p v; do echo \"Removing $p ($v) ...\"; done < \"$plan\"\n";
+    const QByteArray record = "printf '%s|' \"$@\" >> '" + rec + "/calls'; echo >> '" + rec + "/calls'\n";
+    return QDir().mkpath(binDir(dir)) && TestFiles::write(binDir(dir) + QStringLiteral("/apt-get"), aptGet, true)
+           && TestFiles::write(authorised(dir), "#!/bin/sh\n" + record + "exec \"$@\"\n", true)
+           && TestFiles::write(
+               dismissed(dir),
+               "#!/bin/sh\n" + record
+                   + "echo 'Error executing command as another user: Request dismissed' >&2\nexit 126\n",
+               true);
+}
+
+bool AptStandIn::setPlan(const QString &dir, const QStringList &packages)
+{
+    return TestFiles::write(dir + QStringLiteral("/plan"), packages.join(QLatin1Char('\n')).toUtf8() + '\n', false);
+}
+
+bool AptStandIn::setPlanAtRun(const QString &dir, const QStringList &packages)
+{
+    return TestFiles::write(dir + QStringLiteral("/plan-at-run"), packages.join(QLatin1Char('\n')).toUtf8() + '\n',
+                            false);
+}
+
+QStringList AptStandIn::privilegedCalls(const QString &dir)
+{
+    return lines(dir + QStringLiteral("/calls"));
+}
+
+QStringList AptStandIn::answers(const QString &dir)
+{
+    return lines(dir + QStringLiteral("/answers"));
+}

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Stand-ins for apt-get and pkexec over a fixture tree. apt-get answers a simulation ("-s")
+// with the plan the test set ("name version" lines) and a real run with the plan at run time
+// (the same unless the test set another), asks APT's question, records the answer and, on
+// "Y", removes the planned packages' paragraphs from the fixture's status file, as dpkg would.
+// It holds on before removing while the hold file exists.
+class AptStandIn
+{
+public:
+    // Writes <dir>/bin/apt-get and the privileged stand-ins into dir; false on failure.
+    static bool write(const QString &dir, const QString &statusFile);
+    static QString binDir(const QString &dir) { return dir + QStringLiteral("/bin"); }
+    // Runs its arguments, as an authorised pkexec does; records each call.
+    static QString authorised(const QString &dir) { return dir + QStringLiteral("/authorised"); }
+    // Exits as pkexec does when its prompt was dismissed.
+    static QString dismissed(const QString &dir) { return dir + QStringLiteral("/dismissed"); }
+
+    static bool setPlan(const QString &dir, const QStringList &packages);
+    static bool setPlanAtRun(const QString &dir, const QStringList &packages);
+    static QString holdFile(const QString &dir) { return dir + QStringLiteral("/hold"); }
+    // The privileged calls, one "arg|arg|" line each, and the answers apt-get was given.
+    static QStringList privilegedCalls(const QString &dir);
+    static QStringList answers(const QString &dir);
+};

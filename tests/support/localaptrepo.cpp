@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "localaptrepo.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+const char kListsDir[] = "/var/lib/apt/lists";
+
+} // namespace
+
+LocalAptRepo::LocalAptRepo(const QString &suite)
+    : m_nginx(m_dir.path())
+    , m_suite(suite)
+{
+    QDir().mkpath(root());
+    QByteArray arch;
+    if (run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}, &arch))
+        m_arch = QString::fromLatin1(arch.trimmed());
+}
+
+LocalAptRepo::~LocalAptRepo()
+{
+    disable();
+}
+
+QString LocalAptRepo::debFile(const Package &package) const
+{
+    return QStringLiteral("%1/pool/%2_%3_all.deb").arg(root(), package.name, package.version);
+}
+
+bool LocalAptRepo::add(const Package &package)
+{
+    const QString tree = QStringLiteral("%1/build/%2_%3").arg(root(), package.name, package.version);
+    QByteArray control = "Package: " + package.name.toUtf8() + "\nVersion: " + package.version.toUtf8()
+                         + "\nArchitecture: all\nMaintainer: Zelk Tests <tests@example.org>\n"
+                           "Priority: optional\nSection: misc\n";
+    if (!package.depends.isEmpty())
+        control += "Depends: " + package.depends.toUtf8() + '\n';
+    control += "Description: throwaway package of the install tests\n";
+    const QByteArray doc = package.name.toUtf8() + ' ' + package.version.toUtf8() + '\n';
+    if (!writeFile(tree + QStringLiteral("/DEBIAN/control"), control)
+        || !writeFile(QStringLiteral("%1/usr/share/doc/%2/version").arg(tree, package.name), doc)) {
+        m_error = QStringLiteral("cannot write the tree of %1").arg(package.name);
+        return false;
+    }
+    QDir().mkpath(root() + QStringLiteral("/pool"));
+    return run(QStringLiteral("dpkg-deb"),
+               {QStringLiteral("--root-owner-group"), QStringLiteral("-b"), tree, debFile(package)});
+}
+
+bool LocalAptRepo::publish()
+{
+    QByteArray packages;
+    {
+        // dpkg-scanpackages names the files relative to the folder it runs in.
+        QProcess process;
+        process.setWorkingDirectory(root());
+        process.start(QStringLiteral("dpkg-scanpackages"),
+                      {QStringLiteral("-m"), QStringLiteral("pool"), QStringLiteral("/dev/null")});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            m_error = QStringLiteral("dpkg-scanpackages: ") + QString::fromUtf8(process.readAllStandardError());
+            return false;
+        }
+        packages = process.readAllStandardOutput();
+    }
+    const QString index = QStringLiteral("main/binary-%1/Packages").arg(m_arch);
+    const QString dists = QStringLiteral("%1/dists/%2").arg(root(), m_suite);
+    const QByteArray date =
+        QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1()
+        + " UTC";
+    const QByteArray release = "Origin: Zelk Tests\nLabel: Zelk Tests\nSuite: " + m_suite.toUtf8()
+                               + "\nCodename: " + m_suite.toUtf8() + "\nDate: " + date
+                               + "\nArchitectures: " + m_arch.toLatin1() + "\nComponents: main\nSHA256:\n "
+                               + QCryptographicHash::hash(packages, QCryptographicHash::Sha256).toHex() + ' '
+                               + QByteArray::number(packages.size()) + ' ' + index.toUtf8() + '\n';
+    if (!writeFile(dists + QLatin1Char('/') + index, packages)
+        || !writeFile(dists + QStringLiteral("/Release"), release)) {
+        m_error = QStringLiteral("cannot write the indexes");
+        return false;
+    }
+    return true;
+}
+
+bool LocalAptRepo::enable(const QString &sourcesListFile)
+{
+    if (!m_nginx.start(QString())) {
+        m_error = QStringLiteral("nginx: ") + m_nginx.errorText();
+        return false;
+    }
+    m_sourcesListFile = sourcesListFile;
+    const QByteArray line = "deb [trusted=yes] " + m_nginx.url(QString()).toUtf8() + ' ' + m_suite.toUtf8() + " main\n";
+    if (!writeFile(sourcesListFile, line)) {
+        m_error = QStringLiteral("cannot write ") + sourcesListFile;
+        return false;
+    }
+    // This repository's list only, uncompressed, and every other list left as it is.
+    return run(QStringLiteral("apt-get"), {QStringLiteral("update"), QStringLiteral("-o"),
+                                           QStringLiteral("Dir::Etc::sourcelist=") + sourcesListFile,
+                                           QStringLiteral("-o"), QStringLiteral("Dir::Etc::sourceparts=-"),
+                                           QStringLiteral("-o"), QStringLiteral("APT::Get::List-Cleanup=0"),
+                                           QStringLiteral("-o"), QStringLiteral("Acquire::GzipIndexes=false")});
+}
+
+QStringList LocalAptRepo::listFiles() const
+{
+    const QDir lists(QString::fromLatin1(kListsDir));
+    QStringList files;
+    for (const QString &name :
+         lists.entryList({QStringLiteral("127.0.0.1:%1_*_Packages").arg(m_nginx.port())}, QDir::Files))
+        files << lists.filePath(name);
+    return files;
+}
+
+void LocalAptRepo::disable()
+{
+    if (m_sourcesListFile.isEmpty())
+        return;
+    QFile::remove(m_sourcesListFile);
+    m_sourcesListFile.clear();
+    // APT names its lists after the URI without its scheme, "/" written as "_".
+    const QString prefix = QStringLiteral("127.0.0.1:%1").arg(m_nginx.port());
+    const QDir lists(QString::fromLatin1(kListsDir));
+    for (const QString &name : lists.entryList({prefix + QStringLiteral("_*")}, QDir::Files))
+        QFile::remove(lists.filePath(name));
+}
+
+bool LocalAptRepo::run(const QString &program, const QStringList &arguments, QByteArray *output)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        m_error = QStringLiteral("%1 %2: %3")
+                      .arg(program, arguments.join(QLatin1Char(' ')),
+                           QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput()));
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}

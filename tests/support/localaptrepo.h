@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "localnginx.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// A throwaway APT repository for tests that run the real apt-get as root: packages built
+// with dpkg-deb into its pool, a Packages and a Release file for one suite, served by nginx
+// on 127.0.0.1, and a source line "deb [trusted=yes] http://127.0.0.1:<port> <suite> main" in
+// a sources list. Only this repository's list is fetched, and kept uncompressed as the
+// program reads lists; disable() (or the destructor) takes the source and its lists away.
+class LocalAptRepo
+{
+public:
+    struct Package
+    {
+        QString name;
+        QString version;
+        QString depends; // the Depends field, or empty
+    };
+
+    explicit LocalAptRepo(const QString &suite = QStringLiteral("zz-install"));
+    ~LocalAptRepo();
+    LocalAptRepo(const LocalAptRepo &) = delete;
+    LocalAptRepo &operator=(const LocalAptRepo &) = delete;
+
+    // Builds the package into the pool; publish() makes it part of the repository.
+    bool add(const Package &package);
+    // Writes the Packages and Release files of what the pool holds.
+    bool publish();
+    // Starts the server, writes the source line to sourcesListFile and has apt-get fetch this
+    // repository's list.
+    bool enable(const QString &sourcesListFile);
+    // Removes the sources list file and the lists APT keeps of this repository.
+    void disable();
+    // The package lists APT keeps of this repository, after enable().
+    QStringList listFiles() const;
+
+    QString root() const { return m_nginx.rootPath(); }
+    QString suite() const { return m_suite; }
+    // The package file of a package that add() built.
+    QString debFile(const Package &package) const;
+    QString errorText() const { return m_error; }
+
+private:
+    bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
+
+    QTemporaryDir m_dir;
+    LocalNginx m_nginx;
+    QString m_suite;
+    QString m_arch;
+    QString m_sourcesListFile;
+    QString m_error;
+};

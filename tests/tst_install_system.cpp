@@ -1,0 +1,318 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Installing a chosen version with the real APT, as root (scripts/ci.d/41-install.sh runs it):
+// a local repository offers zz-app 1.0 and 2.0 and their dependency zz-lib; the window, driven
+// as a user would, installs 1.0 (zz-app and zz-lib new), is cancelled once, upgrades to 2.0,
+// downgrades to 1.0 (stated as such), and stops with nothing changed when the system changes
+// between the confirmation and the run. The privileged program is a stand-in that runs its
+// arguments as they are (the test is root already).
+#include "appmanagerjob.h"
+#include "appmanagermodel.h"
+#include "appmanagerwidget.h"
+#include "localaptrepo.h"
+#include "mainwindow.h"
+#include "pkgdownloaddlg.h"
+
+#include <DApplication>
+#include <DDialog>
+
+DWIDGET_USE_NAMESPACE
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+const char kSourcesList[] = "/etc/apt/sources.list.d/zz-install-tests.list";
+
+const LocalAptRepo::Package kLib{QStringLiteral("zz-lib"), QStringLiteral("1.0"), QString()};
+const LocalAptRepo::Package kApp1{QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("zz-lib (>= 1.0)")};
+const LocalAptRepo::Package kApp2{QStringLiteral("zz-app"), QStringLiteral("2.0"), QStringLiteral("zz-lib (>= 1.0)")};
+
+QByteArray runTool(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    process.waitForFinished(300000);
+    return process.readAll();
+}
+
+// "1.0" when installed in 1.0, empty when not installed.
+QString installedVersion(const QString &name)
+{
+    const QString out = QString::fromUtf8(
+        runTool(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status} ${Version}"), name}));
+    return out.startsWith(QLatin1String("install ok installed ")) ? out.section(QLatin1Char(' '), 3) : QString();
+}
+
+void purgeThrowaways()
+{
+    runTool(QStringLiteral("dpkg"), {QStringLiteral("--purge"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
+}
+
+// The texts of the plan dialog's tree: "heading" rows and "  name version" rows.
+QStringList planRows(QTreeWidget *tree)
+{
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *heading = tree->topLevelItem(i);
+        rows << heading->text(0);
+        for (int j = 0; j < heading->childCount(); ++j)
+            rows << QStringLiteral("  %1 %2").arg(heading->child(j)->text(0), heading->child(j)->text(1));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestInstallSystem : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    LocalAptRepo m_repo;
+    SystemPaths m_paths;
+    std::unique_ptr<MainWindow> m_window;
+    AppManagerWidget *m_widget = nullptr;
+    QPointer<PkgDownloadDlg> m_versions;
+
+    template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
+
+    // The window shows zz-app, found through the search field once the catalogue has it.
+    void showApp()
+    {
+        auto *edit = child<QLineEdit>("searchEdit");
+        // Loaded: the content with the search field is back in place of the spinner.
+        QTRY_VERIFY_WITH_TIMEOUT(edit->isVisible() && catalogueHas(QStringLiteral("zz-app")), 120000);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("zz-app"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_widget->model()->getShowingAppInfo().pkgName, QStringLiteral("zz-app"), 60000);
+    }
+
+    bool catalogueHas(const QString &name) const
+    {
+        for (const AM::AppInfo &app : m_widget->model()->getAppInfoList()) {
+            if (app.pkgName == name)
+                return true;
+        }
+        return false;
+    }
+
+    // The download dialog open on zz-app with `version` chosen.
+    void chooseVersion(const QString &version)
+    {
+        if (!m_versions) {
+            child<QPushButton>("onlineFetchButton")->click();
+            m_versions = m_widget->findChild<PkgDownloadDlg *>();
+            QVERIFY(m_versions);
+        }
+        for (QAction *action : m_versions->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions()) {
+            if (action->text().startsWith(version + QStringLiteral("（")))
+                action->trigger();
+        }
+        QVERIFY(m_versions->findChild<QPushButton *>(QStringLiteral("versionButton"))->text().startsWith(version));
+    }
+
+    QPushButton *installButton() const
+    {
+        return m_versions->findChild<QPushButton *>(QStringLiteral("installVersionButton"));
+    }
+
+    // Clicks the install button and waits for the plan dialog that APT's simulation fills.
+    DDialog *requestPlan()
+    {
+        installButton()->click();
+        DDialog *dialog = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = m_versions->findChild<DDialog *>(QStringLiteral("aptPlanDialog"));
+                return dialog && dialog->isVisible();
+            },
+            60000);
+        return shown ? dialog : nullptr;
+    }
+
+    void confirm(DDialog *dialog) { dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click(); }
+
+    QString outcome() const { return child<QLabel>("outcomeLabel")->text(); }
+
+    // The model follows the package database: zz-app is installed in `version` and the
+    // download dialog marks that entry; shown again, the pane says so.
+    void viewShowsInstalled(const QString &version)
+    {
+        const auto installed = [this] {
+            for (const AM::AppInfo &app : m_widget->model()->getAppInfoList()) {
+                if (app.pkgName == QLatin1String("zz-app"))
+                    return app.isInstalled ? app.installedPkgInfo.version : QString();
+            }
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(installed(), version, 60000);
+        const auto marked = [this] {
+            QStringList versions;
+            for (const QAction *action : m_versions->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions()) {
+                if (action->text().endsWith(QStringLiteral("（已安装）")))
+                    versions << action->text().section(QStringLiteral("（"), 0, 0);
+            }
+            return versions;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(marked(), QStringList{version}, 60000);
+        showApp();
+        QTRY_COMPARE(m_widget->model()->getShowingAppInfo().installedPkgInfo.version, version);
+        QCOMPARE(child<QTextEdit>("infoEdit")->toPlainText(),
+                 m_widget->formatAppInfo(m_widget->model()->getShowingAppInfo()));
+    }
+
+    // Confirms the plan; while APT runs the dialog says so, and the outcome follows.
+    void confirmAndWait(DDialog *plan)
+    {
+        confirm(plan);
+        QCOMPARE(m_versions->findChild<QLabel *>(QStringLiteral("resultLabel"))->text(), QStringLiteral("Installing…"));
+        QVERIFY(!installButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QCOMPARE(m_versions->findChild<QLabel *>(QStringLiteral("resultLabel"))->text(), outcome());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (::geteuid() != 0)
+            QFAIL("needs root: it installs packages with the real apt-get");
+        QVERIFY(m_dir.isValid());
+        purgeThrowaways();
+        for (const LocalAptRepo::Package &package : {kLib, kApp1, kApp2})
+            QVERIFY2(m_repo.add(package), qPrintable(m_repo.errorText()));
+        QVERIFY2(m_repo.publish(), qPrintable(m_repo.errorText()));
+        QVERIFY2(m_repo.enable(QString::fromLatin1(kSourcesList)), qPrintable(m_repo.errorText()));
+
+        m_paths = SystemPaths::system();
+        // The program reads this repository's list alone, so that each reload is quick; the
+        // real apt-get sees every list as ever.
+        m_paths.aptListsDir = m_dir.filePath(QStringLiteral("lists"));
+        QVERIFY(QDir().mkpath(m_paths.aptListsDir));
+        QVERIFY(!m_repo.listFiles().isEmpty());
+        for (const QString &list : m_repo.listFiles())
+            QVERIFY(QFile::copy(list, m_paths.aptListsDir + QLatin1Char('/') + QFileInfo(list).fileName()));
+        m_paths.downloadDir = m_dir.filePath(QStringLiteral("downloads"));
+        m_paths.pkgBuildDir = m_dir.filePath(QStringLiteral("builds"));
+        m_paths.privilegedProgram = m_dir.filePath(QStringLiteral("as-root"));
+        QFile standIn(m_paths.privilegedProgram);
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write("#!/bin/sh\nexec \"$@\"\n");
+        standIn.close();
+        QVERIFY(standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        m_window = std::make_unique<MainWindow>(m_paths);
+        m_widget = m_window->appManagerWidget();
+        m_window->show();
+        showApp();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_versions)
+            m_versions->close();
+        m_window.reset();
+        purgeThrowaways();
+        m_repo.disable();
+    }
+
+    void installListsTheDependencyAsNew()
+    {
+        chooseVersion(QStringLiteral("1.0"));
+        QCOMPARE(installButton()->text(), QStringLiteral("Install this version"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
+                 (QStringList{QStringLiteral("Newly installed (2)"), QStringLiteral("  zz-lib 1.0"),
+                              QStringLiteral("  zz-app 1.0")}));
+        confirmAndWait(plan);
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+        viewShowsInstalled(QStringLiteral("1.0"));
+    }
+
+    void cancelChangesNothing()
+    {
+        chooseVersion(QStringLiteral("2.0"));
+        QCOMPARE(installButton()->text(), QStringLiteral("Upgrade to this version"));
+        QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        plan->findChild<QAbstractButton *>(QStringLiteral("cancelButton"))->click();
+        // Whatever the cancel might have sent is ahead of this call on the worker.
+        QVERIFY(QMetaObject::invokeMethod(
+            m_widget->model()->job(), [] {}, Qt::BlockingQueuedConnection));
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QVERIFY(installButton()->isEnabled());
+    }
+
+    void upgrade()
+    {
+        chooseVersion(QStringLiteral("2.0"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
+                 (QStringList{QStringLiteral("Upgraded (1)"), QStringLiteral("  zz-app 1.0 → 2.0")}));
+        confirmAndWait(plan);
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
+        viewShowsInstalled(QStringLiteral("2.0"));
+    }
+
+    void downgradeIsStated()
+    {
+        chooseVersion(QStringLiteral("1.0"));
+        QCOMPARE(installButton()->text(), QStringLiteral("Downgrade to this version"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
+                 (QStringList{QStringLiteral("Downgraded (1)"), QStringLiteral("  zz-app 2.0 → 1.0")}));
+        QVERIFY2(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text().contains(QStringLiteral("downgrade")),
+                 qPrintable(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text()));
+        confirmAndWait(plan);
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        viewShowsInstalled(QStringLiteral("1.0"));
+    }
+
+    void changedPlanStopsWithNothingChanged()
+    {
+        purgeThrowaways();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_widget->model()->getShowingAppInfo().isInstalled, 60000);
+        chooseVersion(QStringLiteral("2.0"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
+                 (QStringList{QStringLiteral("Newly installed (2)"), QStringLiteral("  zz-lib 1.0"),
+                              QStringLiteral("  zz-app 2.0")}));
+        // Meanwhile zz-lib comes by another way: APT would now install zz-app alone.
+        runTool(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(kLib)});
+        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+        confirm(plan);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().contains(QStringLiteral("nothing was changed")), 120000);
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QString());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    DApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestInstallSystem test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_install_system.moc"

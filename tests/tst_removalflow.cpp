@@ -1,0 +1,462 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window over a fixture tree, with stand-ins for apt-get and pkexec: the pane follows the
+// current row, a removal is shown before it runs and runs only as confirmed, its outcome is
+// shown, and the view follows changes to the package database keeping what the user looked at.
+#include "appmanagerjob.h"
+#include "appmanagermodel.h"
+#include "appmanagerwidget.h"
+#include "aptplandialog.h"
+#include "aptstandin.h"
+#include "systemwatch.h"
+#include "testfiles.h"
+#include "workerbarrier.h"
+
+#include <DApplication>
+#include <DButtonBox>
+#include <DListView>
+
+DWIDGET_USE_NAMESPACE
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <atomic>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+// The fixture's rows, in package-name order.
+const QStringList kPackages{"zz-base",   "zz-editor", "zz-plugin", "zz-shell",
+                            "zz-tool-a", "zz-tool-b", "zz-tool-c", "zz-tool-d"};
+
+} // namespace
+
+class TestRemovalFlow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_work;
+    QByteArray m_path;
+    std::unique_ptr<QTemporaryDir> m_root;
+    SystemPaths m_paths;
+    std::unique_ptr<AppManagerWidget> m_widget;
+
+    QString standIns() const { return m_work.filePath(QStringLiteral("standins")); }
+    template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
+    QString counter() const { return child<QLabel>("countLabel")->text(); }
+    QString shown() const { return m_widget->model()->getShowingAppInfo().pkgName; }
+    QString outcome() const { return child<QLabel>("outcomeLabel")->text(); }
+    DListView *list() const { return child<DListView>("listView"); }
+
+    // A fresh copy of the fixture, the stand-ins over it, and the window, loaded.
+    void start(const QString &privileged = QString())
+    {
+        m_widget.reset();
+        m_root = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_root->isValid());
+        QVERIFY(TestFiles::copyTree(QStringLiteral(AM_TEST_DATA_DIR "/removal/root"), m_root->path()));
+        m_paths = SystemPaths::underRoot(m_root->path());
+        m_paths.settleMs = 100;
+        QDir(standIns()).removeRecursively();
+        QVERIFY(AptStandIn::write(standIns(), m_paths.dpkgStatusFile));
+        m_paths.privilegedProgram = privileged.isEmpty() ? AptStandIn::authorised(standIns()) : privileged;
+        m_widget = std::make_unique<AppManagerWidget>(m_paths, nullptr);
+        m_widget->resize(900, 600);
+        m_widget->show();
+        QTRY_COMPARE_WITH_TIMEOUT(counter(), countText(category(0), 8), 10000);
+    }
+
+    // The text of a display category, in menu order: all, installed, with a desktop entry, search.
+    QString category(int index) const { return child<QMenu>("categoryMenu")->actions().at(index)->text(); }
+
+    static QString countText(const QString &category, int count)
+    {
+        return AppManagerWidget::tr("%1: %2 in total").arg(category).arg(count);
+    }
+
+    void pick(const QString &category)
+    {
+        for (QAction *action : child<QMenu>("categoryMenu")->actions()) {
+            if (action->text() == category)
+                action->trigger();
+        }
+    }
+
+    void makeCurrent(int row)
+    {
+        list()->setCurrentIndex(list()->model()->index(row, 0));
+        QCOMPARE(shown(), kPackages.at(row));
+    }
+
+    // Waits until the worker has run everything posted to it before: whatever it was asked to
+    // do has then happened or will not.
+    void barrier() { WorkerBarrier::flush(*m_widget->model()); }
+
+    // The removal's dialog, once the plan has come.
+    void openRemovalOf(const QString &pkgName, AptPlanDialog *&dialog)
+    {
+        makeCurrent(kPackages.indexOf(pkgName));
+        QTest::mouseClick(child<QPushButton>("uninstallButton"), Qt::LeftButton);
+        dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<AptPlanDialog *>()) != nullptr, 10000);
+    }
+
+    static void click(QWidget *dialog, const char *button)
+    {
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
+
+    bool statusNames(const QStringList &names)
+    {
+        QFile status(m_paths.dpkgStatusFile);
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        QStringList found;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Package: "))
+                found << QString::fromUtf8(line.mid(9));
+        }
+        return found == names;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        qRegisterMetaType<AptTask>();
+        qRegisterMetaType<AptPlan>();
+        qRegisterMetaType<AptOutcome>();
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(AptStandIn::binDir(standIns())) + ':' + m_path);
+    }
+
+    void cleanupTestCase()
+    {
+        m_widget.reset();
+        qputenv("PATH", m_path);
+    }
+
+    // Whatever makes a row current shows that application, in the pane that is open.
+    void currentRowFollows_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("to"); // -1: any other row
+        QTest::addColumn<bool>("files");
+        QTest::newRow("down") << 0 << "Down" << 1 << false;
+        QTest::newRow("up") << 2 << "Up" << 1 << false;
+        QTest::newRow("end") << 0 << "End" << 7 << false;
+        QTest::newRow("home") << 7 << "Home" << 0 << false;
+        QTest::newRow("page down") << 0 << "PageDown" << -1 << false;
+        QTest::newRow("page up") << 7 << "PageUp" << -1 << false;
+        QTest::newRow("type-ahead") << 0 << "type zz-p" << 2 << false;
+        QTest::newRow("mouse") << 0 << "click 5" << 5 << false;
+        QTest::newRow("down in the file pane") << 0 << "Down" << 1 << true;
+    }
+
+    void currentRowFollows()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, action);
+        QFETCH(int, to);
+        QFETCH(bool, files);
+        if (!m_widget)
+            start();
+        makeCurrent(from);
+        if (files)
+            QTest::mouseClick(child<QWidget>("fileButton"), Qt::LeftButton);
+        list()->setFocus();
+        if (action.startsWith(QLatin1String("type "))) {
+            QTest::keyClicks(list(), action.mid(5));
+        } else if (action.startsWith(QLatin1String("click "))) {
+            const QRect rect = list()->visualRect(list()->model()->index(action.mid(6).toInt(), 0));
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        } else {
+            const QMap<QString, Qt::Key> keys{{"Down", Qt::Key_Down},         {"Up", Qt::Key_Up},
+                                              {"End", Qt::Key_End},           {"Home", Qt::Key_Home},
+                                              {"PageDown", Qt::Key_PageDown}, {"PageUp", Qt::Key_PageUp}};
+            QTest::keyClick(list(), keys.value(action));
+        }
+        const int current = list()->currentIndex().row();
+        if (to >= 0)
+            QCOMPARE(current, to);
+        else
+            QVERIFY(current != from);
+        QCOMPARE(shown(), kPackages.at(current));
+        QTextEdit *pane = child<QTextEdit>(files ? "fileListEdit" : "infoEdit");
+        QVERIFY(pane->isVisible());
+        QVERIFY2(pane->toPlainText().contains(kPackages.at(current)), qPrintable(pane->toPlainText()));
+        if (files)
+            QTest::mouseClick(child<QWidget>("infoButton"), Qt::LeftButton);
+    }
+
+    // The dialog lists what goes; cancelling runs nothing; confirming removes exactly that,
+    // the button telling meanwhile, and the window shows the packages gone by itself.
+    void removalShownCancelledAndConfirmed()
+    {
+        start();
+        QVERIFY(AptStandIn::setPlan(standIns(), {"zz-base 1.0", "zz-plugin 1.0"}));
+        AptPlanDialog *dialog = nullptr;
+        openRemovalOf(QStringLiteral("zz-base"), dialog);
+        QVERIFY(dialog && dialog->isConfirmable());
+        QStringList listed;
+        for (QTreeWidgetItemIterator it(dialog->findChild<QTreeWidget *>(QStringLiteral("planTree"))); *it; ++it) {
+            if ((*it)->parent())
+                listed << (*it)->text(0) + QLatin1Char(' ') + (*it)->text(1);
+        }
+        QCOMPARE(listed, QStringList({"zz-base 1.0", "zz-plugin 1.0"}));
+        QPointer<AptPlanDialog> closing(dialog);
+        click(dialog, "cancelButton");
+        QTRY_VERIFY(closing.isNull());
+        barrier();
+        QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
+        QVERIFY(child<QPushButton>("uninstallButton")->isEnabled());
+
+        QFile(AptStandIn::holdFile(standIns())).open(QIODevice::WriteOnly);
+        openRemovalOf(QStringLiteral("zz-base"), dialog);
+        QVERIFY(dialog);
+        click(dialog, "confirmButton");
+        QTRY_COMPARE(AptStandIn::answers(standIns()), QStringList{"Y"});
+        // under way: the button says so and cannot be pressed; the window answers meanwhile
+        auto *uninstall = child<QPushButton>("uninstallButton");
+        QVERIFY(!uninstall->isEnabled());
+        QCOMPARE(uninstall->text(), AppManagerWidget::tr("Removing…"));
+        makeCurrent(4);
+        QFile::remove(AptStandIn::holdFile(standIns()));
+        QTRY_COMPARE(outcome(), AptPlanDialog::tr("Removed: %1.").arg(QStringLiteral("zz-base, zz-plugin")));
+        QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{"apt-get|remove|zz-base|"});
+        QVERIFY(uninstall->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(counter(), countText(category(0), 6), 10000);
+        QCOMPARE(shown(), QStringLiteral("zz-tool-a"));
+        QVERIFY(statusNames({"zz-editor", "zz-shell", "zz-tool-a", "zz-tool-b", "zz-tool-c", "zz-tool-d"}));
+    }
+
+    // How a confirmed removal can end without removing anything, and what the window says.
+    void removalOutcomes_data()
+    {
+        QTest::addColumn<bool>("dismissed");
+        QTest::addColumn<QStringList>("planAtRun");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("a dependent came meanwhile")
+            << false << QStringList{"zz-base 1.0", "zz-plugin 1.0", "zz-third 1.0"} << QStringList{"n"}
+            << int(AptOutcome::Kind::PlanChanged);
+        QTest::newRow("authorisation dismissed")
+            << true << QStringList() << QStringList() << int(AptOutcome::Kind::AuthorizationRefused);
+    }
+
+    void removalOutcomes()
+    {
+        QFETCH(bool, dismissed);
+        QFETCH(QStringList, planAtRun);
+        QFETCH(QStringList, answers);
+        QFETCH(int, kind);
+        start(dismissed ? AptStandIn::dismissed(standIns()) : QString());
+        QVERIFY(AptStandIn::setPlan(standIns(), {"zz-base 1.0", "zz-plugin 1.0"}));
+        if (!planAtRun.isEmpty())
+            QVERIFY(AptStandIn::setPlanAtRun(standIns(), planAtRun));
+        QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
+        AptPlanDialog *dialog = nullptr;
+        openRemovalOf(QStringLiteral("zz-base"), dialog);
+        QVERIFY(dialog);
+        click(dialog, "confirmButton");
+        QVERIFY(finished.wait(10000));
+        AptOutcome expected;
+        expected.kind = AptOutcome::Kind(kind);
+        expected.message = finished.first().at(1).value<AptOutcome>().message;
+        QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), kind);
+        QCOMPARE(outcome(), AptPlanDialog::outcomeText(AptTask::remove(QStringLiteral("zz-base")), expected));
+        QCOMPARE(AptStandIn::answers(standIns()), answers);
+        QVERIFY(statusNames(kPackages));
+        QCOMPARE(counter(), countText(category(0), 8));
+    }
+
+    // A package that is not installed is not planned: the window says why at once.
+    void notInstalledSaysWhy()
+    {
+        start();
+        AM::AppInfo offered;
+        offered.pkgName = QStringLiteral("zz-offered");
+        m_widget->showAppInfo(offered);
+        QSignalSpy plans(m_widget->model(), &AppManagerModel::notifyThreadPlanAptTask);
+        QTest::mouseClick(child<QPushButton>("uninstallButton"), Qt::LeftButton);
+        QCOMPARE(plans.count(), 0);
+        QCOMPARE(outcome(), AppManagerWidget::tr("%1 is not installed: there is nothing to remove.").arg("zz-offered"));
+    }
+
+    // A change made outside (dpkg in a terminal) or the reload button: the window follows and
+    // keeps the category, the search and its results, the selected application and the pane.
+    void viewKept_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("search"); // empty: the category below
+        QTest::addColumn<int>("category");   // in menu order
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("files");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<QString>("selectedAfter");
+        QTest::newRow("installed outside, installed shown")
+            << "install zz-third" << QString() << 1 << "zz-shell" << true << 9 << "zz-shell";
+        QTest::newRow("removed outside, search shown") << "remove zz-tool-b"
+                                                       << "tool" << 3 << "zz-tool-c" << false << 3 << "zz-tool-c";
+        QTest::newRow("the selected one removed outside")
+            << "remove zz-tool-b" << QString() << 0 << "zz-tool-b" << false << 7 << "zz-tool-c";
+        QTest::newRow("with a desktop entry, reload button")
+            << "reload" << QString() << 2 << "zz-shell" << true << 2 << "zz-shell";
+        QTest::newRow("search, reload button") << "reload"
+                                               << "edit" << 3 << "zz-editor" << true << 1 << "zz-editor";
+    }
+
+    void viewKept()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, search);
+        QFETCH(int, category);
+        QFETCH(QString, selected);
+        QFETCH(bool, files);
+        QFETCH(int, rowsAfter);
+        QFETCH(QString, selectedAfter);
+        start();
+        const QString categoryText = this->category(category);
+        if (search.isEmpty()) {
+            if (category != 0) // shown already after the load
+                pick(categoryText);
+        } else {
+            auto *edit = child<QLineEdit>("searchEdit");
+            edit->setFocus();
+            QTest::keyClicks(edit, search);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QTRY_VERIFY(counter().startsWith(categoryText));
+        QAbstractItemModel *rows = list()->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (m_widget->model()->getShowingAppInfoList().at(row).pkgName == selected)
+                list()->setCurrentIndex(rows->index(row, 0));
+        }
+        QCOMPARE(shown(), selected);
+        if (files)
+            QTest::mouseClick(child<QWidget>("fileButton"), Qt::LeftButton);
+
+        QSignalSpy loaded(m_widget->model(), &AppManagerModel::loadAppInfosFinished);
+        if (change == QLatin1String("reload")) {
+            QTest::mouseClick(child<QPushButton>("reloadButton"), Qt::LeftButton);
+        } else {
+            QFile status(m_paths.dpkgStatusFile);
+            QVERIFY(status.open(QIODevice::ReadOnly));
+            QStringList paragraphs = QString::fromUtf8(status.readAll()).split(QStringLiteral("\n\n"));
+            status.close();
+            const QString name = change.section(QLatin1Char(' '), 1);
+            if (change.startsWith(QLatin1String("install"))) {
+                paragraphs << QStringLiteral("Package: %1\nStatus: install ok installed\nVersion: 1.0\n"
+                                             "Architecture: all\n")
+                                  .arg(name);
+            } else {
+                const QString head = QStringLiteral("Package: %1\n").arg(name);
+                paragraphs.erase(std::remove_if(paragraphs.begin(), paragraphs.end(),
+                                                [&](const QString &p) { return p.startsWith(head); }),
+                                 paragraphs.end());
+            }
+            // written anew and renamed over the old file, as dpkg does
+            QFile next(m_paths.dpkgStatusFile + QStringLiteral("-new"));
+            QVERIFY(next.open(QIODevice::WriteOnly));
+            next.write(paragraphs.join(QStringLiteral("\n\n")).toUtf8());
+            next.close();
+            QVERIFY(::rename(QFile::encodeName(next.fileName()).constData(),
+                             QFile::encodeName(m_paths.dpkgStatusFile).constData())
+                    == 0);
+        }
+        QVERIFY(loaded.wait(10000));
+        QTRY_COMPARE(counter(), countText(categoryText, rowsAfter));
+        QCOMPARE(child<QLineEdit>("searchEdit")->text(), search);
+        QCOMPARE(shown(), selectedAfter);
+        QCOMPARE(m_widget->model()->getShowingAppInfoList().at(list()->currentIndex().row()).pkgName, selectedAfter);
+        QCOMPARE(child<QTextEdit>("fileListEdit")->isVisible(), files);
+        QCOMPARE(loaded.count(), 1);
+    }
+
+    // Several writes in a row give one reload, and none while dpkg holds its lock.
+    void settlesAndWaitsForTheLock()
+    {
+        start();
+        const int lock = ::open(QFile::encodeName(m_paths.dpkgLockFile).constData(), O_RDWR);
+        QVERIFY(lock >= 0);
+        struct flock range = {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        QVERIFY(::fcntl(lock, F_SETLK, &range) == 0);
+        QVERIFY(m_widget->model()->systemWatch()->isDpkgLocked());
+
+        QSignalSpy loaded(m_widget->model(), &AppManagerModel::loadAppInfosFinished);
+        QSignalSpy deferred(m_widget->model()->systemWatch(), &SystemWatch::deferred);
+        for (int write = 0; write < 3; ++write) {
+            QFile status(m_paths.dpkgStatusFile);
+            QVERIFY(status.open(QIODevice::Append));
+            status.write("\n");
+            status.close();
+            QTest::qWait(20);
+        }
+        // the watch has looked at the lock twice since the writes settled: no reload meanwhile
+        QTRY_VERIFY_WITH_TIMEOUT(deferred.count() >= 2, 5000);
+        barrier();
+        QCOMPARE(loaded.count(), 0);
+        range.l_type = F_UNLCK;
+        QVERIFY(::fcntl(lock, F_SETLK, &range) == 0);
+        ::close(lock);
+        QVERIFY(loaded.wait(5000));
+        QSignalSpy more(m_widget->model()->systemWatch(), &SystemWatch::changed);
+        barrier();
+        QTest::qWait(3 * m_paths.settleMs);
+        QCOMPARE(more.count(), 0);
+        QCOMPARE(loaded.count(), 1);
+    }
+
+    void lockOfTheKernelList_data()
+    {
+        QTest::addColumn<QByteArray>("locks");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("no locks") << QByteArray() << false;
+        QTest::newRow("another file") << QByteArray("1: POSIX  ADVISORY  WRITE 30158 fe:00:1 0 EOF\n") << false;
+        QTest::newRow("the lock file") << QByteArray("1: POSIX  ADVISORY  WRITE 30158 %1 0 EOF\n") << true;
+        QTest::newRow("a waiter of the lock file")
+            << QByteArray("1: FLOCK  ADVISORY  WRITE 1 fe:00:1 0 EOF\n2: -> POSIX  ADVISORY  WRITE 2 %1 0 EOF\n")
+            << true;
+    }
+
+    void lockOfTheKernelList()
+    {
+        QFETCH(QByteArray, locks);
+        QFETCH(bool, locked);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lock-frontend"));
+        QFile(path).open(QIODevice::WriteOnly);
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        const QByteArray identity = QStringLiteral("%1:%2:%3")
+                                        .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                                        .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                                        .arg(quint64(st.st_ino))
+                                        .toLatin1();
+        QCOMPARE(SystemWatch::isLocked(path, locks.replace("%1", identity)), locked);
+        QVERIFY(!SystemWatch::isLocked(dir.filePath(QStringLiteral("missing")), identity));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    DApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestRemovalFlow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_removalflow.moc"
