@@ -33,6 +33,10 @@
 
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <future>
 #include <new>
 #include <vector>
@@ -153,6 +157,11 @@ void AppManagerJob::reloadAppInfos()
         }
     }
     m_translations.reset();
+#ifdef __GLIBC__
+    // What the translations held beyond the texts the records took lies in the heaps of the
+    // threads that parsed them, which the rest of the reload does not use: it goes back now.
+    malloc_trim(0);
+#endif
     try {
         loadInstalledAppInfosFromFile(m_catalogue.map(), m_paths.dpkgStatusFile);
     } catch (const std::bad_alloc &) {
@@ -165,8 +174,8 @@ void AppManagerJob::reloadAppInfos()
 void AppManagerJob::loadTranslations(const QStringList &names)
 {
     const char *const signature = AM_SIGNATURE;
-    m_translations =
-        std::make_unique<DescriptionTranslations>(DescriptionTranslations::languagesFor(QLocale::system().name()));
+    m_translations = std::make_unique<DescriptionTranslations>(
+        DescriptionTranslations::languagesFor(QLocale::system().name()), kParseThreads);
     for (const QString &name : names) {
         const QString language = DescriptionTranslations::languageOfFile(AptListName::stem(name));
         // Only the repositories that the source lists name count, as for their package lists.

@@ -7,6 +7,7 @@
 #include "paragraphchunks.h"
 #include "textlines.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QUrl>
 
@@ -67,11 +68,17 @@ QString toText(const char *text, qint64 length, const QString &prefix = QString(
     return result;
 }
 
-// Neighbouring records (the binaries of one source package) often repeat a value; they
-// then share one string instead of each holding a copy.
+// Neighbouring records (the binaries of one source package) often repeat a value, and a
+// team's name or a common dependency recurs all over a part of the list; such records then
+// share one string instead of each holding a copy.
 class RepeatedText
 {
 public:
+    explicit RepeatedText(bool remembered = false)
+        : m_remembered(remembered)
+    {
+    }
+
     QString get(const char *text, qint64 length)
     {
         for (Slot &slot : m_slots) {
@@ -81,7 +88,14 @@ public:
         Slot &oldest = m_slots[m_next];
         m_next = 1 - m_next;
         oldest.bytes = QByteArray(text, int(length));
-        oldest.value = toText(text, length);
+        if (!m_remembered) {
+            oldest.value = toText(text, length);
+            return oldest.value;
+        }
+        QString &seen = m_seen[oldest.bytes];
+        if (seen.isNull())
+            seen = toText(text, length);
+        oldest.value = seen;
         return oldest.value;
     }
 
@@ -93,6 +107,9 @@ private:
     };
     Slot m_slots[2];
     int m_next = 0;
+    bool m_remembered;
+    // Every value met so far, for the fields where values recur far apart.
+    QHash<QByteArray, QString> m_seen;
 };
 
 enum class Status {
@@ -147,7 +164,7 @@ public:
             break;
         case 'd':
             if (Reader::nameIs(name, nameLength, "Depends")) {
-                m_record.depends = toText(value, length);
+                m_record.depends = m_depends.get(value, length);
             } else if (Reader::nameIs(name, nameLength, "Description")) {
                 m_description.clear();
                 m_description.append(value, int(length));
@@ -216,8 +233,7 @@ public:
         // A paragraph without a name is no package.
         if (!broken && m_status == Status::Installed && !m_record.pkgName.isEmpty()) {
             m_record.downloadUrl = m_filename;
-            if (m_haveDescription)
-                m_record.description = TextLines::decode(m_description.constData(), m_description.size());
+            // A translated text takes the place of the list's own, which is then not decoded.
             if (m_translations && !m_descriptionMd5.isEmpty()) {
                 const QString translated = m_translations->find(m_record.pkgName, m_descriptionMd5);
                 if (!translated.isNull()) {
@@ -225,6 +241,8 @@ public:
                     m_record.descriptionTranslated = true;
                 }
             }
+            if (m_haveDescription && !m_record.descriptionTranslated)
+                m_record.description = TextLines::decode(m_description.constData(), m_description.size());
             m_sink(m_record);
         }
         m_record = AM::PkgInfo();
@@ -246,7 +264,8 @@ private:
     bool m_haveDescription = false;
     bool m_inDescription = false;
     Status m_status = Status::Installed;
-    RepeatedText m_maintainer;
+    RepeatedText m_maintainer{true};
+    RepeatedText m_depends{true};
     RepeatedText m_arch;
     RepeatedText m_priority;
     RepeatedText m_version;

@@ -118,10 +118,12 @@ int DescriptionTranslations::read(QIODevice &device, const QString &language, in
         [&](Chunk &chunk) {
             tooLong += chunk.longLines;
             count += int(chunk.entries.size());
-            // Of two entries for one description the first stays, as APT keeps it.
+            // Of two entries for one description the first stays, as APT keeps it. A text
+            // is never null (it ends in a line feed at least): a null one is a new slot.
             for (auto &entry : chunk.entries) {
-                if (!texts.contains(entry.first))
-                    texts.insert(entry.first, entry.second);
+                QString &text = texts[entry.first];
+                if (text.isNull())
+                    text.swap(entry.second);
             }
         });
     if (longLines)
