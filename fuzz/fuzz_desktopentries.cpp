@@ -2,6 +2,7 @@
 // Desktop entries: any bytes, written to a file as the reader needs one, read without fault.
 
 #include "desktopentryreader.h"
+#include "execcommand.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const AM::DesktopInfo info = DesktopEntryReader(locale, dir.path()).read(name);
         if (!info.desktopPath.isEmpty() && info.desktopPath != name)
             std::abort();
-        if (!info.exec.startsWith(info.execPath))
+        // The program path is the first argument of the command line, however it is quoted.
+        if (info.execPath != ExecCommand::arguments(info.exec).value(0))
             std::abort();
     }
     return 0;
