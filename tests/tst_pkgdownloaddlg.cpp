@@ -3,6 +3,7 @@
 // and close while downloading, what it shows without versions or without a home folder, and
 // real downloads through the model from nginx on 127.0.0.1.
 #include "appmanagermodel.h"
+#include "catalogue.h"
 #include "displaytext.h"
 #include "localnginx.h"
 #include "pkgdownloaddlg.h"
@@ -102,6 +103,8 @@ private:
 
 void TestPkgDownloadDlg::initTestCase()
 {
+    // The dialog's texts as the window shows them under zh_CN.
+    Catalogue::installChinese();
     QVERIFY(m_dir.isValid());
     m_paths = SystemPaths::underRoot(m_dir.path() + QStringLiteral("/root"));
 }
@@ -278,9 +281,9 @@ void TestPkgDownloadDlg::noVersions()
     QVERIFY(!child<QPushButton>("downloadButton")->isVisible());
     QVERIFY(!child<QPushButton>("downloadButton")->isEnabled());
     QVERIFY(!child<QPushButton>("versionButton")->isEnabled());
-    QCOMPARE(child<QPushButton>("versionButton")->text(), QStringLiteral("None"));
+    QCOMPARE(child<QPushButton>("versionButton")->text(), QStringLiteral("无"));
     const QString info = child<QTextEdit>("infoEdit")->toPlainText();
-    QVERIFY2(info.contains("No repository offers a version of lonely"), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("软件源中没有 lonely 的任何版本")), qPrintable(info));
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
     QCOMPARE(requests.count(), 0);
@@ -294,7 +297,7 @@ void TestPkgDownloadDlg::noDownloadFolder()
     m_paths = saved;
     QCOMPARE(child<QLineEdit>("dirEdit")->text(), QString());
     QVERIFY(!child<QPushButton>("downloadButton")->isEnabled());
-    QCOMPARE(child<QLabel>("reasonLabel")->text(), QStringLiteral("There is no usable home folder to download into"));
+    QCOMPARE(child<QLabel>("reasonLabel")->text(), QStringLiteral("没有可用的主目录，无法下载"));
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
     QCOMPARE(requests.count(), 0);
@@ -305,7 +308,7 @@ void TestPkgDownloadDlg::titleNamesThePackage()
     AM::AppInfo app = demoApp();
     openDialog(app);
     // The window's title, which the title bar shows or hands to the window manager.
-    QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Download demo"));
+    QCOMPARE(m_dialog->windowTitle(), QStringLiteral("下载 demo"));
     cleanup();
     app.pkgName = QString(5000, QLatin1Char('n'));
     openDialog(app);
@@ -366,7 +369,7 @@ void TestPkgDownloadDlg::cancel()
     // The job's answer to a cancel is a failed completion.
     Q_EMIT m_model->fileDownloadFailed(url, QStringLiteral("Cancelled"));
     Q_EMIT m_model->fileDownloadFinished(url, false);
-    QCOMPARE(child<QLabel>("resultLabel")->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(child<QLabel>("resultLabel")->text(), QStringLiteral("已取消"));
     QCOMPARE(child<QLabel>("reasonLabel")->text(), QString());
     QVERIFY(child<QPushButton>("downloadButton")->isEnabled());
     QVERIFY(!cancelButton->isEnabled());
@@ -483,7 +486,7 @@ void TestPkgDownloadDlg::realCancelAndClose()
     child<QPushButton>("downloadButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>("progressBar")->value() > 0, 20000);
     child<QPushButton>("cancelButton")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>("resultLabel")->text(), QStringLiteral("Cancelled"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>("resultLabel")->text(), QStringLiteral("已取消"), 20000);
     QVERIFY(child<QProgressBar>("progressBar")->value() < 100);
     QCOMPARE(QDir(m_paths.downloadDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());

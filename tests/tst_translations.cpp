@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,12 +30,16 @@ const QByteArray chinese = "Package: both\nDescription-md5: aaaa\nDescription-zh
 const QByteArray zh = "Package: zh-only\nDescription-md5: dddd\nDescription-zh: 中文\n 只有 zh\n\n"
                       "Package: both\nDescription-md5: aaaa\nDescription-zh: 不应选中\n\n";
 
-QMap<QString, QString> descriptions(const QString &locale)
+// The files read in the order of their names, or the other way round: the choice is the same.
+QMap<QString, QString> descriptions(const QString &locale, bool reversed = false)
 {
     DescriptionTranslations translations(DescriptionTranslations::languagesFor(locale));
-    translations.read(english, QStringLiteral("en"));
-    translations.read(chinese, QStringLiteral("zh_CN"));
-    translations.read(zh, QStringLiteral("zh"));
+    QList<QPair<QByteArray, QString>> files = {
+        {english, QStringLiteral("en")}, {chinese, QStringLiteral("zh_CN")}, {zh, QStringLiteral("zh")}};
+    if (reversed)
+        std::reverse(files.begin(), files.end());
+    for (const auto &file : qAsConst(files))
+        translations.read(file.first, file.second);
     QMap<QString, QString> result;
     QList<AM::PkgInfo> records;
     ControlRecordParser::parse(list.constData(), list.size(), QStringLiteral("http://r"),
@@ -123,6 +129,7 @@ void TestTranslations::matching()
     QFETCH(QString, package);
     QFETCH(QString, description);
     QCOMPARE(descriptions(locale).value(package), description);
+    QCOMPARE(descriptions(locale, true).value(package), description);
 }
 
 void TestTranslations::installedTakesTheRepositoryText()

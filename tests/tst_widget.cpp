@@ -224,7 +224,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->isEnabled());
         QCOMPARE(dialog->title(), QStringLiteral("安装包构建失败"));
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text(),
-                 QStringLiteral("No application is shown, so there is no package to build."));
+                 QStringLiteral("没有显示任何应用，因此没有可构建的安装包。"));
         QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("privilegedBuildButton"))->isHidden());
         dialog->close();
         QTRY_VERIFY(dialog.isNull());
@@ -253,12 +253,12 @@ private Q_SLOTS:
         QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建中..."));
 
         Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-secret"), BuildReport::Staging, 3, 10);
-        QCOMPARE(status->text(), QStringLiteral("Copying the installed files: 3 of 10"));
+        QCOMPARE(status->text(), QStringLiteral("正在复制已安装的文件：3/10"));
         // another package's progress is not this dialog's
         Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-other"), BuildReport::Packing, 0, 0);
-        QCOMPARE(status->text(), QStringLiteral("Copying the installed files: 3 of 10"));
+        QCOMPARE(status->text(), QStringLiteral("正在复制已安装的文件：3/10"));
         Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-secret"), BuildReport::Packing, 0, 0);
-        QCOMPARE(status->text(), QStringLiteral("Compressing the package file (dpkg-deb)…"));
+        QCOMPARE(status->text(), QStringLiteral("正在压缩安装包文件（dpkg-deb）…"));
         QVERIFY(!dialog->isEnabled());
 
         BuildReport unreadable;
@@ -300,7 +300,7 @@ private Q_SLOTS:
         Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), built);
         QVERIFY(dialog->isEnabled());
         QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建成功"));
-        QCOMPARE(status->text(), QStringLiteral("Written: /home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb"));
+        QCOMPARE(status->text(), QStringLiteral("已写入：/home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb"));
         QVERIFY(asAdmin->isHidden());
         hold.release();
         dialog->close();

@@ -5,15 +5,15 @@
     <name>AppManagerJob</name>
     <message>
         <source>The program %1, which asks for administrator rights, cannot be run: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法运行请求管理员权限的程序 %1：%2</translation>
     </message>
     <message>
         <source>Administrator rights were not granted: the authorisation was refused or cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>未获得管理员权限：授权被拒绝或已取消。</translation>
     </message>
     <message>
         <source>The build with administrator rights failed (status %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>以管理员权限构建失败（状态 %1）。</translation>
     </message>
 </context>
 <context>
@@ -413,6 +413,10 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>apt-get ended with exit code %1</source>
         <translation>apt-get 以退出码 %1 结束</translation>
     </message>
+    <message>
+        <source>The installed version of dpkg cannot be read: %1</source>
+        <translation>无法读取已安装的 dpkg 版本：%1</translation>
+    </message>
 </context>
 <context>
     <name>DownloadRules</name>
@@ -503,89 +507,89 @@ It says: WARNING: The following essential packages will be removed. This should 
     <name>PackageBuilder</name>
     <message>
         <source>No application is shown, so there is no package to build.</source>
-        <translation type="unfinished"></translation>
+        <translation>没有显示任何应用，因此没有可构建的安装包。</translation>
     </message>
     <message>
         <source>“%1” is not a package name.</source>
-        <translation type="unfinished"></translation>
+        <translation>“%1”不是软件包名。</translation>
     </message>
     <message>
         <source>There is no usable home folder (HOME is unset or names no folder), so there is no place for the package file.</source>
-        <translation type="unfinished"></translation>
+        <translation>没有可用的主目录（HOME 未设置或不是目录），安装包文件无处存放。</translation>
     </message>
     <message numerus="yes">
         <source>%n of the package&apos;s files cannot be read with your rights; without them the package would be incomplete.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>该软件包有 %n 个文件以您的权限无法读取；缺少它们，安装包将不完整。</numerusform>
         </translation>
     </message>
     <message>
         <source>No staging folder can be made in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法在 %1 中创建暂存目录。</translation>
     </message>
     <message>
         <source>The program %1 is missing; it comes with the package of the same name.</source>
-        <translation type="unfinished"></translation>
+        <translation>缺少程序 %1；它由同名软件包提供。</translation>
     </message>
     <message>
         <source>The dpkg status file %1 cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法读取 dpkg 状态文件 %1。</translation>
     </message>
     <message>
         <source>%1 is not installed: there are no installed files to build a package from.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 未安装：没有可用来构建安装包的已安装文件。</translation>
     </message>
     <message>
         <source>%1 is not fully installed (dpkg reports “%2”), so a package built now could miss files or scripts. Finish its installation first, for instance with “sudo dpkg --configure -a”.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 未完全安装（dpkg 报告“%2”），现在构建的安装包可能缺少文件或脚本。请先完成安装，例如运行“sudo dpkg --configure -a”。</translation>
     </message>
     <message>
         <source>The control file %1 cannot be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法写入控制文件 %1。</translation>
     </message>
     <message>
         <source>The folder %1 cannot be staged: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法暂存目录 %1：%2</translation>
     </message>
     <message>
         <source>The list of files to stage cannot be written in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法在 %1 中写入待暂存文件列表。</translation>
     </message>
     <message>
         <source>Copying the installed files failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>复制已安装的文件失败。</translation>
     </message>
     <message>
         <source>%1 cannot be staged as %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>无法将 %1 暂存为 %2：%3</translation>
     </message>
     <message>
         <source>%1 cannot be looked at: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法查看 %1：%2</translation>
     </message>
     <message>
         <source>The owners of the staged files cannot be written in %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法在 %1 中写入暂存文件的属主。</translation>
     </message>
     <message>
         <source>The folder %1 cannot be made.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建目录 %1。</translation>
     </message>
     <message>
         <source>No file can be written in %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法在 %1 中写入文件：%2</translation>
     </message>
     <message>
         <source>dpkg-deb ended with status %1 without a package file.</source>
-        <translation type="unfinished"></translation>
+        <translation>dpkg-deb 以状态 %1 结束，没有生成安装包文件。</translation>
     </message>
     <message>
         <source>dpkg-deb could not be started.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法启动 dpkg-deb。</translation>
     </message>
     <message>
         <source>%1 cannot be written: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法写入 %1：%2</translation>
     </message>
     <message>
         <source>%1 cannot be staged: %2</source>
@@ -596,39 +600,63 @@ It says: WARNING: The following essential packages will be removed. This should 
     <name>PkgBuildDlg</name>
     <message>
         <source>Build with administrator rights</source>
-        <translation type="unfinished"></translation>
+        <translation>以管理员权限构建</translation>
     </message>
     <message>
         <source>Waiting for the build to start…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在等待构建开始…</translation>
     </message>
     <message>
         <source>Reading what dpkg keeps for the package…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在读取 dpkg 为该软件包保存的信息…</translation>
     </message>
     <message>
         <source>Copying the installed files: %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>正在复制已安装的文件：%1/%2</translation>
     </message>
     <message>
         <source>Compressing the package file (dpkg-deb)…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在压缩安装包文件（dpkg-deb）…</translation>
     </message>
     <message>
         <source>Building with administrator rights…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在以管理员权限构建…</translation>
     </message>
     <message>
         <source>Written: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>已写入：%1</translation>
     </message>
     <message>
         <source>The administrator may read them: with administrator rights the whole package is built, and the file is yours all the same.</source>
-        <translation type="unfinished"></translation>
+        <translation>管理员可以读取这些文件：以管理员权限可构建完整的安装包，生成的文件仍归您所有。</translation>
     </message>
     <message>
         <source>Asking for administrator rights…</source>
-        <translation type="unfinished"></translation>
+        <translation>正在请求管理员权限…</translation>
+    </message>
+    <message>
+        <source>Output folder: %1</source>
+        <translation>生成目录: %1</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开目录</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Building the package of %1...</source>
+        <translation>%1安装包构建中...</translation>
+    </message>
+    <message>
+        <source>The package of %1 is built</source>
+        <translation>%1安装包构建成功</translation>
+    </message>
+    <message>
+        <source>The package of %1 could not be built</source>
+        <translation>%1安装包构建失败</translation>
     </message>
 </context>
 <context>
@@ -688,6 +716,46 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>This version is installed: nothing to do</source>
         <translation>已安装此版本，无需操作</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>选择版本：</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Saved in:</source>
+        <translation>保存位置：</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>打开目录</translation>
+    </message>
+    <message>
+        <source>Downloaded/total:</source>
+        <translation>已下载/总大小：</translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation>下载完成</translation>
+    </message>
+    <message>
+        <source>Verification failed</source>
+        <translation>校验失败</translation>
+    </message>
+    <message>
+        <source>Download failed</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source> (installed)</source>
+        <translation>（已安装）</translation>
     </message>
 </context>
 <context>
@@ -756,23 +824,23 @@ Description: %15
     <name>RebuildCommand</name>
     <message>
         <source>The package file cannot be written in %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法在 %1 中写入安装包文件：%2</translation>
     </message>
     <message>
         <source>usage: zelk-app-manager-rebuild &lt;package&gt;[:&lt;architecture&gt;] &lt;absolute folder&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>用法：zelk-app-manager-rebuild &lt;软件包&gt;[:&lt;架构&gt;] &lt;绝对路径目录&gt;</translation>
     </message>
     <message>
         <source>The folder %1 cannot be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法打开目录 %1：%2</translation>
     </message>
     <message>
         <source>The folder %1 does not belong to the user who asked for the package.</source>
-        <translation type="unfinished"></translation>
+        <translation>目录 %1 不属于请求该安装包的用户。</translation>
     </message>
     <message>
         <source>No folder can be made in %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>无法在 %1 中创建目录：%2</translation>
     </message>
 </context>
 <context>

@@ -167,6 +167,11 @@ void AppManagerJob::reloadAppInfos()
     } catch (const std::bad_alloc &) {
         qDebug() << AM_SIGNATURE << m_paths.dpkgStatusFile << "out of memory: the rest of it is not read";
     }
+#ifdef __GLIBC__
+    // Likewise the room the installed-file lists were read into, before the list of all
+    // applications is made.
+    malloc_trim(0);
+#endif
     m_catalogue.finishReload();
     Q_EMIT loadAppInfosFinished();
 }

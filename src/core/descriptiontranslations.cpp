@@ -120,10 +120,19 @@ int DescriptionTranslations::read(QIODevice &device, const QString &language, in
             count += int(chunk.entries.size());
             // Of two entries for one description the first stays, as APT keeps it. A text
             // is never null (it ends in a line feed at least): a null one is a new slot.
+            // A description that a better language has is never looked up in a worse one:
+            // it is not kept there.
             for (auto &entry : chunk.entries) {
+                if (inBetterLanguage(index, entry.first))
+                    continue;
                 QString &text = texts[entry.first];
-                if (text.isNull())
-                    text.swap(entry.second);
+                if (!text.isNull())
+                    continue;
+                text.swap(entry.second);
+                for (int worse = index + 1; worse < m_texts.size(); ++worse) {
+                    if (!m_texts.at(worse).isEmpty())
+                        m_texts[worse].remove(entry.first);
+                }
             }
         });
     if (longLines)
@@ -150,6 +159,16 @@ QString DescriptionTranslations::find(const QString &pkgName, const QByteArray &
             return it.value();
     }
     return QString();
+}
+
+bool DescriptionTranslations::inBetterLanguage(int index, const QByteArray &key) const
+{
+    for (int better = 0; better < index; ++better) {
+        const QHash<QByteArray, QString> &texts = m_texts.at(better);
+        if (!texts.isEmpty() && texts.contains(key))
+            return true;
+    }
+    return false;
 }
 
 bool DescriptionTranslations::isEmpty() const

@@ -41,6 +41,7 @@ public:
 private:
     class Handler;
     int indexOf(const QString &language) const { return m_languages.indexOf(language); }
+    bool inBetterLanguage(int index, const QByteArray &key) const;
 
     QStringList m_languages;
     // Per language: "<package> <digest>" -> the text.

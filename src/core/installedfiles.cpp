@@ -5,41 +5,56 @@
 
 #include <cstring>
 
+InstalledFiles::InstalledFiles(const QStringList &lines)
+{
+    *this = lines;
+}
+
 InstalledFiles &InstalledFiles::operator=(const QStringList &lines)
 {
-    m_text.clear();
-    m_lines = lines;
+    if (lines.isEmpty()) {
+        d = nullptr;
+        return *this;
+    }
+    d = new Data;
+    d->lines = lines;
     return *this;
 }
 
 InstalledFiles InstalledFiles::fromText(const QByteArray &text)
 {
     InstalledFiles files;
-    files.m_text = text;
+    if (text.isEmpty())
+        return files;
+    files.d = new Data;
+    files.d->text = text;
     // A file read in blocks leaves room behind its end; kept for long, it is given back.
-    files.m_text.squeeze();
+    files.d->text.squeeze();
     return files;
 }
 
 QStringList InstalledFiles::toList() const
 {
-    return m_text.isEmpty() ? m_lines : TextLines::split(m_text);
+    if (!d)
+        return {};
+    return d->text.isEmpty() ? d->lines : TextLines::split(d->text);
 }
 
 QStringList InstalledFiles::linesEndingWith(const QByteArray &suffix) const
 {
-    if (m_text.isEmpty()) {
-        QStringList found;
+    QStringList found;
+    if (!d)
+        return found;
+    if (d->text.isEmpty()) {
         const QString text = QString::fromLatin1(suffix);
-        for (const QString &line : m_lines) {
+        for (const QString &line : d->lines) {
             if (line.endsWith(text))
                 found.append(line);
         }
         return found;
     }
-    QStringList found;
-    const char *pos = m_text.constData();
-    const char *const end = pos + m_text.size();
+    const char *pos = d->text.constData();
+    const char *const end = pos + d->text.size();
     const auto length = size_t(suffix.size());
     while (pos < end) {
         const char *newline = static_cast<const char *>(std::memchr(pos, '\n', size_t(end - pos)));
@@ -54,22 +69,23 @@ QStringList InstalledFiles::linesEndingWith(const QByteArray &suffix) const
 
 int InstalledFiles::size() const
 {
-    if (m_text.isEmpty())
-        return m_lines.size();
+    if (!d)
+        return 0;
+    if (d->text.isEmpty())
+        return d->lines.size();
     // As TextLines cuts them: every line feed ends one, and text after the last is one more.
-    const int feeds = m_text.count('\n');
-    return m_text.endsWith('\n') ? feeds : feeds + 1;
+    const int feeds = d->text.count('\n');
+    return d->text.endsWith('\n') ? feeds : feeds + 1;
 }
 
 void InstalledFiles::append(const QString &line)
 {
-    m_lines = toList();
-    m_text.clear();
-    m_lines.append(line);
+    QStringList lines = toList();
+    lines.append(line);
+    *this = lines;
 }
 
 void InstalledFiles::clear()
 {
-    m_text.clear();
-    m_lines.clear();
+    d = nullptr;
 }

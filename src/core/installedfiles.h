@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSharedData>
 #include <QStringList>
 
 // The files of an installed package. Read from dpkg's list it is kept as that file's bytes,
@@ -12,10 +13,7 @@ class InstalledFiles
 {
 public:
     InstalledFiles() = default;
-    InstalledFiles(const QStringList &lines) // NOLINT(google-explicit-constructor): stands for the list
-        : m_lines(lines)
-    {
-    }
+    InstalledFiles(const QStringList &lines); // NOLINT(google-explicit-constructor): stands for the list
     InstalledFiles &operator=(const QStringList &lines);
 
     // The lines of a dpkg file list as TextLines cuts them.
@@ -27,7 +25,7 @@ public:
     // The lines that end with suffix (plain ASCII), in their order: few, made without the rest.
     QStringList linesEndingWith(const QByteArray &suffix) const;
 
-    bool isEmpty() const { return m_text.isEmpty() && m_lines.isEmpty(); }
+    bool isEmpty() const { return !d || (d->text.isEmpty() && d->lines.isEmpty()); }
     int size() const;
     bool contains(const QString &line) const { return toList().contains(line); }
     QStringList mid(int position, int length = -1) const { return toList().mid(position, length); }
@@ -41,6 +39,11 @@ public:
     bool operator!=(const InstalledFiles &other) const { return !(*this == other); }
 
 private:
-    QByteArray m_text;   // the file's bytes, when read from one
-    QStringList m_lines; // the lines, when given as such
+    struct Data : QSharedData
+    {
+        QByteArray text;   // the file's bytes, when read from one
+        QStringList lines; // the lines, when given as such
+    };
+    // One pointer, null for no files: every package's record holds one, installed or not.
+    QSharedDataPointer<Data> d;
 };

@@ -27,7 +27,7 @@ PkgBuildDlg::PkgBuildDlg(AppManagerModel *model, const AM::AppInfo &info, QWidge
     setCloseButtonVisible(false);
     setWordWrapTitle(true);
     const QString buildDirPath = m_model->getPkgBuildDirPath();
-    auto *folderLabel = new QLabel(QStringLiteral("生成目录: %1").arg(buildDirPath), this);
+    auto *folderLabel = new QLabel(tr("Output folder: %1").arg(buildDirPath), this);
     folderLabel->setTextFormat(Qt::PlainText);
     addContent(folderLabel);
 
@@ -53,14 +53,14 @@ PkgBuildDlg::PkgBuildDlg(AppManagerModel *model, const AM::AppInfo &info, QWidge
     connect(m_privilegedButton, &QAbstractButton::clicked, this, [this] { startPrivileged(); });
     addContent(m_privilegedButton);
 
-    auto *openDirButton = new QPushButton(QStringLiteral("打开目录"), this);
+    auto *openDirButton = new QPushButton(tr("Open folder"), this);
     openDirButton->setObjectName(QStringLiteral("openBuildDirButton"));
     connect(openDirButton, &QAbstractButton::clicked, this,
             [buildDirPath] { QDesktopServices::openUrl(QUrl::fromLocalFile(buildDirPath)); });
     addContent(openDirButton);
     // without a usable home folder there is no folder to open
     openDirButton->setVisible(!buildDirPath.isEmpty());
-    addButton(QStringLiteral("确定"), true, DDialog::ButtonNormal);
+    addButton(tr("OK"), true, DDialog::ButtonNormal);
 
     connect(m_model, &AppManagerModel::buildPkgProgressChanged, this,
             [this](const QString &pkgName, int step, int done, int total) { onProgress(pkgName, step, done, total); });
@@ -82,7 +82,7 @@ void PkgBuildDlg::start()
 void PkgBuildDlg::setRunning()
 {
     m_running = true;
-    setTitle(QStringLiteral("%1安装包构建中...").arg(m_info.pkgName));
+    setTitle(tr("Building the package of %1...").arg(m_info.pkgName));
     setStatus(tr("Waiting for the build to start…"));
     m_unreadableList->hide();
     m_privilegedButton->hide();
@@ -119,7 +119,8 @@ void PkgBuildDlg::onReported(const QString &pkgName, const BuildReport &report)
         return;
     m_running = false;
     setEnabled(true);
-    const QString pattern = report.built() ? QStringLiteral("%1安装包构建成功") : QStringLiteral("%1安装包构建失败");
+    const QString pattern =
+        report.built() ? tr("The package of %1 is built") : tr("The package of %1 could not be built");
     setTitle(pattern.arg(m_info.pkgName));
     if (report.built()) {
         setStatus(tr("Written: %1").arg(report.outputFile));

@@ -66,7 +66,7 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     auto *versionLayout = new QHBoxLayout;
     versionLayout->setContentsMargins(0, 0, 0, 0);
     versionLayout->addSpacing(10);
-    versionLayout->addWidget(new QLabel(QStringLiteral("选择版本："), this));
+    versionLayout->addWidget(new QLabel(tr("Version:"), this));
     m_versionMenu = new QMenu(this);
     m_versionMenu->setObjectName(QStringLiteral("versionMenu"));
     for (int i = 0; i < m_appInfo.pkgInfoList.size(); ++i) {
@@ -81,7 +81,7 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     m_versionButton->setFlat(false);
     m_versionButton->setMenu(m_versionMenu);
     versionLayout->addWidget(m_versionButton);
-    m_downloadButton = new QPushButton(QStringLiteral("下载"), this);
+    m_downloadButton = new QPushButton(tr("Download"), this);
     m_downloadButton->setObjectName(QStringLiteral("downloadButton"));
     versionLayout->addWidget(m_downloadButton);
     m_installButton = new QPushButton(this);
@@ -96,13 +96,13 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
 
     auto *dirLayout = new QHBoxLayout;
     dirLayout->addSpacing(10);
-    dirLayout->addWidget(new QLabel(QStringLiteral("保存位置："), this));
+    dirLayout->addWidget(new QLabel(tr("Saved in:"), this));
     auto *dirEdit = new QLineEdit(m_downloadDirPath, this);
     dirEdit->setObjectName(QStringLiteral("dirEdit"));
     dirEdit->setReadOnly(true);
     dirEdit->setPlaceholderText(tr("No usable home folder"));
     dirLayout->addWidget(dirEdit);
-    m_openDirButton = new QPushButton(QStringLiteral("打开目录"), this);
+    m_openDirButton = new QPushButton(tr("Open folder"), this);
     m_openDirButton->setObjectName(QStringLiteral("openDirButton"));
     dirLayout->addWidget(m_openDirButton);
     dirLayout->addSpacing(10);
@@ -110,7 +110,7 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
 
     auto *progressLayout = new QHBoxLayout;
     progressLayout->addSpacing(10);
-    auto *progressCaption = new QLabel(QStringLiteral("已下载/总大小："), this);
+    auto *progressCaption = new QLabel(tr("Downloaded/total:"), this);
     progressCaption->setObjectName(QStringLiteral("progressCaption"));
     progressLayout->addWidget(progressCaption);
     m_progressLabel = new QLabel(this);
@@ -224,11 +224,11 @@ void PkgDownloadDlg::onFileDownloadFinished(const QString &url, bool succeeded)
     if (!m_isDownloading || url != m_downloadingUrl)
         return;
     if (succeeded)
-        m_resultLabel->setText(QStringLiteral("下载完成"));
+        m_resultLabel->setText(tr("Downloaded"));
     else if (m_cancelRequested)
         m_resultLabel->setText(QCoreApplication::translate("FileDownload", "Cancelled"));
     else
-        m_resultLabel->setText(m_digestMismatched ? QStringLiteral("校验失败") : QStringLiteral("下载失败"));
+        m_resultLabel->setText(m_digestMismatched ? tr("Verification failed") : tr("Download failed"));
     m_isDownloading = false;
     m_cancelRequested = false;
     updateWidgetsEnabled();
@@ -299,12 +299,13 @@ void PkgDownloadDlg::updateInstalledMarks()
 {
     for (int i = 0; i < m_versionActions.size() && i < m_appInfo.pkgInfoList.size(); ++i) {
         const AM::PkgInfo &pkg = m_appInfo.pkgInfoList.at(i);
-        QString text = pkg.version + QStringLiteral("（%1）").arg(pkg.arch);
+        // The brackets are the language's: full-width in Chinese.
+        QString text = pkg.version + tr(" (%1)").arg(pkg.arch);
         if (!pkg.suite.isEmpty())
-            text += QStringLiteral("（%1）").arg(pkg.suite);
+            text += tr(" (%1)").arg(pkg.suite);
         if (m_appInfo.isInstalled && m_appInfo.installedPkgInfo.version == pkg.version
             && m_appInfo.installedPkgInfo.arch == pkg.arch)
-            text += QStringLiteral("（已安装）");
+            text += tr(" (installed)");
         text = DisplayText::line(text);
         m_versionActions.at(i)->setText(text);
         if (m_versionActions.at(i)->isChecked())
