@@ -77,6 +77,9 @@ public:
     explicit RepeatedText(bool remembered = false)
         : m_remembered(remembered)
     {
+        // A part of a list holds a few thousand records: room for their values at once.
+        if (remembered)
+            m_seen.reserve(2048);
     }
 
     QString get(const char *text, qint64 length)
