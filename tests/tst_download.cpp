@@ -603,29 +603,33 @@ void TestDownload::faults_data()
     QTest::addColumn<qint64>("size"); // the record's size, 0: unknown
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QStringList>("requests");
+    // The wait step: short where the row is about a server that stops or trickles, long
+    // enough elsewhere that a slow moment of the machine does not make the probe try again.
+    QTest::addColumn<int>("waitMs");
     QTest::newRow("no Content-Length: the GET asks for everything")
         << "/nolength/tool.deb" << qint64(0) << true
-        << QStringList{"HEAD /nolength/tool.deb -", "GET /nolength/tool.deb -"};
+        << QStringList{"HEAD /nolength/tool.deb -", "GET /nolength/tool.deb -"} << 5000;
     QTest::newRow("the record's size exactly")
         << "/pool/tool.deb" << qint64(1024) << true
-        << QStringList{"HEAD /pool/tool.deb -", "GET /pool/tool.deb bytes=0-1024"};
+        << QStringList{"HEAD /pool/tool.deb -", "GET /pool/tool.deb bytes=0-1024"} << 5000;
     QTest::newRow("never answers: the time limit ends the probe and the transfer")
-        << "/silent/tool.deb" << qint64(0) << false << QStringList{"HEAD /silent/tool.deb -", "GET /silent/tool.deb -"};
+        << "/silent/tool.deb" << qint64(0) << false << QStringList{"HEAD /silent/tool.deb -", "GET /silent/tool.deb -"}
+        << 400;
     QTest::newRow("connection cut in the middle of the body")
         << "/cut/tool.deb" << qint64(0) << false
-        << QStringList{"HEAD /cut/tool.deb -", "GET /cut/tool.deb bytes=0-1000"};
+        << QStringList{"HEAD /cut/tool.deb -", "GET /cut/tool.deb bytes=0-1000"} << 5000;
     QTest::newRow("endless body, bounded by the record's size")
         << "/endless/tool.deb" << qint64(4096) << false
-        << QStringList{"HEAD /endless/tool.deb -", "GET /endless/tool.deb -"};
+        << QStringList{"HEAD /endless/tool.deb -", "GET /endless/tool.deb -"} << 5000;
     QTest::newRow("body longer than the record's size")
         << "/long/tool.deb" << qint64(1024) << false
-        << QStringList{"HEAD /long/tool.deb -", "GET /long/tool.deb bytes=0-2048"};
+        << QStringList{"HEAD /long/tool.deb -", "GET /long/tool.deb bytes=0-2048"} << 5000;
     QTest::newRow("body shorter than the record's size")
         << "/pool/tool.deb" << qint64(2048) << false
-        << QStringList{"HEAD /pool/tool.deb -", "GET /pool/tool.deb bytes=0-1024"};
+        << QStringList{"HEAD /pool/tool.deb -", "GET /pool/tool.deb bytes=0-1024"} << 5000;
     QTest::newRow("a byte now and then: slower than the floor")
         << "/trickle/tool.deb" << qint64(1024) << false
-        << QStringList{"HEAD /trickle/tool.deb -", "GET /trickle/tool.deb bytes=0-1024"};
+        << QStringList{"HEAD /trickle/tool.deb -", "GET /trickle/tool.deb bytes=0-1024"} << 400;
 }
 
 void TestDownload::faults()
@@ -634,12 +638,13 @@ void TestDownload::faults()
     QFETCH(qint64, size);
     QFETCH(bool, succeeded);
     QFETCH(QStringList, requests);
+    QFETCH(int, waitMs);
     const int before = m_faults->requests().size();
     QElapsedTimer clock;
     clock.start();
-    const Outcome outcome = download(m_faults->url(path), QString(), 400, size);
+    const Outcome outcome = download(m_faults->url(path), QString(), waitMs, size);
     QVERIFY(outcome.finished);
-    QVERIFY2(clock.elapsed() < 10000, "the time limit did not end the waits");
+    QVERIFY2(clock.elapsed() < 3 * waitMs + 10000, "the time limit did not end the waits");
     QCOMPARE(outcome.succeeded, succeeded);
     QCOMPARE(m_faults->requests().mid(before), requests);
     if (succeeded)

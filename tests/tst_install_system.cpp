@@ -22,6 +22,7 @@ DWIDGET_USE_NAMESPACE
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
@@ -120,7 +121,9 @@ private:
             QVERIFY(m_versions);
         }
         for (QAction *action : m_versions->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions()) {
-            if (action->text().startsWith(version + QStringLiteral("（")))
+            // "1.0 (all) (zz-install)", with the language's brackets.
+            const QString text = action->text();
+            if (text.startsWith(version + QLatin1Char(' ')) || text.startsWith(version + QStringLiteral("（")))
                 action->trigger();
         }
         QVERIFY(m_versions->findChild<QPushButton *>(QStringLiteral("versionButton"))->text().startsWith(version));
@@ -164,8 +167,10 @@ private:
         const auto marked = [this] {
             QStringList versions;
             for (const QAction *action : m_versions->findChild<QMenu *>(QStringLiteral("versionMenu"))->actions()) {
-                if (action->text().endsWith(QStringLiteral("（已安装）")))
-                    versions << action->text().section(QStringLiteral("（"), 0, 0);
+                // "2.0 (all) (zz-install) (installed)", with the language's brackets.
+                const QString text = action->text();
+                if (text.endsWith(QStringLiteral(" (installed)")) || text.endsWith(QStringLiteral("（已安装）")))
+                    versions << text.section(QRegularExpression(QStringLiteral(" \\(|（")), 0, 0);
             }
             return versions;
         };
