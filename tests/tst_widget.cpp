@@ -4,6 +4,7 @@
 #include "appmanagerwidget.h"
 #include "catalogue.h"
 #include "pkgbuilddlg.h"
+#include "recordingstandin.h"
 #include "workerbarrier.h"
 
 #include <DApplication>
@@ -58,6 +59,9 @@ private Q_SLOTS:
         Catalogue::installChinese();
         QVERIFY(m_root.isValid());
         m_paths = SystemPaths::underRoot(m_root.path());
+        // A privileged build asks for the administrator's password: never the real pkexec here.
+        m_paths.privilegedProgram = RecordingStandIn::write(m_root.path(), QStringLiteral("pkexec"));
+        QVERIFY(!m_paths.privilegedProgram.isEmpty());
     }
 
     void busyUntilTheFirstLoad()
@@ -198,9 +202,11 @@ private Q_SLOTS:
         hold.release();
         QVERIFY(finished.wait(10000));
         QTRY_VERIFY(dialog->isEnabled());
-        const bool successed = finished.at(0).at(0).toBool();
-        QCOMPARE(dialog->title(),
-                 successed ? QStringLiteral("zelk-empty安装包构建成功") : QStringLiteral("zelk-empty安装包构建失败"));
+        // The test's root has no dpkg status file: the build fails, and says why.
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(dialog->title(), QStringLiteral("zelk-empty安装包构建失败"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text(),
+                 QStringLiteral("无法读取 dpkg 状态文件 %1。").arg(m_paths.dpkgStatusFile));
 
         const int okIndex = dialog->getButtonIndexByText(QStringLiteral("确定"));
         QVERIFY(okIndex >= 0);
@@ -303,6 +309,12 @@ private Q_SLOTS:
         QCOMPARE(status->text(), QStringLiteral("已写入：/home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb"));
         QVERIFY(asAdmin->isHidden());
         hold.release();
+        // Both agreed builds went to the privileged program, for this package.
+        WorkerBarrier::flush(*model);
+        const QStringList calls = RecordingStandIn::calls(m_paths.privilegedProgram);
+        QCOMPARE(calls.size(), 2);
+        for (const QString &call : calls)
+            QVERIFY2(call.contains(QLatin1String("|zelk-secret|")), qPrintable(call));
         dialog->close();
         QTRY_VERIFY(guard.isNull());
     }
