@@ -311,8 +311,12 @@ private Q_SLOTS:
                                                        << "tool" << 3 << "zz-tool-c" << false << 3 << "zz-tool-c";
         QTest::newRow("the selected one removed outside")
             << "remove zz-tool-b" << QString() << 0 << "zz-tool-b" << false << 7 << "zz-tool-c";
+        // ranked first by its name "Tool D", zz-tool-d stands above the others
+        QTest::newRow("the selected one removed outside, search shown")
+            << "remove zz-tool-a"
+            << "tool" << 3 << "zz-tool-a" << false << 3 << "zz-tool-b";
         QTest::newRow("with a desktop entry, reload button")
-            << "reload" << QString() << 2 << "zz-shell" << true << 2 << "zz-shell";
+            << "reload" << QString() << 2 << "zz-shell" << true << 3 << "zz-shell";
         QTest::newRow("search, reload button") << "reload"
                                                << "edit" << 3 << "zz-editor" << true << 1 << "zz-editor";
     }
@@ -413,11 +417,37 @@ private Q_SLOTS:
         QVERIFY(::fcntl(lock, F_SETLK, &range) == 0);
         ::close(lock);
         QVERIFY(loaded.wait(5000));
-        QSignalSpy more(m_widget->model()->systemWatch(), &SystemWatch::changed);
+        // nothing is left to settle: no second reload follows these writes
         barrier();
-        QTest::qWait(3 * m_paths.settleMs);
-        QCOMPARE(more.count(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_widget->model()->systemWatch()->isSettling());
         QCOMPARE(loaded.count(), 1);
+    }
+
+    // A category picked while a reload runs in the background is the one shown when it ends.
+    void choiceDuringReloadKept()
+    {
+        start();
+        QSignalSpy changed(m_widget->model()->systemWatch(), &SystemWatch::changed);
+        QSignalSpy loaded(m_widget->model(), &AppManagerModel::loadAppInfosFinished);
+        {
+            // the reload and the list of the category picked queue up behind the hold
+            WorkerBarrier::Hold hold(*m_widget->model());
+            QFile status(m_paths.dpkgStatusFile);
+            QVERIFY(status.open(QIODevice::Append));
+            status.write("\n");
+            status.close();
+            QVERIFY(changed.wait(5000));
+            pick(category(1));
+        }
+        QVERIFY(loaded.wait(5000));
+        // the lists the end of the reload asks for have come
+        barrier();
+        QCoreApplication::processEvents();
+        barrier();
+        QCoreApplication::processEvents();
+        QCOMPARE(counter(), countText(category(1), 8));
+        QVERIFY(child<QMenu>("categoryMenu")->actions().at(1)->isChecked());
     }
 
     void lockOfTheKernelList_data()

@@ -62,6 +62,11 @@ void SystemWatch::onSettled()
     Q_EMIT changed();
 }
 
+bool SystemWatch::isSettling() const
+{
+    return m_settle->isActive();
+}
+
 bool SystemWatch::isDpkgLocked() const
 {
     QFile locks(m_paths.procLocks);

@@ -23,6 +23,8 @@ public:
     // A change this program made itself: report it like any other.
     void poke();
     bool isDpkgLocked() const;
+    // A change waits to settle or for dpkg's lock: changed() is still to come.
+    bool isSettling() const;
 
     // Whether procLocks (the text of /proc/locks) lists a lock on the file at path.
     static bool isLocked(const QString &path, const QByteArray &procLocks);

@@ -45,6 +45,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -527,7 +528,8 @@ void AppManagerWidget::onLoadAppInfosFinished()
     m_reloading = false;
     if (m_restorePending) {
         m_restorePending = false;
-        restoreView(m_restore);
+        // The view as it is now: what the user chose while the reload ran counts too.
+        restoreView(currentView());
     } else {
         // The first list of a run is the category the user looked at last time.
         Q_EMIT m_categoryMenu->triggered(m_loaded ? m_showAllAction : keptCategory());
@@ -548,10 +550,8 @@ void AppManagerWidget::reloadKeepingView(bool busy)
     }
     m_reloading = true;
     // Before the first load ends there is no view of the user's to keep.
-    if (m_loaded && !m_restorePending) {
-        m_restore = currentView();
+    if (m_loaded)
         m_restorePending = true;
-    }
     Q_EMIT m_model->notifyThreadreloadAppInfos();
 }
 
@@ -563,7 +563,9 @@ AppManagerWidget::ViewState AppManagerWidget::currentView() const
             view.category = action;
     }
     view.searchText = m_searchText;
-    view.selected = m_selectAfterList.isEmpty() ? m_showingAppInfo.pkgName : m_selectAfterList;
+    const bool pending = !m_selectAfterList.isEmpty();
+    view.selected = pending ? m_selectAfterList : m_showingAppInfo.pkgName;
+    view.row = pending ? m_selectRowAfterList : m_listView->currentIndex().row();
     view.pane = m_pane;
     return view;
 }
@@ -571,6 +573,7 @@ AppManagerWidget::ViewState AppManagerWidget::currentView() const
 void AppManagerWidget::restoreView(const ViewState &view)
 {
     m_selectAfterList = view.selected;
+    m_selectRowAfterList = view.row;
     m_nextPane = view.pane;
     if (view.category == m_showSearchResultAction) {
         // The results of the old records would show what was: the search runs again.
@@ -677,14 +680,19 @@ void AppManagerWidget::onCreateListViewModeFinished()
 
     m_model->releaseOnWorker(std::exchange(m_showingAppList, m_model->getShowingAppInfoList()));
     const QString wanted = std::exchange(m_selectAfterList, QString());
+    const int wantedRow = std::exchange(m_selectRowAfterList, -1);
     const Pane pane = std::exchange(m_nextPane, Pane::Info);
     if (!m_showingAppList.isEmpty()) {
-        // The application shown before, or where it stood in the list (name order) when it is gone.
-        int row = 0;
+        // The application shown before, or the row where it stood when it is gone: the next
+        // one, in name order and in a search's ranked order alike.
+        int row = -1;
         if (!wanted.isEmpty()) {
-            while (row < m_showingAppList.size() - 1 && m_showingAppList.at(row).pkgName < wanted)
-                ++row;
+            const auto found = std::find_if(m_showingAppList.cbegin(), m_showingAppList.cend(),
+                                            [&wanted](const AM::AppInfo &info) { return info.pkgName == wanted; });
+            row = found != m_showingAppList.cend() ? int(found - m_showingAppList.cbegin())
+                                                   : qMin(wantedRow, m_showingAppList.size() - 1);
         }
+        row = qMax(row, 0);
         const QModelIndex index = m_listModel->index(row, 0);
         m_settingCurrent = true;
         m_listView->setCurrentIndex(index);

@@ -87,6 +87,7 @@ private:
         QAction *category = nullptr;
         QString searchText;
         QString selected; // package name
+        int row = -1;     // where it stood in the list, for when it is gone
         Pane pane = Pane::Info;
     };
     ViewState currentView() const;
@@ -161,11 +162,11 @@ private:
     QList<QPushButton *> m_actionButtons; // open, uninstall, store, online and offline fetch
     bool m_loaded = false;                // the first load has ended
     bool m_reloading = false;
-    bool m_reloadAgain = false; // the system changed again while a reload ran
-    bool m_restorePending = false;
-    ViewState m_restore;       // shown again when the reload ends
-    QString m_searchText;      // of the last search
-    QString m_selectAfterList; // made current when the next list arrives
+    bool m_reloadAgain = false;    // the system changed again while a reload ran
+    bool m_restorePending = false; // the view is shown again when the reload ends
+    QString m_searchText;          // of the last search
+    QString m_selectAfterList;     // made current when the next list arrives
+    int m_selectRowAfterList = -1; // the row made current instead when it is not in that list
     Pane m_nextPane = Pane::Info;
     Pane m_pane = Pane::Info;
     bool m_settingCurrent = false;
