@@ -247,6 +247,8 @@ void TestPkgDownloadDlg::downloadStates()
     QVERIFY(child<QLineEdit>("dirEdit")->isEnabled());
 
     const QString url = app.pkgInfoList.at(ownUrl ? 0 : 1).downloadUrl;
+    const qlonglong size = app.pkgInfoList.at(0).pkgSize;
+    Q_EMIT m_model->fileDownloadProgressChanged(url, size, size);
     if (mismatch)
         Q_EMIT m_model->fileDigestMismatched(url);
     if (!succeeded)
@@ -261,9 +263,12 @@ void TestPkgDownloadDlg::downloadStates()
     if (!ownUrl)
         return;
 
-    // A new download clears the old outcome.
+    // A new download clears the old outcome, and its figures start from nothing.
+    QCOMPARE(child<QProgressBar>("progressBar")->value(), 100);
     downloadButton->click();
     QCOMPARE(child<QLabel>("resultLabel")->text(), QString());
+    QCOMPARE(child<QLabel>("progressLabel")->text(), QStringLiteral("0B/%1B").arg(size));
+    QCOMPARE(child<QProgressBar>("progressBar")->value(), 0);
 }
 
 void TestPkgDownloadDlg::noVersions()

@@ -7,6 +7,7 @@
 #include "appmanagerwidget.h"
 #include "catalogue.h"
 #include "recordingstandin.h"
+#include "systemwatch.h"
 #include "workerbarrier.h"
 
 #include <DApplication>
@@ -251,6 +252,27 @@ private Q_SLOTS:
         flushWorker();
         QCOMPARE(checkedCategory(), QStringLiteral("已安装应用"));
         QTRY_COMPARE(counter(), QStringLiteral("已安装应用：共4个"));
+    }
+
+    // A reload that the system started (a package installed meanwhile) ends on the text typed
+    // while it ran: the text stays and its results show.
+    void reloadKeepsTheTextTypedMeanwhile()
+    {
+        QSignalSpy loaded(m_widget->model(), &AppManagerModel::loadAppInfosFinished);
+        QSignalSpy searches(m_widget->model(), &AppManagerModel::notifyThreadStartSearchTask);
+        {
+            WorkerBarrier::Hold hold(*m_widget->model());
+            Q_EMIT m_widget->model()->systemWatch()->changed();
+            type(QStringLiteral("tzdata"));
+            QTRY_COMPARE(searches.count(), 1); // after the pause, queued behind the reload
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+        QTRY_COMPARE(counter(), QStringLiteral("搜索结果：共3个"));
+        flushWorker();
+        flushWorker();
+        QCOMPARE(counter(), QStringLiteral("搜索结果：共3个"));
+        QCOMPARE(search()->text(), QStringLiteral("tzdata"));
+        QCOMPARE(rows().first(), QStringLiteral("tzdata"));
     }
 
     // Typing fast shows the result of the last text only; the earlier ones are never listed.

@@ -575,6 +575,12 @@ void AppManagerWidget::restoreView(const ViewState &view)
     m_selectAfterList = view.selected;
     m_selectRowAfterList = view.row;
     m_nextPane = view.pane;
+    // Typed while the reload ran, its search perhaps not sent yet: the field's text is searched
+    // in the new records, and no category may empty the field.
+    if (!m_searchEdit->text().isEmpty()) {
+        startSearch();
+        return;
+    }
     if (view.category == m_showSearchResultAction) {
         // The results of the old records would show what was: the search runs again.
         ++m_searchesSent;

@@ -186,6 +186,9 @@ void PkgDownloadDlg::initConnection()
         m_reasonLabel->setToolTip(QString());
         m_digestMismatched = false;
         m_cancelRequested = false;
+        // From nothing again: the figures of a download before would read as this one's.
+        m_progressLabel->setText(QStringLiteral("%1B/%2B").arg(0).arg(m_selectedPkgInfo.pkgSize));
+        m_progressBar->setValue(0);
         m_downloadingUrl = m_selectedPkgInfo.downloadUrl;
         Q_EMIT m_model->notifyThreadDownloadFile(m_selectedPkgInfo.downloadUrl, m_selectedPkgInfo.sha256,
                                                  m_selectedPkgInfo.pkgSize);
