@@ -25,6 +25,8 @@ restore() {
   done
   rm -rf "$work"
   rm -f /etc/apt/sources.list.d/zz-install-tests.list /var/lib/apt/lists/127.0.0.1:*_dists_zz-install_*
+  # apt-get keeps the package files it fetched
+  rm -f /var/cache/apt/archives/zz-app_*.deb /var/cache/apt/archives/zz-lib_*.deb
   dpkg --purge zz-app zz-lib >/dev/null 2>&1 || true
 }
 trap restore EXIT
