@@ -366,6 +366,55 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(counter(), QStringLiteral("全部应用：共10个"), 10000);
     }
 
+    // "打开" says why nothing started: no command, a program that cannot be started, a
+    // terminal program without a terminal emulator; a start that works says nothing.
+    void openSaysWhy_data()
+    {
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<QString>("said"); // a prefix of the outcome line; empty: none shown
+        const QString name = QStringLiteral("Zelk Test");
+        QTest::newRow("only a field code")
+            << "%U" << false << AppManagerWidget::tr("%1 has no command to start it with.").arg(name);
+        QTest::newRow("program missing") << "/nonexistent/zelk-test-program --new" << false
+                                         << AppManagerWidget::tr("%1 could not be started: %2").arg(name, QString());
+        QTest::newRow("terminal program, no terminal emulator")
+            << "zelk-test-launch" << true
+            << AppManagerWidget::tr(
+                   "%1 runs in a terminal, and no terminal emulator (x-terminal-emulator) is installed.")
+                   .arg(name);
+        QTest::newRow("started") << "zelk-test-launch --new-window %F" << false << QString();
+    }
+
+    void openSaysWhy()
+    {
+        QFETCH(QString, exec);
+        QFETCH(bool, terminal);
+        QFETCH(QString, said);
+        AM::AppInfo app;
+        app.pkgName = QStringLiteral("zelk-test");
+        app.isInstalled = true;
+        app.desktopInfo.name = QStringLiteral("Zelk Test");
+        app.desktopInfo.exec = exec;
+        app.desktopInfo.terminal = terminal;
+        m_widget->showAppInfo(app);
+        QFile::remove(m_launcher + QStringLiteral(".calls"));
+        // Only the stand-ins are found: no terminal emulator of the machine.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_dir.path()));
+        child<QPushButton>("openButton")->click();
+        qputenv("PATH", path);
+        auto *outcome = child<QLabel>("outcomeLabel");
+        if (said.isEmpty()) {
+            QVERIFY(outcome->isHidden());
+            QTRY_COMPARE(RecordingStandIn::calls(m_launcher), QStringList{QStringLiteral("--new-window|")});
+        } else {
+            QVERIFY2(outcome->text().startsWith(said), qPrintable(outcome->text()));
+            QVERIFY(!outcome->isHidden());
+            QVERIFY(RecordingStandIn::calls(m_launcher).isEmpty());
+        }
+    }
+
     void doubleClickStartsTheApplication()
     {
         selectRow(QStringLiteral("Gedit"));
