@@ -2,6 +2,9 @@
 // Texts from the system cut to a length a widget can lay out.
 #include "displaytext.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 class TestDisplayText : public QObject
@@ -14,6 +17,8 @@ private Q_SLOTS:
     void line_data();
     void line();
     void fields();
+    void toolTip_data();
+    void toolTip();
 };
 
 void TestDisplayText::bounded_data()
@@ -78,6 +83,29 @@ void TestDisplayText::fields()
     QCOMPARE(shown.version.size(), DisplayText::lineLimit);
     QCOMPARE(shown.homepage.size(), DisplayText::addressLimit);
     QCOMPARE(shown.description.size(), DisplayText::fieldLimit);
+}
+
+void TestDisplayText::toolTip_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("a long package name, its version and state") << QStringLiteral(
+        "golang-github-grpc-ecosystem-go-grpc-prometheus-dev\n版本：1.2.0+git20191002.6af20e3-3\n未安装");
+    QTest::newRow("markup shown as written") << QStringLiteral("<b>bold</b> & <i>not</i>\nVersion 1&lt;2");
+    QTest::newRow("one line") << QStringLiteral("Mousepad");
+}
+
+void TestDisplayText::toolTip()
+{
+    QFETCH(QString, plain);
+    // Laid out as Qt lays out a rich tooltip's label.
+    QTextDocument shown;
+    shown.setHtml(DisplayText::toolTip(plain));
+    shown.adjustSize();
+    QCOMPARE(shown.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), plain);
+    int lines = 0;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    QCOMPARE(lines, int(plain.count(QLatin1Char('\n'))) + 1);
 }
 
 QTEST_MAIN(TestDisplayText)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "displaytext.h"
 
+#include <QStringList>
+
 namespace {
 
 const QChar ellipsis(0x2026);
@@ -43,4 +45,13 @@ AM::PkgInfo DisplayText::fields(const AM::PkgInfo &pkg)
     shown.description = bounded(shown.description);
     shown.installedFileList.clear(); // not shown in such a text
     return shown;
+}
+
+QString DisplayText::toolTip(const QString &plain)
+{
+    QStringList lines = plain.split(QLatin1Char('\n'));
+    for (QString &text : lines)
+        text = text.toHtmlEscaped();
+    return QStringLiteral("<p style=\"white-space:pre\">") + lines.join(QStringLiteral("<br>"))
+           + QStringLiteral("</p>");
 }

@@ -30,4 +30,8 @@ public:
     // A copy of the record with each text field bounded by its kind, so that one huge field
     // cannot push the others out of a text that shows them all.
     static AM::PkgInfo fields(const AM::PkgInfo &pkg);
+    // Plain lines as a tooltip: markup in them shown as written, and each line kept whole
+    // (Qt lays a rich tooltip out nearly square, which breaks a long package name at its
+    // hyphens and parts a label from its value).
+    static QString toolTip(const QString &plain);
 };

@@ -38,7 +38,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
@@ -456,7 +455,7 @@ QString AppManagerWidget::rowToolTip(const AM::AppInfo &info)
     const QString text = tr("%1\nVersion %2\n%3")
                              .arg(DisplayText::line(info.pkgName), DisplayText::line(version),
                                   info.isInstalled ? tr("Installed") : tr("Not installed"));
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    return DisplayText::toolTip(text);
 }
 
 void AppManagerWidget::startAppOfRow(const QModelIndex &index)

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "elidedlabel.h"
 
+#include "displaytext.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
-#include <QTextDocument>
 
 ElidedLabel::ElidedLabel(QWidget *parent)
     : QLabel(parent)
@@ -45,6 +46,5 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 
 void ElidedLabel::updateToolTip()
 {
-    // As rich text that holds the name escaped: a plain tooltip that looks like markup would be read as markup.
-    setToolTip(shownText() == text() ? QString() : Qt::convertFromPlainText(text(), Qt::WhiteSpaceNormal));
+    setToolTip(shownText() == text() ? QString() : DisplayText::toolTip(text()));
 }
