@@ -237,6 +237,31 @@ private Q_SLOTS:
                 unnamed << QLatin1String(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
         }
         QCOMPARE(unnamed, QStringList());
+
+        // DTK's accessibility names what has no name after its class ("DMainWindow",
+        // "DTitlebarIconLabel"), which a screen reader would read out: the window, its title bar,
+        // the title bar's icon and title, and the menus have names of their own.
+        QList<QObject *> parts{&window, window.titlebar(), window.titlebar()->menu(),
+                               window.findChild<QMenu *>(QStringLiteral("categoryMenu"))};
+        for (QWidget *widget : window.titlebar()->findChildren<QWidget *>()) {
+            const QByteArray className = widget->metaObject()->className();
+            if (className == "Dtk::Widget::DIconButton" || className == "Dtk::Widget::DLabel")
+                parts << widget;
+        }
+        QStringList named;
+        for (QObject *part : qAsConst(parts)) {
+            QVERIFY(part);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(part);
+            QVERIFY(accessible);
+            named << QLatin1String(part->metaObject()->className()) + QStringLiteral(": ")
+                         + accessible->text(QAccessible::Name);
+        }
+        named.sort();
+        QCOMPARE(named, (QStringList{QStringLiteral("Dtk::Widget::DIconButton: App Manager"),
+                                     QStringLiteral("Dtk::Widget::DLabel: App Manager"),
+                                     QStringLiteral("Dtk::Widget::DTitlebar: Title bar"),
+                                     QStringLiteral("MainWindow: App Manager"),
+                                     QStringLiteral("QMenu: Display category"), QStringLiteral("QMenu: Menu")}));
     }
 
     // Size, split, theme and category come back at the next start.

@@ -502,6 +502,10 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>Close</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>Title bar</source>
+        <translation>标题栏</translation>
+    </message>
 </context>
 <context>
     <name>PackageBuilder</name>

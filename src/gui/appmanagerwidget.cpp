@@ -326,6 +326,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     reloadButton->setAccessibleName(tr("Reload"));
     m_searchEdit->setAccessibleName(tr("Search"));
     categoryButton->setAccessibleName(tr("Display category"));
+    m_categoryMenu->setAccessibleName(tr("Display category"));
     m_listView->setAccessibleName(tr("Applications"));
     m_countLabel->setAccessibleName(tr("Number of applications"));
     m_iconLabel->setAccessibleName(tr("Application icon"));

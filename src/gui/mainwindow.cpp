@@ -7,6 +7,8 @@
 
 #include <DFrame>
 #include <DGuiApplicationHelper>
+#include <DIconButton>
+#include <DLabel>
 #include <DPlatformHandle>
 #include <DTitlebar>
 #include <DWindowCloseButton>
@@ -19,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QMenu>
 #include <QScreen>
 #include <QWindow>
 
@@ -75,7 +78,7 @@ MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
     m_appManagerWidget->keepStateBetweenRuns();
     layout->addWidget(m_appManagerWidget);
 
-    nameTitlebarButtons();
+    nameForScreenReaders();
     // Without DTK's own window decoration the window manager draws a title bar already; DTK's
     // would be a second one. Its menu button (theme, about, quit) moves into the header.
     if (!DPlatformHandle::isDXcbPlatform() && !DWindowManagerHelper::instance()->hasNoTitlebar()) {
@@ -100,17 +103,26 @@ MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
             [](DGuiApplicationHelper::ColorType type) { UserSettings().setTheme(int(type)); });
 }
 
-void MainWindow::nameTitlebarButtons()
+void MainWindow::nameForScreenReaders()
 {
-    for (QWidget *button : titlebar()->findChildren<QWidget *>()) {
-        if (qobject_cast<DWindowOptionButton *>(button))
-            button->setAccessibleName(tr("Menu"));
-        else if (qobject_cast<DWindowMinButton *>(button))
-            button->setAccessibleName(tr("Minimize"));
-        else if (qobject_cast<DWindowMaxButton *>(button))
-            button->setAccessibleName(tr("Maximize"));
-        else if (qobject_cast<DWindowCloseButton *>(button))
-            button->setAccessibleName(tr("Close"));
+    // DTK's accessibility names what has no name after its class ("DMainWindow").
+    setAccessibleName(tr("App Manager"));
+    titlebar()->setAccessibleName(tr("Title bar"));
+    if (QMenu *menu = titlebar()->menu())
+        menu->setAccessibleName(tr("Menu"));
+    for (QWidget *part : titlebar()->findChildren<QWidget *>()) {
+        // The icon and the title (exact classes: the window buttons derive from DIconButton).
+        const QByteArray className = part->metaObject()->className();
+        if (className == DIconButton::staticMetaObject.className() || className == DLabel::staticMetaObject.className())
+            part->setAccessibleName(tr("App Manager"));
+        else if (qobject_cast<DWindowOptionButton *>(part))
+            part->setAccessibleName(tr("Menu"));
+        else if (qobject_cast<DWindowMinButton *>(part))
+            part->setAccessibleName(tr("Minimize"));
+        else if (qobject_cast<DWindowMaxButton *>(part))
+            part->setAccessibleName(tr("Maximize"));
+        else if (qobject_cast<DWindowCloseButton *>(part))
+            part->setAccessibleName(tr("Close"));
     }
 }
 

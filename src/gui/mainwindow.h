@@ -33,7 +33,7 @@ protected:
 private:
     // The minimum and the size bounded by the screen the window is on.
     void fitToScreen(const QScreen *screen);
-    void nameTitlebarButtons();
+    void nameForScreenReaders();
 
     Dtk::Widget::DBlurEffectWidget *m_blurEffectWidget = nullptr;
     AppManagerWidget *m_appManagerWidget = nullptr;
