@@ -4,6 +4,7 @@
 #include "appmanagermodel.h"
 #include "aptplandialog.h"
 #include "displaytext.h"
+#include "elidedbutton.h"
 #include "elidedlabel.h"
 #include "execcommand.h"
 #include "focusmark.h"
@@ -246,7 +247,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     actionLayout->setSpacing(0);
     actionLayout->addSpacing(10);
     auto addActionButton = [&](const QString &text, const char *name) {
-        auto *button = new QPushButton(text, rightFrame);
+        auto *button = new ElidedButton(text, rightFrame);
         button->setObjectName(QLatin1String(name));
         button->setMaximumWidth(170);
         // Narrower than its text where the screen is small, rather than the window wider than the screen.
