@@ -30,8 +30,8 @@ bool ElidedButton::event(QEvent *event)
     if (event->type() == QEvent::ToolTip && shownText() != text()) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QString own = toolTip();
-        QToolTip::showText(help->globalPos(), DisplayText::toolTip(own.isEmpty() ? text() : text() + QLatin1Char('\n') + own),
-                           this);
+        QToolTip::showText(help->globalPos(),
+                           DisplayText::toolTip(own.isEmpty() ? text() : text() + QLatin1Char('\n') + own), this);
         return true;
     }
     return QPushButton::event(event);
