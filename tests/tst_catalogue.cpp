@@ -116,6 +116,39 @@ private Q_SLOTS:
         catalogue.clearSearchResult();
         QVERIFY(catalogue.searchedAppInfoList().isEmpty());
     }
+
+    // The list made in parts on several threads is the map's values, in order, whatever
+    // the size of the last part.
+    void listMadeInParts_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one part") << 3 << 4;
+        QTest::newRow("parts of unequal size") << 3 * 4096 + 7 << 4;
+        QTest::newRow("more threads than parts") << 2 * 4096 << 16;
+    }
+
+    void listMadeInParts()
+    {
+        QFETCH(int, size);
+        QFETCH(int, threads);
+        AppCatalogue catalogue;
+        for (int i = 0; i < size; ++i) {
+            const AppCatalogue::Hold hold = catalogue.hold();
+            AM::AppInfo info = app(QStringLiteral("p%1").arg(i));
+            info.pkgInfoList.append(AM::PkgInfo());
+            info.pkgInfoList.last().version = QString::number(i);
+            catalogue.map().insert(info.pkgName, info);
+        }
+        const QList<AM::AppInfo> values = catalogue.map().values();
+        catalogue.finishReload(threads);
+        const QList<AM::AppInfo> list = catalogue.appInfoList();
+        QCOMPARE(list.size(), values.size());
+        for (int i = 0; i < list.size(); ++i) {
+            QCOMPARE(list.at(i).pkgName, values.at(i).pkgName);
+            QCOMPARE(list.at(i).pkgInfoList.constFirst().version, values.at(i).pkgInfoList.constFirst().version);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCatalogue)

@@ -196,6 +196,19 @@ void TestControlRecords::deviceReadInBlocks()
             QCOMPARE(describe(inParallel.at(i)), describe(fromBytes.at(i)));
     }
     QCOMPARE(fromDevice.at(29999).maintainer, QStringLiteral("Team 5999"));
+
+    // A merge that runs out of memory midway: the exception comes out, and the reading
+    // thread, which is ahead of the merge, stops instead of waiting for it.
+    QBuffer broken(&data);
+    QVERIFY(broken.open(QIODevice::ReadOnly));
+    int merged = 0;
+    const ControlRecordParser::Sink failing = [&merged](AM::PkgInfo &) {
+        if (++merged == 1000)
+            throw std::bad_alloc();
+    };
+    QVERIFY_EXCEPTION_THROWN(
+        ControlRecordParser::parseInParallel(broken, QStringLiteral("http://r"), failing, nullptr, 3), std::bad_alloc);
+    QCOMPARE(merged, 1000);
 }
 
 void TestControlRecords::fileNameForm_data()

@@ -155,6 +155,37 @@ private Q_SLOTS:
         QVERIFY(changed != files);
     }
 
+    // A description kept as its UTF-8 bytes reads as the string it was made of, or as the
+    // bytes would have been read: a broken byte as the replacement character, its size
+    // in UTF-16 units; null and empty stay apart.
+    void descriptionKeptAsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << QByteArray("Real-time strategy\n long\n") << "Real-time strategy\n long\n";
+        QTest::newRow("Chinese") << QByteArray("\xe5\x8f\xa4\xe4\xbb\xa3\n") << QString::fromUtf8("古代\n");
+        QTest::newRow("beyond the BMP") << QByteArray("\xf0\x9f\x8e\xae") << QString::fromUtf8("\xf0\x9f\x8e\xae");
+        QTest::newRow("broken byte") << QByteArray("a\xff") << QString::fromUtf8("a\xff");
+        QTest::newRow("empty") << QByteArray("") << QString("");
+    }
+
+    void descriptionKeptAsUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const CompactText kept = CompactText::fromUtf8(bytes.constData(), bytes.size());
+        QCOMPARE(kept.toString(), text);
+        QCOMPARE(kept.size(), text.size());
+        QVERIFY(!kept.isNull());
+        QCOMPARE(kept.isEmpty(), text.isEmpty());
+        AM::PkgInfo record;
+        QVERIFY(record.description.isNull());
+        QVERIFY(QString(record.description).isNull());
+        record.description = text;
+        QCOMPARE(QString(record.description), text);
+        QVERIFY(record.description == text);
+    }
+
     void mapOrderIsByUtf16CodeUnits()
     {
         QMap<QString, AM::AppInfo> map;

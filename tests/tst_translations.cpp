@@ -31,9 +31,10 @@ const QByteArray zh = "Package: zh-only\nDescription-md5: dddd\nDescription-zh: 
                       "Package: both\nDescription-md5: aaaa\nDescription-zh: 不应选中\n\n";
 
 // The files read in the order of their names, or the other way round: the choice is the same.
-QMap<QString, QString> descriptions(const QString &locale, bool reversed = false)
+// threads: those that parse a file, as many tables per language and one more.
+QMap<QString, QString> descriptions(const QString &locale, bool reversed = false, int threads = 1)
 {
-    DescriptionTranslations translations(DescriptionTranslations::languagesFor(locale));
+    DescriptionTranslations translations(DescriptionTranslations::languagesFor(locale), threads);
     QList<QPair<QByteArray, QString>> files = {
         {english, QStringLiteral("en")}, {chinese, QStringLiteral("zh_CN")}, {zh, QStringLiteral("zh")}};
     if (reversed)
@@ -130,6 +131,7 @@ void TestTranslations::matching()
     QFETCH(QString, description);
     QCOMPARE(descriptions(locale).value(package), description);
     QCOMPARE(descriptions(locale, true).value(package), description);
+    QCOMPARE(descriptions(locale, true, 4).value(package), description);
 }
 
 void TestTranslations::installedTakesTheRepositoryText()

@@ -4,6 +4,9 @@
 #include <QStandardItemModel>
 #include <QThread>
 
+#include <future>
+#include <vector>
+
 AppCatalogue::AppCatalogue()
     : m_showingThread(QThread::currentThread())
 {
@@ -65,9 +68,32 @@ void AppCatalogue::clear()
     previousList.swap(m_appInfoList);
 }
 
-void AppCatalogue::finishReload()
+void AppCatalogue::finishReload(int threads)
 {
-    QList<AM::AppInfo> list = m_appInfosMap.values();
+    // Copying tens of thousands of records is bound by fetching their scattered strings:
+    // the room of the list is made here, and the copies into it on several threads, each
+    // a stretch of its own. Only this thread writes the map, and it waits meanwhile.
+    const int size = m_appInfosMap.size();
+    QList<AM::AppInfo> list;
+    list.reserve(size);
+    for (int i = 0; i < size; ++i)
+        list.append(AM::AppInfo());
+    const int parts = qBound(1, threads, size / 4096 + 1);
+    std::vector<std::future<void>> copies;
+    AppInfoMap::const_iterator from = m_appInfosMap.cbegin();
+    QList<AM::AppInfo>::iterator into = list.begin();
+    for (int part = 0; part < parts; ++part) {
+        const int count = int(qint64(size) * (part + 1) / parts - qint64(size) * part / parts);
+        const AppInfoMap::const_iterator end = std::next(from, count);
+        copies.push_back(std::async(std::launch::async, [from, end, into]() mutable {
+            for (; from != end; ++from, ++into)
+                *into = from.value();
+        }));
+        from = end;
+        into += count;
+    }
+    for (std::future<void> &copy : copies)
+        copy.get();
     const Hold hold(m_mutex);
     m_appInfoList.swap(list);
 }

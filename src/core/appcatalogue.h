@@ -59,8 +59,9 @@ public:
     Hold hold() { return Hold(m_mutex); }
     // Empties the map and its list at the start of a reload.
     void clear();
-    // The reload has ended: its list of values is made here, once.
-    void finishReload();
+    // The reload has ended: its list of values is made here, once, in parts on up to
+    // threads threads.
+    void finishReload(int threads = 1);
     // Empties the search result, or sets it to the whole map.
     void clearSearchResult();
     void setSearchResultToAll();

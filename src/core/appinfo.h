@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "compacttext.h"
 #include "installedfiles.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ struct PkgInfo
     qint64 pkgSize = 0;  // bytes
     QString homepage;
     QString depends;
-    QString description;
+    CompactText description;            // a string when asked for
     InstalledFiles installedFileList;   // only in the installed version
     QString sha256;                     // digest of the package file, from the repository's "SHA256" field
     QString suite;                      // the repository's suite (bookworm-security), from its list's name

@@ -31,6 +31,7 @@
 #include <QStandardItemModel>
 #include <QThread>
 
+#include <sched.h>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -48,9 +49,19 @@ using AppInfoMap = QMap<QString, AM::AppInfo>;
 // Far beyond any real file of its kind; a larger one is no such file.
 constexpr qint64 kMaxSourceListSize = Q_INT64_C(16) * 1024 * 1024;
 constexpr qint64 kMaxInstalledFileListSize = Q_INT64_C(256) * 1024 * 1024;
-// Threads that parse parts of one package list or Translation file beside the worker.
-// Two: more would each add their own slack to the peak memory.
-const int kParseThreads = qBound(1, QThread::idealThreadCount() - 1, 2);
+// Threads that parse parts of one package list or Translation file beside the worker: one
+// for each further core the process may run on (Qt 5 counts the machine's cores).
+int parseThreads()
+{
+    int cores = QThread::idealThreadCount();
+#ifdef Q_OS_LINUX
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = qMin(cores, CPU_COUNT(&allowed));
+#endif
+    return qBound(1, cores - 1, 8);
+}
+const int kParseThreads = parseThreads();
 
 // The entry of a package, created when missing.
 AppInfoMap::iterator entryOf(AppInfoMap &map, const QString &name)
@@ -138,8 +149,12 @@ void AppManagerJob::init()
 
 void AppManagerJob::reloadAppInfos()
 {
-    // The previous map is let go of once the new one is handed over: freeing tens of
-    // thousands of records takes as long as reading many of them, and nobody waits for it.
+    // The previous map is let go of once the new one is handed over, and freed on a thread
+    // of its own: freeing tens of thousands of records takes as long as reading many of
+    // them, and nobody waits for it. The one before it is gone by now: at most two are
+    // held at once.
+    if (m_previousFreed.valid())
+        m_previousFreed.get();
     AppCatalogue::AppInfoMap previousMap = m_catalogue.map();
     QList<AM::AppInfo> previousList = m_catalogue.appInfoList();
     m_catalogue.clear();
@@ -156,24 +171,34 @@ void AppManagerJob::reloadAppInfos()
             qDebug() << AM_SIGNATURE << path << "out of memory: the rest of it is not read";
         }
     }
-    m_translations.reset();
+    // What the translations held beyond the texts the records took is freed meanwhile, on
+    // threads of its own. It lies in the heaps of the threads that parsed them, which the
+    // rest of the reload does not use, and goes back to the system then.
+    std::future<void> translationsFreed =
+        std::async(std::launch::async, [translations = std::move(m_translations)]() mutable {
+            translations.reset();
 #ifdef __GLIBC__
-    // What the translations held beyond the texts the records took lies in the heaps of the
-    // threads that parsed them, which the rest of the reload does not use: it goes back now.
-    malloc_trim(0);
+            malloc_trim(0);
 #endif
+        });
     try {
         loadInstalledAppInfosFromFile(m_catalogue.map(), m_paths.dpkgStatusFile);
     } catch (const std::bad_alloc &) {
         qDebug() << AM_SIGNATURE << m_paths.dpkgStatusFile << "out of memory: the rest of it is not read";
     }
+    translationsFreed.get();
 #ifdef __GLIBC__
     // Likewise the room the installed-file lists were read into, before the list of all
     // applications is made.
     malloc_trim(0);
 #endif
-    m_catalogue.finishReload();
+    m_catalogue.finishReload(kParseThreads + 1);
     Q_EMIT loadAppInfosFinished();
+    m_previousFreed =
+        std::async(std::launch::async, [map = std::move(previousMap), list = std::move(previousList)]() mutable {
+            map.clear();
+            list.clear();
+        });
 }
 
 void AppManagerJob::loadTranslations(const QStringList &names)
@@ -244,10 +269,11 @@ QList<QString> AppManagerJob::readSourceUrlList(const QString &path)
 
 bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QString &path)
 {
-    return readPkgInfoFile(path, ControlRecordParser::appendTo(list));
+    const ControlRecordParser::Sink append = ControlRecordParser::appendTo(list);
+    return readPkgInfoFile(path, [&append](QList<AM::PkgInfo> &record) { append(record.first()); });
 }
 
-bool AppManagerJob::readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink)
+bool AppManagerJob::readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink)
 {
     const char *const signature = LogSignature::getPkgInfoListFromFile;
     const bool isStatusFile = path == m_paths.dpkgStatusFile;
@@ -271,7 +297,13 @@ bool AppManagerJob::readPkgInfoFile(const QString &path, const std::function<voi
     // A package list runs to tens of megabytes: its parts are parsed on several cores while
     // the records are merged here, in file order.
     const ControlRecordParser::Outcome outcome =
-        isStatusFile ? ControlRecordParser::parse(device, url, sink)
+        isStatusFile ? ControlRecordParser::parse(device, url,
+                                                  [&sink](AM::PkgInfo &record) {
+                                                      QList<AM::PkgInfo> alone;
+                                                      alone.append(AM::PkgInfo());
+                                                      std::swap(alone.first(), record);
+                                                      sink(alone);
+                                                  })
                      : ControlRecordParser::parseInParallel(device, url, sink, m_translations.get(), kParseThreads);
     if (device.isDamaged())
         qDebug() << signature << path << "damaged, read up to the damage:" << device.errorString();
@@ -296,7 +328,8 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
     int count = 0;
     const QString suite = ControlRecordParser::suiteOf(path);
     const char *const signature = AM_SIGNATURE;
-    readPkgInfoFile(path, [&](AM::PkgInfo &record) {
+    readPkgInfoFile(path, [&](QList<AM::PkgInfo> &alone) {
+        AM::PkgInfo &record = alone.first();
         if (!PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
             qDebug() << signature << path << "left out a record whose name is no package name:" << record.pkgName;
             return;
@@ -314,8 +347,14 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
         haveNext = true;
         AM::AppInfo &app = entry.value();
         app.pkgName = record.pkgName;
-        app.pkgInfoList.append(AM::PkgInfo());
-        std::swap(app.pkgInfoList.last(), record);
+        // The first version of a package takes the list it came in; only further ones are
+        // copied in here.
+        if (app.pkgInfoList.isEmpty()) {
+            app.pkgInfoList.swap(alone);
+        } else {
+            app.pkgInfoList.append(AM::PkgInfo());
+            std::swap(app.pkgInfoList.last(), record);
+        }
     });
     qInfo() << signature << count;
 }

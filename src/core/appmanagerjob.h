@@ -7,6 +7,7 @@
 #include "aptrun.h"
 #include "apttask.h"
 #include "buildreport.h"
+#include "controlrecordparser.h"
 #include "systempaths.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class DescriptionTranslations;
@@ -100,8 +102,8 @@ public Q_SLOTS:
     void runAptTask(const AptTask &task, const AptPlan &confirmed);
 
 private:
-    // getPkgInfoListFromFile, handing over each record as soon as it is read.
-    bool readPkgInfoFile(const QString &path, const std::function<void(AM::PkgInfo &)> &sink);
+    // getPkgInfoListFromFile, handing over each record as soon as it is read, alone in a list.
+    bool readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink);
     // getAppInstalledFileList, kept as the file's text.
     InstalledFiles readInstalledFiles(const QString &pkgName, const QString &arch);
     // The long and translated descriptions of the Translation files among names.
@@ -117,6 +119,7 @@ private:
     QStringList m_sourceUrlList;
     QStringList m_sourceDownloadBases;                       // of each source URL, "" where it has none
     std::unique_ptr<DescriptionTranslations> m_translations; // while a reload reads the package lists
+    std::future<void> m_previousFreed;                       // the map the last reload replaced, freed
     bool m_isInitialized = false;
     QString m_downloadDirPath;
     // Each running download is a FileDownload child of the job that owns its own reply and file.

@@ -238,14 +238,14 @@ public:
             m_record.downloadUrl = m_filename;
             // A translated text takes the place of the list's own, which is then not decoded.
             if (m_translations && !m_descriptionMd5.isEmpty()) {
-                const QString translated = m_translations->find(m_record.pkgName, m_descriptionMd5);
+                const CompactText translated = m_translations->find(m_record.pkgName, m_descriptionMd5);
                 if (!translated.isNull()) {
                     m_record.description = translated;
                     m_record.descriptionTranslated = true;
                 }
             }
             if (m_haveDescription && !m_record.descriptionTranslated)
-                m_record.description = TextLines::decode(m_description.constData(), m_description.size());
+                m_record.description = CompactText::fromUtf8(m_description.constData(), m_description.size());
             m_sink(m_record);
         }
         m_record = AM::PkgInfo();
@@ -305,9 +305,19 @@ ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &dev
                                                                   const DescriptionTranslations *translations,
                                                                   int threads)
 {
+    return parseInParallel(device, repositoryUrl,
+                           ListSink([&sink](QList<AM::PkgInfo> &record) { sink(record.first()); }), translations,
+                           threads);
+}
+
+ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &device, const QString &repositoryUrl,
+                                                                  const ListSink &sink,
+                                                                  const DescriptionTranslations *translations,
+                                                                  int threads)
+{
     struct Chunk
     {
-        std::vector<AM::PkgInfo> records;
+        std::vector<QList<AM::PkgInfo>> records;
         Outcome outcome;
     };
     Outcome outcome;
@@ -315,15 +325,23 @@ ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &dev
         device, threads, 2 << 20,
         [&repositoryUrl, translations](const QByteArray &bytes) {
             Chunk chunk;
+            // A record takes some 750 bytes of a package list.
+            chunk.records.reserve(size_t(bytes.size()) / 600 + 16);
             chunk.outcome = parse(
                 bytes.constData(), bytes.size(), repositoryUrl,
-                [&chunk](AM::PkgInfo &record) { chunk.records.push_back(std::move(record)); }, translations);
+                [&chunk](AM::PkgInfo &record) {
+                    chunk.records.emplace_back();
+                    QList<AM::PkgInfo> &alone = chunk.records.back();
+                    alone.append(AM::PkgInfo());
+                    std::swap(alone.first(), record);
+                },
+                translations);
             return chunk;
         },
         [&outcome, &sink](Chunk &chunk) {
             outcome.longLines += chunk.outcome.longLines;
             outcome.invalidStatus += chunk.outcome.invalidStatus;
-            for (AM::PkgInfo &record : chunk.records)
+            for (QList<AM::PkgInfo> &record : chunk.records)
                 sink(record);
         });
     return outcome;

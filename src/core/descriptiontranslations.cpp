@@ -3,18 +3,19 @@
 
 #include "controlparagraphreader.h"
 #include "paragraphchunks.h"
-#include "textlines.h"
 
 #include <QBuffer>
 #include <QUrl>
 
+#include <future>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 class DescriptionTranslations::Handler : public ControlParagraphReader::Handler
 {
 public:
-    using Entries = std::vector<std::pair<QByteArray, QString>>;
+    using Entries = std::vector<std::pair<QByteArray, CompactText>>;
 
     explicit Handler(Entries &entries)
         : m_entries(entries)
@@ -45,7 +46,7 @@ public:
     void paragraphEnd(bool broken) override
     {
         if (!broken && m_haveText && !m_name.isEmpty() && !m_md5.isEmpty())
-            m_entries.emplace_back(m_name + ' ' + m_md5, TextLines::decode(m_text.constData(), m_text.size()));
+            m_entries.emplace_back(m_name + ' ' + m_md5, CompactText::fromUtf8(m_text.constData(), m_text.size()));
         m_name.clear();
         m_md5.clear();
         m_haveText = m_inText = false;
@@ -86,9 +87,24 @@ QString DescriptionTranslations::languageOfFile(const QString &fileName)
 
 DescriptionTranslations::DescriptionTranslations(const QStringList &languages, int threads)
     : m_languages(languages)
-    , m_texts(languages.size())
     , m_threads(threads)
+    , m_shards(qMax(1, threads + 1))
+    , m_texts(languages.size() * m_shards)
 {
+}
+
+DescriptionTranslations::~DescriptionTranslations()
+{
+    std::vector<std::future<void>> freed;
+    for (Table &texts : m_texts) {
+        if (texts.isEmpty())
+            continue;
+        try {
+            freed.push_back(std::async(std::launch::async, [texts = std::move(texts)]() mutable { texts.clear(); }));
+        } catch (const std::system_error &) {
+            // No thread to be had: the table goes here, with the moved-out copy.
+        }
+    }
 }
 
 int DescriptionTranslations::read(QIODevice &device, const QString &language, int *longLines)
@@ -101,7 +117,6 @@ int DescriptionTranslations::read(QIODevice &device, const QString &language, in
         Handler::Entries entries;
         int longLines = 0;
     };
-    QHash<QByteArray, QString> &texts = m_texts[index];
     int count = 0;
     int tooLong = 0;
     // Translation-en runs to tens of megabytes: its parts are parsed on several cores.
@@ -125,13 +140,13 @@ int DescriptionTranslations::read(QIODevice &device, const QString &language, in
             for (auto &entry : chunk.entries) {
                 if (inBetterLanguage(index, entry.first))
                     continue;
-                QString &text = texts[entry.first];
+                CompactText &text = table(index, entry.first)[entry.first];
                 if (!text.isNull())
                     continue;
-                text.swap(entry.second);
-                for (int worse = index + 1; worse < m_texts.size(); ++worse) {
-                    if (!m_texts.at(worse).isEmpty())
-                        m_texts[worse].remove(entry.first);
+                text = std::move(entry.second);
+                for (int worse = index + 1; worse < m_languages.size(); ++worse) {
+                    if (!isEmpty(worse))
+                        table(worse, entry.first).remove(entry.first);
                 }
             }
         });
@@ -148,32 +163,52 @@ int DescriptionTranslations::read(const QByteArray &data, const QString &languag
     return read(device, language, longLines);
 }
 
-QString DescriptionTranslations::find(const QString &pkgName, const QByteArray &descriptionMd5) const
+CompactText DescriptionTranslations::find(const QString &pkgName, const QByteArray &descriptionMd5) const
 {
     if (isEmpty())
-        return QString();
+        return {};
     const QByteArray key = pkgName.toUtf8() + ' ' + descriptionMd5;
-    for (const QHash<QByteArray, QString> &texts : m_texts) {
+    for (int index = 0; index < m_languages.size(); ++index) {
+        const Table &texts = table(index, key);
         const auto it = texts.constFind(key);
         if (it != texts.constEnd())
             return it.value();
     }
-    return QString();
+    return {};
 }
 
 bool DescriptionTranslations::inBetterLanguage(int index, const QByteArray &key) const
 {
     for (int better = 0; better < index; ++better) {
-        const QHash<QByteArray, QString> &texts = m_texts.at(better);
+        const Table &texts = table(better, key);
         if (!texts.isEmpty() && texts.contains(key))
             return true;
     }
     return false;
 }
 
+DescriptionTranslations::Table &DescriptionTranslations::table(int index, const QByteArray &key)
+{
+    return m_texts[index * m_shards + int(qHash(key) % uint(m_shards))];
+}
+
+const DescriptionTranslations::Table &DescriptionTranslations::table(int index, const QByteArray &key) const
+{
+    return m_texts.at(index * m_shards + int(qHash(key) % uint(m_shards)));
+}
+
+bool DescriptionTranslations::isEmpty(int index) const
+{
+    for (int shard = 0; shard < m_shards; ++shard) {
+        if (!m_texts.at(index * m_shards + shard).isEmpty())
+            return false;
+    }
+    return true;
+}
+
 bool DescriptionTranslations::isEmpty() const
 {
-    for (const QHash<QByteArray, QString> &texts : m_texts) {
+    for (const QHash<QByteArray, CompactText> &texts : m_texts) {
         if (!texts.isEmpty())
             return false;
     }

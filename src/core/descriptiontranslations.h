@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "compacttext.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -23,6 +25,9 @@ public:
 
     // threads: how many parse parts of one file at once.
     explicit DescriptionTranslations(const QStringList &languages = {}, int threads = 1);
+    ~DescriptionTranslations();
+    DescriptionTranslations(const DescriptionTranslations &) = delete;
+    DescriptionTranslations &operator=(const DescriptionTranslations &) = delete;
 
     const QStringList &languages() const { return m_languages; }
     bool wants(const QString &language) const { return m_languages.contains(language); }
@@ -34,7 +39,7 @@ public:
 
     // The text of the best language that has the package's description: the
     // "Description-<lang>" value, "\n", then its further lines as they stand. Null when none has it.
-    QString find(const QString &pkgName, const QByteArray &descriptionMd5) const;
+    CompactText find(const QString &pkgName, const QByteArray &descriptionMd5) const;
 
     bool isEmpty() const;
 
@@ -42,9 +47,17 @@ private:
     class Handler;
     int indexOf(const QString &language) const { return m_languages.indexOf(language); }
     bool inBetterLanguage(int index, const QByteArray &key) const;
+    using Table = QHash<QByteArray, CompactText>;
+    Table &table(int index, const QByteArray &key);
+    const Table &table(int index, const QByteArray &key) const;
+    bool isEmpty(int index) const;
 
     QStringList m_languages;
-    // Per language: "<package> <digest>" -> the text.
-    QVector<QHash<QByteArray, QString>> m_texts;
     int m_threads;
+    // Tables per language, each for the keys of one hash value in m_shards: tens of
+    // thousands of entries lie scattered in memory, and the tables are freed on as many
+    // threads at once.
+    int m_shards;
+    // Per language, m_shards tables: "<package> <digest>" -> the text.
+    QVector<Table> m_texts;
 };

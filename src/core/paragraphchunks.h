@@ -4,9 +4,13 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 // Reads control data from a device in chunks that end between paragraphs and hands each to
 // parse() on a thread of its own, up to threads at once, while the device is read on; the
@@ -22,42 +26,113 @@ public:
         using Result = decltype(parse(QByteArray()));
         threads = qMax(1, threads);
         chunkSize = qMax<qint64>(chunkSize, 1);
-        std::deque<std::future<Result>> pending;
-        auto mergeOldest = [&] {
-            Result result = pending.front().get();
-            pending.pop_front();
-            merge(result);
-        };
-        auto submit = [&](QByteArray bytes) {
-            if (int(pending.size()) >= threads)
-                mergeOldest();
-            pending.push_back(
-                std::async(std::launch::async, [bytes = std::move(bytes), &parse] { return parse(bytes); }));
-        };
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<std::future<Result>> pending; // oldest first
+        bool allRead = false;
+        bool stopped = false; // the merge has given up: nothing more is wanted
 
-        // Each chunk ends after the last blank line its bytes hold; the rest begins the next.
-        QByteArray chunk;
-        for (;;) {
-            const qint64 kept = chunk.size();
-            chunk.resize(int(kept + chunkSize));
-            const qint64 got = device.read(chunk.data() + kept, chunkSize);
-            chunk.resize(int(kept + qMax<qint64>(got, 0)));
-            if (got <= 0)
-                break;
-            const int end = chunk.lastIndexOf("\n\n");
-            // A paragraph longer than several chunks is cut anyway: no real list has one,
-            // and its lines are bounded in each part alike.
-            if (end < 0 && chunk.size() < 8 * chunkSize)
-                continue;
-            const int cut = end < 0 ? chunk.size() : end + 2;
-            QByteArray rest = chunk.mid(cut);
-            chunk.truncate(cut);
-            submit(std::move(chunk));
-            chunk = std::move(rest);
+        // The device is read on a thread of its own, as decompressing a list takes about as
+        // long as merging it; the reading keeps at most threads chunks ahead of the merge.
+        std::future<void> reader = std::async(std::launch::async, [&] {
+            const Raise done{mutex, changed, allRead};
+            auto submit = [&](QByteArray bytes) {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return stopped || int(pending.size()) < threads; });
+                if (stopped)
+                    return false;
+                pending.push_back(std::async(std::launch::async, [bytes = std::move(bytes), &parse] {
+                    // The strings made of a chunk take about twice its bytes.
+                    reserveHeap(2 * qint64(bytes.size()));
+                    return parse(bytes);
+                }));
+                lock.unlock();
+                changed.notify_all();
+                return true;
+            };
+            // Each chunk ends after the last blank line its bytes hold; the rest begins the
+            // next. The first chunks are small, so that the merge starts early.
+            qint64 size = qMin<qint64>(chunkSize, 256 << 10);
+            QByteArray chunk;
+            for (;;) {
+                const qint64 kept = chunk.size();
+                chunk.resize(int(kept + size));
+                const qint64 got = device.read(chunk.data() + kept, size);
+                chunk.resize(int(kept + qMax<qint64>(got, 0)));
+                if (got <= 0)
+                    break;
+                const int end = chunk.lastIndexOf("\n\n");
+                // A paragraph longer than several chunks is cut anyway: no real list has
+                // one, and its lines are bounded in each part alike.
+                if (end < 0 && chunk.size() < 8 * chunkSize)
+                    continue;
+                const int cut = end < 0 ? chunk.size() : end + 2;
+                QByteArray rest = chunk.mid(cut);
+                chunk.truncate(cut);
+                if (!submit(std::move(chunk)))
+                    return;
+                chunk = std::move(rest);
+                size = qMin(chunkSize, 2 * size);
+            }
+            if (!chunk.isEmpty())
+                submit(std::move(chunk));
+        });
+
+        // Should a merge throw, the reader is told to stop before it is waited for.
+        {
+            const Raise stop{mutex, changed, stopped};
+            for (;;) {
+                std::future<Result> oldest;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return !pending.empty() || allRead; });
+                    if (pending.empty())
+                        break;
+                    oldest = std::move(pending.front());
+                    pending.pop_front();
+                }
+                changed.notify_all();
+                Result result = oldest.get();
+                merge(result);
+            }
         }
-        if (!chunk.isEmpty())
-            submit(std::move(chunk));
-        while (!pending.empty())
-            mergeOldest();
+        reader.get();
+    }
+
+private:
+    // Raises a flag under the lock and wakes the other side as its scope is left, however.
+    struct Raise
+    {
+        std::mutex &mutex;
+        std::condition_variable &changed;
+        bool &flag;
+        ~Raise()
+        {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                flag = true;
+            }
+            changed.notify_all();
+        }
+    };
+
+    // glibc grows the heap of a thread's arena page by page as it is used, each step an
+    // mprotect that takes the address space's lock, which every other thread's page fault
+    // waits for: tens of thousands of them while the chunks are parsed. Taken in blocks up
+    // front, the room needs a few steps; freed, it stays the arena's.
+    static void reserveHeap(qint64 bytes)
+    {
+#ifdef __GLIBC__
+        constexpr qint64 block = 120 << 10; // below glibc's least mmap threshold: from the heap
+        std::vector<void *> blocks;
+        blocks.reserve(size_t(bytes / block + 1));
+        for (qint64 taken = 0; taken < bytes; taken += block)
+            blocks.push_back(std::malloc(size_t(block)));
+        // In the order taken, so that they join one free stretch before the heap's end.
+        for (void *taken : blocks)
+            std::free(taken);
+#else
+        Q_UNUSED(bytes)
+#endif
     }
 };

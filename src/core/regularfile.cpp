@@ -46,6 +46,9 @@ bool RegularFile::read(const QString &path, qint64 maxSize, QByteArray &data, QS
     }
     QByteArray result;
     const qint64 block = Q_INT64_C(64) * 1024;
+    // Room for the size seen and one block more, taken at once: grown block by block, a
+    // file of megabytes would be copied over and over, and held twice meanwhile.
+    result.reserve(int(qMin(file.size(), maxSize) + block + 1));
     for (;;) {
         const qint64 before = result.size();
         const qint64 want = qMin(block, maxSize + 1 - before);
