@@ -11,7 +11,7 @@ class CompactText
 {
 public:
     CompactText() = default;
-    CompactText(const QString &text); // NOLINT(google-explicit-constructor): stands for the string
+    CompactText(const QString &text);   // NOLINT(google-explicit-constructor): stands for the string
     CompactText(const char *) = delete; // say which encoding: fromUtf8() or a QString
     CompactText &operator=(const QString &text);
 
