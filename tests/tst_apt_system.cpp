@@ -147,6 +147,9 @@ private:
     void select(const QString &name)
     {
         auto *list = child<DListView>("listView");
+        // The worker may have built the list of a category just picked before the window shows
+        // it (the counter names the category already): the rows are taken once it is on screen.
+        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), rows().size(), 60000);
         const int row = rows().indexOf(name);
         QVERIFY2(row >= 0, qPrintable(rows().join(QLatin1Char(' '))));
         list->setCurrentIndex(list->model()->index(row, 0));
@@ -162,7 +165,11 @@ private:
     static QStringList listed(AptPlanDialog *dialog)
     {
         QStringList items;
-        for (QTreeWidgetItemIterator it(dialog->findChild<QTreeWidget *>(QStringLiteral("planTree"))); *it; ++it) {
+        // A dialog that refuses has no list: a comparison that fails, not a crash.
+        auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("planTree"));
+        if (!tree)
+            return {QStringLiteral("no list: ") + dialog->title()};
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             if ((*it)->parent())
                 items << (*it)->text(0) + QLatin1Char(' ') + (*it)->text(1);
         }

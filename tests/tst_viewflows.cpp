@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appmanagerjob.h"
 #include "appmanagermodel.h"
 #include "appmanagerwidget.h"
 #include "catalogue.h"
@@ -268,6 +269,34 @@ private Q_SLOTS:
         QTRY_VERIFY(shownBefore.isNull());
         QCOMPARE(widget.model()->findChildren<QStandardItemModel *>(),
                  (QList<QStandardItemModel *>{qobject_cast<QStandardItemModel *>(newest)}));
+    }
+
+    // A row made current between two handlings that both get the newest list stays current:
+    // the second one has nothing new to show.
+    void rowPickedBetweenHandlingsStays()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        QSignalSpy handled(widget.model(), &AppManagerModel::createListViewModeFinished);
+        {
+            WorkerBarrier::Hold hold(*widget.model());
+            window.pick(QStringLiteral("已安装应用"));
+            // Between the two lists, as a click of the user's comes: the third row.
+            QMetaObject::invokeMethod(
+                widget.model()->job(),
+                [&window] {
+                    QMetaObject::invokeMethod(
+                        window.list, [&window] { window.list->setCurrentIndex(window.list->model()->index(2, 0)); },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+            window.pick(QStringLiteral("全部应用"));
+        }
+        QTRY_COMPARE(handled.size(), 2);
+        QCOMPARE(window.counter->text(), QStringLiteral("全部应用：共7个"));
+        QCOMPARE(window.list->currentIndex().row(), 2);
+        QCOMPARE(widget.model()->getShowingAppInfo().pkgName, widget.model()->getShowingAppInfoList().at(2).pkgName);
     }
 
     void fileListAndBack_data()

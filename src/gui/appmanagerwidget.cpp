@@ -673,7 +673,11 @@ void AppManagerWidget::onCreateListViewModeFinished()
     // Several handlings may get the same newest model; the one shown before goes once the
     // view has let go of it, with the selection model the view made for it.
     QStandardItemModel *newModel = m_model->getListViewModel();
-    if (newModel && newModel != m_listModel) {
+    // Shown by an earlier handling already: nothing is new, and a row the user has made
+    // current since stays current.
+    if (newModel && newModel == m_listModel)
+        return;
+    if (newModel) {
         QItemSelectionModel *oldSelection = m_listView->selectionModel();
         m_listView->setModel(newModel);
         if (oldSelection)
