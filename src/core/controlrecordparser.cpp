@@ -322,7 +322,7 @@ ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &dev
     };
     Outcome outcome;
     ParagraphChunks::run(
-        device, threads, 2 << 20,
+        device, threads, 1 << 20,
         [&repositoryUrl, translations](const QByteArray &bytes) {
             Chunk chunk;
             // A record takes some 750 bytes of a package list.

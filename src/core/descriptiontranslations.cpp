@@ -121,7 +121,7 @@ int DescriptionTranslations::read(QIODevice &device, const QString &language, in
     int tooLong = 0;
     // Translation-en runs to tens of megabytes: its parts are parsed on several cores.
     ParagraphChunks::run(
-        device, m_threads, 2 << 20,
+        device, m_threads, 1 << 20,
         [](const QByteArray &bytes) {
             Chunk chunk;
             Handler handler(chunk.entries);

@@ -41,10 +41,13 @@ public:
                 changed.wait(lock, [&] { return stopped || int(pending.size()) < threads; });
                 if (stopped)
                     return false;
-                pending.push_back(std::async(std::launch::async, [bytes = std::move(bytes), &parse] {
+                pending.push_back(std::async(std::launch::async, [bytes = std::move(bytes), &parse]() mutable {
+                    // The bytes go as soon as they are parsed, not when the result is merged:
+                    // several chunks wait for the merge at a time.
+                    const QByteArray own = std::move(bytes);
                     // The strings made of a chunk take about twice its bytes.
-                    reserveHeap(2 * qint64(bytes.size()));
-                    return parse(bytes);
+                    reserveHeap(2 * qint64(own.size()));
+                    return parse(own);
                 }));
                 lock.unlock();
                 changed.notify_all();
