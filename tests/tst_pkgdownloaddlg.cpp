@@ -7,6 +7,7 @@
 #include "displaytext.h"
 #include "localnginx.h"
 #include "pkgdownloaddlg.h"
+#include "tooltiptext.h"
 
 #include <QCryptographicHash>
 #include <QLabel>
@@ -352,6 +353,13 @@ void TestPkgDownloadDlg::systemTextShownBoundedAsWritten()
     QVERIFY(info.contains(markup + QString(100, QLatin1Char('w'))));
     QVERIFY(child<QPushButton>("versionButton")->text().size() <= DisplayText::lineLimit);
     QVERIFY(child<QMenu>("versionMenu")->actions().at(0)->text().size() <= DisplayText::lineLimit);
+
+    // A failure's reason can hold what a server answered: its tool tip shows it as text too.
+    child<QPushButton>("downloadButton")->click();
+    const QString reason = QStringLiteral("Error transferring /pool/a.deb - server replied: ") + markup;
+    Q_EMIT m_model->fileDownloadFailed(app.pkgInfoList.at(0).downloadUrl, reason);
+    QCOMPARE(child<QLabel>("reasonLabel")->text(), reason);
+    QCOMPARE(ToolTipText::shown(child<QLabel>("reasonLabel")->toolTip()), reason);
 }
 
 void TestPkgDownloadDlg::cancel()

@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "displaytext.h"
 #include "readertestutil.h"
+#include "tooltiptext.h"
 #include "workerbarrier.h"
 
 #include <DApplication>
@@ -381,6 +382,17 @@ private Q_SLOTS:
         window.fileButton->click();
         QCOMPARE(window.files->toPlainText(),
                  QStringLiteral("/usr/share/applications/zelk-markup.desktop\n/usr/share/doc/<i>zelk</i>\n"));
+
+        // A repository's version in the install button's tool tip is text as well.
+        AM::AppInfo offered;
+        offered.pkgName = QStringLiteral("zelk-offered");
+        AM::PkgInfo version;
+        version.pkgName = offered.pkgName;
+        version.version = QStringLiteral("1<img src=\"/etc/passwd\">");
+        offered.pkgInfoList << version;
+        widget.showAppInfo(offered);
+        const QString tip = widget.findChild<QPushButton *>(QStringLiteral("installButton"))->toolTip();
+        QVERIFY2(ToolTipText::shown(tip).contains(version.version), qPrintable(tip));
     }
 };
 

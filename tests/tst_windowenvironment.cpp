@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "programicons.h"
 #include "readertestutil.h"
+#include "tooltiptext.h"
 
 #include <DApplication>
 #include <DGuiApplicationHelper>
@@ -60,9 +61,10 @@ QString windowTexts(MainWindow &window)
             for (const QAction *action : menu->actions())
                 add("entry", action->text());
         }
-        // A cut label's tooltip is its text again, and depends on the room it has.
+        // A cut label's tooltip is its text again, and depends on the room it has. A tooltip
+        // is recorded as the user reads it, markup or not.
         if (!qobject_cast<const ElidedLabel *>(widget))
-            add("tooltip", widget->toolTip());
+            add("tooltip", ToolTipText::shown(widget->toolTip()));
         add("accessible", widget->accessibleName());
         if (!parts.isEmpty())
             lines << widget->objectName() + QStringLiteral(": ") + parts.join(QStringLiteral(" | "));

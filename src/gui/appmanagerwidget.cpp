@@ -779,13 +779,16 @@ void AppManagerWidget::updateInstallButton()
                              : installing && m_aptStage == AptStage::Planning ? tr("Checking…")
                                                                               : tr("Install"));
     m_installButton->setEnabled(!busy && !candidate.version.isEmpty());
+    // Versions and suites come from repositories: shown as text, never as markup.
     if (candidate.version.isEmpty())
         m_installButton->setToolTip(tr("No repository offers this package."));
     else if (candidate.suite.isEmpty())
-        m_installButton->setToolTip(tr("Installs version %1.").arg(DisplayText::line(candidate.version)));
+        m_installButton->setToolTip(
+            DisplayText::toolTip(tr("Installs version %1.").arg(DisplayText::line(candidate.version))));
     else
-        m_installButton->setToolTip(tr("Installs version %1 from %2.")
-                                        .arg(DisplayText::line(candidate.version), DisplayText::line(candidate.suite)));
+        m_installButton->setToolTip(
+            DisplayText::toolTip(tr("Installs version %1 from %2.")
+                                     .arg(DisplayText::line(candidate.version), DisplayText::line(candidate.suite))));
 
     if (!m_aptSource)
         return;

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -213,7 +214,9 @@ void PkgDownloadDlg::initConnection()
     connect(m_model, &AppManagerModel::fileDownloadFailed, this, [this](const QString &url, const QString &reason) {
         if (m_isDownloading && url == m_downloadingUrl && !m_cancelRequested) {
             m_reasonLabel->setText(DisplayText::line(reason));
-            m_reasonLabel->setToolTip(DisplayText::bounded(reason, 1024));
+            // What a server sent may be in it: text, wrapped, never markup.
+            m_reasonLabel->setToolTip(
+                Qt::convertFromPlainText(DisplayText::bounded(reason, 1024), Qt::WhiteSpaceNormal));
         }
     });
     connect(m_model, &AppManagerModel::fileDownloadFinished, this, &PkgDownloadDlg::onFileDownloadFinished);
@@ -317,6 +320,8 @@ void PkgDownloadDlg::updateInstalledMarks()
 
     const bool chosen = !m_selectedPkgInfo.version.isEmpty();
     const InstallChoice::Kind kind = InstallChoice::kindOf(m_appInfo, m_selectedPkgInfo);
+    const QString installedTip =
+        DisplayText::toolTip(tr("Installed: %1").arg(DisplayText::line(m_appInfo.installedPkgInfo.version)));
     switch (kind) {
     case InstallChoice::Kind::Install:
         m_installButton->setText(tr("Install this version"));
@@ -324,11 +329,11 @@ void PkgDownloadDlg::updateInstalledMarks()
         break;
     case InstallChoice::Kind::Upgrade:
         m_installButton->setText(tr("Upgrade to this version"));
-        m_installButton->setToolTip(tr("Installed: %1").arg(m_appInfo.installedPkgInfo.version));
+        m_installButton->setToolTip(installedTip);
         break;
     case InstallChoice::Kind::Downgrade:
         m_installButton->setText(tr("Downgrade to this version"));
-        m_installButton->setToolTip(tr("Installed: %1").arg(m_appInfo.installedPkgInfo.version));
+        m_installButton->setToolTip(installedTip);
         break;
     case InstallChoice::Kind::Current:
         m_installButton->setText(tr("This version is installed"));
