@@ -195,6 +195,7 @@ private Q_SLOTS:
     void privilegedBuild_data();
     void privilegedBuild();
     void deviceNodesStaged();
+    void controlFilesOnlyWhenRegular();
 
 private:
     AM::AppInfo fixtureRecord(const QString &name, const QString &version, const QString &arch) const;
@@ -436,26 +437,31 @@ void TestOperations::runnerFeedsStreamsInOrder()
 void TestOperations::downloadPkg_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("home"); // false: no usable home folder, so no download folder
     QTest::addColumn<QStringList>("logged");
 
-    QTest::newRow("fetched") << "zelk-ok"
+    QTest::newRow("fetched") << "zelk-ok" << true
                              << QStringList{"downloadPkg\\(const QString&\\) apt-get download zelk-ok$",
                                             "downloadPkg\\(const QString&\\) apt-get output for zelk-ok"};
-    QTest::newRow("apt-get error") << "zelk-missing"
+    QTest::newRow("apt-get error") << "zelk-missing" << true
                                    << QStringList{"downloadPkg\\(const QString&\\) E: Unable to locate package"};
-    QTest::newRow("an option as name") << "--allow-unauthenticated" << QStringList{"refused package name"};
+    QTest::newRow("an option as name") << "--allow-unauthenticated" << true << QStringList{"refused package name"};
+    // apt-get would write into whatever folder the program runs in
+    QTest::newRow("no home folder") << "zelk-ok" << false << QStringList{"zelk-ok refused: no download folder"};
 }
 
 void TestOperations::downloadPkg()
 {
     QFETCH(QString, name);
+    QFETCH(bool, home);
     QFETCH(QStringList, logged);
 
-    const QString record = m_work.filePath(QStringLiteral("download-") + QString::number(qHash(name)));
+    const QString record =
+        m_work.filePath(QStringLiteral("download-") + QString::number(qHash(QLatin1String(QTest::currentDataTag()))));
     QDir().mkpath(record);
     qputenv("ZELK_RECORD", QFile::encodeName(record));
     SystemPaths paths = fixturePaths();
-    paths.downloadDir = m_work.filePath(QStringLiteral("fresh-home/Desktop/dowonloadedPkg"));
+    paths.downloadDir = home ? m_work.filePath(QStringLiteral("fresh-home/Desktop/dowonloadedPkg")) : QString();
     AppManagerJob job(paths);
     QSignalSpy finished(&job, &AppManagerJob::downloadPkgFinished);
     {
@@ -468,7 +474,7 @@ void TestOperations::downloadPkg()
     QCOMPARE(finished.first().first().toString(), name);
 
     const QByteArray args = readAll(record + QLatin1Char('/') + name + QStringLiteral(".args"));
-    if (logged.first() == QLatin1String("refused package name")) {
+    if (logged.first().contains(QLatin1String("refused"))) {
         QVERIFY(args.isEmpty());
         return;
     }
@@ -1542,6 +1548,46 @@ void TestOperations::deviceNodesStaged()
                  .hasMatch(),
              qPrintable(listing));
     QFile::remove(device);
+}
+
+// FIFOs and a device where dpkg's info files and the documentation lie (info files as links,
+// which a folder listing lets through): the build ends without them and says why; a regular
+// file beside them is staged as before.
+void TestOperations::controlFilesOnlyWhenRegular()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    QTemporaryDir work;
+    const QString root = work.filePath(QStringLiteral("root"));
+    QVERIFY(TestFiles::copyTree(fixtureDir(), root));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/home/Desktop")) && QDir().mkpath(root + QStringLiteral("/tmp")));
+    const QString fifo = work.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString doc = root + QStringLiteral("/usr/share/doc/zelk-plainlog/");
+    QVERIFY(QFile::remove(doc + QStringLiteral("changelog.Debian.gz")));
+    QVERIFY(QFile::link(fifo, doc + QStringLiteral("changelog.Debian.gz")));
+    QCOMPARE(::mkfifo(QFile::encodeName(doc + QStringLiteral("copyright")).constData(), 0644), 0);
+    const QString info = root + QStringLiteral("/var/lib/dpkg/info/zelk-plainlog.");
+    QVERIFY(QFile::link(fifo, info + QStringLiteral("postinst")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), info + QStringLiteral("md5sums")));
+    QCOMPARE(::mkfifo(QFile::encodeName(info + QStringLiteral("conffiles")).constData(), 0644), 0);
+    QVERIFY(TestFiles::write(info + QStringLiteral("prerm"), "#!/bin/sh\nexit 0\n"));
+    QVERIFY(::chmod(QFile::encodeName(info + QStringLiteral("prerm")).constData(), 0755) == 0);
+
+    SystemPaths paths = SystemPaths::underRoot(root);
+    paths.waitStepMs = 50;
+    PackageBuilder builder(paths);
+    LogCapture log;
+    QVERIFY2(builder.build(InstalledRecord::make(paths, QStringLiteral("zelk-plainlog"), QStringLiteral("1.0"),
+                                                 QStringLiteral("all"))),
+             qPrintable(builder.report().reason));
+    QCOMPARE(QDir(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN")).entryList(QDir::Files | QDir::System),
+             (QStringList{"control", "prerm"}));
+    for (const QString &path :
+         {doc + QStringLiteral("changelog.Debian.gz"), doc + QStringLiteral("copyright"),
+          info + QStringLiteral("postinst"), info + QStringLiteral("md5sums"), info + QStringLiteral("conffiles")})
+        QVERIFY2(log.contains(QRegularExpression::escape(path) + QStringLiteral(" not staged: not a regular file")),
+                 qPrintable(path + QLatin1Char('\n') + log.all()));
 }
 
 QTEST_GUILESS_MAIN(TestOperations)

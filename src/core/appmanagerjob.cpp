@@ -445,6 +445,12 @@ void AppManagerJob::downloadPkg(const QString &pkgName)
         Q_EMIT downloadPkgFinished(pkgName);
         return;
     }
+    if (m_downloadDirPath.isEmpty()) {
+        // Without a usable home folder apt-get would write into the program's working folder.
+        qDebug().noquote() << AM_SIGNATURE << pkgName << "refused: no download folder";
+        Q_EMIT downloadPkgFinished(pkgName);
+        return;
+    }
     QDir().mkpath(m_downloadDirPath);
     const ProcessCommand command = ProcessCommand::aptDownload(pkgName, m_downloadDirPath);
     qInfo().noquote() << AM_SIGNATURE << command.commandLine();

@@ -2,7 +2,6 @@
 #include "packagebuilder.h"
 
 #include "controlparagraph.h"
-#include "regularfile.h"
 
 #include "dpkgdiversions.h"
 #include "dpkginfofiles.h"
@@ -118,6 +117,29 @@ bool flushToDisk(const QString &path, bool directory)
     const bool flushed = ::fsync(fd) == 0;
     ::close(fd);
     return flushed;
+}
+
+// Far beyond any control file of dpkg's (a package of a hundred thousand files has md5sums
+// of a few megabytes) or a package's copyright.
+const qint64 kMaxControlFileSize = Q_INT64_C(256) * 1024 * 1024;
+
+// A file of dpkg's info folder or of the package's documentation, copied with its mode only
+// when it is a regular file (after links): a FIFO or a device in its place would hold the
+// build for ever. False, logged, for anything else that is there.
+bool copyRegularFile(const QString &from, const QString &to)
+{
+    QFile source;
+    QString error;
+    if (!RegularFile::open(source, from, error)) {
+        qInfo().noquote() << kSig << from << "not staged:" << error;
+        return false;
+    }
+    if (source.size() > kMaxControlFileSize) {
+        qInfo().noquote() << kSig << from << "not staged: larger than" << kMaxControlFileSize << "bytes";
+        return false;
+    }
+    // Copied through the open descriptor: what was checked is what is read.
+    return QFile::copy(RegularFile::descriptorPath(source), to);
 }
 
 // Status words: "want flag state"; only "installed" as the state is a whole package.
@@ -366,13 +388,21 @@ bool PackageBuilder::prepareStaging()
 void PackageBuilder::stageChangelog(const QString &pkgName, const QString &controlDir) const
 {
     const QString gzPath = QStringLiteral("%1/%2/changelog.Debian.gz").arg(m_paths.docDir, pkgName);
-    // By content, gzip's magic bytes: a plain text under the .gz name is no changelog to decompress.
-    QFile gz(gzPath);
-    if (!gz.open(QIODevice::ReadOnly) || gz.read(2) != QByteArray("\x1f\x8b", 2))
+    if (!QFileInfo::exists(gzPath))
         return;
-    gz.close();
+    // By content, gzip's magic bytes: a plain text under the .gz name is no changelog to decompress.
+    QFile gz;
+    QString error;
+    if (!RegularFile::open(gz, gzPath, error)) {
+        qInfo().noquote() << kSig << gzPath << "not staged:" << error;
+        return;
+    }
+    if (gz.read(2) != QByteArray("\x1f\x8b", 2))
+        return;
     const QString target = controlDir + QStringLiteral("/changelog");
-    const int result = unCompressGzFile(QFile::encodeName(gzPath).constData(), QFile::encodeName(target).constData());
+    // Read through the open descriptor, which holds the regular file checked above.
+    const int result = unCompressGzFile(QFile::encodeName(RegularFile::descriptorPath(gz)).constData(),
+                                        QFile::encodeName(target).constData());
     if (result != 0)
         qInfo().noquote() << gzPath << "UnCompress error:" << result;
     if (QFileInfo::exists(target))
@@ -383,7 +413,7 @@ void PackageBuilder::stageControlFiles(const AM::AppInfo &info, const QString &c
 {
     const QString &name = info.pkgName;
     const QString copyright = QStringLiteral("%1/%2/copyright").arg(m_paths.docDir, name);
-    if (QFile::exists(copyright) && QFile::copy(copyright, controlDir + QStringLiteral("/copyright")))
+    if (QFileInfo::exists(copyright) && copyRegularFile(copyright, controlDir + QStringLiteral("/copyright")))
         QFile::setPermissions(controlDir + QStringLiteral("/copyright"), kFileMode);
 
     // Every file that dpkg keeps for the package, under "<name>." or, for a Multi-Arch
@@ -405,7 +435,7 @@ void PackageBuilder::stageControlFiles(const AM::AppInfo &info, const QString &c
         const QString target = controlDir + QLatin1Char('/') + suffix;
         if (QFileInfo::exists(target)) // changelog and copyright come from the documentation
             continue;
-        QFile::copy(infoDir.filePath(file), target);
+        copyRegularFile(infoDir.filePath(file), target);
     }
 }
 
@@ -677,10 +707,17 @@ bool PackageBuilder::packTree(const Tools &tools, const AM::AppInfo &info)
 
 void PackageBuilder::stageConffiles(const AM::AppInfo &info, const QString &treeDir) const
 {
-    QFile source(DpkgInfoFiles::path(m_paths, info.pkgName, info.installedPkgInfo.arch, QStringLiteral("conffiles")));
-    if (!source.open(QIODevice::ReadOnly))
+    const QString path =
+        DpkgInfoFiles::path(m_paths, info.pkgName, info.installedPkgInfo.arch, QStringLiteral("conffiles"));
+    if (!QFileInfo::exists(path))
         return;
-    writeFile(treeDir + QStringLiteral("/DEBIAN/conffiles"), keptConffiles(source.readAll(), treeDir));
+    QByteArray conffiles;
+    QString error;
+    if (!RegularFile::read(path, kMaxControlFileSize, conffiles, error)) {
+        qInfo().noquote() << kSig << path << "not staged:" << error;
+        return;
+    }
+    writeFile(treeDir + QStringLiteral("/DEBIAN/conffiles"), keptConffiles(conffiles, treeDir));
 }
 
 QByteArray PackageBuilder::keptConffiles(const QByteArray &conffiles, const QString &treeDir)

@@ -6,6 +6,7 @@
 #include "installedfilelist.h"
 #include "packagebuilder.h"
 #include "packagename.h"
+#include "regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,8 +133,11 @@ AM::AppInfo RebuildCommand::installedPackage(const SystemPaths &paths, const QSt
     info.pkgName = pkgName;
     info.installedPkgInfo.pkgName = pkgName;
     info.installedPkgInfo.arch = arch;
-    QFile status(paths.dpkgStatusFile);
-    if (status.open(QIODevice::ReadOnly)) {
+    // Only regular files are read, as by the window's reload: nothing else in their place may
+    // hold a command that runs with administrator rights.
+    QFile status;
+    QString error;
+    if (RegularFile::open(status, paths.dpkgStatusFile, error)) {
         bool found = false;
         ControlRecordParser::parse(status, QString(), [&](AM::PkgInfo &record) {
             if (found || record.pkgName != pkgName || (!arch.isEmpty() && record.arch != arch))
@@ -146,9 +150,12 @@ AM::AppInfo RebuildCommand::installedPackage(const SystemPaths &paths, const QSt
     }
     if (!info.isInstalled)
         return info;
-    QFile list(DpkgInfoFiles::path(paths, pkgName, info.installedPkgInfo.arch, QStringLiteral("list")));
-    if (list.open(QIODevice::ReadOnly))
-        info.installedPkgInfo.installedFileList = InstalledFileList::parse(list.readAll());
+    // As large as the window's reload reads.
+    const qint64 maxListSize = Q_INT64_C(256) * 1024 * 1024;
+    QByteArray list;
+    if (RegularFile::read(DpkgInfoFiles::path(paths, pkgName, info.installedPkgInfo.arch, QStringLiteral("list")),
+                          maxListSize, list, error))
+        info.installedPkgInfo.installedFileList = InstalledFileList::parse(list);
     return info;
 }
 
