@@ -181,6 +181,9 @@ void TestTranslations::hostileTree()
                              "deb http://zero.example/debian s main\n"));
     makeFifo(paths.aptSourcesListDir + QStringLiteral("/pipe.list"));
     makeLink(QStringLiteral("/dev/zero"), paths.aptSourcesListDir + QStringLiteral("/zero.sources"));
+    // A link to a FIFO passes a listing of files; it is refused once opened.
+    makeLink(paths.aptSourcesListDir + QStringLiteral("/pipe.list"),
+             paths.aptSourcesListDir + QStringLiteral("/piped.sources"));
     const QString suffix = QStringLiteral("_debian_dists_s_main_binary-amd64_Packages");
     QVERIFY(TestFiles::write(paths.aptListsDir + QStringLiteral("/good.example") + suffix,
                              "Package: good\nVersion: 1\n\nPackage: long\nVersion: 1\nDescription: x\n "
@@ -188,6 +191,10 @@ void TestTranslations::hostileTree()
                                  + "\n\nPackage: after\nVersion: 2\nDescription: within the bound\n "
                                  + QByteArray(900 << 10, 'y') + "\n\n"));
     makeFifo(paths.aptListsDir + QStringLiteral("/fifo.example") + suffix);
+    QVERIFY(TestFiles::write(paths.aptSourcesList,
+                             TestFiles::read(paths.aptSourcesList) + "deb http://link.example/debian s main\n"));
+    makeLink(paths.aptListsDir + QStringLiteral("/fifo.example") + suffix,
+             paths.aptListsDir + QStringLiteral("/link.example") + suffix);
     makeLink(QStringLiteral("/dev/zero"), paths.aptListsDir + QStringLiteral("/zero.example") + suffix);
     QVERIFY(TestFiles::write(paths.dpkgStatusFile,
                              "Package: good\nStatus: install ok installed\nVersion: 1\n\n"
@@ -219,6 +226,8 @@ void TestTranslations::hostileTree()
     // FIFOs in the folders are not even listed; what is opened is refused with a log line.
     for (const QString &refused :
          {QStringLiteral("zero.sources\" open failed! \"not a regular file"),
+          QStringLiteral("piped.sources\" open failed! \"not a regular file"),
+          QStringLiteral("link.example_debian_dists_s_main_binary-amd64_Packages\" failed! \"not a regular file"),
           QStringLiteral("zero.example_debian_dists_s_main_binary-amd64_Packages\" failed! \"not a regular file"),
           QStringLiteral("pipe.desktop\" failed! \"not a regular file"),
           QStringLiteral("piped.list\" failed! \"not a regular file"),
