@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appmanagermodel.h"
+#include "displaytext.h"
 #include "listviewmodelbuilder.h"
 #include "testfiles.h"
 
@@ -127,6 +128,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("播放器"), QStringLiteral("播放器"), QStringLiteral("音乐")}
             << QStringList{QStringLiteral("zelk-player"), QStringLiteral("application-x-executable"),
                            QStringLiteral("zelk-music")};
+        // A desktop entry's name of two million characters took a second of the GUI thread at
+        // each paint of its row: the row shows it cut, the record keeps it.
+        const QString longName(2 * 1000 * 1000, QLatin1Char('w'));
+        QTest::newRow("a name beyond the display bound")
+            << QList<AM::AppInfo>{app(QStringLiteral("zelk-long"), longName)}
+            << QStringList{DisplayText::bounded(longName, DisplayText::lineLimit)}
+            << QStringList{QStringLiteral("application-x-executable")};
         QTest::newRow("empty") << QList<AM::AppInfo>() << QStringList() << QStringList();
     }
 

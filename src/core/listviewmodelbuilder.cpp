@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listviewmodelbuilder.h"
 
+#include "displaytext.h"
 #include "themeiconengine.h"
 
 #include <QHash>
@@ -19,7 +20,9 @@ QStandardItemModel *ListViewModelBuilder::build(const QList<AM::AppInfo> &list, 
         auto icon = icons.find(iconName);
         if (icon == icons.end())
             icon = icons.insert(iconName, ThemeIconEngine::icon(iconName));
-        auto *item = new QStandardItem(name);
+        // Cut for display: laying out a name of megabytes at each paint of its row keeps the
+        // GUI thread busy; the record keeps the whole name.
+        auto *item = new QStandardItem(DisplayText::bounded(name, DisplayText::lineLimit));
         item->setIcon(*icon);
         items.append(item);
     }
