@@ -277,6 +277,9 @@ void TestOperations::packageNames_data()
     QTest::newRow("starts with a digit") << "0ad" << true << true;
     QTest::newRow("two characters") << "xz" << true << true;
     QTest::newRow("one character") << "a" << false << false;
+    QTest::newRow("200 characters") << "a" + QString(199, QLatin1Char('b')) << true << true;
+    // beyond what a file name of dpkg's info folder can hold
+    QTest::newRow("201 characters") << "a" + QString(200, QLatin1Char('b')) << false << false;
     QTest::newRow("empty") << "" << false << false;
     QTest::newRow("an option") << "-oDebug::pkgProblemResolver=1" << false << false;
     QTest::newRow("a long option") << "--purge" << false << false;

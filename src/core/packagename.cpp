@@ -8,9 +8,14 @@ bool isLowerAlnum(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
+// dpkg keeps files named "<name>.<suffix>" or "<name>:<arch>.<suffix>" for each package, and
+// a file name has at most 255 bytes: a longer name is no installed package's, and a name of
+// megabytes from a repository would only be laid out by every text that shows it.
+const int kMaxNameLength = 200;
+
 bool isBareName(const QStringRef &name)
 {
-    if (name.size() < 2 || !isLowerAlnum(name.at(0)))
+    if (name.size() < 2 || name.size() > kMaxNameLength || !isLowerAlnum(name.at(0)))
         return false;
     for (const QChar c : name) {
         if (!isLowerAlnum(c) && c != QLatin1Char('+') && c != QLatin1Char('-') && c != QLatin1Char('.'))

@@ -14,7 +14,7 @@ public:
         Allowed, // "name:arch" too, as dpkg and apt-get take it
     };
 
-    // Lower-case letters, digits, '+', '-' and '.', at least two characters, starting with
-    // a letter or a digit; with Arch::Allowed an optional ":arch" suffix.
+    // Lower-case letters, digits, '+', '-' and '.', two to 200 characters, starting with a
+    // letter or a digit; with Arch::Allowed an optional ":arch" suffix.
     static bool isValid(const QString &name, Arch arch = Arch::Allowed);
 };
