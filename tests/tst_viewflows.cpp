@@ -393,6 +393,14 @@ private Q_SLOTS:
         widget.showAppInfo(offered);
         const QString tip = widget.findChild<QPushButton *>(QStringLiteral("installButton"))->toolTip();
         QVERIFY2(ToolTipText::shown(tip).contains(version.version), qPrintable(tip));
+
+        // An outcome that names the application names it cut, as the header does.
+        offered.desktopInfo.name = QString(300 * 1000, QLatin1Char('n'));
+        widget.showAppInfo(offered);
+        widget.findChild<QPushButton *>(QStringLiteral("openButton"))->click();
+        const QString outcome = widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text();
+        QVERIFY2(outcome.startsWith(DisplayText::line(offered.desktopInfo.name)) && outcome.size() < 1000,
+                 qPrintable(QString::number(outcome.size())));
     }
 };
 

@@ -863,7 +863,8 @@ void AppManagerWidget::onPaneSwitchClicked(QAbstractButton *button)
 void AppManagerWidget::openApp()
 {
     const AM::DesktopInfo &entry = m_showingAppInfo.desktopInfo;
-    const QString name = entry.name.isEmpty() ? m_showingAppInfo.pkgName : entry.name;
+    // Named as the header names it: a desktop entry's name can be megabytes long.
+    const QString name = DisplayText::line(entry.name.isEmpty() ? m_showingAppInfo.pkgName : entry.name);
     if (m_showingAppInfo.pkgName.isEmpty()) {
         showOutcome(tr("No application is selected."), true);
         return;
@@ -886,7 +887,8 @@ void AppManagerWidget::openApp()
     const QString program = args.takeFirst();
     QString failure;
     if (!ProcessRunner::startDetached({program, args, QString()}, &failure))
-        showOutcome(tr("%1 could not be started: %2").arg(name, failure), true);
+        showOutcome(tr("%1 could not be started: %2").arg(name, DisplayText::line(failure, DisplayText::addressLimit)),
+                    true);
     else
         showOutcome(QString(), false);
 }
