@@ -7,6 +7,7 @@
 #include "descriptiontranslations.h"
 #include "installedpkgmerge.h"
 #include "readertestutil.h"
+#include "regularfile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +51,9 @@ QMap<QString, QString> descriptions(const QString &locale, bool reversed = false
     return result;
 }
 
+// Across several of the reader's 64 KiB blocks.
+const qint64 kReadBound = 3 * 64 * 1024 + 5;
+
 void makeFifo(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -76,6 +80,8 @@ private Q_SLOTS:
     void installedTakesTheRepositoryText();
     void fileLanguage();
     void hostileTree();
+    void regularFileBounds_data();
+    void regularFileBounds();
 };
 
 void TestTranslations::languages_data()
@@ -236,6 +242,42 @@ void TestTranslations::hostileTree()
     QCOMPARE(count(QStringLiteral("records left out, with a line longer than")), 1);
     QCOMPARE(count(QStringLiteral("whose name is no package name: \"../../../../tmp/x\"")), 1);
     QCOMPARE(count(QStringLiteral("\"garbage\" whose Status is not dpkg's")), 1);
+}
+
+void TestTranslations::regularFileBounds_data()
+{
+    QTest::addColumn<QString>("kind");  // what lies at the path
+    QTest::addColumn<qint64>("size");   // of a regular file
+    QTest::addColumn<QString>("error"); // empty: read whole
+    const qint64 bound = kReadBound;
+    QTest::newRow("empty") << "file" << qint64(0) << "";
+    QTest::newRow("at the bound") << "file" << bound << "";
+    QTest::newRow("one byte beyond") << "file" << bound + 1 << QStringLiteral("larger than %1 bytes").arg(bound);
+    QTest::newRow("a FIFO") << "fifo" << qint64(0) << "not a regular file";
+    QTest::newRow("a link to /dev/zero") << "zero" << qint64(0) << "not a regular file";
+    QTest::newRow("nothing") << "none" << qint64(0) << "No such file or directory";
+}
+
+// What every reader of the system's files opens through: a regular file up to its bound.
+void TestTranslations::regularFileBounds()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, size);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("entry"));
+    QByteArray content(int(size), 'x');
+    if (kind == QLatin1String("file"))
+        QVERIFY(TestFiles::write(path, content));
+    else if (kind == QLatin1String("fifo"))
+        makeFifo(path);
+    else if (kind == QLatin1String("zero"))
+        makeLink(QStringLiteral("/dev/zero"), path);
+    QByteArray data("left as it was");
+    QString why;
+    QCOMPARE(RegularFile::read(path, kReadBound, data, why), error.isEmpty());
+    QCOMPARE(why, error);
+    QCOMPARE(data, error.isEmpty() ? content : QByteArray("left as it was"));
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)
