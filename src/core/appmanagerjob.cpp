@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QThread>
 
@@ -38,7 +39,11 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <future>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -63,25 +68,33 @@ int parseThreads()
 }
 const int kParseThreads = parseThreads();
 
-// The entry of a package, created when missing.
+// The entry of a package, created when missing: one search, and the new entry put where
+// it ended.
 AppInfoMap::iterator entryOf(AppInfoMap &map, const QString &name)
 {
-    const AppInfoMap::iterator found = map.find(name);
-    return found != map.end() ? found : map.insert(name, AM::AppInfo());
+    const AppInfoMap::iterator found = map.lowerBound(name);
+    if (found != map.end() && !(name < found.key()))
+        return found;
+    return map.insert(AppInfoMap::const_iterator(found), name, AM::AppInfo());
 }
 
-// The same, for a package that most likely belongs just before hint.
+// The same, for a package that most likely belongs at hint or just before it.
 AppInfoMap::iterator entryNear(AppInfoMap &map, AppInfoMap::iterator hint, const QString &name)
 {
     if (hint != map.begin()) {
-        const AppInfoMap::iterator previous = std::prev(hint);
-        if (previous.key() == name)
-            return previous;
-        if (!(previous.key() < name))
+        const int order = QString::compare(std::prev(hint).key(), name);
+        if (order == 0)
+            return std::prev(hint);
+        if (order > 0)
             return entryOf(map, name);
     }
-    if (hint != map.end() && !(name < hint.key()))
-        return entryOf(map, name);
+    if (hint != map.end()) {
+        const int order = QString::compare(name, hint.key());
+        if (order == 0)
+            return hint;
+        if (order > 0)
+            return entryOf(map, name);
+    }
     return map.insert(AppInfoMap::const_iterator(hint), name, AM::AppInfo());
 }
 
@@ -377,33 +390,58 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
     records.clear();
 
     // The installed-file lists, a hundred thousand lines and more, are read on several cores
-    // ahead of the merge; each package's list is taken in its turn.
-    const int parts = qMax(1, qMin(kParseThreads, valid.size() / 64));
-    std::vector<std::future<QVector<InstalledFiles>>> fileLists;
-    for (int part = 0; part < parts; ++part) {
-        const int from = int(qint64(valid.size()) * part / parts);
-        const int to = int(qint64(valid.size()) * (part + 1) / parts);
-        fileLists.push_back(std::async(std::launch::async, [this, &valid, from, to] {
-            QVector<InstalledFiles> lists;
-            lists.reserve(to - from);
-            for (int i = from; i < to; ++i)
-                lists.append(readInstalledFiles(valid.at(i).pkgName, valid.at(i).arch));
-            return lists;
-        }));
-    }
-    int index = 0;
-    for (std::future<QVector<InstalledFiles>> &part : fileLists) {
-        QVector<InstalledFiles> lists = part.get();
-        for (InstalledFiles &files : lists) {
-            const AM::PkgInfo &record = valid.at(index++);
-            // Only the desktop entries of the list count here: the rest stays unread text.
-            const QStringList entries = files.linesEndingWith(QByteArrayLiteral(".desktop"));
+    // ahead of the merge, each thread taking the next package once it is free: a list of
+    // megabytes holds up only itself, not a whole share of the packages behind it. Each
+    // package's list is merged in its turn.
+    struct Read
+    {
+        InstalledFiles files;
+        QStringList entries; // only the desktop entries of the list count here
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    std::vector<Read> reads(size_t(valid.size()));
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<int> next{0};
+    std::atomic<bool> stopped{false};
+    {
+        std::vector<std::future<void>> readers;
+        // However the merge is left, the readers are stopped before they are waited for.
+        const auto stop = qScopeGuard([&stopped] { stopped = true; });
+        for (int thread = 0; thread < qMin(kParseThreads, int(reads.size())); ++thread) {
+            readers.push_back(std::async(std::launch::async, [&] {
+                for (int i = next++; i < int(reads.size()) && !stopped; i = next++) {
+                    Read &read = reads[size_t(i)];
+                    try {
+                        read.files = readInstalledFiles(valid.at(i).pkgName, valid.at(i).arch);
+                        read.entries = read.files.linesEndingWith(QByteArrayLiteral(".desktop"));
+                    } catch (...) {
+                        read.failure = std::current_exception();
+                    }
+                    {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        read.done = true;
+                    }
+                    changed.notify_all();
+                }
+            }));
+        }
+        for (int index = 0; index < valid.size(); ++index) {
+            Read &read = reads[size_t(index)];
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&read] { return read.done; });
+            }
+            if (read.failure)
+                std::rethrow_exception(read.failure);
+            const AM::PkgInfo &record = valid.at(index);
             // Held for the whole record, file list and desktop entry included, and no longer.
             const AppCatalogue::Hold hold = m_catalogue.hold();
             AM::AppInfo &app = infosMap[record.pkgName];
             InstalledPkgMerge::merge(app, record);
-            app.installedPkgInfo.installedFileList = std::move(files);
-            app.desktopInfo.desktopPath = getAppDesktopPath(entries, record.pkgName);
+            app.installedPkgInfo.installedFileList = std::move(read.files);
+            app.desktopInfo.desktopPath = getAppDesktopPath(read.entries, record.pkgName);
             app.desktopInfo = getAppDesktopInfo(app.desktopInfo.desktopPath);
         }
     }

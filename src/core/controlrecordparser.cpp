@@ -341,8 +341,25 @@ ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &dev
         [&outcome, &sink](Chunk &chunk) {
             outcome.longLines += chunk.outcome.longLines;
             outcome.invalidStatus += chunk.outcome.invalidStatus;
-            for (QList<AM::PkgInfo> &record : chunk.records)
-                sink(record);
+            // Each record was made on another core: the merge would wait for the memory of
+            // its list, then of the record, then of its name, one after another. They are
+            // asked for ahead, some records apart.
+            std::vector<QList<AM::PkgInfo>> &records = chunk.records;
+            const size_t count = records.size();
+            for (size_t i = 0; i < count; ++i) {
+                // A Qt 5 list is the pointer to its data, and nothing else.
+                static_assert(sizeof(QList<AM::PkgInfo>) == sizeof(void *), "a list is one pointer");
+                if (i + 12 < count)
+                    __builtin_prefetch(*reinterpret_cast<void *const *>(&records[i + 12]));
+                if (i + 8 < count) {
+                    const char *const record = reinterpret_cast<const char *>(&records[i + 8].at(0));
+                    for (size_t line = 0; line < sizeof(AM::PkgInfo); line += 64)
+                        __builtin_prefetch(record + line, 1);
+                }
+                if (i + 4 < count)
+                    __builtin_prefetch(records[i + 4].first().pkgName.data_ptr(), 1);
+                sink(records[i]);
+            }
         });
     return outcome;
 }
