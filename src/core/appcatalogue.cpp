@@ -68,16 +68,40 @@ void AppCatalogue::clear()
     previousList.swap(m_appInfoList);
 }
 
+namespace {
+
+QList<AM::AppInfo> defaultEntries(const std::function<void()> &first, int size)
+{
+    if (first)
+        first();
+    QList<AM::AppInfo> list;
+    list.reserve(size);
+    for (int i = 0; i < size; ++i)
+        list.append(AM::AppInfo());
+    return list;
+}
+
+} // namespace
+
+void AppCatalogue::prepareList(std::function<void()> first)
+{
+    // An entry of the list is an allocation of its own: tens of thousands of them take
+    // longer than the copies into them, and the status file is merged meanwhile.
+    m_listRoom = std::async(std::launch::async, defaultEntries, std::move(first), m_appInfosMap.size());
+}
+
 void AppCatalogue::finishReload(int threads)
 {
     // Copying tens of thousands of records is bound by fetching their scattered strings:
     // the room of the list is made here, and the copies into it on several threads, each
     // a stretch of its own. Only this thread writes the map, and it waits meanwhile.
     const int size = m_appInfosMap.size();
-    QList<AM::AppInfo> list;
+    QList<AM::AppInfo> list = m_listRoom.valid() ? m_listRoom.get() : QList<AM::AppInfo>();
     list.reserve(size);
-    for (int i = 0; i < size; ++i)
+    while (list.size() < size)
         list.append(AM::AppInfo());
+    while (list.size() > size)
+        list.removeLast();
     const int parts = qBound(1, threads, size / 4096 + 1);
     std::vector<std::future<void>> copies;
     AppInfoMap::const_iterator from = m_appInfosMap.cbegin();

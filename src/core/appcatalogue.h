@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QMutex>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -59,6 +61,10 @@ public:
     Hold hold() { return Hold(m_mutex); }
     // Empties the map and its list at the start of a reload.
     void clear();
+    // The reload's package lists are merged: the room of its list of values is made
+    // meanwhile, on a thread of its own, for as many entries as the map holds now, once
+    // first has run there.
+    void prepareList(std::function<void()> first = nullptr);
     // The reload has ended: its list of values is made here, once, in parts on up to
     // threads threads.
     void finishReload(int threads = 1);
@@ -77,6 +83,8 @@ private:
     // The values of m_appInfosMap, made on the worker when a reload ends, so that the GUI
     // thread does not copy tens of thousands of records; empty while a reload runs.
     QList<AM::AppInfo> m_appInfoList;
+    // The room for the next m_appInfoList, as prepareList() makes it.
+    std::future<QList<AM::AppInfo>> m_listRoom;
     QList<AM::AppInfo> m_searchedAppInfoList;
     QStandardItemModel *m_listViewModel = nullptr;
     // Owns m_listViewModel until it is taken.

@@ -186,9 +186,11 @@ void AppManagerJob::reloadAppInfos()
     }
     // What the translations held beyond the texts the records took is freed meanwhile, on
     // threads of its own. It lies in the heaps of the threads that parsed them, which the
-    // rest of the reload does not use, and goes back to the system then.
-    std::future<void> translationsFreed =
-        std::async(std::launch::async, [translations = std::move(m_translations)]() mutable {
+    // rest of the reload does not use, and goes back to the system then; the room of the
+    // list of all applications is made after it, so that it takes what came free.
+    // (Shared only as a function that is handed on must be copyable; it has one owner.)
+    m_catalogue.prepareList(
+        [translations = std::shared_ptr<DescriptionTranslations>(std::move(m_translations))]() mutable {
             translations.reset();
 #ifdef __GLIBC__
             malloc_trim(0);
@@ -199,12 +201,6 @@ void AppManagerJob::reloadAppInfos()
     } catch (const std::bad_alloc &) {
         qDebug() << AM_SIGNATURE << m_paths.dpkgStatusFile << "out of memory: the rest of it is not read";
     }
-    translationsFreed.get();
-#ifdef __GLIBC__
-    // Likewise the room the installed-file lists were read into, before the list of all
-    // applications is made.
-    malloc_trim(0);
-#endif
     m_catalogue.finishReload(kParseThreads + 1);
     Q_EMIT loadAppInfosFinished();
     m_previousFreed =
