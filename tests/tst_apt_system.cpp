@@ -9,6 +9,7 @@
 #include "aptplandialog.h"
 #include "aptstandin.h"
 #include "testfiles.h"
+#include "toolrun.h"
 
 #include <DApplication>
 #include <DListView>
@@ -31,30 +32,10 @@ namespace {
 
 const QStringList kThrowaway{"zz-base", "zz-plugin", "zz-third"};
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray output;
-};
-
-Run run(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    Run result;
-    if (process.waitForStarted(30000) && process.waitForFinished(300000))
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = process.readAll();
-    return result;
-}
-
 bool isInstalled(const QString &pkg)
 {
-    return run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), pkg}).output
+    return ToolRun::run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), pkg})
+               .output()
            == "install ok installed";
 }
 
@@ -89,9 +70,9 @@ private:
         control += "Description: throwaway package of the removal tests\n";
         TestFiles::write(tree + QStringLiteral("/DEBIAN/control"), control);
         const QString deb = m_work.filePath(name + QStringLiteral(".deb"));
-        const Run built =
-            run(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("-b"), tree, deb});
-        return built.exitCode == 0 ? deb : QString();
+        const ToolRun built = ToolRun::run(QStringLiteral("dpkg-deb"),
+                                           {QStringLiteral("--root-owner-group"), QStringLiteral("-b"), tree, deb});
+        return built.ok() ? deb : QString();
     }
 
     void install(const QStringList &names)
@@ -99,14 +80,14 @@ private:
         QStringList debs;
         for (const QString &name : names)
             debs << m_debs.value(name);
-        const Run installed = run(QStringLiteral("dpkg"), QStringList{QStringLiteral("-i")} + debs);
-        QVERIFY2(installed.exitCode == 0, installed.output.constData());
+        const ToolRun installed = ToolRun::run(QStringLiteral("dpkg"), QStringList{QStringLiteral("-i")} + debs);
+        QVERIFY2(installed.ok(), qPrintable(installed.failureText()));
     }
 
     void remove(const QString &name)
     {
-        const Run removed = run(QStringLiteral("dpkg"), {QStringLiteral("-r"), name});
-        QVERIFY2(removed.exitCode == 0, removed.output.constData());
+        const ToolRun removed = ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-r"), name});
+        QVERIFY2(removed.ok(), qPrintable(removed.failureText()));
     }
 
     // The window on the real system, removing through a stand-in that runs its arguments as
@@ -197,7 +178,7 @@ private:
     void purge()
     {
         for (const QString &name : kThrowaway)
-            run(QStringLiteral("dpkg"), {QStringLiteral("-P"), name});
+            ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-P"), name});
     }
 
 private Q_SLOTS:

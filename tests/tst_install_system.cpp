@@ -11,8 +11,9 @@
 #include "localaptrepo.h"
 #include "mainwindow.h"
 #include "pkgdownloaddlg.h"
+#include "toolrun.h"
+#include "widgettestmain.h"
 
-#include <DApplication>
 #include <DDialog>
 
 DWIDGET_USE_NAMESPACE
@@ -37,29 +38,20 @@ const LocalAptRepo::Package kLib{QStringLiteral("zz-lib"), QStringLiteral("1.0")
 const LocalAptRepo::Package kApp1{QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("zz-lib (>= 1.0)")};
 const LocalAptRepo::Package kApp2{QStringLiteral("zz-app"), QStringLiteral("2.0"), QStringLiteral("zz-lib (>= 1.0)")};
 
-QByteArray runTool(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    process.waitForFinished(300000);
-    return process.readAll();
-}
-
 // "1.0" when installed in 1.0, empty when not installed.
 QString installedVersion(const QString &name)
 {
-    const QString out = QString::fromUtf8(
-        runTool(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status} ${Version}"), name}));
+    const QString out =
+        QString::fromUtf8(ToolRun::run(QStringLiteral("dpkg-query"),
+                                       {QStringLiteral("-W"), QStringLiteral("-f=${Status} ${Version}"), name})
+                              .output());
     return out.startsWith(QLatin1String("install ok installed ")) ? out.section(QLatin1Char(' '), 3) : QString();
 }
 
 void purgeThrowaways()
 {
-    runTool(QStringLiteral("dpkg"), {QStringLiteral("--purge"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
+    ToolRun::run(QStringLiteral("dpkg"),
+                 {QStringLiteral("--purge"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
 }
 
 // The texts of the plan dialog's tree: "heading" rows and "  name version" rows.
@@ -304,7 +296,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Newly installed (2)"), QStringLiteral("  zz-lib 1.0"),
                               QStringLiteral("  zz-app 2.0")}));
         // Meanwhile zz-lib comes by another way: APT would now install zz-app alone.
-        runTool(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(kLib)});
+        ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(kLib)});
         QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
         confirm(plan);
         QTRY_VERIFY_WITH_TIMEOUT(outcome().contains(QStringLiteral("nothing was changed")), 120000);
@@ -312,12 +304,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    DApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TestInstallSystem test;
-    return QTest::qExec(&test, argc, argv);
-}
+AM_WIDGET_TEST_MAIN(TestInstallSystem, AsRun)
 
 #include "tst_install_system.moc"

@@ -8,8 +8,8 @@
 #include "pkgdownloaddlg.h"
 #include "recordingstandin.h"
 #include "testfiles.h"
+#include "widgettestmain.h"
 
-#include <DApplication>
 #include <DButtonBox>
 #include <DDialog>
 #include <DListView>
@@ -214,16 +214,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // A Chinese desktop: display names come from the zh_CN keys of the entries.
-    qunsetenv("LC_ALL");
-    qunsetenv("LC_MESSAGES");
-    qputenv("LANG", "zh_CN.UTF-8");
-    DApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TestProgram test;
-    return QTest::qExec(&test, argc, argv);
-}
+AM_WIDGET_TEST_MAIN(TestProgram, Chinese)
 
 #include "tst_program.moc"

@@ -9,9 +9,9 @@
 #include "aptstandin.h"
 #include "systemwatch.h"
 #include "testfiles.h"
+#include "widgettestmain.h"
 #include "workerbarrier.h"
 
-#include <DApplication>
 #include <DButtonBox>
 #include <DListView>
 
@@ -481,12 +481,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    DApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TestRemovalFlow test;
-    return QTest::qExec(&test, argc, argv);
-}
+AM_WIDGET_TEST_MAIN(TestRemovalFlow, AsRun)
 
 #include "tst_removalflow.moc"

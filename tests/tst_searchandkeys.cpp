@@ -8,9 +8,9 @@
 #include "catalogue.h"
 #include "recordingstandin.h"
 #include "systemwatch.h"
+#include "widgettestmain.h"
 #include "workerbarrier.h"
 
-#include <DApplication>
 #include <DListView>
 #include <DSpinner>
 
@@ -524,16 +524,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The names of Deepin-vendor entries come from their zh_CN keys.
-    qunsetenv("LC_ALL");
-    qunsetenv("LC_MESSAGES");
-    qputenv("LANG", "zh_CN.UTF-8");
-    DApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TestSearchAndKeys test;
-    return QTest::qExec(&test, argc, argv);
-}
+AM_WIDGET_TEST_MAIN(TestSearchAndKeys, Chinese)
 
 #include "tst_searchandkeys.moc"

@@ -6,9 +6,9 @@
 #include "displaytext.h"
 #include "readertestutil.h"
 #include "tooltiptext.h"
+#include "widgettestmain.h"
 #include "workerbarrier.h"
 
-#include <DApplication>
 #include <DButtonBox>
 #include <DListView>
 
@@ -404,12 +404,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    DApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TestViewFlows test;
-    return QTest::qExec(&test, argc, argv);
-}
+AM_WIDGET_TEST_MAIN(TestViewFlows, AsRun)
 
 #include "tst_viewflows.moc"

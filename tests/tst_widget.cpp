@@ -5,9 +5,9 @@
 #include "catalogue.h"
 #include "pkgbuilddlg.h"
 #include "recordingstandin.h"
+#include "widgettestmain.h"
 #include "workerbarrier.h"
 
-#include <DApplication>
 #include <DDialog>
 #include <DSpinner>
 
@@ -320,12 +320,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    DApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    TestWidget test;
-    return QTest::qExec(&test, argc, argv);
-}
+AM_WIDGET_TEST_MAIN(TestWidget, AsRun)
 
 #include "tst_widget.moc"

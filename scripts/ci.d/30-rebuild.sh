@@ -8,15 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${AM_BUILD_DIR:-build}"
-if [ "$(id -u)" != 0 ]; then
-  echo "30-rebuild: FAILED: needs root (it installs and removes throwaway packages)" >&2
-  exit 1
-fi
-# The system's package database is shared with the other stages and with people; a caller
-# that holds the lock already says so.
-if [ -z "${ZELK_SYSTEM_LOCKED:-}" ]; then
-  exec 9>/tmp/zelk-system.lock
-  flock 9
-fi
+. scripts/ci.d/lib/system-lock.sh
+needs_root 30-rebuild "it installs and removes throwaway packages"
+hold_system_lock
 cmake --build "$build" --target tst_operations_system -j"$(nproc)"
 "$build/tests/tst_operations_system"

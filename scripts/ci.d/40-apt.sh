@@ -5,14 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${AM_BUILD_DIR:-build}"
-if [ "$(id -u)" != 0 ]; then
-  echo "40-apt: needs root (it installs and removes throwaway packages)" >&2
-  exit 1
-fi
-if [ -z "${ZELK_SYSTEM_LOCKED:-}" ]; then
-  exec 9>/tmp/zelk-system.lock
-  flock 9
-fi
+. scripts/ci.d/lib/system-lock.sh
+needs_root 40-apt "it installs and removes throwaway packages"
+hold_system_lock
 trap 'dpkg -P zz-base zz-plugin zz-third >/dev/null 2>&1 || true' EXIT
 cmake --build "$build" --target tst_apt_system -j"$(nproc)"
 "$build/tests/tst_apt_system"

@@ -7,15 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${AM_BUILD_DIR:-build}"
-if [ "$(id -u)" != 0 ]; then
-  echo "41-install: FAILED: needs root (it installs and removes throwaway packages with apt-get)" >&2
-  exit 1
-fi
-# A caller that holds the system lock already says so.
-if [ -z "${ZELK_SYSTEM_LOCKED:-}" ]; then
-  exec 9>/tmp/zelk-system.lock
-  flock 9
-fi
+. scripts/ci.d/lib/system-lock.sh
+needs_root 41-install "it installs and removes throwaway packages with apt-get"
+hold_system_lock
 
 # The test's temporary folders, among them the repository's web server with its pid file.
 work="$(mktemp -d)"

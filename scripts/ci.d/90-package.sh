@@ -7,12 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-# It installs and removes a package: the system's package database is shared with the other
-# stages and with people; a caller that holds the lock already says so.
-if [ -z "${ZELK_SYSTEM_LOCKED:-}" ]; then
-  exec 9>/tmp/zelk-system.lock
-  flock 9
-fi
+# It installs and removes a package.
+. scripts/ci.d/lib/system-lock.sh
+hold_system_lock
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi

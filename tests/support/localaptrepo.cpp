@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "localaptrepo.h"
 
+#include "testfiles.h"
+#include "toolrun.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 const char kListsDir[] = "/var/lib/apt/lists";
 
@@ -26,9 +21,9 @@ LocalAptRepo::LocalAptRepo(const QString &suite)
     , m_suite(suite)
 {
     QDir().mkpath(root());
-    QByteArray arch;
-    if (run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}, &arch))
-        m_arch = QString::fromLatin1(arch.trimmed());
+    const ToolRun arch = ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
+    if (arch.ok())
+        m_arch = QString::fromLatin1(arch.output().trimmed());
 }
 
 LocalAptRepo::~LocalAptRepo()
@@ -51,31 +46,25 @@ bool LocalAptRepo::add(const Package &package)
         control += "Depends: " + package.depends.toUtf8() + '\n';
     control += "Description: throwaway package of the install tests\n";
     const QByteArray doc = package.name.toUtf8() + ' ' + package.version.toUtf8() + '\n';
-    if (!writeFile(tree + QStringLiteral("/DEBIAN/control"), control)
-        || !writeFile(QStringLiteral("%1/usr/share/doc/%2/version").arg(tree, package.name), doc)) {
+    if (!TestFiles::write(tree + QStringLiteral("/DEBIAN/control"), control)
+        || !TestFiles::write(QStringLiteral("%1/usr/share/doc/%2/version").arg(tree, package.name), doc)) {
         m_error = QStringLiteral("cannot write the tree of %1").arg(package.name);
         return false;
     }
     QDir().mkpath(root() + QStringLiteral("/pool"));
-    return run(QStringLiteral("dpkg-deb"),
-               {QStringLiteral("--root-owner-group"), QStringLiteral("-b"), tree, debFile(package)});
+    return succeeded(ToolRun::run(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"),
+                                                               QStringLiteral("-b"), tree, debFile(package)}));
 }
 
 bool LocalAptRepo::publish()
 {
-    QByteArray packages;
-    {
-        // dpkg-scanpackages names the files relative to the folder it runs in.
-        QProcess process;
-        process.setWorkingDirectory(root());
-        process.start(QStringLiteral("dpkg-scanpackages"),
-                      {QStringLiteral("-m"), QStringLiteral("pool"), QStringLiteral("/dev/null")});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            m_error = QStringLiteral("dpkg-scanpackages: ") + QString::fromUtf8(process.readAllStandardError());
-            return false;
-        }
-        packages = process.readAllStandardOutput();
-    }
+    // dpkg-scanpackages names the files relative to the folder it runs in.
+    const ToolRun scan =
+        ToolRun::run(QStringLiteral("dpkg-scanpackages"),
+                     {QStringLiteral("-m"), QStringLiteral("pool"), QStringLiteral("/dev/null")}, root());
+    if (!succeeded(scan))
+        return false;
+    const QByteArray packages = scan.output();
     const QString index = QStringLiteral("main/binary-%1/Packages").arg(m_arch);
     const QString dists = QStringLiteral("%1/dists/%2").arg(root(), m_suite);
     const QByteArray date =
@@ -86,8 +75,8 @@ bool LocalAptRepo::publish()
                                + "\nArchitectures: " + m_arch.toLatin1() + "\nComponents: main\nSHA256:\n "
                                + QCryptographicHash::hash(packages, QCryptographicHash::Sha256).toHex() + ' '
                                + QByteArray::number(packages.size()) + ' ' + index.toUtf8() + '\n';
-    if (!writeFile(dists + QLatin1Char('/') + index, packages)
-        || !writeFile(dists + QStringLiteral("/Release"), release)) {
+    if (!TestFiles::write(dists + QLatin1Char('/') + index, packages)
+        || !TestFiles::write(dists + QStringLiteral("/Release"), release)) {
         m_error = QStringLiteral("cannot write the indexes");
         return false;
     }
@@ -102,16 +91,17 @@ bool LocalAptRepo::enable(const QString &sourcesListFile)
     }
     m_sourcesListFile = sourcesListFile;
     const QByteArray line = "deb [trusted=yes] " + m_nginx.url(QString()).toUtf8() + ' ' + m_suite.toUtf8() + " main\n";
-    if (!writeFile(sourcesListFile, line)) {
+    if (!TestFiles::write(sourcesListFile, line)) {
         m_error = QStringLiteral("cannot write ") + sourcesListFile;
         return false;
     }
     // This repository's list only, uncompressed, and every other list left as it is.
-    return run(QStringLiteral("apt-get"), {QStringLiteral("update"), QStringLiteral("-o"),
-                                           QStringLiteral("Dir::Etc::sourcelist=") + sourcesListFile,
-                                           QStringLiteral("-o"), QStringLiteral("Dir::Etc::sourceparts=-"),
-                                           QStringLiteral("-o"), QStringLiteral("APT::Get::List-Cleanup=0"),
-                                           QStringLiteral("-o"), QStringLiteral("Acquire::GzipIndexes=false")});
+    return succeeded(
+        ToolRun::run(QStringLiteral("apt-get"), {QStringLiteral("update"), QStringLiteral("-o"),
+                                                 QStringLiteral("Dir::Etc::sourcelist=") + sourcesListFile,
+                                                 QStringLiteral("-o"), QStringLiteral("Dir::Etc::sourceparts=-"),
+                                                 QStringLiteral("-o"), QStringLiteral("APT::Get::List-Cleanup=0"),
+                                                 QStringLiteral("-o"), QStringLiteral("Acquire::GzipIndexes=false")}));
 }
 
 QStringList LocalAptRepo::listFiles() const
@@ -137,20 +127,9 @@ void LocalAptRepo::disable()
         QFile::remove(lists.filePath(name));
 }
 
-bool LocalAptRepo::run(const QString &program, const QStringList &arguments, QByteArray *output)
+bool LocalAptRepo::succeeded(const ToolRun &run)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        m_error = QStringLiteral("%1 %2: %3")
-                      .arg(program, arguments.join(QLatin1Char(' ')),
-                           QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput()));
-        return false;
-    }
-    if (output)
-        *output = process.readAllStandardOutput();
-    return true;
+    if (!run.ok())
+        m_error = run.failureText();
+    return run.ok();
 }

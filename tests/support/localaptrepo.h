@@ -3,6 +3,8 @@
 
 #include "localnginx.h"
 
+class ToolRun;
+
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -46,7 +48,8 @@ public:
     QString errorText() const { return m_error; }
 
 private:
-    bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
+    // Whether the tool ran through; keeps its failure text for errorText() when it did not.
+    bool succeeded(const ToolRun &run);
 
     QTemporaryDir m_dir;
     LocalNginx m_nginx;

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolrun.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+ToolRun ToolRun::run(const QString &program, const QStringList &arguments, const QString &workingDirectory)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
+    process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(program, arguments);
+    ToolRun result;
+    result.m_command = QStringList(QStringList{program} + arguments).join(QLatin1Char(' '));
+    if (process.waitForStarted(30000) && process.waitForFinished(300000)
+        && process.exitStatus() == QProcess::NormalExit)
+        result.m_exitCode = process.exitCode();
+    result.m_output = process.readAllStandardOutput();
+    result.m_errors = process.readAllStandardError();
+    return result;
+}
+
+QString ToolRun::failureText() const
+{
+    return QStringLiteral("%1: %2").arg(m_command, QString::fromUtf8(m_errors + m_output));
+}

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// One run of a system tool (dpkg, dpkg-deb, apt-get, ...) by a test that drives the real
+// system: in the C locale, so that its output reads the same everywhere, and with no
+// question asked, within five minutes.
+class ToolRun
+{
+public:
+    static ToolRun run(const QString &program, const QStringList &arguments,
+                       const QString &workingDirectory = QString());
+
+    // 0 on success; -1 when the tool did not start, crashed or ran out of time.
+    int exitCode() const { return m_exitCode; }
+    bool ok() const { return m_exitCode == 0; }
+    QByteArray output() const { return m_output; }
+    // "<program> <arguments>: <stderr><stdout>", for a failure message.
+    QString failureText() const;
+
+private:
+    QString m_command;
+    int m_exitCode = -1;
+    QByteArray m_output;
+    QByteArray m_errors;
+};
