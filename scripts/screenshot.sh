@@ -19,7 +19,8 @@ wait=${SCREENSHOT_WAIT:-20}
 
 [ "$(id -u)" = 0 ] || { echo "run as root (the program gets a mount namespace of its own)" >&2; exit 1; }
 for tool in Xvfb unshare import /usr/bin/convert /usr/lib/apt/apt-helper /usr/bin/python3; do
-    command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/setup.sh installs it)" >&2; exit 1; }
+    command -v "$tool" >/dev/null \
+        || { echo "missing: $tool (import, convert: apt-get install imagemagick; the rest: scripts/setup.sh)" >&2; exit 1; }
 done
 # The desktop the program is made for draws it with its own icon theme.
 if ! dpkg-query -W -f='${Status}\n' deepin-icon-theme 2>/dev/null | grep -q '^install ok installed$'; then

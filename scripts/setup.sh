@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing zelk-app-manager needs on Debian 12.
-# Usage: scripts/setup.sh [run|test]   (default: nothing beyond the packages)
+# Usage: scripts/setup.sh [build]   (build: only what building needs, as debian/control's
+# Build-Depends name it; scripts/test.sh installs the rest while it builds)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
+build_packages=(
+  build-essential cmake ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev qttools5-dev-tools
-  libdtkwidget-dev libdtkgui-dev libdtkcore-dev dde-qt5integration
+  libdtkwidget-dev libdtkgui-dev libdtkcore-dev
   zlib1g-dev libapt-pkg-dev libssl-dev
   # the compressions APT keeps its lists in
   liblz4-dev libzstd-dev liblzma-dev libbz2-dev
+)
+packages=(
+  "${build_packages[@]}"
+  dde-qt5integration
   # tests: tools that the tests drive for real
-  xvfb xauth imagemagick python3-xlib x11-utils dpkg-dev fakeroot dpkg-repack debconf dctrl-tools nginx-light curl python3 openssl
+  xvfb xauth python3-xlib x11-utils dpkg-dev fakeroot dpkg-repack debconf dctrl-tools nginx-light curl python3 openssl
   clang clang-format clang-tidy libclang-rt-14-dev util-linux
   # packaging
-  debhelper devscripts lintian desktop-file-utils appstream locales fonts-wqy-microhei
+  debhelper lintian desktop-file-utils appstream locales fonts-wqy-microhei
   pkexec qdbus-qt5
 )
+if [ "${1:-}" = build ]; then packages=("${build_packages[@]}"); fi
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
@@ -31,14 +37,17 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
+  install=(apt-get install -y --no-install-recommends)
+  # A CI machine is made fresh for one run: dpkg need not wait for each file to reach the disk.
+  if [ "${CI:-}" = true ]; then install+=(-o Dpkg::Options::=--force-unsafe-io); fi
+  if ! $SUDO "${install[@]}" "${missing[@]}"; then
     $SUDO apt-get update
-    $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+    $SUDO "${install[@]}" "${missing[@]}"
   fi
 fi
 
 # The packaging stage starts the installed program in Chinese.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+if [ "${1:-}" != build ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
   $SUDO sed -i 's/^# *\(zh_CN\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   grep -q '^zh_CN\.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   $SUDO locale-gen

@@ -7,3 +7,4 @@ add_dependencies(tst_pkgdownloaddlg translations)
 # Throughput and memory of a large download against curl; prints its figures, not a test.
 add_executable(bench_download bench_download.cpp)
 target_link_libraries(bench_download PRIVATE am-test-support)
+am_test_headers(bench_download)

@@ -10,3 +10,4 @@ add_dependencies(tst_versionchoice translations)
 # runs it on its own instead of CTest.
 add_executable(tst_install_system tst_install_system.cpp)
 target_link_libraries(tst_install_system PRIVATE zelk-app-manager-gui am-test-support)
+am_test_headers(tst_install_system GUI)

@@ -7,6 +7,7 @@ am_add_test(tst_operations SOURCES tst_operations.cpp TIMEOUT 300)
 # on its own instead of CTest.
 add_executable(tst_operations_system tst_operations_system.cpp)
 target_link_libraries(tst_operations_system PRIVATE am-test-support)
+am_test_headers(tst_operations_system)
 # pkexec's stand-in, made setuid root by the test; the builder's command-line entry it runs.
 add_executable(zelk-test-setuid-standin setuidstandin.cpp)
 add_dependencies(tst_operations_system zelk-test-setuid-standin zelk-app-manager-rebuild)
@@ -17,3 +18,4 @@ target_compile_definitions(tst_operations_system PRIVATE
 # Benchmark, run by hand: the builder against fakeroot -u dpkg-repack.
 add_executable(bench_rebuild bench_rebuild.cpp)
 target_link_libraries(bench_rebuild PRIVATE am-test-support)
+am_test_headers(bench_rebuild)

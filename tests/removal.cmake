@@ -8,3 +8,4 @@ am_add_test(tst_removalflow GUI SOURCES tst_removalflow.cpp TIMEOUT 120)
 # system, so scripts/ci.d/40-apt.sh runs it on its own instead of CTest.
 add_executable(tst_apt_system tst_apt_system.cpp)
 target_link_libraries(tst_apt_system PRIVATE zelk-app-manager-gui am-test-support)
+am_test_headers(tst_apt_system GUI)

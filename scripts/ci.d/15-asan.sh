@@ -1,22 +1,11 @@
 #!/usr/bin/env bash
 # The whole test suite once more, built with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/. Any report fails the program that made it.
+# UndefinedBehaviorSanitizer in build-asan/ (with the fuzz targets, which 20-fuzz.sh runs).
+# Any report fails the program that made it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-for tool in clang clang++; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "15-asan: FAILED: missing tool $tool (package clang, see scripts/setup.sh)" >&2
-    exit 1
-  fi
-done
-
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAM_BUILD_TESTS=ON -DAM_WERROR=ON -DAM_BUILD_EXTRA_PROGRAMS=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-asan -j"$(nproc)"
+. scripts/ci.d/lib/asan-build.sh
 asan="halt_on_error=1 detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 # The test programs are checked for leaks too; tests/asan/lsan-suppressions.txt names what

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # clang-tidy over src/ with the checks of .clang-tidy; any finding fails the stage. It reads
-# the compile commands of a clang configuration in build-tidy/ (nothing is compiled).
+# the compile commands of a clang configuration in build-tidy/ (nothing is compiled), one
+# command per source: no unity files, so that each source is checked on its own includes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 for tool in clang++ clang-tidy run-clang-tidy; do
@@ -10,6 +11,6 @@ for tool in clang++ clang-tidy run-clang-tidy; do
   fi
 done
 cmake -S . -B build-tidy -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DAM_BUILD_TESTS=OFF >/dev/null
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DAM_BUILD_TESTS=OFF -DAM_UNITY_BUILD=OFF >/dev/null
 # The moc and resource sources are generated; only the program's own files are checked.
 run-clang-tidy -p build-tidy -j"$(nproc)" -quiet "$PWD/src/.*\.cpp$"
