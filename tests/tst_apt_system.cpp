@@ -129,12 +129,17 @@ private:
     {
         auto *list = child<DListView>("listView");
         // The worker may have built the list of a category just picked before the window shows
-        // it (the counter names the category already): the rows are taken once it is on screen.
-        QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), rows().size(), 60000);
-        const int row = rows().indexOf(name);
-        QVERIFY2(row >= 0, qPrintable(rows().join(QLatin1Char(' '))));
-        list->setCurrentIndex(list->model()->index(row, 0));
-        QCOMPARE(shown(), name);
+        // it (the counter names the category already), and an older list of as many rows may
+        // still be on screen: the row is picked again until the pane shows the application.
+        const auto picked = [&] {
+            const int row = rows().indexOf(name);
+            if (row < 0 || list->model()->rowCount() != rows().size())
+                return false;
+            list->setCurrentIndex(list->model()->index(row, 0));
+            return shown() == name;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            picked(), qPrintable(shown() + QLatin1String(" shown; rows: ") + rows().join(QLatin1Char(' '))), 60000);
     }
 
     void openRemoval(QPointer<AptPlanDialog> &dialog)

@@ -646,7 +646,8 @@ void TestDownload::faults()
     QVERIFY(outcome.finished);
     QVERIFY2(clock.elapsed() < 3 * waitMs + 10000, "the time limit did not end the waits");
     QCOMPARE(outcome.succeeded, succeeded);
-    QCOMPARE(m_faults->requests().mid(before), requests);
+    // A list, so that a failure prints the requests the server read.
+    QCOMPARE(QStringList(m_faults->requests().mid(before)), requests);
     if (succeeded)
         QCOMPARE(readFile(m_paths.downloadDir + "/tool.deb"), faultServerBody());
     else
@@ -709,7 +710,8 @@ void TestDownload::hostileRedirects()
     const Outcome outcome = download(url, QString(), 5000, 1024);
     QVERIFY(outcome.finished);
     QCOMPARE(outcome.succeeded, succeeded);
-    QCOMPARE(m_faults->requests().mid(before), requests);
+    // A list, so that a failure prints the requests the server read.
+    QCOMPARE(QStringList(m_faults->requests().mid(before)), requests);
     QCOMPARE(downloadDirEntries(), succeeded ? QStringList{"a.deb"} : QStringList());
     QVERIFY2(!watch.opened(), "a local file was opened");
     if (watched == secret) {
