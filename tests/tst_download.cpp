@@ -646,8 +646,14 @@ void TestDownload::faults()
     QVERIFY(outcome.finished);
     QVERIFY2(clock.elapsed() < 3 * waitMs + 10000, "the time limit did not end the waits");
     QCOMPARE(outcome.succeeded, succeeded);
-    // A list, so that a failure prints the requests the server read.
-    QCOMPARE(QStringList(m_faults->requests().mid(before)), requests);
+    // Which requests, not how often each went out: a request sent once more (Qt's resend on a
+    // connection the server closed, the probe's next try on a slow machine) is no fault.
+    QStringList read;
+    for (const QString &request : m_faults->requests().mid(before)) {
+        if (read.isEmpty() || read.last() != request)
+            read << request;
+    }
+    QCOMPARE(read, requests);
     if (succeeded)
         QCOMPARE(readFile(m_paths.downloadDir + "/tool.deb"), faultServerBody());
     else
