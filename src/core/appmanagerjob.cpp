@@ -13,6 +13,7 @@
 #include "installedfilelist.h"
 #include "installedpkgmerge.h"
 #include "listviewmodelbuilder.h"
+#include "loglines.h"
 #include "logsignature.h"
 #include "packagebuilder.h"
 #include "packagename.h"
@@ -67,6 +68,8 @@ int parseThreads()
     return qBound(1, cores - 1, 8);
 }
 const int kParseThreads = parseThreads();
+// Threads that read the installed-file lists while the package lists are parsed.
+const int kInstalledThreads = qMax(1, kParseThreads / 4);
 
 // The entry of a package, created when missing: one search, and the new entry put where
 // it ended.
@@ -175,6 +178,10 @@ void AppManagerJob::reloadAppInfos()
 
     const QDir listsDir(m_paths.aptListsDir);
     const AptListName::Selection lists = AptListName::select(listsDir.entryList(QDir::Files | QDir::NoDotAndDotDot));
+    // The status file and the installed-file lists are read meanwhile, on threads the
+    // package lists leave free most of the time: only their merge waits for the lists.
+    std::future<std::unique_ptr<InstalledPackages>> installed = std::async(
+        std::launch::async, [this] { return readInstalledPackages(m_paths.dpkgStatusFile, kInstalledThreads); });
     loadTranslations(lists.translations);
     for (const QString &name : lists.packageLists) {
         const QString path = QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name);
@@ -197,7 +204,7 @@ void AppManagerJob::reloadAppInfos()
 #endif
         });
     try {
-        loadInstalledAppInfosFromFile(m_catalogue.map(), m_paths.dpkgStatusFile);
+        mergeInstalledPackages(m_catalogue.map(), *installed.get());
     } catch (const std::bad_alloc &) {
         qDebug() << AM_SIGNATURE << m_paths.dpkgStatusFile << "out of memory: the rest of it is not read";
     }
@@ -284,13 +291,19 @@ bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QStri
 
 bool AppManagerJob::readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink)
 {
+    LogLines log;
+    return readPkgInfoFile(path, sink, log);
+}
+
+bool AppManagerJob::readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink, LogLines &log)
+{
     const char *const signature = LogSignature::getPkgInfoListFromFile;
     const bool isStatusFile = path == m_paths.dpkgStatusFile;
     // The status file takes the first source's address, for a Filename line it might have.
     const int source =
         isStatusFile ? (m_sourceUrlList.isEmpty() ? -1 : 0) : AptListName::sourceOf(path, m_sourceUrlList);
     const QString url = source < 0 ? QString() : m_sourceDownloadBases.value(source);
-    qInfo() << signature << url;
+    log.add([signature, url] { qInfo() << signature << url; });
     // A package list of a repository that no source list names is of no use.
     if (!isStatusFile && source < 0)
         return true;
@@ -298,7 +311,7 @@ bool AppManagerJob::readPkgInfoFile(const QString &path, const ControlRecordPars
     QFile file;
     QString error;
     if (!RegularFile::open(file, path, error)) {
-        qDebug() << signature << "open" << path << "failed!" << error;
+        log.add([signature, path, error] { qDebug() << signature << "open" << path << "failed!" << error; });
         return false;
     }
     DecompressingDevice device(&file, DecompressingDevice::formatOf(path));
@@ -314,14 +327,23 @@ bool AppManagerJob::readPkgInfoFile(const QString &path, const ControlRecordPars
                                                       sink(alone);
                                                   })
                      : ControlRecordParser::parseInParallel(device, url, sink, m_translations.get(), kParseThreads);
-    if (device.isDamaged())
-        qDebug() << signature << path << "damaged, read up to the damage:" << device.errorString();
-    if (outcome.longLines > 0)
-        qDebug() << signature << path << "records left out, with a line longer than"
-                 << ControlParagraphReader::kMaxLineLength << "bytes:" << outcome.longLines;
+    if (device.isDamaged()) {
+        const QString damage = device.errorString();
+        log.add([signature, path, damage] {
+            qDebug() << signature << path << "damaged, read up to the damage:" << damage;
+        });
+    }
+    if (outcome.longLines > 0) {
+        log.add([signature, path, longLines = outcome.longLines] {
+            qDebug() << signature << path << "records left out, with a line longer than"
+                     << ControlParagraphReader::kMaxLineLength << "bytes:" << longLines;
+        });
+    }
     for (const QString &name : outcome.invalidStatus)
-        qDebug() << signature << path << "left out" << name << "whose Status is not dpkg's";
-    qInfo() << signature << "end";
+        log.add([signature, path, name] {
+            qDebug() << signature << path << "left out" << name << "whose Status is not dpkg's";
+        });
+    log.add([signature] { qInfo() << signature << "end"; });
     return true;
 }
 
@@ -368,93 +390,132 @@ void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap
     qInfo() << signature << count;
 }
 
-void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path)
+// The installed packages of the status file, their file lists read on several cores ahead
+// of the merge, each thread taking the next package once it is free: a list of megabytes
+// holds up only itself, not a whole share of the packages behind it. The lines the reading
+// writes are held for the merge, which writes them in its turn.
+struct AppManagerJob::InstalledPackages
 {
-    QList<AM::PkgInfo> records;
-    getPkgInfoListFromFile(records, path);
-    QList<AM::PkgInfo> valid;
-    for (AM::PkgInfo &record : records) {
-        // The name becomes the path of its files in dpkg's info folder.
-        if (PackageName::isValid(record.pkgName, PackageName::Arch::Refused)) {
-            // Qt 5's lists copy what they are given: swapped in, it is not copied.
-            valid.append(AM::PkgInfo());
-            std::swap(valid.last(), record);
-        } else {
-            qDebug() << AM_SIGNATURE << path << "left out a record whose name is no package name:" << record.pkgName;
-        }
-    }
-    records.clear();
-
-    // The installed-file lists, a hundred thousand lines and more, are read on several cores
-    // ahead of the merge, each thread taking the next package once it is free: a list of
-    // megabytes holds up only itself, not a whole share of the packages behind it. Each
-    // package's list is merged in its turn.
     struct Read
     {
         InstalledFiles files;
         QStringList entries; // only the desktop entries of the list count here
+        LogLines log{LogLines::Held};
         std::exception_ptr failure;
         bool done = false;
     };
-    std::vector<Read> reads(size_t(valid.size()));
+
+    LogLines log{LogLines::Held}; // the status file's own lines
+    QList<AM::PkgInfo> records;   // of valid names, in file order
+    std::vector<Read> reads;      // one for each record
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<int> next{0};
     std::atomic<bool> stopped{false};
+    std::vector<std::future<void>> readers; // last: gone first, and waited for
+
+    ~InstalledPackages()
     {
-        std::vector<std::future<void>> readers;
-        // However the merge is left, the readers are stopped before they are waited for.
-        const auto stop = qScopeGuard([&stopped] { stopped = true; });
-        for (int thread = 0; thread < qMin(kParseThreads, int(reads.size())); ++thread) {
-            readers.push_back(std::async(std::launch::async, [&] {
-                for (int i = next++; i < int(reads.size()) && !stopped; i = next++) {
-                    Read &read = reads[size_t(i)];
-                    try {
-                        read.files = readInstalledFiles(valid.at(i).pkgName, valid.at(i).arch);
-                        read.entries = read.files.linesEndingWith(QByteArrayLiteral(".desktop"));
-                    } catch (...) {
-                        read.failure = std::current_exception();
-                    }
-                    {
-                        const std::lock_guard<std::mutex> lock(mutex);
-                        read.done = true;
-                    }
-                    changed.notify_all();
-                }
-            }));
-        }
-        for (int index = 0; index < valid.size(); ++index) {
-            Read &read = reads[size_t(index)];
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&read] { return read.done; });
+        // However the merge was left, the readers are stopped before they are waited for.
+        stopped = true;
+    }
+
+    // Waits for the file list of record index.
+    Read &read(int index)
+    {
+        Read &read = reads[size_t(index)];
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&read] { return read.done; });
+        return read;
+    }
+};
+
+void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path)
+{
+    const std::unique_ptr<InstalledPackages> installed = readInstalledPackages(path, kParseThreads);
+    mergeInstalledPackages(infosMap, *installed);
+}
+
+std::unique_ptr<AppManagerJob::InstalledPackages> AppManagerJob::readInstalledPackages(const QString &path, int threads)
+{
+    auto installed = std::make_unique<InstalledPackages>();
+    QStringList invalid;
+    readPkgInfoFile(
+        path,
+        [&](QList<AM::PkgInfo> &alone) {
+            // The name becomes the path of its files in dpkg's info folder.
+            if (PackageName::isValid(alone.first().pkgName, PackageName::Arch::Refused)) {
+                installed->records.append(AM::PkgInfo());
+                std::swap(installed->records.last(), alone.first());
+            } else {
+                invalid.append(alone.first().pkgName);
             }
-            if (read.failure)
-                std::rethrow_exception(read.failure);
-            const AM::PkgInfo &record = valid.at(index);
-            // Held for the whole record, file list and desktop entry included, and no longer.
-            const AppCatalogue::Hold hold = m_catalogue.hold();
-            AM::AppInfo &app = infosMap[record.pkgName];
-            InstalledPkgMerge::merge(app, record);
-            app.installedPkgInfo.installedFileList = std::move(read.files);
-            app.desktopInfo.desktopPath = getAppDesktopPath(read.entries, record.pkgName);
-            app.desktopInfo = getAppDesktopInfo(app.desktopInfo.desktopPath);
-        }
+        },
+        installed->log);
+    for (const QString &name : qAsConst(invalid)) {
+        installed->log.add([path, name] {
+            qDebug() << LogSignature::loadInstalledAppInfosFromFile << path
+                     << "left out a record whose name is no package name:" << name;
+        });
+    }
+    installed->reads.resize(size_t(installed->records.size()));
+    InstalledPackages &shared = *installed;
+    for (int thread = 0; thread < qMin(threads, int(shared.reads.size())); ++thread) {
+        shared.readers.push_back(std::async(std::launch::async, [this, &shared] {
+            for (int i = shared.next++; i < int(shared.reads.size()) && !shared.stopped; i = shared.next++) {
+                InstalledPackages::Read &read = shared.reads[size_t(i)];
+                try {
+                    const AM::PkgInfo &record = shared.records.at(i);
+                    read.files = readInstalledFiles(record.pkgName, record.arch, read.log);
+                    read.entries = read.files.linesEndingWith(QByteArrayLiteral(".desktop"));
+                } catch (...) {
+                    read.failure = std::current_exception();
+                }
+                {
+                    const std::lock_guard<std::mutex> lock(shared.mutex);
+                    read.done = true;
+                }
+                shared.changed.notify_all();
+            }
+        }));
+    }
+    return installed;
+}
+
+void AppManagerJob::mergeInstalledPackages(QMap<QString, AM::AppInfo> &infosMap, InstalledPackages &installed)
+{
+    installed.log.write();
+    for (int index = 0; index < installed.records.size(); ++index) {
+        InstalledPackages::Read &read = installed.read(index);
+        read.log.write();
+        if (read.failure)
+            std::rethrow_exception(read.failure);
+        const AM::PkgInfo &record = installed.records.at(index);
+        // Held for the whole record, file list and desktop entry included, and no longer.
+        const AppCatalogue::Hold hold = m_catalogue.hold();
+        AM::AppInfo &app = infosMap[record.pkgName];
+        InstalledPkgMerge::merge(app, record);
+        app.installedPkgInfo.installedFileList = std::move(read.files);
+        app.desktopInfo.desktopPath = getAppDesktopPath(read.entries, record.pkgName);
+        app.desktopInfo = getAppDesktopInfo(app.desktopInfo.desktopPath);
     }
 }
 
 QStringList AppManagerJob::getAppInstalledFileList(const QString &pkgName, const QString &arch)
 {
-    return readInstalledFiles(pkgName, arch).toList();
+    LogLines log;
+    return readInstalledFiles(pkgName, arch, log).toList();
 }
 
-InstalledFiles AppManagerJob::readInstalledFiles(const QString &pkgName, const QString &arch)
+InstalledFiles AppManagerJob::readInstalledFiles(const QString &pkgName, const QString &arch, LogLines &log) const
 {
     const QString path = DpkgInfoFiles::path(m_paths, pkgName, arch, QStringLiteral("list"));
     QByteArray data;
     QString error;
     if (!RegularFile::read(path, kMaxInstalledFileListSize, data, error)) {
-        qDebug() << LogSignature::getAppInstalledFileList << "open" << path << "failed!" << error;
+        log.add([path, error] {
+            qDebug() << LogSignature::getAppInstalledFileList << "open" << path << "failed!" << error;
+        });
         return {};
     }
     return InstalledFiles::fromText(data);

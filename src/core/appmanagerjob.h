@@ -20,6 +20,7 @@
 #include <memory>
 
 class DescriptionTranslations;
+class LogLines;
 class PackageBuilder;
 class QNetworkAccessManager;
 class QStandardItemModel;
@@ -102,10 +103,18 @@ public Q_SLOTS:
     void runAptTask(const AptTask &task, const AptPlan &confirmed);
 
 private:
-    // getPkgInfoListFromFile, handing over each record as soon as it is read, alone in a list.
+    // getPkgInfoListFromFile, handing over each record as soon as it is read, alone in a list;
+    // its lines are written at once, or go to log.
     bool readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink);
+    bool readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink, LogLines &log);
     // getAppInstalledFileList, kept as the file's text.
-    InstalledFiles readInstalledFiles(const QString &pkgName, const QString &arch);
+    InstalledFiles readInstalledFiles(const QString &pkgName, const QString &arch, LogLines &log) const;
+    // loadInstalledAppInfosFromFile in two steps: the reading, which touches no map and
+    // writes no line meanwhile (the file lists are still read on threads as it returns),
+    // and the merge, which writes the reading's lines in their turn.
+    struct InstalledPackages;
+    std::unique_ptr<InstalledPackages> readInstalledPackages(const QString &path, int threads);
+    void mergeInstalledPackages(QMap<QString, AM::AppInfo> &infosMap, InstalledPackages &installed);
     // The long and translated descriptions of the Translation files among names.
     void loadTranslations(const QStringList &names);
     bool buildPkg(const AM::AppInfo &info);

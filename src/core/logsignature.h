@@ -20,6 +20,9 @@ public:
     // The installed-file list reader, spelt without the architecture it takes as well.
     static constexpr char getAppInstalledFileList[] =
         "QStringList AppManagerJob::getAppInstalledFileList(const QString&)";
+    // The status file's merge, whose reading runs on other threads.
+    static constexpr char loadInstalledAppInfosFromFile[] =
+        "void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)";
     // The desktop entry reader, which reads for the job's desktop-entry getter.
     static constexpr char getAppDesktopInfo[] = "AM::DesktopInfo AppManagerJob::getAppDesktopInfo(const QString&)";
     // The download's size probe, which ends after the request that started it.
