@@ -83,11 +83,12 @@ QList<AM::AppInfo> defaultEntries(const std::function<void()> &first, int size)
 
 } // namespace
 
-void AppCatalogue::prepareList(std::function<void()> first)
+void AppCatalogue::prepareList(std::function<void()> first, int entries)
 {
     // An entry of the list is an allocation of its own: tens of thousands of them take
-    // longer than the copies into them, and the status file is merged meanwhile.
-    m_listRoom = std::async(std::launch::async, defaultEntries, std::move(first), m_appInfosMap.size());
+    // longer than the copies into them, and the map is filled meanwhile.
+    m_listRoom =
+        std::async(std::launch::async, defaultEntries, std::move(first), entries < 0 ? m_appInfosMap.size() : entries);
 }
 
 void AppCatalogue::finishReload(int threads)

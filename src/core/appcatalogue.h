@@ -61,10 +61,9 @@ public:
     Hold hold() { return Hold(m_mutex); }
     // Empties the map and its list at the start of a reload.
     void clear();
-    // The reload's package lists are merged: the room of its list of values is made
-    // meanwhile, on a thread of its own, for as many entries as the map holds now, once
-    // first has run there.
-    void prepareList(std::function<void()> first = nullptr);
+    // The room of the reload's list of values is made meanwhile, on a thread of its own,
+    // once first has run there: for entries entries, or as many as the map holds now.
+    void prepareList(std::function<void()> first = nullptr, int entries = -1);
     // The reload has ended: its list of values is made here, once, in parts on up to
     // threads threads.
     void finishReload(int threads = 1);

@@ -71,6 +71,20 @@ const int kParseThreads = parseThreads();
 // Threads that read the installed-file lists while the package lists are parsed.
 const int kInstalledThreads = qMax(1, kParseThreads / 4);
 
+// How many entries the map will likely hold: as many as last time, or one for every 800
+// bytes of the package lists (a compressed list holds some three times its size).
+int likelyEntries(const QDir &listsDir, const QStringList &packageLists, int previousEntries)
+{
+    if (previousEntries > 0)
+        return previousEntries;
+    qint64 text = 0;
+    for (const QString &name : packageLists) {
+        const qint64 size = QFileInfo(listsDir.filePath(name)).size();
+        text += name.endsWith(QLatin1String("_Packages")) ? size : 3 * size;
+    }
+    return int(qMin<qint64>(text / 800, 1 << 20));
+}
+
 // The entry of a package, created when missing: one search, and the new entry put where
 // it ended.
 AppInfoMap::iterator entryOf(AppInfoMap &map, const QString &name)
@@ -183,6 +197,11 @@ void AppManagerJob::reloadAppInfos()
     std::future<std::unique_ptr<InstalledPackages>> installed = std::async(
         std::launch::async, [this] { return readInstalledPackages(m_paths.dpkgStatusFile, kInstalledThreads); });
     loadTranslations(lists.translations);
+    // Without translations to free first, the room of the list of all applications is made
+    // from the start, for as many as there likely are.
+    const bool translated = !m_translations->isEmpty();
+    if (!translated)
+        m_catalogue.prepareList(nullptr, likelyEntries(listsDir, lists.packageLists, previousMap.size()));
     for (const QString &name : lists.packageLists) {
         const QString path = QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name);
         try {
@@ -196,13 +215,16 @@ void AppManagerJob::reloadAppInfos()
     // rest of the reload does not use, and goes back to the system then; the room of the
     // list of all applications is made after it, so that it takes what came free.
     // (Shared only as a function that is handed on must be copyable; it has one owner.)
-    m_catalogue.prepareList(
-        [translations = std::shared_ptr<DescriptionTranslations>(std::move(m_translations))]() mutable {
-            translations.reset();
+    if (translated) {
+        m_catalogue.prepareList(
+            [translations = std::shared_ptr<DescriptionTranslations>(std::move(m_translations))]() mutable {
+                translations.reset();
 #ifdef __GLIBC__
-            malloc_trim(0);
+                malloc_trim(0);
 #endif
-        });
+            });
+    }
+    m_translations.reset();
     try {
         mergeInstalledPackages(m_catalogue.map(), *installed.get());
     } catch (const std::bad_alloc &) {
