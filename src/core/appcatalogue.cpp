@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appcatalogue.h"
 
+#include "heapreserve.h"
+
 #include <QStandardItemModel>
 #include <QThread>
 
@@ -74,6 +76,8 @@ QList<AM::AppInfo> defaultEntries(const std::function<void()> &first, int size)
 {
     if (first)
         first();
+    // An entry takes some 230 bytes.
+    HeapReserve::reserve(qint64(size) * 230);
     QList<AM::AppInfo> list;
     list.reserve(size);
     for (int i = 0; i < size; ++i)

@@ -10,6 +10,7 @@
 #include "desktopentryreader.h"
 #include "dpkginfofiles.h"
 #include "filedownload.h"
+#include "heapreserve.h"
 #include "installedfilelist.h"
 #include "installedpkgmerge.h"
 #include "listviewmodelbuilder.h"
@@ -196,12 +197,15 @@ void AppManagerJob::reloadAppInfos()
     // package lists leave free most of the time: only their merge waits for the lists.
     std::future<std::unique_ptr<InstalledPackages>> installed = std::async(
         std::launch::async, [this] { return readInstalledPackages(m_paths.dpkgStatusFile, kInstalledThreads); });
+    // The entries of the map are made here, one by one: some 250 bytes each.
+    const int entries = likelyEntries(listsDir, lists.packageLists, previousMap.size());
+    HeapReserve::reserve(qint64(entries) * 250);
     loadTranslations(lists.translations);
     // Without translations to free first, the room of the list of all applications is made
     // from the start, for as many as there likely are.
     const bool translated = !m_translations->isEmpty();
     if (!translated)
-        m_catalogue.prepareList(nullptr, likelyEntries(listsDir, lists.packageLists, previousMap.size()));
+        m_catalogue.prepareList(nullptr, entries);
     for (const QString &name : lists.packageLists) {
         const QString path = QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name);
         try {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "heapreserve.h"
+
 #include <QByteArray>
 #include <QIODevice>
 
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -46,7 +47,7 @@ public:
                     // several chunks wait for the merge at a time.
                     const QByteArray own = std::move(bytes);
                     // The strings made of a chunk take about twice its bytes.
-                    reserveHeap(2 * qint64(own.size()));
+                    HeapReserve::reserve(2 * qint64(own.size()));
                     return parse(own);
                 }));
                 lock.unlock();
@@ -118,24 +119,4 @@ private:
             changed.notify_all();
         }
     };
-
-    // glibc grows the heap of a thread's arena page by page as it is used, each step an
-    // mprotect that takes the address space's lock, which every other thread's page fault
-    // waits for: tens of thousands of them while the chunks are parsed. Taken in blocks up
-    // front, the room needs a few steps; freed, it stays the arena's.
-    static void reserveHeap(qint64 bytes)
-    {
-#ifdef __GLIBC__
-        constexpr qint64 block = 120 << 10; // below glibc's least mmap threshold: from the heap
-        std::vector<void *> blocks;
-        blocks.reserve(size_t(bytes / block + 1));
-        for (qint64 taken = 0; taken < bytes; taken += block)
-            blocks.push_back(std::malloc(size_t(block)));
-        // In the order taken, so that they join one free stretch before the heap's end.
-        for (void *taken : blocks)
-            std::free(taken);
-#else
-        Q_UNUSED(bytes)
-#endif
-    }
 };
