@@ -465,6 +465,8 @@ void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &in
 std::unique_ptr<AppManagerJob::InstalledPackages> AppManagerJob::readInstalledPackages(const QString &path, int threads)
 {
     auto installed = std::make_unique<InstalledPackages>();
+    // The records made of the status file take about twice its bytes.
+    HeapReserve::reserve(2 * QFileInfo(path).size());
     QStringList invalid;
     readPkgInfoFile(
         path,
