@@ -199,7 +199,7 @@ void AppManagerJob::reloadAppInfos()
         std::launch::async, [this] { return readInstalledPackages(m_paths.dpkgStatusFile, kInstalledThreads); });
     // The entries of the map are made here, one by one: some 250 bytes each.
     const int entries = likelyEntries(listsDir, lists.packageLists, previousMap.size());
-    HeapReserve::reserve(qint64(entries) * 250);
+    const HeapReserve room(qint64(entries) * 250);
     loadTranslations(lists.translations);
     // Without translations to free first, the room of the list of all applications is made
     // from the start, for as many as there likely are.
