@@ -77,6 +77,8 @@ private Q_SLOTS:
     void languages();
     void matching_data();
     void matching();
+    void manyEntries_data();
+    void manyEntries();
     void installedTakesTheRepositoryText();
     void fileLanguage();
     void hostileTree();
@@ -138,6 +140,54 @@ void TestTranslations::matching()
     QCOMPARE(descriptions(locale).value(package), description);
     QCOMPARE(descriptions(locale, true).value(package), description);
     QCOMPARE(descriptions(locale, true, 4).value(package), description);
+}
+
+void TestTranslations::manyEntries_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("reversed");
+    QTest::newRow("one thread") << 1 << false;
+    QTest::newRow("four threads") << 4 << false;
+    QTest::newRow("four threads, zh_CN read first") << 4 << true;
+}
+
+// Files of several parse parts: every description of Translation-en a second time, parts
+// later, and a third of them in Translation-zh_CN. The first text stays, the Chinese one
+// over both, however the parts fall to the threads.
+void TestTranslations::manyEntries()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, reversed);
+    const int count = 20000;
+    auto nameOf = [](int i) { return i == 0 ? QString::fromUtf8("paquet-é") : QStringLiteral("pkg%1").arg(i); };
+    auto digestOf = [](int i) { return QByteArray::number(i, 16).rightJustified(32, '0'); };
+    QByteArray english;
+    QByteArray chinese;
+    for (const char *round : {"first", "second"}) {
+        for (int i = 0; i < count; ++i) {
+            english += "Package: " + nameOf(i).toUtf8() + "\nDescription-md5: " + digestOf(i)
+                       + "\nDescription-en: " + round + ' ' + QByteArray::number(i) + "\n line\n\n";
+        }
+    }
+    for (int i = 0; i < count; i += 3) {
+        chinese += "Package: " + nameOf(i).toUtf8() + "\nDescription-md5: " + digestOf(i)
+                   + "\nDescription-zh_CN: " + QString::fromUtf8("中文 %1").arg(i).toUtf8() + "\n\n";
+    }
+    QVERIFY(english.size() > 3 * (1 << 20));
+
+    DescriptionTranslations translations(DescriptionTranslations::languagesFor(QStringLiteral("zh_CN")), threads);
+    if (reversed)
+        QCOMPARE(translations.read(chinese, QStringLiteral("zh_CN")), (count + 2) / 3);
+    QCOMPARE(translations.read(english, QStringLiteral("en")), 2 * count);
+    if (!reversed)
+        QCOMPARE(translations.read(chinese, QStringLiteral("zh_CN")), (count + 2) / 3);
+    for (int i = 0; i < count; ++i) {
+        const QString expected =
+            i % 3 == 0 ? QString::fromUtf8("中文 %1\n").arg(i) : QStringLiteral("first %1\n line").arg(i);
+        QCOMPARE(translations.find(nameOf(i), digestOf(i)).toString(), expected);
+    }
+    QVERIFY(translations.find(nameOf(1), digestOf(2)).isNull());
+    QVERIFY(translations.find(QStringLiteral("pkg"), digestOf(1)).isNull());
 }
 
 void TestTranslations::installedTakesTheRepositoryText()

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "compacttext.h"
+#include "texttable.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QVector>
+
+#include <vector>
 
 class QIODevice;
 
@@ -45,19 +46,23 @@ public:
 
 private:
     class Handler;
+    struct Part;
+    struct Batch;
     int indexOf(const QString &language) const { return m_languages.indexOf(language); }
-    bool inBetterLanguage(int index, const QByteArray &key) const;
-    using Table = QHash<QByteArray, CompactText>;
-    Table &table(int index, const QByteArray &key);
-    const Table &table(int index, const QByteArray &key) const;
-    bool isEmpty(int index) const;
+    TextTable &table(int index, int shard) { return m_texts[size_t(index) * size_t(m_shards) + size_t(shard)]; }
+    const TextTable &table(int index, int shard) const
+    {
+        return m_texts[size_t(index) * size_t(m_shards) + size_t(shard)];
+    }
+    // Adds the entries of one part's batch to the shard of language index.
+    void merge(int index, int shard, Batch &batch);
 
     QStringList m_languages;
     int m_threads;
-    // Tables per language, each for the keys of one hash value in m_shards: tens of
-    // thousands of entries lie scattered in memory, and the tables are freed on as many
-    // threads at once.
+    // Tables per language, each for the keys of one hash value in m_shards, the same in
+    // every language: a file's entries are merged into the shards on as many threads at
+    // once, each shard taking the parts in file order, and the tables freed alike.
     int m_shards;
     // Per language, m_shards tables: "<package> <digest>" -> the text.
-    QVector<Table> m_texts;
+    std::vector<TextTable> m_texts;
 };
