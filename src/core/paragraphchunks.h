@@ -7,6 +7,7 @@
 #include <QIODevice>
 
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -29,6 +30,10 @@ public:
         chunkSize = qMax<qint64>(chunkSize, 1);
         std::mutex mutex;
         std::condition_variable changed;
+        // Chunk buffers parsed and given back: the reader fills them again instead of fresh
+        // memory, whose every page faults in while the parse threads fault in theirs. (Made
+        // before the parse tasks, so that it outlives them.)
+        std::vector<QByteArray> spare;
         std::deque<std::future<Result>> pending; // oldest first
         bool allRead = false;
         bool stopped = false; // the merge has given up: nothing more is wanted
@@ -42,14 +47,21 @@ public:
                 changed.wait(lock, [&] { return stopped || int(pending.size()) < threads; });
                 if (stopped)
                     return false;
-                pending.push_back(std::async(std::launch::async, [bytes = std::move(bytes), &parse]() mutable {
-                    // The bytes go as soon as they are parsed, not when the result is merged:
-                    // several chunks wait for the merge at a time.
-                    const QByteArray own = std::move(bytes);
-                    // The strings made of a chunk take about twice its bytes.
-                    HeapReserve::reserve(2 * qint64(own.size()));
-                    return parse(own);
-                }));
+                pending.push_back(
+                    std::async(std::launch::async, [bytes = std::move(bytes), &parse, &mutex, &spare]() mutable {
+                        // The bytes go back as soon as they are parsed, not when the result is
+                        // merged: several chunks wait for the merge at a time.
+                        QByteArray own = std::move(bytes);
+                        // The strings made of a chunk take about twice its bytes.
+                        HeapReserve::reserve(2 * qint64(own.size()));
+                        Result result = parse(own);
+                        // A result that kept a copy of the bytes keeps them to itself.
+                        if (own.isDetached()) {
+                            const std::lock_guard<std::mutex> lock(mutex);
+                            spare.push_back(std::move(own));
+                        }
+                        return result;
+                    }));
                 lock.unlock();
                 changed.notify_all();
                 return true;
@@ -71,7 +83,19 @@ public:
                 if (end < 0 && chunk.size() < 8 * chunkSize)
                     continue;
                 const int cut = end < 0 ? chunk.size() : end + 2;
-                QByteArray rest = chunk.mid(cut);
+                QByteArray rest;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    if (!spare.empty()) {
+                        rest = std::move(spare.back());
+                        spare.pop_back();
+                    }
+                }
+                // A reserved buffer keeps its room however small it is made, empty included.
+                if (rest.capacity() < chunkSize)
+                    rest.reserve(int(chunkSize + (64 << 10)));
+                rest.resize(chunk.size() - cut);
+                std::memcpy(rest.data(), chunk.constData() + cut, size_t(rest.size()));
                 chunk.truncate(cut);
                 if (!submit(std::move(chunk)))
                     return;
