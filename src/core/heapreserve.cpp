@@ -43,10 +43,11 @@ void makeResident(const std::vector<void *> &blocks)
 {
     const auto page = quintptr(sysconf(_SC_PAGESIZE));
     for (void *block : blocks) {
-        const quintptr begin = (quintptr(block) + page - 1) & ~(page - 1);
-        const quintptr end = (quintptr(block) + quintptr(kBlock)) & ~(page - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+        // The whole pages of the block.
+        char *const begin = static_cast<char *>(block) + (page - quintptr(block) % page) % page;
+        const quintptr length = (quintptr(static_cast<char *>(block) + kBlock - begin) / page) * page;
+        if (length > 0)
+            madvise(begin, length, MADV_POPULATE_WRITE);
     }
 }
 #endif
