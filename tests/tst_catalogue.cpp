@@ -118,8 +118,8 @@ private Q_SLOTS:
     }
 
     // The list made in parts on several threads is the map's values, in order, whatever
-    // the size of the last part and however many entries came or went after its room was
-    // made (prepared: the map's size then, -1 for no room made ahead).
+    // the size of the last part and however many entries its room was made for ahead
+    // (prepared; -1 for no room made ahead).
     void listMadeInParts_data()
     {
         QTest::addColumn<int>("size");
@@ -129,9 +129,9 @@ private Q_SLOTS:
         QTest::newRow("parts of unequal size") << 3 * 4096 + 7 << 4 << -1;
         QTest::newRow("more threads than parts") << 2 * 4096 << 16 << -1;
         QTest::newRow("room made for all") << 4096 + 3 << 4 << 4096 + 3;
-        QTest::newRow("entries added after the room was made") << 4096 + 3 << 4 << 4000;
-        QTest::newRow("entries removed after the room was made") << 4096 << 4 << 4096 + 9;
-        QTest::newRow("room made for an empty map") << 5 << 2 << 0;
+        QTest::newRow("more entries than room") << 4096 + 3 << 4 << 4000;
+        QTest::newRow("more room than entries") << 4096 << 4 << 4096 + 9;
+        QTest::newRow("room made for none") << 5 << 2 << 0;
     }
 
     void listMadeInParts()
@@ -140,21 +140,14 @@ private Q_SLOTS:
         QFETCH(int, threads);
         QFETCH(int, prepared);
         AppCatalogue catalogue;
-        bool firstRan = false;
-        for (int i = 0; i < qMax(size, prepared); ++i) {
-            if (i == prepared)
-                catalogue.prepareList([&firstRan] { firstRan = true; });
+        if (prepared >= 0)
+            catalogue.prepareList(prepared);
+        for (int i = 0; i < size; ++i) {
             const AppCatalogue::Hold hold = catalogue.hold();
             AM::AppInfo info = app(QStringLiteral("p%1").arg(i));
             info.pkgInfoList.append(AM::PkgInfo());
             info.pkgInfoList.last().version = QString::number(i);
             catalogue.map().insert(info.pkgName, info);
-        }
-        if (prepared == qMax(size, prepared))
-            catalogue.prepareList([&firstRan] { firstRan = true; });
-        for (int i = size; i < prepared; ++i) {
-            const AppCatalogue::Hold hold = catalogue.hold();
-            catalogue.map().remove(QStringLiteral("p%1").arg(i));
         }
         const QList<AM::AppInfo> values = catalogue.map().values();
         catalogue.finishReload(threads);
@@ -164,7 +157,6 @@ private Q_SLOTS:
             QCOMPARE(list.at(i).pkgName, values.at(i).pkgName);
             QCOMPARE(list.at(i).pkgInfoList.constFirst().version, values.at(i).pkgInfoList.constFirst().version);
         }
-        QCOMPARE(firstRan, prepared >= 0);
     }
 };
 

@@ -174,8 +174,8 @@ void TestPkgDownloadDlg::choiceResetsProgress()
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(2).downloadUrl, app.pkgInfoList.at(2).sha256,
-                                             app.pkgInfoList.at(2).pkgSize}));
+    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(2).downloadUrl.toString(),
+                                             app.pkgInfoList.at(2).sha256.toString(), app.pkgInfoList.at(2).pkgSize}));
 }
 
 void TestPkgDownloadDlg::progress_data()
@@ -237,8 +237,8 @@ void TestPkgDownloadDlg::downloadStates()
 
     downloadButton->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl, app.pkgInfoList.at(0).sha256,
-                                             app.pkgInfoList.at(0).pkgSize}));
+    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl.toString(),
+                                             app.pkgInfoList.at(0).sha256.toString(), app.pkgInfoList.at(0).pkgSize}));
     // The title bar stays usable: its close button asks before the download stops.
     QVERIFY(titlebar->isEnabled());
     QVERIFY(!versionButton->isEnabled());
@@ -424,7 +424,7 @@ void TestPkgDownloadDlg::closeWhileDownloadingAsks()
     QVERIFY(m_dialog->isVisible());
     stopQuestion()->findChild<QPushButton *>(QStringLiteral("stopButton"))->click();
     QCOMPARE(cancels.count(), 1);
-    QCOMPARE(cancels.first(), QVariantList{app.pkgInfoList.at(0).downloadUrl});
+    QCOMPARE(cancels.first(), QVariantList{app.pkgInfoList.at(0).downloadUrl.toString()});
     QTRY_VERIFY(m_dialog.isNull());
 }
 
@@ -513,7 +513,7 @@ void TestPkgDownloadDlg::realCancelAndClose()
     stopQuestion()->findChild<QPushButton *>(QStringLiteral("stopButton"))->click();
     QTRY_VERIFY(m_dialog.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-    QCOMPARE(finished.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl, false}));
+    QCOMPARE(finished.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl.toString(), false}));
     QCOMPARE(QDir(m_paths.downloadDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }

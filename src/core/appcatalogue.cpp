@@ -72,10 +72,8 @@ void AppCatalogue::clear()
 
 namespace {
 
-QList<AM::AppInfo> defaultEntries(const std::function<void()> &first, int size)
+QList<AM::AppInfo> defaultEntries(int size)
 {
-    if (first)
-        first();
     // An entry takes some 230 bytes.
     HeapReserve::reserve(qint64(size) * 230);
     QList<AM::AppInfo> list;
@@ -87,12 +85,11 @@ QList<AM::AppInfo> defaultEntries(const std::function<void()> &first, int size)
 
 } // namespace
 
-void AppCatalogue::prepareList(std::function<void()> first, int entries)
+void AppCatalogue::prepareList(int entries)
 {
     // An entry of the list is an allocation of its own: tens of thousands of them take
     // longer than the copies into them, and the map is filled meanwhile.
-    m_listRoom =
-        std::async(std::launch::async, defaultEntries, std::move(first), entries < 0 ? m_appInfosMap.size() : entries);
+    m_listRoom = std::async(std::launch::async, defaultEntries, qMax(0, entries));
 }
 
 void AppCatalogue::finishReload(int threads)

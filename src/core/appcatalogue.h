@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QMutex>
 
-#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -61,9 +60,9 @@ public:
     Hold hold() { return Hold(m_mutex); }
     // Empties the map and its list at the start of a reload.
     void clear();
-    // The room of the reload's list of values is made meanwhile, on a thread of its own,
-    // once first has run there: for entries entries, or as many as the map holds now.
-    void prepareList(std::function<void()> first = nullptr, int entries = -1);
+    // The room of the reload's list of values, for entries entries, is made meanwhile on a
+    // thread of its own.
+    void prepareList(int entries);
     // The reload has ended: its list of values is made here, once, in parts on up to
     // threads threads.
     void finishReload(int threads = 1);

@@ -20,13 +20,13 @@ struct PkgInfo
     QString maintainer;
     QString arch;
     QString version;
-    QString downloadUrl; // repository base URL + "/" + Filename
-    qint64 pkgSize = 0;  // bytes
-    QString homepage;
-    QString depends;
+    CompactText downloadUrl; // repository base URL + "/" + Filename
+    qint64 pkgSize = 0;      // bytes
+    CompactText homepage;
+    CompactText depends;
     CompactText description;            // a string when asked for
     InstalledFiles installedFileList;   // only in the installed version
-    QString sha256;                     // digest of the package file, from the repository's "SHA256" field
+    CompactText sha256;                 // digest of the package file, from the repository's "SHA256" field
     QString suite;                      // the repository's suite (bookworm-security), from its list's name
     QString priority;                   // "required", "important", "standard", "optional", "extra"
     bool essential = false;             // "Essential: yes": dpkg and APT refuse to remove it lightly

@@ -200,12 +200,10 @@ void AppManagerJob::reloadAppInfos()
     // The entries of the map are made here, one by one: some 250 bytes each.
     const int entries = likelyEntries(listsDir, lists.packageLists, previousMap.size());
     const HeapReserve room(qint64(entries) * 250);
+    // The room of the list of all applications is made from the start, for as many as
+    // there likely are.
+    m_catalogue.prepareList(entries);
     loadTranslations(lists.translations);
-    // Without translations to free first, the room of the list of all applications is made
-    // from the start, for as many as there likely are.
-    const bool translated = !m_translations->isEmpty();
-    if (!translated)
-        m_catalogue.prepareList(nullptr, entries);
     for (const QString &name : lists.packageLists) {
         const QString path = QStringLiteral("%1/%2").arg(m_paths.aptListsDir, name);
         try {
@@ -216,19 +214,14 @@ void AppManagerJob::reloadAppInfos()
     }
     // What the translations held beyond the texts the records took is freed meanwhile, on
     // threads of its own. It lies in the heaps of the threads that parsed them, which the
-    // rest of the reload does not use, and goes back to the system then; the room of the
-    // list of all applications is made after it, so that it takes what came free.
-    // (Shared only as a function that is handed on must be copyable; it has one owner.)
-    if (translated) {
-        m_catalogue.prepareList(
-            [translations = std::shared_ptr<DescriptionTranslations>(std::move(m_translations))]() mutable {
-                translations.reset();
+    // rest of the reload does not use, and goes back to the system then.
+    const std::future<void> translationsFreed =
+        std::async(std::launch::async, [translations = std::move(m_translations)]() mutable {
+            translations.reset();
 #ifdef __GLIBC__
-                malloc_trim(0);
+            malloc_trim(0);
 #endif
-            });
-    }
-    m_translations.reset();
+        });
     try {
         mergeInstalledPackages(m_catalogue.map(), *installed.get());
     } catch (const std::bad_alloc &) {

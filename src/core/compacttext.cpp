@@ -24,6 +24,22 @@ CompactText CompactText::fromUtf8(const char *text, qint64 length)
     return result;
 }
 
+CompactText CompactText::fromUtf8(const QByteArray &utf8)
+{
+    CompactText result;
+    result.m_utf8 = utf8.isNull() ? QByteArray("") : utf8;
+    return result;
+}
+
+CompactText CompactText::fromUtf8(const QByteArray &prefix, const char *text, qint64 length)
+{
+    CompactText result;
+    result.m_utf8.reserve(prefix.size() + int(length));
+    result.m_utf8.append(prefix);
+    result.m_utf8.append(text, int(length));
+    return result;
+}
+
 QString CompactText::toString() const
 {
     if (m_utf8.isNull())

@@ -16,6 +16,10 @@ public:
     CompactText &operator=(const QString &text);
 
     static CompactText fromUtf8(const char *text, qint64 length);
+    // Shares the bytes.
+    static CompactText fromUtf8(const QByteArray &utf8);
+    // prefix followed by text, in one allocation.
+    static CompactText fromUtf8(const QByteArray &prefix, const char *text, qint64 length);
 
     QString toString() const;
     operator QString() const { return toString(); } // NOLINT(google-explicit-constructor)

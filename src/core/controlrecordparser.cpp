@@ -54,24 +54,10 @@ qint64 toNumber(const char *text, qint64 length)
     return negative ? qint64(0 - value) : qint64(value);
 }
 
-// prefix + text in one allocation where the text is plain ASCII, as most values are.
-QString toText(const char *text, qint64 length, const QString &prefix = QString())
-{
-    if (prefix.isEmpty())
-        return TextLines::decode(text, length);
-    if (!TextLines::isAscii(text, length))
-        return prefix + QString::fromUtf8(text, int(length));
-    QString result;
-    result.reserve(prefix.size() + int(length));
-    result.append(prefix);
-    result.append(QLatin1String(text, int(length)));
-    return result;
-}
-
 // Neighbouring records (the binaries of one source package) often repeat a value, and a
 // team's name or a common dependency recurs all over a part of the list; such records then
 // share one string instead of each holding a copy.
-class RepeatedText
+template<typename Value> class RepeatedText
 {
 public:
     explicit RepeatedText(bool remembered = false)
@@ -82,7 +68,7 @@ public:
             m_seen.reserve(2048);
     }
 
-    QString get(const char *text, qint64 length)
+    Value get(const char *text, qint64 length)
     {
         for (Slot &slot : m_slots) {
             if (slot.bytes.size() == length && std::memcmp(slot.bytes.constData(), text, size_t(length)) == 0)
@@ -92,28 +78,41 @@ public:
         m_next = 1 - m_next;
         oldest.bytes = QByteArray(text, int(length));
         if (!m_remembered) {
-            oldest.value = toText(text, length);
+            oldest.value = valueOf(oldest.bytes);
             return oldest.value;
         }
-        QString &seen = m_seen[oldest.bytes];
+        Value &seen = m_seen[oldest.bytes];
         if (seen.isNull())
-            seen = toText(text, length);
+            seen = valueOf(oldest.bytes);
         oldest.value = seen;
         return oldest.value;
     }
 
 private:
+    static Value valueOf(const QByteArray &bytes);
+
     struct Slot
     {
         QByteArray bytes;
-        QString value;
+        Value value;
     };
     Slot m_slots[2];
     int m_next = 0;
     bool m_remembered;
     // Every value met so far, for the fields where values recur far apart.
-    QHash<QByteArray, QString> m_seen;
+    QHash<QByteArray, Value> m_seen;
 };
+
+template<> QString RepeatedText<QString>::valueOf(const QByteArray &bytes)
+{
+    return TextLines::decode(bytes.constData(), bytes.size());
+}
+
+// The value shares the bytes read.
+template<> CompactText RepeatedText<CompactText>::valueOf(const QByteArray &bytes)
+{
+    return CompactText::fromUtf8(bytes);
+}
 
 enum class Status {
     Installed,
@@ -149,7 +148,7 @@ class RecordHandler : public Reader::Handler
 public:
     RecordHandler(const QString &repositoryUrl, const ControlRecordParser::Sink &sink,
                   const DescriptionTranslations *translations, ControlRecordParser::Outcome &outcome)
-        : m_urlPrefix(repositoryUrl.isEmpty() ? QString() : repositoryUrl + QLatin1Char('/'))
+        : m_urlPrefix(repositoryUrl.isEmpty() ? QByteArray() : repositoryUrl.toUtf8() + '/')
         , m_sink(sink)
         , m_translations(translations)
         , m_outcome(outcome)
@@ -183,7 +182,7 @@ public:
             break;
         case 'f':
             if (Reader::nameIs(name, nameLength, "Filename"))
-                m_filename = m_urlPrefix.isEmpty() ? QString() : toText(value, length, m_urlPrefix);
+                m_filename = m_urlPrefix.isEmpty() ? CompactText() : CompactText::fromUtf8(m_urlPrefix, value, length);
             break;
         case 'h':
             if (Reader::nameIs(name, nameLength, "Homepage"))
@@ -199,7 +198,7 @@ public:
             break;
         case 'p':
             if (Reader::nameIs(name, nameLength, "Package"))
-                m_record.pkgName = toText(value, length);
+                m_record.pkgName = TextLines::decode(value, length);
             else if (Reader::nameIs(name, nameLength, "Priority"))
                 m_record.priority = m_priority.get(value, length);
             break;
@@ -207,7 +206,7 @@ public:
             if (Reader::nameIs(name, nameLength, "Size")) {
                 m_record.pkgSize = toNumber(value, length);
             } else if (Reader::nameIs(name, nameLength, "SHA256")) {
-                m_record.sha256 = toText(value, length);
+                m_record.sha256 = CompactText::fromUtf8(value, length);
             } else if (Reader::nameIs(name, nameLength, "Status")) {
                 m_status = statusOf(value, length);
             }
@@ -249,30 +248,30 @@ public:
             m_sink(m_record);
         }
         m_record = AM::PkgInfo();
-        m_filename.clear();
+        m_filename = CompactText();
         m_descriptionMd5.clear();
         m_haveDescription = m_inDescription = false;
         m_status = Status::Installed;
     }
 
 private:
-    const QString m_urlPrefix;
+    const QByteArray m_urlPrefix; // UTF-8
     const ControlRecordParser::Sink &m_sink;
     const DescriptionTranslations *m_translations;
     ControlRecordParser::Outcome &m_outcome;
     AM::PkgInfo m_record;
-    QString m_filename;
+    CompactText m_filename;
     QByteArray m_description;
     QByteArray m_descriptionMd5;
     bool m_haveDescription = false;
     bool m_inDescription = false;
     Status m_status = Status::Installed;
-    RepeatedText m_maintainer{true};
-    RepeatedText m_depends{true};
-    RepeatedText m_arch;
-    RepeatedText m_priority;
-    RepeatedText m_version;
-    RepeatedText m_homepage;
+    RepeatedText<QString> m_maintainer{true};
+    RepeatedText<CompactText> m_depends{true};
+    RepeatedText<QString> m_arch;
+    RepeatedText<QString> m_priority;
+    RepeatedText<QString> m_version;
+    RepeatedText<CompactText> m_homepage;
 };
 
 } // namespace

@@ -36,9 +36,10 @@ QString DisplayText::line(const QString &text, int limit)
 AM::PkgInfo DisplayText::fields(const AM::PkgInfo &pkg)
 {
     AM::PkgInfo shown = pkg;
-    for (QString *value : {&shown.pkgName, &shown.updatedTime, &shown.maintainer, &shown.arch, &shown.version,
-                           &shown.sha256, &shown.suite})
+    for (QString *value :
+         {&shown.pkgName, &shown.updatedTime, &shown.maintainer, &shown.arch, &shown.version, &shown.suite})
         *value = line(*value);
+    shown.sha256 = line(shown.sha256);
     shown.downloadUrl = line(shown.downloadUrl, addressLimit);
     shown.homepage = line(shown.homepage, addressLimit);
     shown.depends = bounded(shown.depends);
