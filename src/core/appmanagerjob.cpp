@@ -55,7 +55,6 @@ using AppInfoMap = QMap<QString, AM::AppInfo>;
 
 // Far beyond any real file of its kind; a larger one is no such file.
 constexpr qint64 kMaxSourceListSize = Q_INT64_C(16) * 1024 * 1024;
-constexpr qint64 kMaxInstalledFileListSize = Q_INT64_C(256) * 1024 * 1024;
 // Threads that parse parts of one package list or Translation file beside the worker: one
 // for each further core the process may run on (Qt 5 counts the machine's cores).
 int parseThreads()
@@ -533,7 +532,7 @@ InstalledFiles AppManagerJob::readInstalledFiles(const QString &pkgName, const Q
     const QString path = DpkgInfoFiles::path(m_paths, pkgName, arch, QStringLiteral("list"));
     QByteArray data;
     QString error;
-    if (!RegularFile::read(path, kMaxInstalledFileListSize, data, error)) {
+    if (!RegularFile::read(path, DpkgInfoFiles::maxListSize, data, error)) {
         log.add([path, error] {
             qDebug() << LogSignature::getAppInstalledFileList << "open" << path << "failed!" << error;
         });

@@ -16,28 +16,25 @@ CompactText &CompactText::operator=(const QString &text)
 
 CompactText CompactText::fromUtf8(const char *text, qint64 length)
 {
-    CompactText result;
-    // Bytes that are no UTF-8 read as the string would have read them; kept as they are.
-    result.m_utf8 = QByteArray(text, int(length));
-    if (result.m_utf8.isNull())
-        result.m_utf8 = QByteArray("");
-    return result;
+    return fromUtf8(QByteArray(text, int(length)));
 }
 
 CompactText CompactText::fromUtf8(const QByteArray &utf8)
 {
     CompactText result;
+    // Bytes that are no UTF-8 read as the string would have read them; kept as they are.
+    // An empty value is a text still, not none.
     result.m_utf8 = utf8.isNull() ? QByteArray("") : utf8;
     return result;
 }
 
 CompactText CompactText::fromUtf8(const QByteArray &prefix, const char *text, qint64 length)
 {
-    CompactText result;
-    result.m_utf8.reserve(prefix.size() + int(length));
-    result.m_utf8.append(prefix);
-    result.m_utf8.append(text, int(length));
-    return result;
+    QByteArray bytes;
+    bytes.reserve(prefix.size() + int(length));
+    bytes.append(prefix);
+    bytes.append(text, int(length));
+    return fromUtf8(bytes);
 }
 
 QString CompactText::toString() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 struct SystemPaths;
 
@@ -10,6 +11,9 @@ struct SystemPaths;
 class DpkgInfoFiles
 {
 public:
+    // Far beyond any package's installed-file list; a larger one is no such list.
+    static constexpr qint64 maxListSize = Q_INT64_C(256) * 1024 * 1024;
+
     // <info>/<name>.<suffix> when it exists, else <info>/<name>:<arch>.<suffix> (when arch is given).
     static QString path(const SystemPaths &paths, const QString &pkgName, const QString &arch, const QString &suffix);
 };

@@ -150,11 +150,9 @@ AM::AppInfo RebuildCommand::installedPackage(const SystemPaths &paths, const QSt
     }
     if (!info.isInstalled)
         return info;
-    // As large as the window's reload reads.
-    const qint64 maxListSize = Q_INT64_C(256) * 1024 * 1024;
     QByteArray list;
     if (RegularFile::read(DpkgInfoFiles::path(paths, pkgName, info.installedPkgInfo.arch, QStringLiteral("list")),
-                          maxListSize, list, error))
+                          DpkgInfoFiles::maxListSize, list, error))
         info.installedPkgInfo.installedFileList = InstalledFileList::parse(list);
     return info;
 }
