@@ -6,23 +6,17 @@
 # Usage (as root): scripts/check-build-deps.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/debian-tree.sh
 [ "$(id -u)" = 0 ] || { echo "run as root (debootstrap, chroot)" >&2; exit 1; }
-command -v debootstrap >/dev/null || { echo "missing: debootstrap (apt-get install debootstrap)" >&2; exit 1; }
-
-mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
-mirror=${mirror:-$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)}
-[ -n "$mirror" ] || { echo "no Debian mirror found in the APT sources" >&2; exit 1; }
+need_debootstrap
 
 tree=$PWD/build-chroot
 mkdir -p build-check
 log=$PWD/build-check/build-deps.log
-rm -rf "$tree"
-trap 'rm -rf "$tree"' EXIT
-debootstrap --variant=buildd bookworm "$tree" "$mirror" >"$log" 2>&1 \
-    || { tail -n 20 "$log"; exit 1; }
-cp /etc/resolv.conf "$tree/etc/resolv.conf"
-mkdir -p "$tree/src/zelk-app-manager"
-tar -C . --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$tree/src/zelk-app-manager" -xf -
+remove_tree "$tree"
+trap 'remove_tree "$tree"' EXIT
+make_tree buildd "$tree" "$log"
+copy_checkout "$tree/src/zelk-app-manager"
 
 # The tree's /proc is mounted in a mount namespace of this command alone, so nothing stays mounted.
 unshare --mount --propagation private sh -c '

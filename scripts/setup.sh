@@ -14,7 +14,9 @@ build_packages=(
 )
 packages=(
   "${build_packages[@]}"
-  dde-qt5integration
+  # DTK's style and icon engines; the latter draw SVG icons through librsvg, which they load at
+  # run time (without it every SVG icon is empty)
+  dde-qt5integration librsvg2-2
   # tests: tools that the tests drive for real
   xvfb xauth python3-xlib x11-utils dpkg-dev fakeroot dpkg-repack debconf dctrl-tools nginx-light curl python3 openssl
   clang clang-format clang-tidy libclang-rt-14-dev util-linux

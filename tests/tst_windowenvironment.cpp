@@ -194,6 +194,9 @@ private Q_SLOTS:
         waitForList(window);
         const qreal scale = window.devicePixelRatioF();
         const QPixmap header = window.findChild<QLabel *>(QStringLiteral("iconLabel"))->pixmap(Qt::ReturnByValue);
+        QVERIFY2(!header.isNull(),
+                 "the bundle's SVG icon drew nothing: DTK's icon engine (dde-qt5integration) draws SVG "
+                 "through librsvg, which it loads at run time: is librsvg2-2 installed?");
         QCOMPARE(header.devicePixelRatio(), scale);
         QCOMPARE(header.size(), QSize(40, 40) * scale);
         const QPixmap reload = window.findChild<QPushButton *>(QStringLiteral("reloadButton"))

@@ -11,15 +11,23 @@ usage: xsession.py [--screenshot PNG] [--wait SECONDS] [--expect-name TEXT] [--e
 import argparse
 import os
 import re
+import shutil
+import struct
 import tempfile
 import subprocess
 import sys
 import time
+import zlib
 
-from Xlib import X, display, protocol
+try:
+    from Xlib import X, display, protocol
+except ImportError:
+    raise SystemExit("missing: the Python X library (Debian package python3-xlib; scripts/setup.sh installs it)")
 
 
 def start_xvfb():
+    if shutil.which("Xvfb") is None:
+        raise SystemExit("missing: Xvfb (Debian package xvfb; scripts/setup.sh installs it)")
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                             pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
@@ -51,6 +59,35 @@ def top_windows(dpy):
         except Exception:
             pass
     return found
+
+
+def save_screenshot(dpy, path):
+    """Writes the root window as a PNG file, with nothing but the X connection and zlib."""
+    screen = dpy.screen()
+    width, height = screen.width_in_pixels, screen.height_in_pixels
+    image = screen.root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+    data = image.data
+    stride = len(data) // height
+    if stride < width * 4:
+        raise SystemExit("screenshot: a %d-bit screen is not supported (Xvfb gives 24 bits in 32)" % screen.root_depth)
+    rows = bytearray()
+    for y in range(height):
+        row = data[y * stride:y * stride + width * 4]
+        rgb = bytearray(width * 3)
+        # X's 24-bit ZPixmap on a little-endian server: blue, green, red, unused.
+        rgb[0::3] = row[2::4]
+        rgb[1::3] = row[1::4]
+        rgb[2::3] = row[0::4]
+        rows += b"\0" + rgb
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 6)))
+        out.write(chunk(b"IEND", b""))
 
 
 def window_name(dpy, window):
@@ -97,7 +134,7 @@ def main():
         title = window_name(dpy, window)
         print("window name:", title)
         if args.screenshot:
-            subprocess.run(["import", "-window", "root", args.screenshot], env=env, check=True)
+            save_screenshot(dpy, args.screenshot)
         if args.expect_name is not None and title != args.expect_name:
             print("expected window name %r, got %r" % (args.expect_name, title), file=sys.stderr)
             child.kill()
