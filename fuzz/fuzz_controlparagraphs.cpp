@@ -4,7 +4,7 @@
 // ends come out, no line beyond the bound is ever handed over, and each byte is looked at a
 // bounded number of times. The first byte picks the block size and the bound.
 
-#include "controlparagraphreader.h"
+#include "dpkg/controlparagraphreader.h"
 
 #include <QBuffer>
 

@@ -4,9 +4,9 @@
 // same bytes serve as a Translation file, whose texts the records then take, and as list
 // names for the tie to a source.
 
-#include "aptlistname.h"
-#include "controlrecordparser.h"
-#include "descriptiontranslations.h"
+#include "apt/aptlistname.h"
+#include "apt/controlrecordparser.h"
+#include "apt/descriptiontranslations.h"
 
 #include <QBuffer>
 

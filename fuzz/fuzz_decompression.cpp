@@ -4,7 +4,7 @@
 // cut short, it reads back a start of the input and is told damaged. The first byte picks
 // the format and the read size.
 
-#include "decompressingdevice.h"
+#include "io/decompressingdevice.h"
 
 #include <QBuffer>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop entries: any bytes, written to a file as the reader needs one, read without fault.
 
-#include "desktopentryreader.h"
-#include "execcommand.h"
+#include "desktop/desktopentryreader.h"
+#include "desktop/execcommand.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 // never beyond the redirect limit; a length is a plain number or none.
 // Input: the hop count in the first byte, then "from URL\nLocation\nContent-Length".
 
-#include "downloadrules.h"
+#include "download/downloadrules.h"
 
 #include <cstdint>
 #include <cstdlib>

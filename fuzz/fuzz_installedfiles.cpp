@@ -2,7 +2,7 @@
 // dpkg's installed-file lists: any bytes read without fault, lines never hold a line feed,
 // and the desktop entry found is one of the lines.
 
-#include "installedfilelist.h"
+#include "dpkg/installedfilelist.h"
 
 #include <cstdint>
 #include <cstdlib>

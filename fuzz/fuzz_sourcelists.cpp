@@ -2,8 +2,8 @@
 // APT source lists, one-line and deb822: any bytes read without fault; every address is one
 // word, and its file-name form holds no "/".
 
-#include "aptlistname.h"
-#include "sourcelistreader.h"
+#include "apt/aptlistname.h"
+#include "apt/sourcelistreader.h"
 
 #include <cstdint>
 #include <cstdlib>

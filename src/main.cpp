@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mainwindow.h"
-#include "programicons.h"
-#include "startup.h"
+#include "gui/mainwindow.h"
+#include "gui/programicons.h"
+#include "gui/startup.h"
 
 #include <DApplication>
 #include <DWidgetUtil>

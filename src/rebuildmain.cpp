@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zelk-app-manager-rebuild <name>[:<arch>] <folder>: the package builder with administrator
 // rights, started by the program through pkexec.
-#include "rebuildcommand.h"
-#include "systempaths.h"
+#include "builder/rebuildcommand.h"
+#include "io/systempaths.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -3,9 +3,9 @@
 // turns, with and without the SHA-256 check (the job's own; `sha256sum` after curl), and
 // prints the throughput of each and the peak memory of the job's download.
 // Usage: bench_download [size in MB, default 200] [rounds, default 3]
-#include "appmanagerjob.h"
+#include "io/sha256digest.h"
 #include "localnginx.h"
-#include "sha256digest.h"
+#include "worker/appmanagerjob.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

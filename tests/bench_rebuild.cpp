@@ -5,11 +5,11 @@
 // owner, group, link target, size) entry by entry. Not a test: run it by hand.
 //   bench_rebuild [--runs N] [package...]   (default: qtbase5-dev)
 
-#include "appmanagermodel.h"
+#include "builder/packagebuilder.h"
 #include "debentries.h"
 #include "installedrecord.h"
-#include "packagebuilder.h"
-#include "systempaths.h"
+#include "io/systempaths.h"
+#include "worker/appmanagermodel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,7 +15,7 @@
 // The status file, the installed-file lists and the desktop entries are the machine's own.
 // Each figure is the median of the runs; reload and grep-dctrl take turns.
 
-#include "appmanagerjob.h"
+#include "worker/appmanagerjob.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,9 +7,9 @@
 // Figures: one search, the item model of "全部应用", the GUI thread's longest stall while
 // a reload runs (gaps between the events of a 5 ms timer) and while its result is taken
 // over, and choosing "全部应用" until the list is painted. BENCH_GAPS=1 lists the gaps.
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
-#include "appmanagerwidget.h"
+#include "gui/appmanagerwidget.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 
 #include <DApplication>
 #include <DListView>

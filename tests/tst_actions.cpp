@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appmanagermodel.h"
-#include "execcommand.h"
+#include "desktop/execcommand.h"
+#include "io/processrunner.h"
 #include "logcapture.h"
-#include "processrunner.h"
 #include "recordingstandin.h"
+#include "worker/appmanagermodel.h"
 
 #include <QtTest>
 

@@ -3,13 +3,13 @@
 // packages zz-base, zz-plugin and zz-third (both depend on zz-base) are built with dpkg-deb
 // and installed with dpkg; the window on this machine's package database removes them
 // through the privileged-program seam, whose stand-in runs its arguments as root.
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
-#include "appmanagerwidget.h"
-#include "aptplandialog.h"
 #include "aptstandin.h"
+#include "gui/appmanagerwidget.h"
+#include "gui/dialogs/aptplandialog.h"
 #include "testfiles.h"
 #include "toolrun.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 
 #include <DApplication>
 #include <DListView>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What APT's output says a task does: the plan read from recorded simulations, the lists
 // read before its question, the answer given to it, and the review of a plan's packages.
-#include "aptplan.h"
-#include "aptrun.h"
-#include "apttask.h"
-#include "planreview.h"
+#include "apt/aptplan.h"
+#include "apt/aptrun.h"
+#include "apt/planreview.h"
+#include "records/apttask.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmed run and the simulation against a stand-in apt-get that prints recorded APT
 // output, asks APT's question and records its answer, behind stand-ins for pkexec.
-#include "aptrun.h"
+#include "apt/aptrun.h"
 #include "aptstandin.h"
-#include "processcommand.h"
-#include "systempaths.h"
+#include "io/processcommand.h"
+#include "io/systempaths.h"
 #include "testfiles.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
 #include "logcapture.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 #include "workerbarrier.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appcatalogue.h"
+#include "catalogue/appcatalogue.h"
 
 #include <QStandardItemModel>
 #include <QtTest>

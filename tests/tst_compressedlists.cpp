@@ -2,10 +2,10 @@
 // Package lists as APT keeps them: plain or compressed in any of its formats, whole,
 // cut short or damaged.
 
-#include "appmanagerjob.h"
-#include "controlrecordparser.h"
-#include "decompressingdevice.h"
+#include "apt/controlrecordparser.h"
+#include "io/decompressingdevice.h"
 #include "readertestutil.h"
+#include "worker/appmanagerjob.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // Control records of dpkg's status file and APT's package lists, and the repository a
 // package list belongs to.
 
-#include "aptlistname.h"
-#include "controlrecordparser.h"
+#include "apt/aptlistname.h"
+#include "apt/controlrecordparser.h"
 #include "readertestutil.h"
 
 #include <QBuffer>

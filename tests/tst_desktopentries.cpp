@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Installed-file lists, the desktop entry among them, and what the entry says.
 
-#include "appmanagerjob.h"
-#include "desktopentryreader.h"
-#include "installedfilelist.h"
+#include "desktop/desktopentryreader.h"
+#include "dpkg/installedfilelist.h"
 #include "readertestutil.h"
+#include "worker/appmanagerjob.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Texts from the system cut to a length a widget can lay out.
-#include "displaytext.h"
+#include "display/displaytext.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -2,14 +2,14 @@
 // The job's HTTP download against real servers on 127.0.0.1: nginx for the normal paths,
 // a scripted server for the faults and the hostile answers, and TLS with a certificate
 // nobody trusts; the rules for addresses and lengths and the digest on their own.
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
-#include "downloadrules.h"
-#include "filedownload.h"
+#include "download/downloadrules.h"
+#include "download/filedownload.h"
+#include "io/sha256digest.h"
 #include "localnginx.h"
 #include "scriptedserver.h"
-#include "sha256digest.h"
 #include "testfiles.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -5,14 +5,14 @@
 // downgrades to 1.0 (stated as such), and stops with nothing changed when the system changes
 // between the confirmation and the run. The privileged program is a stand-in that runs its
 // arguments as they are (the test is root already).
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
-#include "appmanagerwidget.h"
+#include "gui/appmanagerwidget.h"
+#include "gui/dialogs/pkgdownloaddlg.h"
+#include "gui/mainwindow.h"
 #include "localaptrepo.h"
-#include "mainwindow.h"
-#include "pkgdownloaddlg.h"
 #include "toolrun.h"
 #include "widgettestmain.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 
 #include <DDialog>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appmanagermodel.h"
-#include "displaytext.h"
-#include "listviewmodelbuilder.h"
+#include "catalogue/listviewmodelbuilder.h"
+#include "display/displaytext.h"
 #include "testfiles.h"
+#include "worker/appmanagermodel.h"
 
 #include <QStandardItemModel>
 #include <QtTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "logsignature.h"
+#include "text/logsignature.h"
 
 #include <QtTest>
 

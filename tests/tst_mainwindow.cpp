@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appmanagerwidget.h"
 #include "catalogue.h"
-#include "mainwindow.h"
+#include "gui/appmanagerwidget.h"
+#include "gui/mainwindow.h"
 
 #include <DApplication>
 #include <DBlurEffectWidget>

@@ -3,20 +3,20 @@
 // and their runner, uninstall and APT fetch through stand-ins, gzip decompression, and the
 // package builder on a fixture tree with the real tar, fakeroot and dpkg-deb.
 
-#include "appmanagerjob.h"
-#include "apttask.h"
+#include "builder/fakerootstate.h"
+#include "builder/packagebuilder.h"
+#include "builder/rebuildcommand.h"
 #include "debentries.h"
-#include "dpkgdiversions.h"
-#include "fakerootstate.h"
+#include "dpkg/dpkgdiversions.h"
 #include "installedrecord.h"
+#include "io/processcommand.h"
+#include "io/processrunner.h"
+#include "io/systempaths.h"
 #include "logcapture.h"
-#include "packagebuilder.h"
-#include "packagename.h"
-#include "processcommand.h"
-#include "processrunner.h"
-#include "rebuildcommand.h"
-#include "systempaths.h"
+#include "records/apttask.h"
+#include "records/packagename.h"
 #include "testfiles.h"
+#include "worker/appmanagerjob.h"
 
 #include <QtTest>
 

@@ -10,11 +10,11 @@
 // test runs that part as nobody. "--rebuild-privileged <name> <version> <arch> <program>"
 // does the same with administrator rights through <program>, pkexec's stand-in.
 
-#include "appmanagerjob.h"
+#include "builder/packagebuilder.h"
 #include "debentries.h"
 #include "installedrecord.h"
-#include "packagebuilder.h"
-#include "systempaths.h"
+#include "io/systempaths.h"
+#include "worker/appmanagerjob.h"
 
 #include <QtTest>
 

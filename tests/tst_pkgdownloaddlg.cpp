@@ -2,12 +2,12 @@
 // The package download dialog offscreen: its menu, its progress and its two states, cancel
 // and close while downloading, what it shows without versions or without a home folder, and
 // real downloads through the model from nginx on 127.0.0.1.
-#include "appmanagermodel.h"
 #include "catalogue.h"
-#include "displaytext.h"
+#include "display/displaytext.h"
+#include "gui/dialogs/pkgdownloaddlg.h"
 #include "localnginx.h"
-#include "pkgdownloaddlg.h"
 #include "tooltiptext.h"
+#include "worker/appmanagermodel.h"
 
 #include <QCryptographicHash>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appmanagermodel.h"
 #include "catalogue.h"
-#include "pkginfotext.h"
+#include "display/pkginfotext.h"
+#include "worker/appmanagermodel.h"
 
 #include <QtTest>
 

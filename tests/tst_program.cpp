@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole window as the program builds it, over a fixture tree, driven as a user would.
-#include "appmanagermodel.h"
-#include "appmanagerwidget.h"
-#include "aptplandialog.h"
 #include "catalogue.h"
-#include "mainwindow.h"
-#include "pkgdownloaddlg.h"
+#include "gui/appmanagerwidget.h"
+#include "gui/dialogs/aptplandialog.h"
+#include "gui/dialogs/pkgdownloaddlg.h"
+#include "gui/mainwindow.h"
 #include "recordingstandin.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
+#include "worker/appmanagermodel.h"
 
 #include <DButtonBox>
 #include <DDialog>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reload on this machine's own package database, checked against dpkg-query.
 
-#include "appmanagerjob.h"
+#include "worker/appmanagerjob.h"
 
 #include <QFileInfo>
 #include <QProcess>

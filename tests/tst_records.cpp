@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appinfo.h"
-#include "appmanagermodel.h"
+#include "records/appinfo.h"
+#include "worker/appmanagermodel.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // The full reload on a fixture tree: which packages land in the map, and how the
 // repository, status, file-list and desktop-entry data meet in each entry.
 
-#include "appmanagerjob.h"
 #include "readertestutil.h"
+#include "worker/appmanagerjob.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 // The window over a fixture tree, with stand-ins for apt-get and pkexec: the pane follows the
 // current row, a removal is shown before it runs and runs only as confirmed, its outcome is
 // shown, and the view follows changes to the package database keeping what the user looked at.
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
-#include "appmanagerwidget.h"
-#include "aptplandialog.h"
 #include "aptstandin.h"
-#include "systemwatch.h"
+#include "dpkg/systemwatch.h"
+#include "gui/appmanagerwidget.h"
+#include "gui/dialogs/aptplandialog.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 #include "workerbarrier.h"
 
 #include <DButtonBox>

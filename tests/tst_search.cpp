@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appsearch.h"
-#include "pinyininfo.h"
+#include "catalogue/appsearch.h"
+#include "catalogue/pinyininfo.h"
 
 #include <QtTest>
 

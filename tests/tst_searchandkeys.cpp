@@ -2,13 +2,13 @@
 // The window driven by the keyboard and the mouse as people expect: search as you type,
 // ranked results, clearing back to the category before, shortcuts, rows that start their
 // application, the rows' menu and tooltip, every control on the Tab chain.
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
-#include "appmanagerwidget.h"
 #include "catalogue.h"
+#include "dpkg/systemwatch.h"
+#include "gui/appmanagerwidget.h"
 #include "recordingstandin.h"
-#include "systemwatch.h"
 #include "widgettestmain.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 #include "workerbarrier.h"
 
 #include <DListView>

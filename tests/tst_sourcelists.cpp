@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Repository URLs from APT's source lists.
 
-#include "appmanagerjob.h"
+#include "apt/sourcelistreader.h"
 #include "readertestutil.h"
-#include "sourcelistreader.h"
+#include "worker/appmanagerjob.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,12 +2,12 @@
 // Long and translated descriptions from APT's Translation files, and a reload on a tree
 // whose files are pipes, endless devices, hostile names and overlong lines.
 
-#include "appmanagerjob.h"
-#include "controlrecordparser.h"
-#include "descriptiontranslations.h"
-#include "installedpkgmerge.h"
+#include "apt/controlrecordparser.h"
+#include "apt/descriptiontranslations.h"
+#include "catalogue/installedpkgmerge.h"
+#include "io/regularfile.h"
 #include "readertestutil.h"
-#include "regularfile.h"
+#include "worker/appmanagerjob.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,11 +3,11 @@
 // order with their suites and the installed mark, over a fixture tree read by the real worker;
 // the install button for each kind of choice; how the plan dialog words an install, an
 // upgrade and a downgrade that removes a package, from APT's recorded simulations.
-#include "appmanagermodel.h"
-#include "aptplandialog.h"
 #include "catalogue.h"
-#include "pkgdownloaddlg.h"
+#include "gui/dialogs/aptplandialog.h"
+#include "gui/dialogs/pkgdownloaddlg.h"
 #include "testfiles.h"
+#include "worker/appmanagermodel.h"
 
 #include <QAbstractButton>
 #include <QLabel>

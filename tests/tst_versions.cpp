@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Debian's versions as dpkg sees them, checked against dpkg itself: their order and their
 // syntax; the suite each repository version comes from; what choosing a version means.
-#include "appmanagerjob.h"
-#include "aptplan.h"
-#include "aptrun.h"
-#include "apttask.h"
-#include "controlrecordparser.h"
-#include "debianversion.h"
-#include "installchoice.h"
-#include "systempaths.h"
+#include "apt/aptplan.h"
+#include "apt/aptrun.h"
+#include "apt/controlrecordparser.h"
+#include "io/systempaths.h"
+#include "records/apttask.h"
+#include "records/debianversion.h"
+#include "records/installchoice.h"
+#include "worker/appmanagerjob.h"
 
 #include <QProcess>
 #include <QtTest>

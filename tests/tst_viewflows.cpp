@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
-#include "appmanagerwidget.h"
 #include "catalogue.h"
-#include "displaytext.h"
+#include "display/displaytext.h"
+#include "gui/appmanagerwidget.h"
 #include "readertestutil.h"
 #include "tooltiptext.h"
 #include "widgettestmain.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 #include "workerbarrier.h"
 
 #include <DButtonBox>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
-#include "appmanagerwidget.h"
 #include "catalogue.h"
-#include "pkgbuilddlg.h"
+#include "gui/appmanagerwidget.h"
+#include "gui/dialogs/pkgbuilddlg.h"
 #include "recordingstandin.h"
 #include "widgettestmain.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 #include "workerbarrier.h"
 
 #include <DDialog>

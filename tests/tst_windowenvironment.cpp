@@ -3,12 +3,12 @@
 // icon theme lacks and draws them for the screen's scale, reads English without a catalogue
 // and Chinese with the zh_CN one, names its controls for screen readers, and keeps its size,
 // split, theme and category for the next run. CTest runs it at scale 1 and at scale 2.
-#include "appmanagerwidget.h"
 #include "catalogue.h"
-#include "elidedbutton.h"
-#include "elidedlabel.h"
-#include "mainwindow.h"
-#include "programicons.h"
+#include "gui/appmanagerwidget.h"
+#include "gui/mainwindow.h"
+#include "gui/programicons.h"
+#include "gui/widgets/elidedbutton.h"
+#include "gui/widgets/elidedlabel.h"
 #include "readertestutil.h"
 #include "tooltiptext.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "appinfo.h"
-#include "aptplan.h"
-#include "aptrun.h"
-#include "apttask.h"
-#include "systempaths.h"
+#include "apt/aptplan.h"
+#include "apt/aptrun.h"
+#include "io/systempaths.h"
+#include "records/appinfo.h"
+#include "records/apttask.h"
 
 #include <DButtonBox>
 #include <DListView>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mainwindow.h"
+#include "gui/mainwindow.h"
 
-#include "appmanagerwidget.h"
-#include "programicons.h"
-#include "usersettings.h"
+#include "gui/appmanagerwidget.h"
+#include "gui/programicons.h"
+#include "io/usersettings.h"
 
 #include <DFrame>
 #include <DGuiApplicationHelper>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "systempaths.h"
+#include "io/systempaths.h"
 
 #include <DBlurEffectWidget>
 #include <DMainWindow>

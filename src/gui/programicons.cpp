@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "programicons.h"
+#include "gui/programicons.h"
 
 #include <QFileInfo>
 

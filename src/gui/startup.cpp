@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "startup.h"
+#include "gui/startup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

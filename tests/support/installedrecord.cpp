@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installedrecord.h"
 
-#include "dpkginfofiles.h"
-#include "systempaths.h"
+#include "dpkg/dpkginfofiles.h"
+#include "io/systempaths.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "appinfo.h"
 #include "logcapture.h"
+#include "records/appinfo.h"
 #include "testfiles.h"
 
 #include <QStringList>

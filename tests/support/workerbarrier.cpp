@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workerbarrier.h"
 
-#include "appmanagerjob.h"
-#include "appmanagermodel.h"
+#include "worker/appmanagerjob.h"
+#include "worker/appmanagermodel.h"
 
 #include <QMetaObject>
 

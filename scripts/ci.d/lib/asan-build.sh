@@ -1,6 +1,6 @@
 # Sourced by 15-asan.sh and 20-fuzz.sh: one clang build in build-asan/ under AddressSanitizer
-# and UndefinedBehaviorSanitizer serves both, the test suite and the fuzz targets (the core
-# library compiled with the fuzzer's coverage as well). src/ with -Werror. The second stage
+# and UndefinedBehaviorSanitizer serves both, the test suite and the fuzz targets (the libraries
+# without widgets compiled with the fuzzer's coverage as well). src/ with -Werror. The second stage
 # finds it built.
 for tool in clang clang++; do
   if ! command -v "$tool" >/dev/null; then

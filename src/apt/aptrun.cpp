@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "apt/aptrun.h"
+
+#include "io/processcommand.h"
+#include "io/processrunner.h"
+#include "io/systempaths.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// pkexec's exit codes when the user dismissed its prompt (126) or was not authorised (127).
+bool isAuthorizationRefused(const ProcessRunner::Result &result)
+{
+    return result.exitStatus == QProcess::NormalExit && (result.exitCode == 126 || result.exitCode == 127);
+}
+
+// APT's error lines from both streams, or the error stream as it stands.
+QString aptMessage(const ProcessRunner::Result &result)
+{
+    const AptPlan plan =
+        AptPlan::parse(QString::fromUtf8(result.standardOutput) + QLatin1Char('\n') + result.errorText());
+    return plan.error.isEmpty() ? result.errorText().trimmed() : plan.error;
+}
+
+// A simulation does not say how much APT would fetch; --print-uris does, without privileges.
+// Without its figures the plan keeps what the catalogue says.
+void addFetchFigures(AptPlan &plan, const AptTask &task, int stepMs)
+{
+    const ProcessRunner::Result result = ProcessRunner::run(ProcessCommand::aptPrintUris(task), stepMs);
+    if (!result.exitedCleanly())
+        return;
+    const QString output = QString::fromUtf8(result.standardOutput);
+    const AptPlan figures = AptPlan::parse(output);
+    plan.downloadBytes = AptPlan::parseUriSizes(output);
+    plan.downloadText = figures.downloadText;
+    plan.spaceText = figures.spaceText;
+    plan.spaceBytes = AptPlan::parseSpaceText(figures.spaceText);
+}
+
+} // namespace
+
+AptPlan AptRun::simulate(const AptTask &task, int stepMs)
+{
+    if (!task.isValid()) {
+        AptPlan refused;
+        refused.error =
+            QCoreApplication::translate("AptRun", "Not a package name: %1").arg(task.packages.join(QLatin1Char(' ')));
+        return refused;
+    }
+    const ProcessRunner::Result result = ProcessRunner::run(ProcessCommand::aptSimulate(task), stepMs);
+    if (!result.started) {
+        AptPlan failed;
+        failed.error = result.failure;
+        return failed;
+    }
+    AptPlan plan = AptPlan::parse(QString::fromUtf8(result.standardOutput) + QLatin1Char('\n') + result.errorText());
+    if (!result.exitedCleanly() && plan.error.isEmpty())
+        plan.error = result.errorText().trimmed().isEmpty()
+                         ? QCoreApplication::translate("AptRun", "apt-get ended with exit code %1").arg(result.exitCode)
+                         : result.errorText().trimmed();
+    if (task.isInstall() && plan.isConfirmable())
+        addFetchFigures(plan, task, stepMs);
+    return plan;
+}
+
+AptTask AptRun::askingInstall(const AptTask &task, const QString &installedDpkgVersion)
+{
+    if (!task.isInstall() || installedDpkgVersion.isEmpty())
+        return task;
+    for (const QString &package : task.packages) {
+        const QString name = package.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
+        if (name == QLatin1String("dpkg"))
+            return task;
+    }
+    AptTask asking = task;
+    asking.packages << QStringLiteral("dpkg=") + installedDpkgVersion;
+    return asking;
+}
+
+QByteArray AptRun::answer(const QString &output, const AptPlan::Listing &confirmed)
+{
+    if (!AptPlan::endsWithQuestion(output))
+        return QByteArray();
+    if (AptPlan::endsWithYesNoQuestion(output) && AptPlan::parseListing(output) == confirmed)
+        return QByteArrayLiteral("Y\n");
+    return QByteArrayLiteral("n\n");
+}
+
+AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed)
+{
+    AptOutcome outcome;
+    if (!task.isValid()) {
+        outcome.message =
+            QCoreApplication::translate("AptRun", "Not a package name: %1").arg(task.packages.join(QLatin1Char(' ')));
+        return outcome;
+    }
+    for (const QString &program : {paths.privilegedProgram, QStringLiteral("apt-get")}) {
+        if (ProcessRunner::resolve(program).isEmpty()) {
+            outcome.kind = AptOutcome::Kind::ProgramMissing;
+            outcome.message = program;
+            return outcome;
+        }
+    }
+    AptTask run = task;
+    if (task.isInstall()) {
+        const ProcessRunner::Result dpkg =
+            ProcessRunner::run({QStringLiteral("dpkg-query"),
+                                {QStringLiteral("-W"), QStringLiteral("-f=${Version}"), QStringLiteral("dpkg")},
+                                QString()},
+                               paths.waitStepMs);
+        const QString dpkgVersion = dpkg.exitedCleanly() ? QString::fromUtf8(dpkg.standardOutput).trimmed() : QString();
+        run = askingInstall(task, dpkgVersion);
+        // Without APT's question nothing could be checked: better not to run at all.
+        if (!run.isValid() || dpkgVersion.isEmpty()) {
+            outcome.message = QCoreApplication::translate("AptRun", "The installed version of dpkg cannot be read: %1")
+                                  .arg(dpkg.errorText().trimmed());
+            return outcome;
+        }
+    }
+    QByteArray given;
+    const ProcessRunner::Result result = ProcessRunner::runAnswering(
+        ProcessCommand::aptPrivileged(paths, run), paths.waitStepMs, [&](const QByteArray &output) {
+            given = answer(QString::fromUtf8(output), confirmed);
+            return given;
+        });
+    outcome.listed = AptPlan::parseListing(QString::fromUtf8(result.standardOutput));
+    if (!result.started) {
+        outcome.message = result.errorText();
+        return outcome;
+    }
+    if (given == "n\n") {
+        outcome.kind = AptOutcome::Kind::PlanChanged;
+        return outcome;
+    }
+    if (result.exitedCleanly()) {
+        // Without a question APT went ahead at once; when it listed nothing, it did nothing
+        // (the package went meanwhile, say), which is not what was confirmed.
+        const bool didNothing = given.isEmpty() && outcome.listed.isEmpty() && !confirmed.isEmpty();
+        outcome.kind = didNothing ? AptOutcome::Kind::PlanChanged : AptOutcome::Kind::Done;
+        return outcome;
+    }
+    // apt-get prints its lists first: without them it never ran.
+    if (given.isEmpty() && outcome.listed.isEmpty() && isAuthorizationRefused(result)) {
+        outcome.kind = AptOutcome::Kind::AuthorizationRefused;
+        outcome.message = result.errorText().trimmed();
+        return outcome;
+    }
+    outcome.message = aptMessage(result);
+    if (outcome.message.isEmpty())
+        outcome.message = QCoreApplication::translate("AptRun", "apt-get ended with exit code %1").arg(result.exitCode);
+    return outcome;
+}

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "apt/aptplan.h"
+#include "records/apttask.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+
+struct SystemPaths;
+
+// How a task that the user confirmed ended.
+struct AptOutcome
+{
+    enum class Kind {
+        Done,                 // apt-get carried it out
+        Failed,               // apt-get (or the start of the privileged program) failed: message says why
+        AuthorizationRefused, // the authorisation was refused or its prompt cancelled: nothing ran
+        ProgramMissing,       // the privileged program or apt-get is not installed: nothing ran
+        PlanChanged,          // APT would now do something else than was confirmed: it was told no
+    };
+    Kind kind = Kind::Failed;
+    QString message;         // APT's error text, or what could not be started
+    AptPlan::Listing listed; // what APT listed when it ran; empty when it never got so far
+};
+
+Q_DECLARE_METATYPE(AptOutcome)
+
+// Simulates an APT task without privileges and runs it through the privileged program,
+// letting APT go on only with exactly the plan the user confirmed. Blocks the calling thread
+// while apt-get runs; knows nothing of threads.
+class AptRun
+{
+public:
+    // apt-get -s: what the task would do, or why APT refuses it.
+    static AptPlan simulate(const AptTask &task, int stepMs);
+    static AptOutcome execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed);
+
+    // The install as it runs: APT asks its question only when it would do more than the
+    // command line names, so an install that the system changed under (a dependency that
+    // came meanwhile, say) would go ahead unasked and unchecked. dpkg, named at the version
+    // it has, changes nothing but is always one more than APT installs, so APT always asks.
+    // A task that names dpkg itself, or that is no install, is returned as it is.
+    static AptTask askingInstall(const AptTask &task, const QString &installedDpkgVersion);
+
+    // The answer to APT's question at the end of output: "Y\n" when its lists equal the
+    // confirmed ones and it asks its yes/no question, "n\n" to any other question; empty
+    // while it asks nothing.
+    static QByteArray answer(const QString &output, const AptPlan::Listing &confirmed);
+};

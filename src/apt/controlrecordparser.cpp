@@ -1,0 +1,402 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "apt/controlrecordparser.h"
+
+#include "apt/aptlistname.h"
+#include "apt/descriptiontranslations.h"
+#include "apt/paragraphchunks.h"
+#include "dpkg/controlparagraphreader.h"
+#include "text/textlines.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QUrl>
+
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Reader = ControlParagraphReader;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A decimal number as QString::toLongLong reads it (blanks around it, a sign); 0 when
+// the text is no number or does not fit 64 bits.
+qint64 toNumber(const char *text, qint64 length)
+{
+    const char *pos = text;
+    const char *end = text + length;
+    while (pos < end && isSpace(*pos))
+        ++pos;
+    while (end > pos && isSpace(end[-1]))
+        --end;
+    bool negative = false;
+    if (pos < end && (*pos == '+' || *pos == '-'))
+        negative = *pos++ == '-';
+    if (pos == end)
+        return 0;
+    quint64 value = 0;
+    const quint64 limit =
+        negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    for (; pos < end; ++pos) {
+        if (*pos < '0' || *pos > '9')
+            return 0;
+        const unsigned digit = unsigned(*pos - '0');
+        if (value > (limit - digit) / 10)
+            return 0;
+        value = value * 10 + digit;
+    }
+    return negative ? qint64(0 - value) : qint64(value);
+}
+
+// Neighbouring records (the binaries of one source package) often repeat a value, and a
+// team's name or a common dependency recurs all over a part of the list; such records then
+// share one string instead of each holding a copy.
+template<typename Value> class RepeatedText
+{
+public:
+    explicit RepeatedText(bool remembered = false)
+        : m_remembered(remembered)
+    {
+        // A part of a list holds a few thousand records: room for their values at once.
+        if (remembered)
+            m_seen.reserve(2048);
+    }
+
+    Value get(const char *text, qint64 length)
+    {
+        for (Slot &slot : m_slots) {
+            if (slot.bytes.size() == length && std::memcmp(slot.bytes.constData(), text, size_t(length)) == 0)
+                return slot.value;
+        }
+        Slot &oldest = m_slots[m_next];
+        m_next = 1 - m_next;
+        oldest.bytes = QByteArray(text, int(length));
+        if (!m_remembered) {
+            oldest.value = valueOf(oldest.bytes);
+            return oldest.value;
+        }
+        Value &seen = m_seen[oldest.bytes];
+        if (seen.isNull())
+            seen = valueOf(oldest.bytes);
+        oldest.value = seen;
+        return oldest.value;
+    }
+
+private:
+    static Value valueOf(const QByteArray &bytes);
+
+    struct Slot
+    {
+        QByteArray bytes;
+        Value value;
+    };
+    Slot m_slots[2];
+    int m_next = 0;
+    bool m_remembered;
+    // Every value met so far, for the fields where values recur far apart.
+    QHash<QByteArray, Value> m_seen;
+};
+
+template<> QString RepeatedText<QString>::valueOf(const QByteArray &bytes)
+{
+    return TextLines::decode(bytes.constData(), bytes.size());
+}
+
+// The value shares the bytes read.
+template<> CompactText RepeatedText<CompactText>::valueOf(const QByteArray &bytes)
+{
+    return CompactText::fromUtf8(bytes);
+}
+
+enum class Status {
+    Installed,
+    NotInstalled,
+    Invalid,
+};
+
+bool isOneOf(const QByteArray &word, std::initializer_list<const char *> words)
+{
+    for (const char *w : words) {
+        if (word == w)
+            return true;
+    }
+    return false;
+}
+
+// dpkg's "want flag state"; the package is on the disk unless its state says otherwise.
+Status statusOf(const char *text, qint64 length)
+{
+    // A copy: simplified() of a temporary works in place, and raw data would be overwritten.
+    const QList<QByteArray> words = QByteArray(text, int(length)).simplified().split(' ');
+    if (words.size() != 3 || !isOneOf(words.at(0), {"unknown", "install", "hold", "deinstall", "purge"})
+        || !isOneOf(words.at(1), {"ok", "reinstreq"})
+        || !isOneOf(words.at(2), {"not-installed", "config-files", "half-installed", "unpacked", "half-configured",
+                                  "triggers-awaited", "triggers-pending", "installed"}))
+        return Status::Invalid;
+    const QByteArray &state = words.at(2);
+    return (state == "not-installed" || state == "config-files") ? Status::NotInstalled : Status::Installed;
+}
+
+class RecordHandler : public Reader::Handler
+{
+public:
+    RecordHandler(const QString &repositoryUrl, const ControlRecordParser::Sink &sink,
+                  const DescriptionTranslations *translations, ControlRecordParser::Outcome &outcome)
+        : m_urlPrefix(repositoryUrl.isEmpty() ? QByteArray() : repositoryUrl.toUtf8() + '/')
+        , m_sink(sink)
+        , m_translations(translations)
+        , m_outcome(outcome)
+    {
+    }
+
+    void field(const char *name, int nameLength, const char *value, qint64 length, const char *, qint64) override
+    {
+        m_inDescription = false;
+        // Most fields of a package list are not read: the first letter sorts out the few candidates.
+        switch (name[0] | 0x20) {
+        case 'a':
+            if (Reader::nameIs(name, nameLength, "Architecture"))
+                m_record.arch = m_arch.get(value, length);
+            break;
+        case 'd':
+            if (Reader::nameIs(name, nameLength, "Depends")) {
+                m_record.depends = m_depends.get(value, length);
+            } else if (Reader::nameIs(name, nameLength, "Description")) {
+                m_description.clear();
+                m_description.append(value, int(length));
+                m_description.append('\n');
+                m_haveDescription = m_inDescription = true;
+            } else if (Reader::nameIs(name, nameLength, "Description-md5")) {
+                m_descriptionMd5 = QByteArray(value, int(length));
+            }
+            break;
+        case 'e':
+            if (Reader::nameIs(name, nameLength, "Essential"))
+                m_record.essential = length == 3 && std::memcmp(value, "yes", 3) == 0;
+            break;
+        case 'f':
+            if (Reader::nameIs(name, nameLength, "Filename"))
+                m_filename = m_urlPrefix.isEmpty() ? CompactText() : CompactText::fromUtf8(m_urlPrefix, value, length);
+            break;
+        case 'h':
+            if (Reader::nameIs(name, nameLength, "Homepage"))
+                m_record.homepage = m_homepage.get(value, length);
+            break;
+        case 'i':
+            if (Reader::nameIs(name, nameLength, "Installed-Size"))
+                m_record.installedSize = toNumber(value, length);
+            break;
+        case 'm':
+            if (Reader::nameIs(name, nameLength, "Maintainer"))
+                m_record.maintainer = m_maintainer.get(value, length);
+            break;
+        case 'p':
+            if (Reader::nameIs(name, nameLength, "Package"))
+                m_record.pkgName = TextLines::decode(value, length);
+            else if (Reader::nameIs(name, nameLength, "Priority"))
+                m_record.priority = m_priority.get(value, length);
+            break;
+        case 's':
+            if (Reader::nameIs(name, nameLength, "Size")) {
+                m_record.pkgSize = toNumber(value, length);
+            } else if (Reader::nameIs(name, nameLength, "SHA256")) {
+                m_record.sha256 = CompactText::fromUtf8(value, length);
+            } else if (Reader::nameIs(name, nameLength, "Status")) {
+                m_status = statusOf(value, length);
+            }
+            break;
+        case 'v':
+            if (Reader::nameIs(name, nameLength, "Version"))
+                m_record.version = m_version.get(value, length);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void continuation(const char *line, qint64 length) override
+    {
+        // Only the description's lines are kept, each with its leading blank, joined as
+        // they stand; any other field line before them ends the description.
+        if (m_inDescription)
+            m_description.append(line, int(length));
+    }
+
+    void paragraphEnd(bool broken) override
+    {
+        if (m_status == Status::Invalid && !broken)
+            m_outcome.invalidStatus.append(m_record.pkgName);
+        // A paragraph without a name is no package.
+        if (!broken && m_status == Status::Installed && !m_record.pkgName.isEmpty()) {
+            m_record.downloadUrl = m_filename;
+            // A translated text takes the place of the list's own, which is then not decoded.
+            if (m_translations && !m_descriptionMd5.isEmpty()) {
+                const CompactText translated = m_translations->find(m_record.pkgName, m_descriptionMd5);
+                if (!translated.isNull()) {
+                    m_record.description = translated;
+                    m_record.descriptionTranslated = true;
+                }
+            }
+            if (m_haveDescription && !m_record.descriptionTranslated)
+                m_record.description = CompactText::fromUtf8(m_description.constData(), m_description.size());
+            m_sink(m_record);
+        }
+        m_record = AM::PkgInfo();
+        m_filename = CompactText();
+        m_descriptionMd5.clear();
+        m_haveDescription = m_inDescription = false;
+        m_status = Status::Installed;
+    }
+
+private:
+    const QByteArray m_urlPrefix; // UTF-8
+    const ControlRecordParser::Sink &m_sink;
+    const DescriptionTranslations *m_translations;
+    ControlRecordParser::Outcome &m_outcome;
+    AM::PkgInfo m_record;
+    CompactText m_filename;
+    QByteArray m_description;
+    QByteArray m_descriptionMd5;
+    bool m_haveDescription = false;
+    bool m_inDescription = false;
+    Status m_status = Status::Installed;
+    RepeatedText<QString> m_maintainer{true};
+    RepeatedText<CompactText> m_depends{true};
+    RepeatedText<QString> m_arch;
+    RepeatedText<QString> m_priority;
+    RepeatedText<QString> m_version;
+    RepeatedText<CompactText> m_homepage;
+};
+
+} // namespace
+
+ControlRecordParser::Outcome ControlRecordParser::parse(const char *data, qint64 size, const QString &repositoryUrl,
+                                                        const Sink &sink, const DescriptionTranslations *translations)
+{
+    Outcome outcome;
+    RecordHandler handler(repositoryUrl, sink, translations, outcome);
+    Reader reader(handler);
+    reader.read(data, size);
+    outcome.longLines = reader.longLines();
+    return outcome;
+}
+
+ControlRecordParser::Outcome ControlRecordParser::parse(QIODevice &device, const QString &repositoryUrl,
+                                                        const Sink &sink, const DescriptionTranslations *translations,
+                                                        qint64 blockSize)
+{
+    Outcome outcome;
+    RecordHandler handler(repositoryUrl, sink, translations, outcome);
+    Reader reader(handler);
+    reader.read(device, blockSize);
+    outcome.longLines = reader.longLines();
+    return outcome;
+}
+
+ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &device, const QString &repositoryUrl,
+                                                                  const Sink &sink,
+                                                                  const DescriptionTranslations *translations,
+                                                                  int threads)
+{
+    return parseInParallel(device, repositoryUrl,
+                           ListSink([&sink](QList<AM::PkgInfo> &record) { sink(record.first()); }), translations,
+                           threads);
+}
+
+ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &device, const QString &repositoryUrl,
+                                                                  const ListSink &sink,
+                                                                  const DescriptionTranslations *translations,
+                                                                  int threads)
+{
+    struct Chunk
+    {
+        std::vector<QList<AM::PkgInfo>> records;
+        Outcome outcome;
+    };
+    Outcome outcome;
+    ParagraphChunks::run(
+        device, threads, 1 << 20,
+        [&repositoryUrl, translations](const QByteArray &bytes) {
+            Chunk chunk;
+            // A record takes some 750 bytes of a package list.
+            chunk.records.reserve(size_t(bytes.size()) / 600 + 16);
+            chunk.outcome = parse(
+                bytes.constData(), bytes.size(), repositoryUrl,
+                [&chunk](AM::PkgInfo &record) {
+                    chunk.records.emplace_back();
+                    QList<AM::PkgInfo> &alone = chunk.records.back();
+                    alone.append(AM::PkgInfo());
+                    std::swap(alone.first(), record);
+                },
+                translations);
+            return chunk;
+        },
+        [&outcome, &sink](Chunk &chunk) {
+            outcome.longLines += chunk.outcome.longLines;
+            outcome.invalidStatus += chunk.outcome.invalidStatus;
+            // Each record was made on another core: the merge would wait for the memory of
+            // its list, then of the record, then of its name, one after another. They are
+            // asked for ahead, some records apart.
+            std::vector<QList<AM::PkgInfo>> &records = chunk.records;
+            const size_t count = records.size();
+            for (size_t i = 0; i < count; ++i) {
+                // A Qt 5 list is the pointer to its data, and nothing else.
+                static_assert(sizeof(QList<AM::PkgInfo>) == sizeof(void *), "a list is one pointer");
+                if (i + 12 < count)
+                    __builtin_prefetch(*reinterpret_cast<void *const *>(&records[i + 12]));
+                if (i + 8 < count) {
+                    const char *const record = reinterpret_cast<const char *>(&records[i + 8].at(0));
+                    for (size_t line = 0; line < sizeof(AM::PkgInfo); line += 64)
+                        __builtin_prefetch(record + line, 1);
+                }
+                if (i + 4 < count)
+                    __builtin_prefetch(records[i + 4].first().pkgName.data_ptr(), 1);
+                sink(records[i]);
+            }
+        });
+    return outcome;
+}
+
+QList<AM::PkgInfo> ControlRecordParser::parse(const QByteArray &data, const QString &repositoryUrl)
+{
+    QList<AM::PkgInfo> records;
+    parse(data.constData(), data.size(), repositoryUrl, appendTo(records));
+    return records;
+}
+
+QList<AM::PkgInfo> ControlRecordParser::parse(QIODevice &device, const QString &repositoryUrl)
+{
+    QList<AM::PkgInfo> records;
+    parse(device, repositoryUrl, appendTo(records));
+    return records;
+}
+
+ControlRecordParser::Sink ControlRecordParser::appendTo(QList<AM::PkgInfo> &records)
+{
+    return [&records](AM::PkgInfo &record) {
+        records.append(AM::PkgInfo());
+        std::swap(records.last(), record);
+    };
+}
+
+QString ControlRecordParser::suiteOf(const QString &listPath)
+{
+    static const QString suffix = QStringLiteral("_Packages");
+    static const QString dists = QStringLiteral("_dists_");
+    const QString name = AptListName::stem(listPath);
+    if (!name.endsWith(suffix))
+        return QString();
+    const int start = name.indexOf(dists);
+    if (start < 0)
+        return QString();
+    const int from = start + dists.size();
+    const int end = name.indexOf(QLatin1Char('_'), from);
+    // APT escapes the URI's characters in the name ("_" as "%5f"), and "/" is "_".
+    return QUrl::fromPercentEncoding(name.mid(from, end < 0 ? -1 : end - from).toUtf8());
+}

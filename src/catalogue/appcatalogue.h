@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "records/appinfo.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+
+#include <future>
+#include <memory>
+#include <mutex>
+
+class QStandardItemModel;
+class QThread;
+
+// What the worker has found, as the GUI thread sees it: the application map, the list of
+// its values, the last search result, and the item model of the last list view mode with
+// the list it shows.
+//
+// The locking rule, the only lock of the program:
+// - Only the worker thread writes, and every write holds the lock: a cleared map, one
+//   merged record, one search hit, one stored list view mode (model and list together).
+// - Other threads read only through the getters, which copy under the lock. The copies are
+//   implicitly shared, so a copy costs a reference count and stays as it was while the
+//   worker goes on writing.
+// - The worker reads its own data without the lock: nobody else writes it.
+// - The lock is held for one short step and never across a child process, a network wait
+//   or a signal; nothing takes it twice.
+//
+// Item models have one owner at a time. A stored model belongs to the catalogue until a
+// getter takes it; a model that is replaced before anyone took it is deleted by the
+// replacing worker, as nobody else knows of it. A taken model belongs to the taker.
+class AppCatalogue
+{
+    Q_DISABLE_COPY(AppCatalogue)
+
+public:
+    using AppInfoMap = QMap<QString, AM::AppInfo>;
+    using Hold = std::unique_lock<QMutex>;
+
+    // Item models are handed to the thread that makes the catalogue: the one that shows them.
+    AppCatalogue();
+    ~AppCatalogue();
+
+    // Any thread.
+    AppInfoMap appInfosMap() const;
+    // The map's values in key order: the list made when the last reload ended, or while
+    // one runs, those of the map as it stands.
+    QList<AM::AppInfo> appInfoList() const;
+    QList<AM::AppInfo> searchedAppInfoList() const;
+    QList<AM::AppInfo> showingAppInfoList() const;
+    // The newest item model, handed over to the caller, who owns it from now on (asked
+    // again before a newer one is stored, the same model). Null before the first.
+    QStandardItemModel *takeListViewModel();
+
+    // Worker thread only.
+    // The map, read without the lock; written only while a hold() is kept.
+    AppInfoMap &map() { return m_appInfosMap; }
+    Hold hold() { return Hold(m_mutex); }
+    // Empties the map and its list at the start of a reload.
+    void clear();
+    // The room of the reload's list of values, for entries entries, is made meanwhile on a
+    // thread of its own.
+    void prepareList(int entries);
+    // The reload has ended: its list of values is made here, once, in parts on up to
+    // threads threads.
+    void finishReload(int threads = 1);
+    // Empties the search result, or sets it to the whole map.
+    void clearSearchResult();
+    void setSearchResultToAll();
+    void setSearchResult(QList<AM::AppInfo> result);
+    // The list view mode of list: model (without a parent, on this thread) and list stored
+    // together; model is moved to the showing thread.
+    void storeListView(QStandardItemModel *model, QList<AM::AppInfo> list);
+
+private:
+    mutable QMutex m_mutex;
+    QThread *m_showingThread;
+    AppInfoMap m_appInfosMap;
+    // The values of m_appInfosMap, made on the worker when a reload ends, so that the GUI
+    // thread does not copy tens of thousands of records; empty while a reload runs.
+    QList<AM::AppInfo> m_appInfoList;
+    // The room for the next m_appInfoList, as prepareList() makes it.
+    std::future<QList<AM::AppInfo>> m_listRoom;
+    QList<AM::AppInfo> m_searchedAppInfoList;
+    QStandardItemModel *m_listViewModel = nullptr;
+    // Owns m_listViewModel until it is taken.
+    std::unique_ptr<QStandardItemModel> m_untakenModel;
+    QList<AM::AppInfo> m_showingAppInfoList;
+};

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "display/pkginfotext.h"
+
+#include "display/displaytext.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const char rule[] = "\n-----------------------------\n";
+
+QString localHeader()
+{
+    return QCoreApplication::translate("PkgInfoText", "Installed on this computer") + QLatin1String(rule);
+}
+
+QString repositoryHeader()
+{
+    return QCoreApplication::translate("PkgInfoText", "Offered by the repositories") + QLatin1String(rule);
+}
+
+QString notInstalled()
+{
+    return QCoreApplication::translate("PkgInfoText", "(not installed)") + QLatin1String("\n\n");
+}
+
+// One translatable text, so that a translation may order the lines as its language wants.
+QString blockTemplate()
+{
+    return QCoreApplication::translate("PkgInfoText", "Application name: %1\n"
+                                                      "Package name: %2\n"
+                                                      "Installed size: %3KB\n"
+                                                      "Updated: %4\n"
+                                                      "Maintainer: %5\n"
+                                                      "Architecture: %6\n"
+                                                      "Version: %7\n"
+                                                      "Download address: %8\n"
+                                                      "Package size: %9B\n"
+                                                      "Homepage: %10\n"
+                                                      "Desktop entry: %11\n"
+                                                      "Command: %12\n"
+                                                      "Executable: %13\n"
+                                                      "Depends: %14\n"
+                                                      "Description: %15\n\n");
+}
+
+// Fills %1..%99 in one pass over the template. Chained QString::arg() calls would also
+// rescan the values already put in, so a stored value holding "%7" (a percent-encoded
+// homepage such as ".../%7Exyzzy/") would take the next value in place of its text.
+QString fillTemplate(const QString &pattern, const QStringList &values)
+{
+    auto digitAt = [&pattern](int i) {
+        return i < pattern.size() && pattern.at(i) >= QLatin1Char('0') && pattern.at(i) <= QLatin1Char('9')
+                   ? pattern.at(i).unicode() - '0'
+                   : -1;
+    };
+    QString text;
+    text.reserve(pattern.size() + 256);
+    for (int i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) == QLatin1Char('%') && digitAt(i + 1) >= 0) {
+            int number = digitAt(i + 1);
+            int length = 1;
+            if (digitAt(i + 2) >= 0) {
+                number = number * 10 + digitAt(i + 2);
+                length = 2;
+            }
+            if (number >= 1 && number <= values.size()) {
+                text += values.at(number - 1);
+                i += length;
+                continue;
+            }
+        }
+        text += pattern.at(i);
+    }
+    return text;
+}
+
+} // namespace
+
+QString PkgInfoText::versionBlock(const QString &appName, const AM::PkgInfo &pkg, const QString &desktopPath,
+                                  const QString &exec, const QString &execPath)
+{
+    QStringList values{appName,         pkg.pkgName,     QString::number(pkg.installedSize),
+                       pkg.updatedTime, pkg.maintainer,  pkg.arch,
+                       pkg.version,     pkg.downloadUrl, QString::number(pkg.pkgSize),
+                       pkg.homepage,    desktopPath,     exec,
+                       execPath,        pkg.depends,     pkg.description};
+    // Shown, not kept: a field of megabytes would hold the GUI thread in its layout.
+    for (QString &value : values)
+        value = DisplayText::bounded(value);
+    return fillTemplate(blockTemplate(), values);
+}
+
+QString PkgInfoText::appInfo(const AM::AppInfo &info)
+{
+    QString text = localHeader();
+    if (info.isInstalled) {
+        text += versionBlock(info.desktopInfo.name, info.installedPkgInfo, info.desktopInfo.desktopPath,
+                             info.desktopInfo.exec, info.desktopInfo.execPath);
+    } else {
+        text += notInstalled();
+    }
+    text += repositoryHeader();
+    for (const AM::PkgInfo &pkg : info.pkgInfoList)
+        text += versionBlock(QString(), pkg, QString(), QString(), QString());
+    return text;
+}

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "io/sha256digest.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One HTTP transfer into a folder, without waiting anywhere: HEAD requests learn the size and
+// follow redirects, then one GET writes the body to a temporary name beside the final one,
+// which the file takes only when the transfer succeeded. Every address, the first and each
+// redirect target, is checked by DownloadRules; the body is bounded by the record's size; a
+// transfer slower than a floor for a whole stall period fails. Ends in finished(), always.
+class FileDownload : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(FileDownload)
+
+public:
+    // Below this many bytes a second, kept up for a whole stall period, a transfer fails:
+    // a server sending a byte now and then holds the download (and its file) for ever.
+    static constexpr qint64 floorBytesPerSecond = 1024;
+    // HEAD requests that fail are tried this often in all before the GET is sent anyway.
+    static constexpr int probeTries = 3;
+
+    // url: as requested, reported back unchanged; sha256: expected digest in hex, or empty;
+    // expectedSize: the record's size in bytes, or 0 when unknown; stallMs: the longest wait
+    // for an answer, and the period over which the floor is measured.
+    FileDownload(const QString &url, const QString &sha256, qint64 expectedSize, int stallMs,
+                 QObject *parent = nullptr);
+    ~FileDownload() override;
+
+    // The name to save under: the target's last path segment, or the requested URL's when
+    // the target's holds no ".", or "index.html".
+    static QString fileNameFor(const QString &targetUrl, const QString &requestedUrl);
+
+    // Starts the probe; the transfer into dirPath follows when it ends. Returns at once.
+    void start(QNetworkAccessManager *manager, const QString &dirPath);
+    // Stops the transfer; its temporary file goes. finished() follows.
+    void cancel();
+    // Moves what the body's reply holds to the file; called on readyRead().
+    void writeAvailable();
+
+    QString url() const { return m_url; }
+    QString filePath() const { return m_file.fileName(); }
+    bool isFinished() const { return m_finished; }
+    bool succeeded() const { return m_finished && m_errorString.isEmpty(); }
+    QString errorString() const { return m_errorString; }
+    bool digestMismatched() const { return m_digestMismatched; }
+    bool wasCancelled() const { return m_cancelled; }
+
+Q_SIGNALS:
+    // The probe ended: the address the GET goes to and the size it announced (-1: unknown).
+    void probeFinished(QString targetUrl, qint64 totalBytes);
+    void readyRead();
+    void progressChanged(qint64 bytesRead, qint64 totalBytes);
+    void finished();
+
+private:
+    void sendHead(const QUrl &url);
+    void onHeadFinished(QNetworkReply *reply, bool timedOut);
+    void startTransfer(const QUrl &target, qint64 totalBytes);
+    void sendGet(const QUrl &target);
+    void onGetMetaData();
+    void onGetFinished();
+    void onFloorTick();
+    // A redirect answered by the reply; false (and the transfer failed) when refused.
+    bool followRedirect(QNetworkReply *reply, QUrl &next);
+    void fail(const QString &reason);
+    void abortWith(const QString &reason);
+    void end();
+    QNetworkReply *send(const QUrl &url, bool head, qint64 totalBytes);
+
+    QString m_url;
+    QByteArray m_sha256;
+    qint64 m_expectedSize = 0;
+    int m_stallMs = 0;
+    QNetworkAccessManager *m_manager = nullptr;
+    QString m_dirPath;
+    QSaveFile m_file;
+    Sha256Digest m_digest;
+    QByteArray m_buffer;
+    QPointer<QNetworkReply> m_reply; // the request in flight, HEAD or GET
+    QTimer m_headTimer;
+    QTimer m_floorTimer;
+    QUrl m_current;
+    int m_redirects = 0;
+    int m_headTries = 0;
+    qint64 m_bodyLimit = -1;
+    qint64 m_announced = -1;  // the body's Content-Length, -1 when it has none
+    qint64 m_probeTotal = -1; // the size the probe learned
+    qint64 m_written = 0;
+    qint64 m_received = 0;    // by the network, as downloadProgress counts
+    qint64 m_windowStart = 0; // m_received when the floor's period began
+    bool m_bodyReply = false; // the GET reply answers with the body (not a redirect)
+    bool m_headTimedOut = false;
+    bool m_finished = false;
+    bool m_cancelled = false;
+    bool m_digestMismatched = false;
+    QString m_errorString;
+};

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dpkg/systemwatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+SystemWatch::SystemWatch(const SystemPaths &paths, QObject *parent)
+    : QObject(parent)
+    , m_paths(paths)
+    , m_watcher(new QFileSystemWatcher(this))
+    , m_settle(new QTimer(this))
+{
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(m_paths.settleMs);
+    connect(m_settle, &QTimer::timeout, this, &SystemWatch::onSettled);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &SystemWatch::onChange);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SystemWatch::onChange);
+    watchPaths();
+}
+
+SystemWatch::~SystemWatch() = default;
+
+void SystemWatch::watchPaths()
+{
+    // dpkg writes a new status file and renames it over the old one, which ends the watch
+    // of the file: its folder is watched too, and the file again after each change.
+    const QStringList wanted{m_paths.dpkgStatusFile, QFileInfo(m_paths.dpkgStatusFile).path(), m_paths.aptListsDir};
+    QStringList missing;
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    for (const QString &path : wanted) {
+        if (!watched.contains(path) && QFileInfo::exists(path))
+            missing << path;
+    }
+    if (!missing.isEmpty())
+        m_watcher->addPaths(missing);
+}
+
+void SystemWatch::poke()
+{
+    onChange();
+}
+
+void SystemWatch::onChange()
+{
+    watchPaths();
+    m_settle->start();
+}
+
+void SystemWatch::onSettled()
+{
+    if (isDpkgLocked()) {
+        m_settle->start();
+        Q_EMIT deferred();
+        return;
+    }
+    watchPaths();
+    Q_EMIT changed();
+}
+
+bool SystemWatch::isSettling() const
+{
+    return m_settle->isActive();
+}
+
+bool SystemWatch::isDpkgLocked() const
+{
+    QFile locks(m_paths.procLocks);
+    return locks.open(QIODevice::ReadOnly) && isLocked(m_paths.dpkgLockFile, locks.readAll());
+}
+
+bool SystemWatch::isLocked(const QString &path, const QByteArray &procLocks)
+{
+    // The lock file is open to root alone, but its identity is not: "MAJ:MIN:INODE", the
+    // device numbers in hexadecimal, as /proc/locks names the locked file.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    const QByteArray identity = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
+                                + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
+                                + QByteArray::number(quint64(st.st_ino));
+    for (const QByteArray &line : procLocks.split('\n')) {
+        for (const QByteArray &field : line.simplified().split(' ')) {
+            if (field == identity)
+                return true;
+        }
+    }
+    return false;
+}

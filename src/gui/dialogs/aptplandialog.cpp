@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/dialogs/aptplandialog.h"
+
+#include "apt/planreview.h"
+#include "records/debianversion.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QTreeWidget>
+
+DWIDGET_USE_NAMESPACE
+
+namespace {
+
+bool isRemoval(const AptTask &task)
+{
+    return task.verb != QLatin1String("install");
+}
+
+// "zz-app:amd64=1.0" -> "zz-app"; "zz-app" -> "zz-app".
+QString bareName(const QString &package)
+{
+    return package.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
+}
+
+// The task's packages as a user reads them: "zz-app 1.0" for "zz-app:amd64=1.0".
+QString readableNames(const AptTask &task)
+{
+    QStringList names;
+    for (const QString &package : task.packages) {
+        const int equals = package.indexOf(QLatin1Char('='));
+        names << (equals < 0 ? package : bareName(package) + QLatin1Char(' ') + package.mid(equals + 1));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QStringList changeNames(const QVector<AptPlan::Change> &changes)
+{
+    QStringList names;
+    for (const AptPlan::Change &change : changes)
+        names << change.name;
+    return names;
+}
+
+QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText); // APT's and the packages' texts are data, not markup
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *parent)
+    : DDialog(parent)
+    , m_task(task)
+    , m_plan(plan)
+    , m_confirmable(plan.isConfirmable())
+{
+    setObjectName(QStringLiteral("aptPlanDialog"));
+    const QString names = readableNames(task);
+    if (!m_confirmable) {
+        setTitle(isRemoval(task) ? tr("%1 cannot be removed").arg(names) : tr("%1 cannot be installed").arg(names));
+        addContent(wrappedLabel(refusalText(task, plan), this, "refusalLabel"));
+        const int ok = addButton(tr("OK"), true, ButtonNormal);
+        getButton(ok)->setObjectName(QStringLiteral("okButton"));
+        return;
+    }
+
+    setTitle(isRemoval(task) ? tr("Remove %1?").arg(names) : installTitle(task, plan));
+    if (!isRemoval(task)) {
+        // A downgrade, or a package that goes, is said in words before the list shows it.
+        const QStringList statements = installStatements(plan);
+        if (!statements.isEmpty())
+            addContent(wrappedLabel(statements.join(QLatin1Char('\n')), this, "changeLabel"));
+    }
+    const QStringList cautions = warnings(plan);
+    if (!cautions.isEmpty()) {
+        QLabel *label = wrappedLabel(cautions.join(QLatin1Char('\n')), this, "warningLabel");
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xd7, 0x1a, 0x1a));
+        label->setPalette(palette);
+        addContent(label);
+    }
+
+    auto *tree = new QTreeWidget(this);
+    tree->setObjectName(QStringLiteral("planTree"));
+    tree->setColumnCount(3);
+    tree->setHeaderLabels({tr("Package"), tr("Version"), tr("Note")});
+    tree->setRootIsDecorated(false);
+    tree->setSelectionMode(QAbstractItemView::NoSelection);
+    tree->setMinimumSize(520, 220);
+    fillTree(tree);
+    tree->expandAll();
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    addContent(tree);
+
+    QStringList sizes;
+    const qint64 freed = PlanReview::freedSize(plan);
+    if (!plan.removed.isEmpty() && freed >= 0)
+        sizes << tr("%1 of disk space will be freed.").arg(QLocale().formattedDataSize(freed * 1024));
+    // APT's own figure where it gave one, else the sum of the package sizes of the lists.
+    const qint64 download = plan.downloadBytes >= 0 ? plan.downloadBytes : PlanReview::downloadSize(plan);
+    if (download > 0)
+        sizes << tr("%1 will be downloaded.").arg(QLocale().formattedDataSize(download));
+    else if (download == 0 && plan.downloadBytes == 0)
+        sizes << tr("Nothing needs to be downloaded.");
+    if (plan.spaceBytes > 0)
+        sizes << tr("%1 of additional disk space will be used.").arg(QLocale().formattedDataSize(plan.spaceBytes));
+    else if (plan.spaceBytes < 0 && plan.removed.isEmpty())
+        sizes << tr("%1 of disk space will be freed.").arg(QLocale().formattedDataSize(-plan.spaceBytes));
+    if (!sizes.isEmpty())
+        addContent(wrappedLabel(sizes.join(QLatin1Char(' ')), this, "sizeLabel"));
+
+    const int cancel = addButton(tr("Cancel"), !cautions.isEmpty(), ButtonNormal);
+    getButton(cancel)->setObjectName(QStringLiteral("cancelButton"));
+    const bool warn = isRemoval(task) || !plan.downgraded.isEmpty() || !plan.removed.isEmpty();
+    const int confirm = addButton(isRemoval(task) ? verbText(task) : installVerbText(task, plan), cautions.isEmpty(),
+                                  warn ? ButtonWarning : ButtonRecommend);
+    getButton(confirm)->setObjectName(QStringLiteral("confirmButton"));
+    connect(this, &DDialog::buttonClicked, this, [this, confirm](int index) {
+        if (index == confirm)
+            Q_EMIT confirmed(m_task, m_plan);
+    });
+}
+
+void AptPlanDialog::fillTree(QTreeWidget *tree)
+{
+    const struct
+    {
+        const QVector<AptPlan::Change> &changes;
+        QString heading;
+    } groups[] = {
+        {m_plan.removed, tr("Removed (%1)").arg(m_plan.removed.size())},
+        {m_plan.downgraded, tr("Downgraded (%1)").arg(m_plan.downgraded.size())},
+        {m_plan.upgraded, tr("Upgraded (%1)").arg(m_plan.upgraded.size())},
+        {m_plan.installed, tr("Newly installed (%1)").arg(m_plan.installed.size())},
+    };
+    for (const auto &group : groups) {
+        if (group.changes.isEmpty())
+            continue;
+        auto *heading = new QTreeWidgetItem(tree, {group.heading});
+        heading->setFirstColumnSpanned(true);
+        QFont bold = heading->font(0);
+        bold.setBold(true);
+        heading->setFont(0, bold);
+        for (const AptPlan::Change &change : group.changes) {
+            QString version = change.fromVersion;
+            if (!change.toVersion.isEmpty())
+                version = change.fromVersion.isEmpty()
+                              ? change.toVersion
+                              : QStringLiteral("%1 → %2").arg(change.fromVersion, change.toVersion);
+            QStringList notes;
+            if (change.essential)
+                notes << tr("Essential");
+            if (change.priority == QLatin1String("required") || change.priority == QLatin1String("important"))
+                notes << tr("Priority %1").arg(change.priority);
+            if (change.thisProgram)
+                notes << tr("This program");
+            if (change.desktop)
+                notes << tr("Desktop");
+            auto *item = new QTreeWidgetItem({change.name, version, notes.join(QStringLiteral(", "))});
+            heading->addChild(item);
+            if (PlanReview::isCritical(change)) {
+                for (int column = 0; column < 3; ++column) {
+                    item->setFont(column, bold);
+                    item->setForeground(column, QColor(0xd7, 0x1a, 0x1a));
+                }
+            }
+        }
+    }
+}
+
+QStringList AptPlanDialog::warnings(const AptPlan &plan)
+{
+    bool system = false;
+    bool program = false;
+    bool desktop = false;
+    for (const QVector<AptPlan::Change> *changes : {&plan.removed, &plan.downgraded}) {
+        for (const AptPlan::Change &change : *changes) {
+            system = system || change.essential || change.priority == QLatin1String("required")
+                     || change.priority == QLatin1String("important");
+            program = program || change.thisProgram;
+            desktop = desktop || change.desktop;
+        }
+    }
+    QStringList texts;
+    if (system)
+        texts << tr("Packages the system needs are among them (marked Essential, or of priority required or "
+                    "important): without them it may no longer start or be updated.");
+    if (program)
+        texts << tr("This program or the libraries it runs on are among them: it will stop working.");
+    if (desktop)
+        texts << tr("Packages of the desktop are among them: the desktop session may no longer start.");
+    return texts;
+}
+
+QString AptPlanDialog::refusalText(const AptTask &task, const AptPlan &plan)
+{
+    if (!plan.error.isEmpty())
+        return tr("APT refuses this. It says:\n%1").arg(plan.error);
+    if (!plan.essential.isEmpty())
+        return tr("APT refuses to remove essential packages without a typed confirmation: %1.\nIt says: "
+                  "WARNING: The following essential packages will be removed. This should NOT be done unless you "
+                  "know exactly what you are doing!")
+            .arg(plan.essential.join(QStringLiteral(", ")));
+    if (plan.changesNothing()) {
+        if (!plan.notes.isEmpty())
+            return tr("There is nothing to do. APT says:\n%1").arg(plan.notes.join(QLatin1Char('\n')));
+        return isRemoval(task)
+                   ? tr("%1 is not installed: there is nothing to remove.").arg(task.packages.join(QLatin1Char(' ')))
+                   : tr("There is nothing to do.");
+    }
+    return QString();
+}
+
+QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcome)
+{
+    const QString names = isRemoval(task) ? task.packages.join(QLatin1Char(' ')) : readableNames(task);
+    switch (outcome.kind) {
+    case AptOutcome::Kind::Done:
+        if (isRemoval(task))
+            return tr("Removed: %1.")
+                .arg((outcome.listed.removed.isEmpty() ? task.packages : outcome.listed.removed)
+                         .join(QStringLiteral(", ")));
+        return tr("Installed: %1.").arg(names);
+    case AptOutcome::Kind::Failed:
+        return tr("%1 %2 failed. APT says:\n%3").arg(verbText(task), names, outcome.message);
+    case AptOutcome::Kind::AuthorizationRefused:
+        return tr("The authorisation was refused or cancelled: nothing was changed.");
+    case AptOutcome::Kind::ProgramMissing:
+        return tr("%1 is not installed: nothing was changed.").arg(outcome.message);
+    case AptOutcome::Kind::PlanChanged:
+        return tr("The system changed after the plan was shown: APT would now do something else, so nothing was "
+                  "changed. Try again to see the new plan.");
+    }
+    return QString();
+}
+
+const AptPlan::Change *AptPlanDialog::targetChange(const AptTask &task, const AptPlan &plan)
+{
+    if (task.packages.isEmpty())
+        return nullptr;
+    const QString name = bareName(task.packages.first());
+    for (const QVector<AptPlan::Change> *changes : {&plan.installed, &plan.upgraded, &plan.downgraded}) {
+        for (const AptPlan::Change &change : *changes) {
+            if (bareName(change.name) == name)
+                return &change;
+        }
+    }
+    return nullptr;
+}
+
+QString AptPlanDialog::installTitle(const AptTask &task, const AptPlan &plan)
+{
+    const AptPlan::Change *change = targetChange(task, plan);
+    if (!change)
+        return tr("Install %1?").arg(readableNames(task));
+    if (change->fromVersion.isEmpty())
+        return tr("Install %1 %2?").arg(change->name, change->toVersion);
+    if (DebianVersion::compare(change->toVersion, change->fromVersion) < 0)
+        return tr("Downgrade %1 from %2 to %3?").arg(change->name, change->fromVersion, change->toVersion);
+    return tr("Upgrade %1 from %2 to %3?").arg(change->name, change->fromVersion, change->toVersion);
+}
+
+QString AptPlanDialog::installVerbText(const AptTask &task, const AptPlan &plan)
+{
+    const AptPlan::Change *change = targetChange(task, plan);
+    if (!change || change->fromVersion.isEmpty())
+        return tr("Install");
+    return DebianVersion::compare(change->toVersion, change->fromVersion) < 0 ? tr("Downgrade") : tr("Upgrade");
+}
+
+QStringList AptPlanDialog::installStatements(const AptPlan &plan)
+{
+    QStringList texts;
+    if (!plan.downgraded.isEmpty())
+        texts << tr("This is a downgrade: %1 will be replaced by an older version. Debian does not test "
+                    "downgrades; settings or data that the newer version wrote may not work with the older one.")
+                     .arg(changeNames(plan.downgraded).join(QStringLiteral(", ")));
+    if (!plan.removed.isEmpty())
+        texts << tr("This also removes %n package(s): %1.", nullptr, plan.removed.size())
+                     .arg(changeNames(plan.removed).join(QStringLiteral(", ")));
+    return texts;
+}
+
+QString AptPlanDialog::verbText(const AptTask &task)
+{
+    return isRemoval(task) ? tr("Remove") : tr("Install");
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "io/processcommand.h"
+
+#include "io/systempaths.h"
+#include "records/apttask.h"
+
+QString ProcessCommand::commandLine() const
+{
+    return (QStringList{program} + arguments).join(QLatin1Char(' '));
+}
+
+namespace {
+
+// pkexec keeps LC_ALL for the program it runs.
+const QStringList kCLocale{QStringLiteral("LC_ALL=C")};
+
+} // namespace
+
+ProcessCommand ProcessCommand::aptPrivileged(const SystemPaths &paths, const AptTask &task)
+{
+    return {paths.privilegedProgram, QStringList{QStringLiteral("apt-get")} + task.aptArguments(), QString(), kCLocale};
+}
+
+ProcessCommand ProcessCommand::aptSimulate(const AptTask &task)
+{
+    return {QStringLiteral("apt-get"), QStringList{QStringLiteral("-s")} + task.aptArguments(), QString(), kCLocale};
+}
+
+ProcessCommand ProcessCommand::aptPrintUris(const AptTask &task)
+{
+    return {QStringLiteral("apt-get"), QStringList{QStringLiteral("--print-uris")} + task.aptArguments(), QString(),
+            kCLocale};
+}
+
+ProcessCommand ProcessCommand::aptDownload(const QString &pkgName, const QString &downloadDir)
+{
+    return {QStringLiteral("apt-get"), {QStringLiteral("download"), pkgName}, downloadDir};
+}
+
+ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root, const QString &listFile,
+                                         const QString &namePrefix)
+{
+    QStringList args{QStringLiteral("--create"), QStringLiteral("--file=-"), QStringLiteral("--directory=") + root,
+                     // a file that cannot be read fails the stream: no package lacks it unseen
+                     QStringLiteral("--no-recursion"), QStringLiteral("--numeric-owner")};
+    // S: link targets stay as they are; names and hard-link targets get the prefix
+    args << QStringLiteral("--transform=s,^,%1,S").arg(namePrefix);
+    // names from dpkg's lists as they stand: no options, no escapes, blanks and newlines allowed
+    args << QStringLiteral("--null") << QStringLiteral("--no-unquote") << QStringLiteral("--verbatim-files-from")
+         << QStringLiteral("--files-from=") + listFile;
+    return {tar, args, QString()};
+}
+
+ProcessCommand ProcessCommand::tarExtract(const QString &tar, const QString &destDir)
+{
+    return {tar,
+            {QStringLiteral("--extract"), QStringLiteral("--file=-"), QStringLiteral("--directory=") + destDir,
+             // the streams follow each other, each with its own end-of-archive blocks
+             QStringLiteral("--ignore-zeros"), QStringLiteral("--no-same-owner"),
+             QStringLiteral("--no-same-permissions"),
+             // one line per entry written: the count of files staged
+             QStringLiteral("--verbose")},
+            QString()};
+}
+
+ProcessCommand ProcessCommand::dpkgDebBuild(const QString &fakeroot, const QString &dpkgDeb, const QString &stateFile,
+                                            const QString &treeDir, const QString &outputFile)
+{
+    return {fakeroot,
+            {QStringLiteral("-i"), stateFile, QStringLiteral("--"), dpkgDeb, QStringLiteral("--build"), treeDir,
+             outputFile},
+            QString()};
+}
+
+ProcessCommand ProcessCommand::privilegedRebuild(const SystemPaths &paths, const QString &pkgName,
+                                                 const QString &folder)
+{
+    return {paths.privilegedProgram, {paths.rebuildProgram, pkgName, folder}, QString()};
+}

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "apt/aptplan.h"
+#include "apt/aptrun.h"
+#include "apt/controlrecordparser.h"
+#include "catalogue/appcatalogue.h"
+#include "io/systempaths.h"
+#include "records/appinfo.h"
+#include "records/apttask.h"
+#include "records/buildreport.h"
+
+#include <QFile>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <future>
+#include <memory>
+
+class DescriptionTranslations;
+class LogLines;
+class PackageBuilder;
+class QNetworkAccessManager;
+class QStandardItemModel;
+
+// The worker: lives on the worker thread, runs one request at a time. The slots stay
+// short and hand the work to units that know nothing of threads.
+class AppManagerJob : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(AppManagerJob)
+
+public:
+    explicit AppManagerJob(QObject *parent = nullptr);
+    explicit AppManagerJob(const SystemPaths &paths, QObject *parent = nullptr);
+    ~AppManagerJob() override;
+
+    // Called from the GUI thread; the catalogue keeps the data and its lock.
+    QMap<QString, AM::AppInfo> getAppInfosMap();
+    QList<AM::AppInfo> getAppInfoList();
+    QList<AM::AppInfo> getSearchedAppInfoList();
+    // Hands the newest item model over to the caller (see AppCatalogue).
+    QStandardItemModel *getListViewModel();
+    QList<AM::AppInfo> getShowingAppInfoList();
+    QString getDownloadDirPath() const;
+    QString getPkgBuildDirPath() const;
+
+    // Readers of the reload; worker thread only.
+    const QStringList &sourceUrlList() const { return m_sourceUrlList; }
+    void reloadSourceUrlList();
+    QList<QString> readSourceUrlList(const QString &path);
+    bool getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QString &path);
+    void loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path);
+    void loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo> &infosMap, const QString &path);
+    // arch: the architecture of the package's status record, for dpkg's "<name>:<arch>.list".
+    QStringList getAppInstalledFileList(const QString &pkgName, const QString &arch = QString());
+    QString getAppDesktopPath(const QStringList &fileList, const QString &pkgName);
+    AM::DesktopInfo getAppDesktopInfo(const QString &desktopPath);
+
+Q_SIGNALS:
+    void loadAppInfosFinished();
+    void downloadPkgFinished(QString pkgName);
+    void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
+    void fileDownloadFinished(QString url, bool succeeded);
+    // Sent just before the failed completion of a download whose data did not match its SHA256.
+    void fileDigestMismatched(QString url);
+    // Sent just before every failed completion: why, in words for the user.
+    void fileDownloadFailed(QString url, QString reason);
+    void searchTaskFinished();
+    void createListViewModeFinished();
+    // What a task would do (or why APT refuses it), with the catalogue's facts filled in.
+    void aptTaskPlanned(AptTask task, AptPlan plan);
+    void aptTaskFinished(AptTask task, AptOutcome outcome);
+    // While a build runs: its step, and for the staging step the files staged of the total.
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    // Just before buildPkgTaskFinished: what became of the build, for the user.
+    void buildPkgReported(QString pkgName, BuildReport report);
+    void buildPkgTaskFinished(bool successed, AM::AppInfo info);
+
+public Q_SLOTS:
+    void init();
+    void reloadAppInfos();
+    void downloadPkg(const QString &pkgName);
+    // sha256: the digest the file must have, or empty; expectedSize: the record's size in
+    // bytes, which the body may not exceed nor fall short of, or 0 when unknown.
+    void downloadFile(const QString &url, const QString &sha256 = QString(), qint64 expectedSize = 0);
+    // Stops the running download of url, if any; it then ends as failed, its file gone.
+    void cancelDownload(const QString &url);
+    void onHttpReadyRead();
+    void onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes);
+    void onFileDownloadFinished();
+    void startBuildPkgTask(const AM::AppInfo &info);
+    // The same build with administrator rights, through the privileged-command program and
+    // the builder's command-line entry, once the user has agreed to it.
+    void startPrivilegedBuildPkgTask(const AM::AppInfo &info);
+    void startSearchTask(const QString &text);
+    void createListViewMode(QList<AM::AppInfo> list);
+    void planAptTask(const AptTask &task);
+    // Runs the task through the privileged program; APT goes on only when it would do
+    // exactly what the confirmed plan lists.
+    void runAptTask(const AptTask &task, const AptPlan &confirmed);
+
+private:
+    // getPkgInfoListFromFile, handing over each record as soon as it is read, alone in a list;
+    // its lines are written at once, or go to log.
+    bool readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink);
+    bool readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink, LogLines &log);
+    // getAppInstalledFileList, kept as the file's text.
+    InstalledFiles readInstalledFiles(const QString &pkgName, const QString &arch, LogLines &log) const;
+    // loadInstalledAppInfosFromFile in two steps: the reading, which touches no map and
+    // writes no line meanwhile (the file lists are still read on threads as it returns),
+    // and the merge, which writes the reading's lines in their turn.
+    struct InstalledPackages;
+    std::unique_ptr<InstalledPackages> readInstalledPackages(const QString &path, int threads);
+    void mergeInstalledPackages(QMap<QString, AM::AppInfo> &infosMap, InstalledPackages &installed);
+    // The long and translated descriptions of the Translation files among names.
+    void loadTranslations(const QStringList &names);
+    bool buildPkg(const AM::AppInfo &info);
+    BuildReport buildPkgPrivileged(const AM::AppInfo &info);
+
+    SystemPaths m_paths;
+    std::unique_ptr<PackageBuilder> m_builder; // made at the first build, with its staging folder
+    BuildReport m_buildReport;                 // of the last build
+
+    AppCatalogue m_catalogue;
+    QStringList m_sourceUrlList;
+    QStringList m_sourceDownloadBases;                       // of each source URL, "" where it has none
+    std::unique_ptr<DescriptionTranslations> m_translations; // while a reload reads the package lists
+    std::future<void> m_previousFreed;                       // the map the last reload replaced, freed
+    bool m_isInitialized = false;
+    QString m_downloadDirPath;
+    // Each running download is a FileDownload child of the job that owns its own reply and file.
+    QNetworkAccessManager *m_netManager = nullptr;
+    QString m_pkgBuildDirPath;
+};

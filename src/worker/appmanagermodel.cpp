@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "worker/appmanagermodel.h"
+
+#include "display/pkginfotext.h"
+#include "dpkg/systemwatch.h"
+#include "io/processrunner.h"
+#include "records/packagename.h"
+#include "text/logsignature.h"
+#include "worker/appmanagerjob.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QStandardItemModel>
+#include <QThread>
+
+AppManagerModel::AppManagerModel(QObject *parent)
+    : AppManagerModel(SystemPaths::system(), parent)
+{
+}
+
+AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
+    : QObject(parent)
+    , m_paths(paths)
+{
+    qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
+    qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+    qRegisterMetaType<BuildReport>("BuildReport");
+    qRegisterMetaType<AptTask>("AptTask");
+    qRegisterMetaType<AptPlan>("AptPlan");
+    qRegisterMetaType<AptOutcome>("AptOutcome");
+
+    m_thread = std::make_unique<QThread>();
+    m_job = new AppManagerJob(m_paths, nullptr);
+    m_job->moveToThread(m_thread.get());
+
+    connect(m_thread.get(), &QThread::started, m_job, &AppManagerJob::init);
+    // The thread deletes what was posted for deletion after its finished signal, the job
+    // among them, before it ends.
+    connect(m_thread.get(), &QThread::finished, m_job, &QObject::deleteLater);
+    connect(this, &AppManagerModel::notifyThreadreloadAppInfos, m_job, &AppManagerJob::reloadAppInfos);
+    connect(this, &AppManagerModel::notifyThreadDownloadFile, m_job, &AppManagerJob::downloadFile);
+    connect(m_job, &AppManagerJob::fileDownloadProgressChanged, this,
+            [this](const QString &url, qlonglong bytesRead, qlonglong totalBytes) {
+                Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
+            });
+    connect(this, &AppManagerModel::notifyThreadCancelDownload, m_job, &AppManagerJob::cancelDownload);
+    connect(m_job, &AppManagerJob::fileDigestMismatched, this,
+            [this](const QString &url) { Q_EMIT fileDigestMismatched(url); });
+    connect(m_job, &AppManagerJob::fileDownloadFailed, this,
+            [this](const QString &url, const QString &reason) { Q_EMIT fileDownloadFailed(url, reason); });
+    connect(m_job, &AppManagerJob::fileDownloadFinished, this,
+            [this](const QString &url, bool succeeded) { Q_EMIT fileDownloadFinished(url, succeeded); });
+    connect(m_job, &AppManagerJob::loadAppInfosFinished, this, [this] { Q_EMIT loadAppInfosFinished(); });
+    connect(this, &AppManagerModel::notifyThreadStartSearchTask, m_job, &AppManagerJob::startSearchTask);
+    connect(m_job, &AppManagerJob::searchTaskFinished, this, [this] { Q_EMIT searchTaskFinished(); });
+    connect(this, &AppManagerModel::notifyThreadCreateListViewMode, m_job, &AppManagerJob::createListViewMode);
+    connect(m_job, &AppManagerJob::createListViewModeFinished, this, [this] { Q_EMIT createListViewModeFinished(); });
+    connect(this, &AppManagerModel::notifyThreadPlanAptTask, m_job, &AppManagerJob::planAptTask);
+    connect(m_job, &AppManagerJob::aptTaskPlanned, this, &AppManagerModel::aptTaskPlanned);
+    connect(this, &AppManagerModel::notifyThreadRunAptTask, m_job, &AppManagerJob::runAptTask);
+    connect(m_job, &AppManagerJob::aptTaskFinished, this, [this](const AptTask &task, const AptOutcome &outcome) {
+        // Only a removal that happened is logged as one.
+        if (outcome.kind == AptOutcome::Kind::Done && task.verb != QLatin1String("install")) {
+            for (const QString &name : outcome.listed.removed)
+                qInfo() << name << "uninstalled";
+        }
+        Q_EMIT aptTaskFinished(task, outcome);
+    });
+    connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
+    connect(this, &AppManagerModel::notifyThreadBuildPkgPrivileged, m_job, &AppManagerJob::startPrivilegedBuildPkgTask);
+    connect(m_job, &AppManagerJob::buildPkgProgressChanged, this, &AppManagerModel::buildPkgProgressChanged);
+    connect(m_job, &AppManagerJob::buildPkgReported, this, &AppManagerModel::buildPkgReported);
+    connect(m_job, &AppManagerJob::buildPkgTaskFinished, this, &AppManagerModel::buildPkgTaskFinished);
+
+    m_watch = new SystemWatch(m_paths, this);
+    m_thread->start(QThread::InheritPriority);
+}
+
+AppManagerModel::~AppManagerModel()
+{
+    // A running slot completes first; the job is gone once wait() returns.
+    m_thread->quit();
+    m_thread->wait();
+    m_job = nullptr;
+}
+
+QList<AM::AppInfo> AppManagerModel::getAppInfoList()
+{
+    return m_job->getAppInfoList();
+}
+
+QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
+{
+    return m_job->getSearchedAppInfoList();
+}
+
+QStandardItemModel *AppManagerModel::getListViewModel()
+{
+    QStandardItemModel *model = m_job->getListViewModel();
+    if (model && !model->parent())
+        model->setParent(this);
+    return model;
+}
+
+QList<AM::AppInfo> AppManagerModel::getShowingAppInfoList()
+{
+    return m_job->getShowingAppInfoList();
+}
+
+QString AppManagerModel::getDownloadDirPath()
+{
+    return m_job->getDownloadDirPath();
+}
+
+QString AppManagerModel::getPkgBuildDirPath()
+{
+    return m_job->getPkgBuildDirPath();
+}
+
+void AppManagerModel::setShowingAppInfo(const AM::AppInfo &info)
+{
+    m_showingAppInfo = info;
+}
+
+AM::AppInfo AppManagerModel::getShowingAppInfo()
+{
+    return m_showingAppInfo;
+}
+
+QString AppManagerModel::formatPkgInfo(const AM::PkgInfo &info)
+{
+    return PkgInfoText::versionBlock(QString(), info, QString(), QString(), QString());
+}
+
+namespace {
+
+// Keeps a list until it is deleted, on the thread it has been moved to.
+class ListRelease : public QObject
+{
+    Q_DISABLE_COPY(ListRelease)
+
+public:
+    explicit ListRelease(QList<AM::AppInfo> list)
+        : m_list(std::move(list))
+    {
+    }
+
+private:
+    QList<AM::AppInfo> m_list;
+};
+
+} // namespace
+
+void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
+{
+    auto *release = new ListRelease(std::move(list));
+    release->moveToThread(m_thread.get());
+    release->deleteLater();
+}
+
+void AppManagerModel::openStoreAppDetailPage(const QString &pkgName)
+{
+    if (!PackageName::isValid(pkgName, PackageName::Arch::Refused)) {
+        qDebug().noquote() << AM_SIGNATURE << "refused package name" << pkgName;
+        return;
+    }
+    // The store may not answer: run its two calls in the background, one after the other.
+    auto *calls = new ProcessRunner(storeCommands(m_paths.storeProgram, pkgName), m_paths.waitStepMs, this);
+    connect(calls, &ProcessRunner::finished, this, [this, pkgName](const QVector<ProcessRunner::Result> &results) {
+        Q_EMIT storeCallFinished(pkgName, storeFailure(results.value(0)));
+    });
+    calls->start();
+}
+
+QString AppManagerModel::storeFailure(const ProcessRunner::Result &call)
+{
+    if (call.exitedCleanly())
+        return QString();
+    if (!call.started)
+        return QCoreApplication::translate("AppManagerModel", "The application store cannot be reached: %1")
+            .arg(call.failure);
+    // qdbus says "Service '...' does not exist." when the store is not running or not installed
+    const QString said = call.errorText().trimmed();
+    return QCoreApplication::translate("AppManagerModel",
+                                       "The application store (D-Bus service com.home.appstore.client) did not "
+                                       "answer: %1")
+        .arg(said.isEmpty() ? QCoreApplication::translate("AppManagerModel", "exit code %1").arg(call.exitCode) : said);
+}
+
+QVector<ProcessCommand> AppManagerModel::storeCommands(const QString &program, const QString &pkgName)
+{
+    const QString service = QStringLiteral("com.home.appstore.client");
+    const QString path = QStringLiteral("/com/home/appstore/client");
+    return {
+        {program,
+         {service, path, QStringLiteral("com.home.appstore.client.openBusinessUri"),
+          QStringLiteral("app_detail_info/%1").arg(pkgName)},
+         QString()},
+        {program, {service, path, QStringLiteral("com.home.appstore.client.newInstence")}, QString()},
+    };
+}

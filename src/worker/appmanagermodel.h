@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "apt/aptplan.h"
+#include "apt/aptrun.h"
+#include "io/processcommand.h"
+#include "io/processrunner.h"
+#include "io/systempaths.h"
+#include "records/appinfo.h"
+#include "records/apttask.h"
+#include "records/buildreport.h"
+
+#include <QObject>
+
+#include <memory>
+
+class AppManagerJob;
+class SystemWatch;
+class QStandardItemModel;
+class QThread;
+
+// The GUI thread's facade of the worker: owns the worker thread and the job, relays
+// requests and results, and hands out copies of the job's data.
+class AppManagerModel : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(AppManagerModel)
+
+public:
+    explicit AppManagerModel(QObject *parent = nullptr);
+    explicit AppManagerModel(const SystemPaths &paths, QObject *parent = nullptr);
+    ~AppManagerModel() override;
+
+    QList<AM::AppInfo> getAppInfoList();
+    QList<AM::AppInfo> getSearchedAppInfoList();
+    // The newest item model of the list view modes, handed over as a child of this facade;
+    // the caller may delete it once nothing shows it.
+    QStandardItemModel *getListViewModel();
+    QList<AM::AppInfo> getShowingAppInfoList();
+    QString getDownloadDirPath();
+    QString getPkgBuildDirPath();
+    void setShowingAppInfo(const AM::AppInfo &info);
+    AM::AppInfo getShowingAppInfo();
+
+    QString formatPkgInfo(const AM::PkgInfo &info);
+    void openStoreAppDetailPage(const QString &pkgName);
+    // Lets go of a list of records on the worker thread. After a reload the GUI's lists can
+    // hold the last references to tens of thousands of records; freeing them there would
+    // stall the window.
+    void releaseOnWorker(QList<AM::AppInfo> list);
+    // The store client's two calls for a package's page.
+    static QVector<ProcessCommand> storeCommands(const QString &program, const QString &pkgName);
+    // Why the store did not open the page, from the result of its first call; empty when it did.
+    static QString storeFailure(const ProcessRunner::Result &call);
+
+    // Tells when the package database changed, so that the view can follow.
+    SystemWatch *systemWatch() const { return m_watch; }
+
+    // The worker object; tests post work to it to hold the worker thread.
+    AppManagerJob *job() const { return m_job; }
+
+Q_SIGNALS:
+    void notifyThreadreloadAppInfos();
+    void loadAppInfosFinished();
+    // sha256: the digest the downloaded file must have, or empty; expectedSize: the record's
+    // size in bytes, or 0 when unknown.
+    void notifyThreadDownloadFile(QString url, QString sha256, qint64 expectedSize);
+    void notifyThreadCancelDownload(QString url);
+    void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
+    void fileDownloadFinished(QString url, bool succeeded);
+    void fileDigestMismatched(QString url);
+    void fileDownloadFailed(QString url, QString reason);
+    void notifyThreadStartSearchTask(QString text);
+    void searchTaskFinished();
+    void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);
+    void createListViewModeFinished();
+    // A change to the package system: first planned (APT's simulation), shown to the user,
+    // then run with the plan the user confirmed.
+    void notifyThreadPlanAptTask(AptTask task);
+    void aptTaskPlanned(AptTask task, AptPlan plan);
+    void notifyThreadRunAptTask(AptTask task, AptPlan confirmed);
+    void aptTaskFinished(AptTask task, AptOutcome outcome);
+    void notifyThreadBuildPkg(AM::AppInfo info);
+    // The same build with administrator rights, which the user agreed to.
+    void notifyThreadBuildPkgPrivileged(AM::AppInfo info);
+    void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
+    void buildPkgReported(QString pkgName, BuildReport report);
+    void buildPkgTaskFinished(bool successed, AM::AppInfo info);
+    // The store calls for a package's page are over; reason says why the page could not be
+    // opened (no store client, its D-Bus service not there), empty when it was.
+    void storeCallFinished(QString pkgName, QString reason);
+
+private:
+    SystemPaths m_paths;
+    AM::AppInfo m_showingAppInfo;
+    // Deleted on the worker thread as it ends, when its thread's finished signal comes.
+    AppManagerJob *m_job = nullptr;
+    std::unique_ptr<QThread> m_thread;
+    SystemWatch *m_watch = nullptr;
+};
