@@ -73,7 +73,7 @@ bool buildThroughModel(AppManagerModel &model, const AM::AppInfo &info, QString 
             built = successed;
             loop.quit();
         });
-    Q_EMIT model.notifyThreadBuildPkg(info);
+    model.requestBuildPkg(info);
     loop.exec();
     QObject::disconnect(reported);
     QObject::disconnect(finished);

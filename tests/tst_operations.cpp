@@ -635,7 +635,8 @@ void TestOperations::stagePlan()
     const AM::AppInfo info = fixtureRecord("zelk-fixture", "1:2.0-1", "amd64");
     const SystemPaths paths = fixturePaths();
     const PackageBuilder::StagePlan plan = PackageBuilder::planStaging(
-        paths, info.installedPkgInfo.installedFileList + QStringList{"/usr/bin/zelk-fixture", "/usr/../etc/shadow"},
+        paths,
+        info.installedPkgInfo.installedFileList.toList() + QStringList{"/usr/bin/zelk-fixture", "/usr/../etc/shadow"},
         DpkgDiversions::fromFile(paths.dpkgDiversions), info.pkgName);
 
     // the root, listed folders, parents that the list leaves out, and the local link whose
@@ -672,13 +673,13 @@ void TestOperations::stagePlan()
     // every listed path (but the root) lands in exactly one place
     QStringList placed = plan.files + plan.missing;
     for (const QString &dir : plan.dirs) {
-        if (info.installedPkgInfo.installedFileList.contains(dir))
+        if (info.installedPkgInfo.installedFileList.toList().contains(dir))
             placed << dir;
     }
     for (const auto &diversion : plan.diverted)
         placed << diversion.second;
     placed.removeOne(QStringLiteral("/usr/../etc/shadow"));
-    QStringList listed = info.installedPkgInfo.installedFileList.mid(1);
+    QStringList listed = info.installedPkgInfo.installedFileList.toList().mid(1);
     placed.sort();
     listed.sort();
     QCOMPARE(placed, listed);

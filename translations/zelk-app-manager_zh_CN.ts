@@ -479,6 +479,10 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>The file does not match its SHA256 digest</source>
         <translation>文件与其 SHA256 摘要不符</translation>
     </message>
+    <message>
+        <source>%1: %2, open failed</source>
+        <translation>%1：%2，无法打开</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -811,6 +815,13 @@ Description: %15
 描述：%15
 
 </translation>
+    </message>
+</context>
+<context>
+    <name>ProcessRunner</name>
+    <message>
+        <source>program not found: %1</source>
+        <translation>找不到程序：%1</translation>
     </message>
 </context>
 <context>

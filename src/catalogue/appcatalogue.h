@@ -18,7 +18,8 @@ class QThread;
 // its values, the last search result, and the item model of the last list view mode with
 // the list it shows.
 //
-// The locking rule, the only lock of the program:
+// The locking rule of what the GUI thread reads here (the reload's helper threads keep
+// their short locks to themselves):
 // - Only the worker thread writes, and every write holds the lock: a cleared map, one
 //   merged record, one search hit, one stored list view mode (model and list together).
 // - Other threads read only through the getters, which copy under the lock. The copies are

@@ -175,7 +175,7 @@ void FileDownload::startTransfer(const QUrl &target, qint64 totalBytes)
     QDir().mkpath(m_dirPath);
     m_file.setFileName(QStringLiteral("%1/%2").arg(m_dirPath, fileNameFor(targetText, m_url)));
     if (!m_file.open(QIODevice::WriteOnly)) {
-        fail(QStringLiteral("%1: %2, open failed").arg(m_file.fileName(), m_file.errorString()));
+        fail(tr("%1: %2, open failed").arg(m_file.fileName(), m_file.errorString()));
         end();
         return;
     }

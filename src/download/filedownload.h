@@ -54,7 +54,6 @@ public:
     bool succeeded() const { return m_finished && m_errorString.isEmpty(); }
     QString errorString() const { return m_errorString; }
     bool digestMismatched() const { return m_digestMismatched; }
-    bool wasCancelled() const { return m_cancelled; }
 
 Q_SIGNALS:
     // The probe ended: the address the GET goes to and the size it announced (-1: unknown).

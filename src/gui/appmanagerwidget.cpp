@@ -17,6 +17,7 @@
 #include "records/installchoice.h"
 #include "text/logsignature.h"
 #include "worker/appmanagermodel.h"
+#include "worker/apttaskcontroller.h"
 
 #include <DDialog>
 #include <DFrame>
@@ -85,12 +86,26 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 {
     setFocusPolicy(Qt::ClickFocus);
     m_model = new AppManagerModel(paths, this);
+    m_aptTasks = new AptTaskController(m_model, this);
 
+    setupFrame();
+    setupListSide();
+    setupAppSide();
+    setupShortcuts();
+    connectModel();
+
+    setLoading(true);
+    updateActions();
+}
+
+void AppManagerWidget::setupFrame()
+{
     auto *mainLayout = new QHBoxLayout(this);
     mainLayout->setContentsMargins(0, 0, 0, 0);
 
     m_spinner = new DSpinner(this);
     m_spinner->setObjectName(QStringLiteral("spinner"));
+    m_spinner->setAccessibleName(tr("Loading"));
     m_spinner->setFixedSize(30, 30);
     m_spinner->hide();
     mainLayout->addWidget(m_spinner);
@@ -101,43 +116,95 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     mainLayout->addWidget(m_contentWidget);
     auto *contentLayout = new QHBoxLayout(m_contentWidget);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = new QSplitter(m_contentWidget);
-    splitter->setObjectName(QStringLiteral("splitter"));
-    contentLayout->addWidget(splitter);
+    m_splitter = new QSplitter(m_contentWidget);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    contentLayout->addWidget(m_splitter);
+}
 
-    // Left pane: tool row, list, counter.
-    auto *leftWidget = new QWidget(splitter);
+void AppManagerWidget::setupListSide()
+{
+    auto *leftWidget = new QWidget(m_splitter);
+    leftWidget->setAccessibleName(tr("Application list"));
     auto *leftLayout = new QVBoxLayout(leftWidget);
     leftLayout->addSpacing(5);
+    leftLayout->addLayout(createToolRow(leftWidget));
 
+    m_listView = new DListView(leftWidget);
+    m_listView->setObjectName(QStringLiteral("listView"));
+    m_listView->setAccessibleName(tr("Applications"));
+    m_listView->setSpacing(0);
+    m_listView->setItemSpacing(1);
+    m_listView->setTextElideMode(Qt::ElideMiddle);
+    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView->setAutoFillBackground(true);
+    m_listView->setItemSize(QSize(80, 48));
+    m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Return, tooltips and the focus mark.
+    m_listView->installEventFilter(this);
+    m_listView->viewport()->installEventFilter(this);
+    m_listModel = new QStandardItemModel(this);
+    m_listView->setModel(m_listModel);
+    leftLayout->addWidget(m_listView, 1);
+    connect(m_listView, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { onListViewClicked(index); });
+    connect(m_listView, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { startAppOfRow(index); });
+    connect(m_listView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { showRowMenu(pos); });
+
+    m_countLabel = new ElidedLabel(leftWidget);
+    m_countLabel->setFullText(tr("999 applications in total"));
+    m_countLabel->setObjectName(QStringLiteral("countLabel"));
+    m_countLabel->setAccessibleName(tr("Number of applications"));
+    m_countLabel->setAlignment(Qt::AlignLeft);
+    leftLayout->addWidget(m_countLabel);
+}
+
+QHBoxLayout *AppManagerWidget::createToolRow(QWidget *side)
+{
     auto *toolLayout = new QHBoxLayout;
     toolLayout->addSpacing(5);
-    auto *reloadButton = new QPushButton(leftWidget);
+    auto *reloadButton = new QPushButton(side);
     reloadButton->setObjectName(QStringLiteral("reloadButton"));
+    reloadButton->setAccessibleName(tr("Reload"));
     reloadButton->setFlat(true);
     reloadButton->setToolTip(tr("Reload all application information"));
     reloadButton->setIcon(ProgramIcons::reload());
     reloadButton->setIconSize(QSize(30, 30));
     reloadButton->setFixedSize(30, 30);
     toolLayout->addWidget(reloadButton);
+    connect(reloadButton, &QAbstractButton::clicked, this, [this] { reload(); });
 
-    m_searchEdit = new QLineEdit(leftWidget);
+    m_searchEdit = new QLineEdit(side);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    m_searchEdit->setAccessibleName(tr("Search"));
     m_searchEdit->setPlaceholderText(tr("Search"));
     m_searchEdit->setClearButtonEnabled(true);
     toolLayout->addWidget(m_searchEdit);
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(searchDelayMs);
+    // The search runs a short pause after the last key, and at once on Return. A cleared
+    // field (its clear button included) returns to the category shown before the search.
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, &AppManagerWidget::onSearchEditingFinished);
+    connect(m_searchEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.isEmpty())
+            clearSearch();
+        else
+            m_searchTimer->start();
+    });
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { startSearch(); });
 
-    auto *categoryButton = new QPushButton(leftWidget);
+    auto *categoryButton = new QPushButton(side);
     categoryButton->setObjectName(QStringLiteral("categoryButton"));
+    categoryButton->setAccessibleName(tr("Display category"));
     categoryButton->setToolTip(tr("Display category"));
     categoryButton->setFixedWidth(30);
     categoryButton->setIcon(ProgramIcons::categories());
     categoryButton->setIconSize(QSize(20, 20));
     m_categoryMenu = new QMenu(categoryButton);
     m_categoryMenu->setObjectName(QStringLiteral("categoryMenu"));
+    m_categoryMenu->setAccessibleName(tr("Display category"));
     m_showAllAction = m_categoryMenu->addAction(tr("All applications"));
     m_showInstalledAction = m_categoryMenu->addAction(tr("Installed applications"));
     m_showGuiAppAction = m_categoryMenu->addAction(tr("Applications with a window"));
@@ -148,57 +215,22 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(categoryButton, &QAbstractButton::clicked, m_categoryMenu, [this, categoryButton] {
         m_categoryMenu->popup(categoryButton->mapToGlobal(categoryButton->rect().bottomLeft()));
     });
+    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
     toolLayout->addWidget(categoryButton);
-    leftLayout->addLayout(toolLayout);
+    return toolLayout;
+}
 
-    m_listView = new DListView(leftWidget);
-    m_listView->setObjectName(QStringLiteral("listView"));
-    m_listView->setSpacing(0);
-    m_listView->setItemSpacing(1);
-    m_listView->setTextElideMode(Qt::ElideMiddle);
-    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView->setAutoFillBackground(true);
-    m_listView->setItemSize(QSize(80, 48));
-    m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_listView->installEventFilter(this);
-    m_listView->viewport()->installEventFilter(this);
-    m_listModel = new QStandardItemModel(this);
-    m_listView->setModel(m_listModel);
-    leftLayout->addWidget(m_listView, 1);
-
-    m_countLabel = new ElidedLabel(leftWidget);
-    m_countLabel->setFullText(tr("999 applications in total"));
-    m_countLabel->setObjectName(QStringLiteral("countLabel"));
-    m_countLabel->setAlignment(Qt::AlignLeft);
-    leftLayout->addWidget(m_countLabel);
-
-    // Right pane: header, switch, panes, actions.
-    auto *rightFrame = new DFrame(splitter);
+void AppManagerWidget::setupAppSide()
+{
+    auto *rightFrame = new DFrame(m_splitter);
+    rightFrame->setAccessibleName(tr("Shown application"));
     rightFrame->setContentsMargins(0, 0, 0, 0);
     rightFrame->setBackgroundRole(DPalette::ItemBackground);
     auto *rightLayout = new QVBoxLayout(rightFrame);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
 
-    auto *headerLayout = new QHBoxLayout;
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(0);
-    m_iconLabel = new QLabel(rightFrame);
-    m_iconLabel->setObjectName(QStringLiteral("iconLabel"));
-    m_iconLabel->setContentsMargins(5, 5, 5, 5);
-    headerLayout->addWidget(m_iconLabel);
-    m_nameLabel = new ElidedLabel(rightFrame);
-    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
-    headerLayout->addWidget(m_nameLabel);
-    headerLayout->addStretch(1);
-    auto *openButton = new DSuggestButton(tr("Open"), rightFrame);
-    m_actionButtons << openButton;
-    openButton->setObjectName(QStringLiteral("openButton"));
-    headerLayout->addWidget(openButton);
-    headerLayout->addSpacing(10);
-    rightLayout->addLayout(headerLayout);
-    m_headerLayout = headerLayout;
-
+    rightLayout->addLayout(createHeader(rightFrame));
     auto *separator = new DFrame(rightFrame);
     separator->setBackgroundRole(DPalette::ItemBackground);
     separator->setFixedHeight(2);
@@ -207,6 +239,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
 
     m_paneSwitchBox = new DButtonBox(rightFrame);
     m_paneSwitchBox->setObjectName(QStringLiteral("paneSwitchBox"));
+    m_paneSwitchBox->setAccessibleName(tr("Shown pane"));
     m_infoButton = new DButtonBoxButton(tr("Information"), m_paneSwitchBox);
     m_infoButton->setObjectName(QStringLiteral("infoButton"));
     m_infoButton->setMinimumWidth(100);
@@ -221,16 +254,23 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_infoButton->installEventFilter(this);
     m_fileButton->installEventFilter(this);
     rightLayout->addWidget(m_paneSwitchBox, 0, Qt::AlignLeft);
+    connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
+            [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
 
     m_infoEdit = new QTextEdit(rightFrame);
     m_infoEdit->setObjectName(QStringLiteral("infoEdit"));
+    m_infoEdit->setAccessibleName(tr("Information"));
     makeTransparentPane(m_infoEdit);
     rightLayout->addWidget(m_infoEdit);
     m_fileListEdit = new QTextEdit(rightFrame);
     m_fileListEdit->setObjectName(QStringLiteral("fileListEdit"));
+    m_fileListEdit->setAccessibleName(tr("Installed files"));
     makeTransparentPane(m_fileListEdit);
     rightLayout->addWidget(m_fileListEdit);
     rightLayout->addSpacing(5);
+    // The list and the panes draw no frame of their own; one marks the focus.
+    m_infoEdit->installEventFilter(this);
+    m_fileListEdit->installEventFilter(this);
 
     // How the last change to the system ended.
     m_outcomeLabel = new QLabel(rightFrame);
@@ -242,12 +282,42 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_outcomeLabel->hide();
     rightLayout->addWidget(m_outcomeLabel);
 
+    rightLayout->addLayout(createActionRow(rightFrame));
+    rightLayout->addSpacing(10);
+}
+
+QHBoxLayout *AppManagerWidget::createHeader(QWidget *side)
+{
+    m_headerLayout = new QHBoxLayout;
+    m_headerLayout->setContentsMargins(0, 0, 0, 0);
+    m_headerLayout->setSpacing(0);
+    m_iconLabel = new QLabel(side);
+    m_iconLabel->setObjectName(QStringLiteral("iconLabel"));
+    m_iconLabel->setAccessibleName(tr("Application icon"));
+    m_iconLabel->setContentsMargins(5, 5, 5, 5);
+    m_headerLayout->addWidget(m_iconLabel);
+    m_nameLabel = new ElidedLabel(side);
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    m_nameLabel->setAccessibleName(tr("Application name"));
+    m_headerLayout->addWidget(m_nameLabel);
+    m_headerLayout->addStretch(1);
+    auto *openButton = new DSuggestButton(tr("Open"), side);
+    m_actionButtons << openButton;
+    openButton->setObjectName(QStringLiteral("openButton"));
+    m_headerLayout->addWidget(openButton);
+    m_headerLayout->addSpacing(10);
+    connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
+    return m_headerLayout;
+}
+
+QHBoxLayout *AppManagerWidget::createActionRow(QWidget *side)
+{
     auto *actionLayout = new QHBoxLayout;
     actionLayout->setContentsMargins(0, 0, 0, 0);
     actionLayout->setSpacing(0);
     actionLayout->addSpacing(10);
-    auto addActionButton = [&](const QString &text, const char *name) {
-        auto *button = new ElidedButton(text, rightFrame);
+    auto addActionButton = [&](const QString &text, const char *name, void (AppManagerWidget::*action)()) {
+        auto *button = new ElidedButton(text, side);
         button->setObjectName(QLatin1String(name));
         button->setMaximumWidth(170);
         // Narrower than its text where the screen is small, rather than the window wider than the screen.
@@ -255,54 +325,20 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         actionLayout->addWidget(button);
         actionLayout->addSpacing(10);
         m_actionButtons << button;
+        connect(button, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });
         return button;
     };
-    m_installButton = addActionButton(tr("Install"), "installButton");
-    m_uninstallButton = addActionButton(tr("Uninstall"), "uninstallButton");
-    QPushButton *storeButton = addActionButton(tr("View in the App Store"), "storeButton");
-    QPushButton *onlineButton = addActionButton(tr("Get the package online"), "onlineFetchButton");
-    QPushButton *offlineButton = addActionButton(tr("Get the package offline"), "offlineBuildButton");
+    m_installButton = addActionButton(tr("Install"), "installButton", &AppManagerWidget::installApp);
+    m_uninstallButton = addActionButton(tr("Uninstall"), "uninstallButton", &AppManagerWidget::uninstallApp);
+    addActionButton(tr("View in the App Store"), "storeButton", &AppManagerWidget::viewInStore);
+    addActionButton(tr("Get the package online"), "onlineFetchButton", &AppManagerWidget::fetchPkgOnline);
+    addActionButton(tr("Get the package offline"), "offlineBuildButton", &AppManagerWidget::buildPkgOffline);
     actionLayout->addStretch(1);
-    rightLayout->addLayout(actionLayout);
-    rightLayout->addSpacing(10);
+    return actionLayout;
+}
 
-    // The search runs a short pause after the last key, and at once on Return. A cleared
-    // field (its clear button included) returns to the category shown before the search.
-    connect(m_searchEdit, &QLineEdit::returnPressed, this, &AppManagerWidget::onSearchEditingFinished);
-    connect(m_searchEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text.isEmpty())
-            clearSearch();
-        else
-            m_searchTimer->start();
-    });
-    connect(m_searchTimer, &QTimer::timeout, this, [this] { startSearch(); });
-    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
-    connect(reloadButton, &QAbstractButton::clicked, this, [this] { reload(); });
-    connect(m_model->systemWatch(), &SystemWatch::changed, this, [this] { reloadKeepingView(false); });
-    connect(m_listView, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { onListViewClicked(index); });
-    connect(m_listView, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { startAppOfRow(index); });
-    connect(m_listView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { showRowMenu(pos); });
-    connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
-    connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
-            [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
-    connect(m_installButton, &QAbstractButton::clicked, this, [this] { installApp(); });
-    connect(m_uninstallButton, &QAbstractButton::clicked, this, [this] { uninstallApp(); });
-    connect(storeButton, &QAbstractButton::clicked, this, [this] { viewInStore(); });
-    connect(onlineButton, &QAbstractButton::clicked, this, [this] { fetchPkgOnline(); });
-    connect(offlineButton, &QAbstractButton::clicked, this, [this] { buildPkgOffline(); });
-    connect(m_model, &AppManagerModel::loadAppInfosFinished, this, [this] { onLoadAppInfosFinished(); });
-    connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
-    connect(m_model, &AppManagerModel::createListViewModeFinished, this,
-            &AppManagerWidget::onCreateListViewModeFinished);
-    connect(m_model, &AppManagerModel::storeCallFinished, this,
-            [this](const QString &, const QString &reason) { showOutcome(reason, !reason.isEmpty()); });
-    connect(m_model, &AppManagerModel::aptTaskPlanned, this,
-            [this](const AptTask &task, const AptPlan &plan) { onAptTaskPlanned(task, plan); });
-    connect(m_model, &AppManagerModel::aptTaskFinished, this,
-            [this](const AptTask &task, const AptOutcome &outcome) { onAptTaskFinished(task, outcome); });
-
+void AppManagerWidget::setupShortcuts()
+{
     auto addShortcut = [this](const QKeySequence &keys, QWidget *scope, Qt::ShortcutContext context, const char *name,
                               std::function<void()> handler) {
         auto *shortcut = new QShortcut(keys, scope);
@@ -321,34 +357,22 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
         if (m_listView->currentIndex().isValid())
             uninstallApp();
     });
+}
 
-    // What a screen reader says for the controls and panes that show no text of their own.
-    m_spinner->setAccessibleName(tr("Loading"));
-    reloadButton->setAccessibleName(tr("Reload"));
-    m_searchEdit->setAccessibleName(tr("Search"));
-    categoryButton->setAccessibleName(tr("Display category"));
-    m_categoryMenu->setAccessibleName(tr("Display category"));
-    m_listView->setAccessibleName(tr("Applications"));
-    m_countLabel->setAccessibleName(tr("Number of applications"));
-    m_iconLabel->setAccessibleName(tr("Application icon"));
-    m_nameLabel->setAccessibleName(tr("Application name"));
-    m_paneSwitchBox->setAccessibleName(tr("Shown pane"));
-    m_infoEdit->setAccessibleName(tr("Information"));
-    m_fileListEdit->setAccessibleName(tr("Installed files"));
-    leftWidget->setAccessibleName(tr("Application list"));
-    rightFrame->setAccessibleName(tr("Shown application"));
-
-    splitter->setChildrenCollapsible(false);
-    m_splitter = splitter;
-
-    // The list and the panes draw no frame of their own; one marks the focus.
-    for (QWidget *framed : {static_cast<QWidget *>(m_listView), static_cast<QWidget *>(m_infoEdit),
-                            static_cast<QWidget *>(m_fileListEdit)}) {
-        framed->installEventFilter(this);
-    }
-
-    setLoading(true);
-    updateActions();
+void AppManagerWidget::connectModel()
+{
+    connect(m_model->systemWatch(), &SystemWatch::changed, this, [this] { reloadKeepingView(false); });
+    connect(m_model, &AppManagerModel::loadAppInfosFinished, this, [this] { onLoadAppInfosFinished(); });
+    connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
+    connect(m_model, &AppManagerModel::createListViewModeFinished, this,
+            &AppManagerWidget::onCreateListViewModeFinished);
+    connect(m_model, &AppManagerModel::storeCallFinished, this,
+            [this](const QString &, const QString &reason) { showOutcome(reason, !reason.isEmpty()); });
+    connect(m_aptTasks, &AptTaskController::stageChanged, this, [this] { updateUninstallButton(); });
+    connect(m_aptTasks, &AptTaskController::planned, this,
+            [this](const AptTask &task, const AptPlan &plan) { showAptPlan(task, plan); });
+    connect(m_aptTasks, &AptTaskController::finished, this,
+            [this](const AptTask &task, const AptOutcome &outcome) { onAptTaskFinished(task, outcome); });
 }
 
 AppManagerWidget::~AppManagerWidget() = default;
@@ -399,7 +423,7 @@ void AppManagerWidget::startSearch()
     }
     ++m_searchesSent;
     m_searchText = m_searchEdit->text();
-    Q_EMIT m_model->notifyThreadStartSearchTask(m_searchText);
+    m_model->requestSearch(m_searchText);
 }
 
 void AppManagerWidget::clearSearch()
@@ -496,7 +520,7 @@ void AppManagerWidget::showRowMenu(const QPoint &clicked)
     menu->addSeparator();
     if (!info.isInstalled)
         menu->addAction(tr("Install"), this, [this] { installApp(); })
-            ->setEnabled(m_aptStage == AptStage::Idle && !info.pkgInfoList.isEmpty());
+            ->setEnabled(m_aptTasks->isIdle() && !info.pkgInfoList.isEmpty());
     menu->addAction(tr("Uninstall"), this, [this] { uninstallApp(); })->setEnabled(info.isInstalled);
     menu->addAction(tr("View in the App Store"), this, [this] { viewInStore(); });
     menu->addAction(tr("Get the package online"), this, [this] { fetchPkgOnline(); })
@@ -553,7 +577,7 @@ void AppManagerWidget::reloadKeepingView(bool busy)
     // Before the first load ends there is no view of the user's to keep.
     if (m_loaded)
         m_restorePending = true;
-    Q_EMIT m_model->notifyThreadreloadAppInfos();
+    m_model->requestReload();
 }
 
 AppManagerWidget::ViewState AppManagerWidget::currentView() const
@@ -585,7 +609,7 @@ void AppManagerWidget::restoreView(const ViewState &view)
     if (view.category == m_showSearchResultAction) {
         // The results of the old records would show what was: the search runs again.
         ++m_searchesSent;
-        Q_EMIT m_model->notifyThreadStartSearchTask(view.searchText);
+        m_model->requestSearch(view.searchText);
         return;
     }
     Q_EMIT m_categoryMenu->triggered(view.category ? view.category : m_showAllAction);
@@ -624,7 +648,7 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
 
 void AppManagerWidget::showAllApps()
 {
-    Q_EMIT m_model->notifyThreadCreateListViewMode(m_appInfoList);
+    m_model->requestListViewMode(m_appInfoList);
 }
 
 void AppManagerWidget::showInstalledApps()
@@ -634,7 +658,7 @@ void AppManagerWidget::showInstalledApps()
         if (info.isInstalled)
             list.append(info);
     }
-    Q_EMIT m_model->notifyThreadCreateListViewMode(list);
+    m_model->requestListViewMode(list);
 }
 
 void AppManagerWidget::showGuiApps()
@@ -644,12 +668,12 @@ void AppManagerWidget::showGuiApps()
         if (!info.desktopInfo.desktopPath.isEmpty())
             list.append(info);
     }
-    Q_EMIT m_model->notifyThreadCreateListViewMode(list);
+    m_model->requestListViewMode(list);
 }
 
 void AppManagerWidget::showSearchResult()
 {
-    Q_EMIT m_model->notifyThreadCreateListViewMode(m_model->getSearchedAppInfoList());
+    m_model->requestListViewMode(m_model->getSearchedAppInfoList());
 }
 
 void AppManagerWidget::onSearchEditingFinished()
@@ -762,7 +786,7 @@ void AppManagerWidget::updateActions()
     for (QPushButton *button : qAsConst(m_actionButtons)) {
         if (button == m_installButton)
             continue;
-        button->setEnabled(button != m_uninstallButton || m_aptStage == AptStage::Idle);
+        button->setEnabled(button != m_uninstallButton || m_aptTasks->isIdle());
         button->setToolTip(shown ? QString() : tr("No application is selected."));
     }
     updateInstallButton();
@@ -770,14 +794,15 @@ void AppManagerWidget::updateActions()
 
 void AppManagerWidget::updateInstallButton()
 {
-    const bool busy = m_aptStage != AptStage::Idle;
-    const bool installing = busy && m_aptTask.isInstall();
+    const AptTaskController::Stage stage = m_aptTasks->stage();
+    const bool busy = stage != AptTaskController::Stage::Idle;
+    const bool installing = busy && m_aptTasks->task().isInstall();
     // Shown for an application that is not installed, and while an install is under way.
     const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
     m_installButton->setVisible(installing || (!m_showingAppInfo.isInstalled && !m_showingAppInfo.pkgName.isEmpty()));
-    m_installButton->setText(installing && m_aptStage == AptStage::Running    ? tr("Installing…")
-                             : installing && m_aptStage == AptStage::Planning ? tr("Checking…")
-                                                                              : tr("Install"));
+    m_installButton->setText(installing && stage == AptTaskController::Stage::Running    ? tr("Installing…")
+                             : installing && stage == AptTaskController::Stage::Planning ? tr("Checking…")
+                                                                                         : tr("Install"));
     m_installButton->setEnabled(!busy && !candidate.version.isEmpty());
     // Versions and suites come from repositories: shown as text, never as markup.
     if (candidate.version.isEmpty())
@@ -792,9 +817,9 @@ void AppManagerWidget::updateInstallButton()
 
     if (!m_aptSource)
         return;
-    if (m_aptStage == AptStage::Planning)
+    if (stage == AptTaskController::Stage::Planning)
         m_aptSource->showTaskState(tr("Checking what this changes…"), true);
-    else if (m_aptStage == AptStage::Running)
+    else if (stage == AptTaskController::Stage::Running)
         m_aptSource->showTaskState(tr("Installing…"), true);
     else
         m_aptSource->showTaskState(QString(), busy);
@@ -895,7 +920,7 @@ void AppManagerWidget::openApp()
 
 void AppManagerWidget::uninstallApp()
 {
-    if (m_aptStage != AptStage::Idle)
+    if (!m_aptTasks->isIdle())
         return;
     if (m_showingAppInfo.pkgName.isEmpty()) {
         showOutcome(tr("No application is selected."), true);
@@ -910,7 +935,7 @@ void AppManagerWidget::uninstallApp()
 
 void AppManagerWidget::installApp()
 {
-    if (m_aptStage != AptStage::Idle)
+    if (!m_aptTasks->isIdle())
         return;
     if (m_showingAppInfo.pkgName.isEmpty()) {
         showOutcome(tr("No application is selected."), true);
@@ -926,7 +951,7 @@ void AppManagerWidget::installApp()
 
 void AppManagerWidget::installVersion(const AM::PkgInfo &version, QWidget *dialogParent)
 {
-    if (m_aptStage != AptStage::Idle)
+    if (!m_aptTasks->isIdle())
         return;
     const AptTask task = AptTask::install(version);
     // Names and versions come from the package lists: what is not one is never handed to APT.
@@ -941,33 +966,23 @@ void AppManagerWidget::installVersion(const AM::PkgInfo &version, QWidget *dialo
 
 void AppManagerWidget::startAptTask(const AptTask &task, QWidget *dialogParent)
 {
-    // APT's simulation first: nothing runs before the user has seen what changes.
-    m_aptTask = task;
+    if (!m_aptTasks->isIdle())
+        return;
+    // Known before the stage changes: the download dialog shows the stages too.
     m_aptDialogParent = dialogParent;
     m_aptSource = qobject_cast<PkgDownloadDlg *>(dialogParent);
-    m_aptStage = AptStage::Planning;
-    updateUninstallButton();
-    Q_EMIT m_model->notifyThreadPlanAptTask(task);
+    m_aptTasks->start(task);
 }
 
-void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan)
+void AppManagerWidget::showAptPlan(const AptTask &task, const AptPlan &plan)
 {
-    if (m_aptStage != AptStage::Planning)
-        return;
-    m_aptStage = AptStage::Confirming;
-    updateUninstallButton();
     auto *dialog = new AptPlanDialog(task, plan, m_aptDialogParent ? m_aptDialogParent.data() : this);
-    connect(dialog, &AptPlanDialog::confirmed, this, [this](const AptTask &confirmedTask, const AptPlan &confirmed) {
-        m_aptStage = AptStage::Running;
-        updateUninstallButton();
+    connect(dialog, &AptPlanDialog::confirmed, this, [this](const AptTask &, const AptPlan &confirmed) {
         showOutcome(QString(), false);
-        Q_EMIT m_model->notifyThreadRunAptTask(confirmedTask, confirmed);
+        m_aptTasks->confirm(confirmed);
     });
     connect(dialog, &QDialog::finished, this, [this, dialog] {
-        if (m_aptStage == AptStage::Confirming) {
-            m_aptStage = AptStage::Idle;
-            updateUninstallButton();
-        }
+        m_aptTasks->dismiss();
         dialog->deleteLater();
     });
     dialog->setWindowModality(Qt::WindowModal);
@@ -976,15 +991,11 @@ void AppManagerWidget::onAptTaskPlanned(const AptTask &task, const AptPlan &plan
 
 void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &outcome)
 {
-    m_aptStage = AptStage::Idle;
-    updateUninstallButton();
-    showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
+    const QString text = AptPlanDialog::outcomeText(task, outcome);
+    showOutcome(text, outcome.kind != AptOutcome::Kind::Done);
     if (m_aptSource)
-        m_aptSource->showTaskState(AptPlanDialog::outcomeText(task, outcome), false);
+        m_aptSource->showTaskState(text, false);
     m_aptSource.clear();
-    // The view follows the system by itself; this change is known already.
-    if (outcome.kind == AptOutcome::Kind::Done)
-        m_model->systemWatch()->poke();
 }
 
 void AppManagerWidget::showOutcome(const QString &text, bool failed)
@@ -999,16 +1010,16 @@ void AppManagerWidget::showOutcome(const QString &text, bool failed)
 void AppManagerWidget::updateUninstallButton()
 {
     // The removal's stages show on its own button only.
-    const bool removing = !m_aptTask.isInstall();
-    switch (m_aptStage) {
-    case AptStage::Idle:
-    case AptStage::Confirming:
+    const bool removing = !m_aptTasks->task().isInstall();
+    switch (m_aptTasks->stage()) {
+    case AptTaskController::Stage::Idle:
+    case AptTaskController::Stage::Confirming:
         m_uninstallButton->setText(tr("Uninstall"));
         break;
-    case AptStage::Planning:
+    case AptTaskController::Stage::Planning:
         m_uninstallButton->setText(removing ? tr("Checking…") : tr("Uninstall"));
         break;
-    case AptStage::Running:
+    case AptTaskController::Stage::Running:
         m_uninstallButton->setText(removing ? tr("Removing…") : tr("Uninstall"));
         break;
     }
@@ -1030,7 +1041,7 @@ void AppManagerWidget::fetchPkgOnline()
     connect(dlg, &PkgDownloadDlg::installVersionRequested, this,
             [this, dlg](const AM::PkgInfo &version) { installVersion(version, dlg); });
     // One task at a time: a dialog opened meanwhile waits like the buttons of the window.
-    if (m_aptStage != AptStage::Idle)
+    if (!m_aptTasks->isIdle())
         dlg->showTaskState(QString(), true);
     dlg->show();
 }

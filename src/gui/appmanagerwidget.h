@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class AppManagerModel;
+class AptTaskController;
 class ElidedLabel;
 class FocusMark;
 class PkgDownloadDlg;
@@ -61,6 +62,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's parts: the spinner and the split, the list side with its tool row,
+    // the side of the shown application with its header and actions, keys, the model.
+    void setupFrame();
+    void setupListSide();
+    QHBoxLayout *createToolRow(QWidget *side);
+    void setupAppSide();
+    QHBoxLayout *createHeader(QWidget *side);
+    QHBoxLayout *createActionRow(QWidget *side);
+    void setupShortcuts();
+    void connectModel();
+
     void setLoading(bool loading);
     void reload();
     // The category kept from the last run, "全部应用" when none was.
@@ -113,7 +125,7 @@ private:
     void installVersion(const AM::PkgInfo &version, QWidget *dialogParent);
     // APT's simulation first; the plan dialog, the run and the outcome follow.
     void startAptTask(const AptTask &task, QWidget *dialogParent);
-    void onAptTaskPlanned(const AptTask &task, const AptPlan &plan);
+    void showAptPlan(const AptTask &task, const AptPlan &plan);
     void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
     void showOutcome(const QString &text, bool failed);
     // The uninstall button as the shown application and a running task allow.
@@ -171,10 +183,7 @@ private:
     Pane m_pane = Pane::Info;
     bool m_settingCurrent = false;
     QLabel *m_outcomeLabel = nullptr;
-    // The one APT task on its way (planned or running); only one at a time, as dpkg allows.
-    enum class AptStage { Idle, Planning, Confirming, Running };
-    AptStage m_aptStage = AptStage::Idle;
-    AptTask m_aptTask;                    // the task of m_aptStage
+    AptTaskController *m_aptTasks = nullptr;
     QPointer<QWidget> m_aptDialogParent;  // where its dialogs open
     QPointer<PkgDownloadDlg> m_aptSource; // the download dialog it was asked from, if any
 };

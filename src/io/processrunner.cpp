@@ -20,7 +20,7 @@ bool prepare(QProcess &process, const ProcessCommand &command, ProcessRunner::Re
 {
     const QString program = ProcessRunner::resolve(command.program);
     if (program.isEmpty()) {
-        result.failure = QStringLiteral("program not found: %1").arg(command.program);
+        result.failure = ProcessRunner::tr("program not found: %1").arg(command.program);
         return false;
     }
     process.setProgram(program);
@@ -148,7 +148,7 @@ ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, con
     bool ready = prepare(to, consumer, feed.consumer);
     for (int i = 0; i < producers.size(); ++i) {
         if (resolve(producers.at(i).program).isEmpty()) {
-            feed.producers[i].failure = QStringLiteral("program not found: %1").arg(producers.at(i).program);
+            feed.producers[i].failure = tr("program not found: %1").arg(producers.at(i).program);
             ready = false;
         }
     }

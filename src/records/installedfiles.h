@@ -27,11 +27,6 @@ public:
 
     bool isEmpty() const { return !d || (d->text.isEmpty() && d->lines.isEmpty()); }
     int size() const;
-    bool contains(const QString &line) const { return toList().contains(line); }
-    QStringList mid(int position, int length = -1) const { return toList().mid(position, length); }
-    QString join(const QString &separator) const { return toList().join(separator); }
-    QString join(QChar separator) const { return toList().join(separator); }
-    QStringList operator+(const QStringList &other) const { return toList() + other; }
     void append(const QString &line);
     void clear();
 

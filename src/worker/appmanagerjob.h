@@ -26,7 +26,8 @@ class QNetworkAccessManager;
 class QStandardItemModel;
 
 // The worker: lives on the worker thread, runs one request at a time. The slots stay
-// short and hand the work to units that know nothing of threads.
+// short and hand the work to units (readers, the builder, the download, APT's runs); only
+// the reload spreads its reading, and the freeing of what it replaced, over helper threads.
 class AppManagerJob : public QObject
 {
     Q_OBJECT

@@ -127,6 +127,51 @@ AM::AppInfo AppManagerModel::getShowingAppInfo()
     return m_showingAppInfo;
 }
 
+void AppManagerModel::requestReload()
+{
+    Q_EMIT notifyThreadreloadAppInfos();
+}
+
+void AppManagerModel::requestSearch(const QString &text)
+{
+    Q_EMIT notifyThreadStartSearchTask(text);
+}
+
+void AppManagerModel::requestListViewMode(const QList<AM::AppInfo> &list)
+{
+    Q_EMIT notifyThreadCreateListViewMode(list);
+}
+
+void AppManagerModel::requestDownloadFile(const QString &url, const QString &sha256, qint64 expectedSize)
+{
+    Q_EMIT notifyThreadDownloadFile(url, sha256, expectedSize);
+}
+
+void AppManagerModel::requestCancelDownload(const QString &url)
+{
+    Q_EMIT notifyThreadCancelDownload(url);
+}
+
+void AppManagerModel::requestAptPlan(const AptTask &task)
+{
+    Q_EMIT notifyThreadPlanAptTask(task);
+}
+
+void AppManagerModel::requestAptRun(const AptTask &task, const AptPlan &confirmed)
+{
+    Q_EMIT notifyThreadRunAptTask(task, confirmed);
+}
+
+void AppManagerModel::requestBuildPkg(const AM::AppInfo &info)
+{
+    Q_EMIT notifyThreadBuildPkg(info);
+}
+
+void AppManagerModel::requestPrivilegedBuildPkg(const AM::AppInfo &info)
+{
+    Q_EMIT notifyThreadBuildPkgPrivileged(info);
+}
+
 QString AppManagerModel::formatPkgInfo(const AM::PkgInfo &info)
 {
     return PkgInfoText::versionBlock(QString(), info, QString(), QString(), QString());

@@ -42,6 +42,18 @@ public:
     void setShowingAppInfo(const AM::AppInfo &info);
     AM::AppInfo getShowingAppInfo();
 
+    // Requests to the worker: each emits its notifyThread signal, which the worker takes up
+    // in its turn; the outcome comes as the matching completion signal.
+    void requestReload();
+    void requestSearch(const QString &text);
+    void requestListViewMode(const QList<AM::AppInfo> &list);
+    void requestDownloadFile(const QString &url, const QString &sha256, qint64 expectedSize);
+    void requestCancelDownload(const QString &url);
+    void requestAptPlan(const AptTask &task);
+    void requestAptRun(const AptTask &task, const AptPlan &confirmed);
+    void requestBuildPkg(const AM::AppInfo &info);
+    void requestPrivilegedBuildPkg(const AM::AppInfo &info);
+
     QString formatPkgInfo(const AM::PkgInfo &info);
     void openStoreAppDetailPage(const QString &pkgName);
     // Lets go of a list of records on the worker thread. After a reload the GUI's lists can

@@ -36,7 +36,7 @@ QString describe(const AM::PkgInfo &info)
     add(parts, "homepage", info.homepage);
     add(parts, "depends", info.depends);
     add(parts, "description", info.description);
-    add(parts, "installedFileList", info.installedFileList.join(QLatin1Char(',')));
+    add(parts, "installedFileList", info.installedFileList.toList().join(QLatin1Char(',')));
     add(parts, "sha256", info.sha256);
     return parts.join(QLatin1String(" | "));
 }

@@ -75,7 +75,7 @@ PkgBuildDlg::~PkgBuildDlg() = default;
 void PkgBuildDlg::start()
 {
     setRunning();
-    Q_EMIT m_model->notifyThreadBuildPkg(m_info);
+    m_model->requestBuildPkg(m_info);
     show();
 }
 
@@ -160,5 +160,5 @@ void PkgBuildDlg::startPrivileged()
     m_privileged = true;
     setRunning();
     setStatus(tr("Asking for administrator rights…"));
-    Q_EMIT m_model->notifyThreadBuildPkgPrivileged(m_info);
+    m_model->requestPrivilegedBuildPkg(m_info);
 }

@@ -191,8 +191,8 @@ void PkgDownloadDlg::initConnection()
         m_progressLabel->setText(QStringLiteral("%1B/%2B").arg(0).arg(m_selectedPkgInfo.pkgSize));
         m_progressBar->setValue(0);
         m_downloadingUrl = m_selectedPkgInfo.downloadUrl;
-        Q_EMIT m_model->notifyThreadDownloadFile(m_selectedPkgInfo.downloadUrl, m_selectedPkgInfo.sha256,
-                                                 m_selectedPkgInfo.pkgSize);
+        m_model->requestDownloadFile(m_selectedPkgInfo.downloadUrl, m_selectedPkgInfo.sha256,
+                                     m_selectedPkgInfo.pkgSize);
         m_isDownloading = true;
         updateWidgetsEnabled();
     });
@@ -245,7 +245,7 @@ void PkgDownloadDlg::cancelDownload()
     if (!m_isDownloading || m_cancelRequested)
         return;
     m_cancelRequested = true;
-    Q_EMIT m_model->notifyThreadCancelDownload(m_downloadingUrl);
+    m_model->requestCancelDownload(m_downloadingUrl);
     updateWidgetsEnabled();
 }
 

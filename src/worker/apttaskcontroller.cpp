@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "worker/apttaskcontroller.h"
+
+#include "dpkg/systemwatch.h"
+#include "worker/appmanagermodel.h"
+
+AptTaskController::AptTaskController(AppManagerModel *model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+{
+    connect(m_model, &AppManagerModel::aptTaskPlanned, this,
+            [this](const AptTask &task, const AptPlan &plan) { onPlanned(task, plan); });
+    connect(m_model, &AppManagerModel::aptTaskFinished, this,
+            [this](const AptTask &task, const AptOutcome &outcome) { onFinished(task, outcome); });
+}
+
+bool AptTaskController::start(const AptTask &task)
+{
+    if (m_stage != Stage::Idle)
+        return false;
+    m_task = task;
+    setStage(Stage::Planning);
+    m_model->requestAptPlan(task);
+    return true;
+}
+
+void AptTaskController::confirm(const AptPlan &plan)
+{
+    if (m_stage != Stage::Confirming)
+        return;
+    setStage(Stage::Running);
+    m_model->requestAptRun(m_task, plan);
+}
+
+void AptTaskController::dismiss()
+{
+    if (m_stage == Stage::Confirming)
+        setStage(Stage::Idle);
+}
+
+void AptTaskController::onPlanned(const AptTask &task, const AptPlan &plan)
+{
+    // A plan nobody waits for any more is not shown.
+    if (m_stage != Stage::Planning)
+        return;
+    m_task = task;
+    setStage(Stage::Confirming);
+    Q_EMIT planned(task, plan);
+}
+
+void AptTaskController::onFinished(const AptTask &task, const AptOutcome &outcome)
+{
+    if (m_stage != Stage::Running)
+        return;
+    setStage(Stage::Idle);
+    Q_EMIT finished(task, outcome);
+    // The view follows the system by itself; this change is known already.
+    if (outcome.kind == AptOutcome::Kind::Done)
+        m_model->systemWatch()->poke();
+}
+
+void AptTaskController::setStage(Stage stage)
+{
+    if (m_stage == stage)
+        return;
+    m_stage = stage;
+    Q_EMIT stageChanged(stage);
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "apt/aptplan.h"
+#include "apt/aptrun.h"
+#include "records/apttask.h"
+
+#include <QObject>
+
+class AppManagerModel;
+
+// The one change to the package system on its way, as dpkg allows only one at a time:
+// APT's simulation first, the plan for the user to confirm, then the run of exactly that
+// plan and its outcome. It holds no widgets: the window shows the plan and the stages.
+class AptTaskController : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(AptTaskController)
+
+public:
+    enum class Stage { Idle, Planning, Confirming, Running };
+    Q_ENUM(Stage)
+
+    explicit AptTaskController(AppManagerModel *model, QObject *parent = nullptr);
+
+    Stage stage() const { return m_stage; }
+    bool isIdle() const { return m_stage == Stage::Idle; }
+    // The task of the stage, or the last one once idle again.
+    const AptTask &task() const { return m_task; }
+
+    // Asks APT what the task takes; nothing runs yet. False, doing nothing, while another
+    // task is on its way.
+    bool start(const AptTask &task);
+    // The user agreed to the plan that planned() brought: the task runs, held to it.
+    void confirm(const AptPlan &plan);
+    // The user turned the plan down: nothing runs.
+    void dismiss();
+
+Q_SIGNALS:
+    void stageChanged(AptTaskController::Stage stage);
+    // APT's answer, waiting for confirm() or dismiss().
+    void planned(AptTask task, AptPlan plan);
+    void finished(AptTask task, AptOutcome outcome);
+
+private:
+    void onPlanned(const AptTask &task, const AptPlan &plan);
+    void onFinished(const AptTask &task, const AptOutcome &outcome);
+    void setStage(Stage stage);
+
+    AppManagerModel *m_model;
+    Stage m_stage = Stage::Idle;
+    AptTask m_task;
+};
