@@ -3,6 +3,7 @@
 // turns, with and without the SHA-256 check (the job's own; `sha256sum` after curl), and
 // prints the throughput of each and the peak memory of the job's download.
 // Usage: bench_download [size in MB, default 200] [rounds, default 3]
+//        bench_download --smoke   (10 MB, one round: that it still works, not how fast)
 #include "io/sha256digest.h"
 #include "localnginx.h"
 #include "worker/appmanagerjob.h"
@@ -140,8 +141,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const qint64 megabytes = args.size() > 1 ? args.at(1).toLongLong() : 200;
-    const int rounds = args.size() > 2 ? args.at(2).toInt() : 3;
+    const bool smoke = args.value(1) == QLatin1String("--smoke");
+    const qint64 megabytes = smoke ? 10 : args.size() > 1 ? args.at(1).toLongLong() : 200;
+    const int rounds = smoke ? 1 : args.size() > 2 ? args.at(2).toInt() : 3;
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     if (LocalNginx::program().isEmpty() || curl.isEmpty() || megabytes < 10) {
         out() << "needs nginx and curl, and a size of at least 10 MB" << Qt::endl;

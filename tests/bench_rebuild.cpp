@@ -4,6 +4,7 @@
 // median times of both and their totals, and compares their data entries (type, mode,
 // owner, group, link target, size) entry by entry. Not a test: run it by hand.
 //   bench_rebuild [--runs N] [package...]   (default: qtbase5-dev)
+//   bench_rebuild --smoke                   (one run of base-files, which every Debian has)
 
 #include "builder/packagebuilder.h"
 #include "debentries.h"
@@ -167,6 +168,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int runs = 3;
+    if (!args.isEmpty() && args.first() == QLatin1String("--smoke")) {
+        runs = 1;
+        args = QStringList{QStringLiteral("base-files")};
+    }
     if (args.size() >= 2 && args.first() == QLatin1String("--runs")) {
         runs = std::max(1, args.at(1).toInt());
         args = args.mid(2);

@@ -2,6 +2,7 @@
 // The full reload on this machine's package database against grep-dctrl printing the same
 // ten fields of the same files. Not a test: run it by hand.
 //   bench_reload [--runs N] [--translations DIR]
+//   bench_reload --smoke     (one run of the plain set, on the smallest of the lists)
 // Three sets of files, each in a process of its own so that each gets its own peak memory:
 // - "plain": this machine's package lists, decompressed into a scratch folder;
 // - "translations": the same with Translation-en and Translation-zh_CN beside them, read
@@ -262,11 +263,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int runs = 3;
+    bool smoke = false;
     QString translations;
     QString childSet;
     QString childRoot;
     for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
+        if (args.at(i) == QLatin1String("--smoke"))
+            smoke = true;
+        else if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
             runs = qMax(1, args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--translations") && i + 1 < args.size())
             translations = args.at(++i);
@@ -294,10 +298,19 @@ int main(int argc, char **argv)
     if (QStandardPaths::findExecutable(QStringLiteral("grep-dctrl")).isEmpty())
         out << "missing tool: grep-dctrl (package dctrl-tools); no comparison\n";
     QStringList sets = {QStringLiteral("plain"), QStringLiteral("lz4")};
-    if (!translations.isEmpty() && QDir(translations).entryList(QDir::Files).size() > 0)
+    if (smoke) {
+        runs = 1;
+        sets = QStringList{QStringLiteral("plain")};
+        const auto smallest =
+            std::min_element(systemLists.cbegin(), systemLists.cend(), [](const QString &a, const QString &b) {
+                return QFileInfo(a).size() < QFileInfo(b).size();
+            });
+        systemLists = QStringList{*smallest};
+    } else if (!translations.isEmpty() && QDir(translations).entryList(QDir::Files).size() > 0) {
         sets << QStringLiteral("translations") << QStringLiteral("lz4+translations");
-    else
+    } else {
         out << "no --translations folder: the sets with Translation files are left out\n";
+    }
 
     out << "package lists: " << systemLists.join(QStringLiteral(", ")) << "\n";
     out.flush();

@@ -2,7 +2,9 @@
 // Prints how long the window's work takes on realistic data: this machine's Debian package
 // list (about 63,000 packages) and its dpkg database, in a system-root-like tree.
 //
-//   bench_view [work folder]     (default: a temporary folder, removed afterwards)
+//   bench_view [--smoke] [work folder]     (default: a temporary folder, removed afterwards)
+// --smoke: the first few hundred packages of the list and one run of each figure, to show
+// that it still works, not how fast.
 //
 // Figures: one search, the item model of "全部应用", the GUI thread's longest stall while
 // a reload runs (gaps between the events of a 5 ms timer) and while its result is taken
@@ -16,6 +18,7 @@
 
 DWIDGET_USE_NAMESPACE
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,7 +47,8 @@ void fail(const QString &message)
 
 // The machine's own bookworm list, decompressed, with a source list that names its
 // repository; the dpkg status file copied; installed-file lists and desktop entries linked.
-void makeRoot(const QString &root)
+// packages: how many of the list's packages are kept, or all of them (0).
+void makeRoot(const QString &root, int packages)
 {
     for (const char *dir : {"/etc/apt/sources.list.d", "/var/lib/apt/lists", "/var/lib/dpkg", "/usr/share"})
         QDir().mkpath(root + QLatin1String(dir));
@@ -62,6 +66,19 @@ void makeRoot(const QString &root)
     unpack.start(helper, {QStringLiteral("cat-file"), compressed});
     if (!unpack.waitForFinished(120000) || unpack.exitStatus() != QProcess::NormalExit || unpack.exitCode() != 0)
         fail(QStringLiteral("apt-helper cat-file failed"));
+    if (packages > 0) {
+        QFile list(root + QStringLiteral("/var/lib/apt/lists/") + QLatin1String(listName));
+        if (!list.open(QIODevice::ReadWrite))
+            fail(QStringLiteral("cannot open %1").arg(list.fileName()));
+        const QByteArray text = list.readAll();
+        int end = 0;
+        for (int i = 0; i < packages && end >= 0; ++i) {
+            end = text.indexOf("\n\n", end);
+            end = end < 0 ? -1 : end + 2;
+        }
+        if (end > 0 && !list.resize(end))
+            fail(QStringLiteral("cannot shorten %1").arg(list.fileName()));
+    }
 
     QFile::remove(root + QStringLiteral("/var/lib/dpkg/status"));
     if (!QFile::copy(QStringLiteral("/var/lib/dpkg/status"), root + QStringLiteral("/var/lib/dpkg/status")))
@@ -151,11 +168,22 @@ private:
     QList<QPair<double, double>> m_gaps; // length, end
 };
 
-// Runs the event loop until done() holds.
-template<typename F> void waitFor(F done)
+// Runs the event loop until done() holds; a wait of minutes is a fault, named by what.
+template<typename F> void waitFor(const char *what, F done)
 {
-    while (!done())
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 300000)
+            fail(QStringLiteral("no end in sight while waiting for %1").arg(QLatin1String(what)));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+// The counter line as the window writes it, in whatever language it speaks.
+QString counterText(const QAction *category, int count)
+{
+    return AppManagerWidget::tr("%1: %2 in total").arg(category->text()).arg(count);
 }
 
 // When the list view's viewport has finished its first paint with a model of the given size.
@@ -201,10 +229,13 @@ int main(int argc, char **argv)
     DApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
+    QStringList args = app.arguments().mid(1);
+    const bool smoke = args.removeAll(QStringLiteral("--smoke")) > 0;
+    const int runs = smoke ? 1 : 5;
     QTemporaryDir temporary;
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const QString root = args.isEmpty() ? temporary.path() : args.first();
     if (!QFile::exists(root + QStringLiteral("/var/lib/apt/lists/") + QLatin1String(listName)))
-        makeRoot(root);
+        makeRoot(root, smoke ? 300 : 0);
     const SystemPaths paths = SystemPaths::underRoot(root);
 
     // The worker's tasks, run here directly.
@@ -219,10 +250,10 @@ int main(int argc, char **argv)
     std::printf("%d applications, %d installed; one reload took %.0f ms\n\n", all.size(), installed, reloadMs);
 
     const QString query = QStringLiteral("gnome");
-    const double searchMs = medianMs(5, [&] { job.startSearchTask(query); });
+    const double searchMs = medianMs(runs, [&] { job.startSearchTask(query); });
     std::printf("search \"%s\": %d hits\n", qPrintable(query), job.getSearchedAppInfoList().size());
     print("one search", searchMs, "< 30 ms");
-    const double modelMs = medianMs(5, [&] { job.createListViewMode(all); });
+    const double modelMs = medianMs(runs, [&] { job.createListViewMode(all); });
     print("item model of \"全部应用\"", modelMs, "< 150 ms");
 
     // The window: the GUI thread while its worker reloads, and a category until painted.
@@ -232,7 +263,9 @@ int main(int argc, char **argv)
     auto *counter = widget.findChild<QLabel *>(QStringLiteral("countLabel"));
     auto *listView = widget.findChild<DListView *>(QStringLiteral("listView"));
     auto *menu = widget.findChild<QMenu *>(QStringLiteral("categoryMenu"));
-    waitFor([&] { return counter->text() == QStringLiteral("全部应用：共%1个").arg(all.size()); });
+    const QAction *allApps = menu->actions().at(0);
+    const QAction *installedApps = menu->actions().at(1);
+    waitFor("the first list", [&] { return counter->text() == counterText(allApps, all.size()); });
 
     QElapsedTimer clock;
     clock.start();
@@ -243,11 +276,11 @@ int main(int argc, char **argv)
         [&] { reloadEndedAt = clock.nsecsElapsed(); }, Qt::DirectConnection);
     // From "已安装应用": the reload then replaces every record that the window holds.
     menu->actions().at(1)->trigger();
-    waitFor([&] { return counter->text().startsWith(QStringLiteral("已安装应用")); });
+    waitFor("the installed applications", [&] { return counter->text() == counterText(installedApps, installed); });
     QSignalSpy shown(widget.model(), &AppManagerModel::createListViewModeFinished);
     meter.start();
     widget.findChild<QPushButton *>(QStringLiteral("reloadButton"))->click();
-    waitFor([&] { return shown.count() == 1; });
+    waitFor("the list after the reload", [&] { return shown.count() == 1; });
     meter.stop();
     print("GUI thread's longest stall while a reload runs", meter.longest(reloadEndedAt / 1e6), "< 50 ms");
     print("  ... and while the finished reload is taken over", meter.longest(), "< 50 ms");
@@ -256,17 +289,17 @@ int main(int argc, char **argv)
 
     PaintWatcher watcher(listView, clock);
     QList<double> paintTimes;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < runs; ++run) {
         menu->actions().at(1)->trigger(); // "已安装应用", so that the next pick builds a fresh list
-        waitFor([&] { return counter->text().startsWith(QStringLiteral("已安装应用")); });
+        waitFor("the installed applications", [&] { return counter->text() == counterText(installedApps, installed); });
         QCoreApplication::processEvents();
         watcher.expect(all.size());
         const qint64 chosenAt = clock.nsecsElapsed();
         menu->actions().at(0)->trigger();
-        waitFor([&] { return watcher.paintedAt != 0; });
+        waitFor("the painted list", [&] { return watcher.paintedAt != 0; });
         paintTimes << (watcher.paintedAt - chosenAt) / 1e6;
     }
     std::sort(paintTimes.begin(), paintTimes.end());
-    print("choosing \"全部应用\" until the list is painted", paintTimes.at(2), "< 300 ms");
+    print("choosing \"全部应用\" until the list is painted", paintTimes.at(paintTimes.size() / 2), "< 300 ms");
     return 0;
 }
