@@ -18,6 +18,7 @@
 #include "text/logsignature.h"
 #include "worker/appmanagermodel.h"
 #include "worker/apttaskcontroller.h"
+#include "worker/reloadsequence.h"
 
 #include <DDialog>
 #include <DFrame>
@@ -87,6 +88,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     m_model = new AppManagerModel(paths, this);
     m_aptTasks = new AptTaskController(m_model, this);
+    m_reloads = new ReloadSequence(m_model, this);
 
     setupFrame();
     setupListSide();
@@ -362,7 +364,7 @@ void AppManagerWidget::setupShortcuts()
 void AppManagerWidget::connectModel()
 {
     connect(m_model->systemWatch(), &SystemWatch::changed, this, [this] { reloadKeepingView(false); });
-    connect(m_model, &AppManagerModel::loadAppInfosFinished, this, [this] { onLoadAppInfosFinished(); });
+    connect(m_reloads, &ReloadSequence::loaded, this, [this](ReloadSequence::View view) { onLoaded(view); });
     connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
     connect(m_model, &AppManagerModel::createListViewModeFinished, this,
             &AppManagerWidget::onCreateListViewModeFinished);
@@ -547,37 +549,24 @@ void AppManagerWidget::setLoading(bool loading)
     }
 }
 
-void AppManagerWidget::onLoadAppInfosFinished()
+void AppManagerWidget::onLoaded(ReloadSequence::View view)
 {
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
-    m_reloading = false;
-    if (m_restorePending) {
-        m_restorePending = false;
+    if (view == ReloadSequence::View::Kept) {
         // The view as it is now: what the user chose while the reload ran counts too.
         restoreView(currentView());
     } else {
         // The first list of a run is the category the user looked at last time.
-        Q_EMIT m_categoryMenu->triggered(m_loaded ? m_showAllAction : keptCategory());
+        Q_EMIT m_categoryMenu->triggered(view == ReloadSequence::View::FirstOfRun ? keptCategory() : m_showAllAction);
     }
     setLoading(false);
-    m_loaded = true;
-    if (std::exchange(m_reloadAgain, false))
-        reloadKeepingView(false);
 }
 
 void AppManagerWidget::reloadKeepingView(bool busy)
 {
     if (busy)
         setLoading(true);
-    if (m_reloading) {
-        m_reloadAgain = true;
-        return;
-    }
-    m_reloading = true;
-    // Before the first load ends there is no view of the user's to keep.
-    if (m_loaded)
-        m_restorePending = true;
-    m_model->requestReload();
+    m_reloads->request();
 }
 
 AppManagerWidget::ViewState AppManagerWidget::currentView() const

@@ -6,6 +6,7 @@
 #include "io/systempaths.h"
 #include "records/appinfo.h"
 #include "records/apttask.h"
+#include "worker/reloadsequence.h"
 
 #include <DButtonBox>
 #include <DListView>
@@ -89,7 +90,7 @@ private:
     void showGuiApps();
     void showSearchResult();
     void onCategoryTriggered(QAction *action);
-    void onLoadAppInfosFinished();
+    void onLoaded(ReloadSequence::View view);
     void showHeader(const AM::AppInfo &info);
 
     // What the user looks at, kept across a reload.
@@ -172,10 +173,7 @@ private:
     QPushButton *m_installButton = nullptr;
     QPushButton *m_uninstallButton = nullptr;
     QList<QPushButton *> m_actionButtons; // open, uninstall, store, online and offline fetch
-    bool m_loaded = false;                // the first load has ended
-    bool m_reloading = false;
-    bool m_reloadAgain = false;    // the system changed again while a reload ran
-    bool m_restorePending = false; // the view is shown again when the reload ends
+    ReloadSequence *m_reloads = nullptr;
     QString m_searchText;          // of the last search
     QString m_selectAfterList;     // made current when the next list arrives
     int m_selectRowAfterList = -1; // the row made current instead when it is not in that list
