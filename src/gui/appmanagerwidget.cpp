@@ -435,7 +435,7 @@ void AppManagerWidget::clearSearch()
     // Results of searches already sent are not shown any more.
     m_searchesDropped = m_searchesSent;
     if (m_showSearchResultAction->isChecked())
-        Q_EMIT m_categoryMenu->triggered(m_categoryBeforeSearch ? m_categoryBeforeSearch : m_showAllAction);
+        onCategoryTriggered(m_categoryBeforeSearch ? m_categoryBeforeSearch : m_showAllAction);
 }
 
 bool AppManagerWidget::eventFilter(QObject *watched, QEvent *event)
@@ -557,7 +557,7 @@ void AppManagerWidget::onLoaded(ReloadSequence::View view)
         restoreView(currentView());
     } else {
         // The first list of a run is the category the user looked at last time.
-        Q_EMIT m_categoryMenu->triggered(view == ReloadSequence::View::FirstOfRun ? keptCategory() : m_showAllAction);
+        onCategoryTriggered(view == ReloadSequence::View::FirstOfRun ? keptCategory() : m_showAllAction);
     }
     setLoading(false);
 }
@@ -601,7 +601,7 @@ void AppManagerWidget::restoreView(const ViewState &view)
         m_model->requestSearch(view.searchText);
         return;
     }
-    Q_EMIT m_categoryMenu->triggered(view.category ? view.category : m_showAllAction);
+    onCategoryTriggered(view.category ? view.category : m_showAllAction);
 }
 
 void AppManagerWidget::onCategoryTriggered(QAction *action)
@@ -678,7 +678,7 @@ void AppManagerWidget::onSearchTaskFinished()
     // Only the newest search is shown, and none that the user has cleared since.
     if (m_searchesDone <= m_searchesDropped || m_searchesDone < m_searchesSent)
         return;
-    Q_EMIT m_categoryMenu->triggered(m_showSearchResultAction);
+    onCategoryTriggered(m_showSearchResultAction);
 }
 
 void AppManagerWidget::onCreateListViewModeFinished()

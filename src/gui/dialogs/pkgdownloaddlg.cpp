@@ -158,7 +158,7 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     initConnection();
 
     if (!m_versionActions.isEmpty()) {
-        Q_EMIT m_versionMenu->triggered(m_versionActions.first());
+        onVerSelectMenuTrigered(m_versionActions.first());
     } else {
         // Nothing to choose and nothing to download: say so instead of showing figures.
         m_versionButton->setText(tr("None"));
