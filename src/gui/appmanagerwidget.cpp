@@ -364,7 +364,12 @@ void AppManagerWidget::setupShortcuts()
 void AppManagerWidget::connectModel()
 {
     connect(m_model->systemWatch(), &SystemWatch::changed, this, [this] { reloadKeepingView(false); });
-    connect(m_reloads, &ReloadSequence::loaded, this, [this](ReloadSequence::View view) { onLoaded(view); });
+    connect(m_reloads, &ReloadSequence::loaded, this, [this](ReloadSequence::View view) {
+        // The first list of a run is the category the user looked at last time.
+        onLoaded(view == ReloadSequence::View::Kept         ? nullptr
+                 : view == ReloadSequence::View::FirstOfRun ? keptCategory()
+                                                            : m_showAllAction);
+    });
     connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
     connect(m_model, &AppManagerModel::createListViewModeFinished, this,
             &AppManagerWidget::onCreateListViewModeFinished);
@@ -549,16 +554,14 @@ void AppManagerWidget::setLoading(bool loading)
     }
 }
 
-void AppManagerWidget::onLoaded(ReloadSequence::View view)
+void AppManagerWidget::onLoaded(QAction *category)
 {
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
-    if (view == ReloadSequence::View::Kept) {
+    if (category)
+        onCategoryTriggered(category);
+    else
         // The view as it is now: what the user chose while the reload ran counts too.
         restoreView(currentView());
-    } else {
-        // The first list of a run is the category the user looked at last time.
-        onCategoryTriggered(view == ReloadSequence::View::FirstOfRun ? keptCategory() : m_showAllAction);
-    }
     setLoading(false);
 }
 

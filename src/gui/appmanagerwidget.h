@@ -6,7 +6,6 @@
 #include "io/systempaths.h"
 #include "records/appinfo.h"
 #include "records/apttask.h"
-#include "worker/reloadsequence.h"
 
 #include <DButtonBox>
 #include <DListView>
@@ -17,6 +16,7 @@
 
 class AppManagerModel;
 class AptTaskController;
+class ReloadSequence;
 class ElidedLabel;
 class FocusMark;
 class PkgDownloadDlg;
@@ -90,7 +90,8 @@ private:
     void showGuiApps();
     void showSearchResult();
     void onCategoryTriggered(QAction *action);
-    void onLoaded(ReloadSequence::View view);
+    // A load has ended: the view kept, or when a category is given, that one shown.
+    void onLoaded(QAction *category);
     void showHeader(const AM::AppInfo &info);
 
     // What the user looks at, kept across a reload.
