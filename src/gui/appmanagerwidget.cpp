@@ -557,11 +557,12 @@ void AppManagerWidget::setLoading(bool loading)
 void AppManagerWidget::onLoaded(QAction *category)
 {
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
-    if (category)
+    if (category) {
         onCategoryTriggered(category);
-    else
+    } else {
         // The view as it is now: what the user chose while the reload ran counts too.
         restoreView(currentView());
+    }
     setLoading(false);
 }
 
