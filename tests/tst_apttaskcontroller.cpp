@@ -97,6 +97,21 @@ private Q_SLOTS:
         QVERIFY(tasks.start(AptTask::remove(QStringLiteral("zz-shell"))));
     }
 
+    // A plan or an outcome of a task that someone else asked for is not this one's.
+    void othersTasksIgnored()
+    {
+        start();
+        AptTaskController tasks(m_model.get());
+        QSignalSpy planned(&tasks, &AptTaskController::planned);
+        QSignalSpy modelPlanned(m_model.get(), &AppManagerModel::aptTaskPlanned);
+        m_model->requestAptPlan(AptTask::remove(QStringLiteral("zz-shell")));
+        QVERIFY(tasks.start(AptTask::remove(QStringLiteral("zz-base"))));
+        QTRY_COMPARE_WITH_TIMEOUT(modelPlanned.count(), 2, 10000);
+        QCOMPARE(planned.count(), 1);
+        QCOMPARE(planned.first().at(0).value<AptTask>(), AptTask::remove(QStringLiteral("zz-base")));
+        QCOMPARE(tasks.stage(), AptTaskController::Stage::Confirming);
+    }
+
     // A plan turned down runs nothing, and the next task may start.
     void dismissedPlanRunsNothing()
     {

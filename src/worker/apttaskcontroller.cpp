@@ -40,17 +40,17 @@ void AptTaskController::dismiss()
 
 void AptTaskController::onPlanned(const AptTask &task, const AptPlan &plan)
 {
-    // A plan nobody waits for any more is not shown.
-    if (m_stage != Stage::Planning)
+    // Only the answer to this controller's own question counts: not a plan nobody waits for
+    // any more, nor one that someone else asked for.
+    if (m_stage != Stage::Planning || task != m_task)
         return;
-    m_task = task;
     setStage(Stage::Confirming);
     Q_EMIT planned(task, plan);
 }
 
 void AptTaskController::onFinished(const AptTask &task, const AptOutcome &outcome)
 {
-    if (m_stage != Stage::Running)
+    if (m_stage != Stage::Running || task != m_task)
         return;
     setStage(Stage::Idle);
     Q_EMIT finished(task, outcome);
