@@ -7,7 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${AM_BUILD_DIR:-build}"
-benches=(bench_download bench_reload bench_view bench_rebuild)
+# Every benchmark of tests/, so that a new one is run as well.
+benches=()
+for source in tests/bench_*.cpp; do
+  benches+=("$(basename "$source" .cpp)")
+done
 cmake --build "$build" -j"$(nproc)" --target "${benches[@]}"
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
