@@ -197,6 +197,12 @@ QHBoxLayout *AppManagerWidget::createToolRow(QWidget *side)
     });
     connect(m_searchTimer, &QTimer::timeout, this, [this] { startSearch(); });
 
+    toolLayout->addWidget(createCategoryButton(side));
+    return toolLayout;
+}
+
+QPushButton *AppManagerWidget::createCategoryButton(QWidget *side)
+{
     auto *categoryButton = new QPushButton(side);
     categoryButton->setObjectName(QStringLiteral("categoryButton"));
     categoryButton->setAccessibleName(tr("Display category"));
@@ -218,8 +224,7 @@ QHBoxLayout *AppManagerWidget::createToolRow(QWidget *side)
         m_categoryMenu->popup(categoryButton->mapToGlobal(categoryButton->rect().bottomLeft()));
     });
     connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
-    toolLayout->addWidget(categoryButton);
-    return toolLayout;
+    return categoryButton;
 }
 
 void AppManagerWidget::setupAppSide()
@@ -239,7 +244,25 @@ void AppManagerWidget::setupAppSide()
     rightLayout->addWidget(separator);
     rightLayout->addSpacing(5);
 
-    m_paneSwitchBox = new DButtonBox(rightFrame);
+    addPanes(rightLayout, rightFrame);
+
+    // How the last change to the system ended.
+    m_outcomeLabel = new QLabel(rightFrame);
+    m_outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
+    m_outcomeLabel->setTextFormat(Qt::PlainText);
+    m_outcomeLabel->setWordWrap(true);
+    m_outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_outcomeLabel->setContentsMargins(10, 0, 10, 5);
+    m_outcomeLabel->hide();
+    rightLayout->addWidget(m_outcomeLabel);
+
+    rightLayout->addLayout(createActionRow(rightFrame));
+    rightLayout->addSpacing(10);
+}
+
+void AppManagerWidget::addPanes(QVBoxLayout *layout, QWidget *side)
+{
+    m_paneSwitchBox = new DButtonBox(side);
     m_paneSwitchBox->setObjectName(QStringLiteral("paneSwitchBox"));
     m_paneSwitchBox->setAccessibleName(tr("Shown pane"));
     m_infoButton = new DButtonBoxButton(tr("Information"), m_paneSwitchBox);
@@ -255,37 +278,24 @@ void AppManagerWidget::setupAppSide()
     // The box's buttons hand Tab on past the box; between the two it is taken here.
     m_infoButton->installEventFilter(this);
     m_fileButton->installEventFilter(this);
-    rightLayout->addWidget(m_paneSwitchBox, 0, Qt::AlignLeft);
+    layout->addWidget(m_paneSwitchBox, 0, Qt::AlignLeft);
     connect(m_paneSwitchBox, &DButtonBox::buttonClicked, this,
             [this](QAbstractButton *button) { onPaneSwitchClicked(button); });
 
-    m_infoEdit = new QTextEdit(rightFrame);
+    m_infoEdit = new QTextEdit(side);
     m_infoEdit->setObjectName(QStringLiteral("infoEdit"));
     m_infoEdit->setAccessibleName(tr("Information"));
     makeTransparentPane(m_infoEdit);
-    rightLayout->addWidget(m_infoEdit);
-    m_fileListEdit = new QTextEdit(rightFrame);
+    layout->addWidget(m_infoEdit);
+    m_fileListEdit = new QTextEdit(side);
     m_fileListEdit->setObjectName(QStringLiteral("fileListEdit"));
     m_fileListEdit->setAccessibleName(tr("Installed files"));
     makeTransparentPane(m_fileListEdit);
-    rightLayout->addWidget(m_fileListEdit);
-    rightLayout->addSpacing(5);
+    layout->addWidget(m_fileListEdit);
+    layout->addSpacing(5);
     // The list and the panes draw no frame of their own; one marks the focus.
     m_infoEdit->installEventFilter(this);
     m_fileListEdit->installEventFilter(this);
-
-    // How the last change to the system ended.
-    m_outcomeLabel = new QLabel(rightFrame);
-    m_outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
-    m_outcomeLabel->setTextFormat(Qt::PlainText);
-    m_outcomeLabel->setWordWrap(true);
-    m_outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_outcomeLabel->setContentsMargins(10, 0, 10, 5);
-    m_outcomeLabel->hide();
-    rightLayout->addWidget(m_outcomeLabel);
-
-    rightLayout->addLayout(createActionRow(rightFrame));
-    rightLayout->addSpacing(10);
 }
 
 QHBoxLayout *AppManagerWidget::createHeader(QWidget *side)

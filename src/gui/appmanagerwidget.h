@@ -32,6 +32,7 @@ class QSplitter;
 class QStandardItemModel;
 class QTextEdit;
 class QTimer;
+class QVBoxLayout;
 
 // The whole content of the main window: tool row, application list and counter on the
 // left; header, pane switch, information or file-list pane and actions on the right.
@@ -68,8 +69,11 @@ private:
     void setupFrame();
     void setupListSide();
     QHBoxLayout *createToolRow(QWidget *side);
+    QPushButton *createCategoryButton(QWidget *side);
     void setupAppSide();
     QHBoxLayout *createHeader(QWidget *side);
+    // The pane switch and the two panes it switches between.
+    void addPanes(QVBoxLayout *layout, QWidget *side);
     QHBoxLayout *createActionRow(QWidget *side);
     void setupShortcuts();
     void connectModel();
