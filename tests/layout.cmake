@@ -5,7 +5,8 @@
 # anything else), so neither half passes by accident. Rows: "<folder> <header> allowed|forbidden".
 set(AM_LAYOUT_PROBES
   "catalogue records/appinfo.h allowed"
-  "catalogue io/heapreserve.h allowed"
+  "catalogue io/regularfile.h allowed"
+  "catalogue apt/controlrecordparser.h allowed"
   "catalogue gui/mainwindow.h forbidden"
   "catalogue builder/packagebuilder.h forbidden"
   "catalogue worker/appmanagerjob.h forbidden"

@@ -116,48 +116,6 @@ private Q_SLOTS:
         catalogue.clearSearchResult();
         QVERIFY(catalogue.searchedAppInfoList().isEmpty());
     }
-
-    // The list made in parts on several threads is the map's values, in order, whatever
-    // the size of the last part and however many entries its room was made for ahead
-    // (prepared; -1 for no room made ahead).
-    void listMadeInParts_data()
-    {
-        QTest::addColumn<int>("size");
-        QTest::addColumn<int>("threads");
-        QTest::addColumn<int>("prepared");
-        QTest::newRow("one part") << 3 << 4 << -1;
-        QTest::newRow("parts of unequal size") << 3 * 4096 + 7 << 4 << -1;
-        QTest::newRow("more threads than parts") << 2 * 4096 << 16 << -1;
-        QTest::newRow("room made for all") << 4096 + 3 << 4 << 4096 + 3;
-        QTest::newRow("more entries than room") << 4096 + 3 << 4 << 4000;
-        QTest::newRow("more room than entries") << 4096 << 4 << 4096 + 9;
-        QTest::newRow("room made for none") << 5 << 2 << 0;
-    }
-
-    void listMadeInParts()
-    {
-        QFETCH(int, size);
-        QFETCH(int, threads);
-        QFETCH(int, prepared);
-        AppCatalogue catalogue;
-        if (prepared >= 0)
-            catalogue.prepareList(prepared);
-        for (int i = 0; i < size; ++i) {
-            const AppCatalogue::Hold hold = catalogue.hold();
-            AM::AppInfo info = app(QStringLiteral("p%1").arg(i));
-            info.pkgInfoList.append(AM::PkgInfo());
-            info.pkgInfoList.last().version = QString::number(i);
-            catalogue.map().insert(info.pkgName, info);
-        }
-        const QList<AM::AppInfo> values = catalogue.map().values();
-        catalogue.finishReload(threads);
-        const QList<AM::AppInfo> list = catalogue.appInfoList();
-        QCOMPARE(list.size(), values.size());
-        for (int i = 0; i < list.size(); ++i) {
-            QCOMPARE(list.at(i).pkgName, values.at(i).pkgName);
-            QCOMPARE(list.at(i).pkgInfoList.constFirst().version, values.at(i).pkgInfoList.constFirst().version);
-        }
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCatalogue)

@@ -184,31 +184,7 @@ void TestControlRecords::deviceReadInBlocks()
         QCOMPARE(describe(fromDevice.at(i)), describe(fromBytes.at(i)));
     QCOMPARE(fromDevice.at(20001).depends.size(), 900 << 10);
 
-    // Parsed in parts on several threads, cut between paragraphs: the same records in order.
-    for (const int threads : {1, 3}) {
-        QBuffer again(&data);
-        QVERIFY(again.open(QIODevice::ReadOnly));
-        QList<AM::PkgInfo> inParallel;
-        ControlRecordParser::parseInParallel(again, QStringLiteral("http://r"),
-                                             ControlRecordParser::appendTo(inParallel), nullptr, threads);
-        QCOMPARE(inParallel.size(), fromBytes.size());
-        for (int i = 0; i < fromBytes.size(); ++i)
-            QCOMPARE(describe(inParallel.at(i)), describe(fromBytes.at(i)));
-    }
     QCOMPARE(fromDevice.at(29999).maintainer, QStringLiteral("Team 5999"));
-
-    // A merge that runs out of memory midway: the exception comes out, and the reading
-    // thread, which is ahead of the merge, stops instead of waiting for it.
-    QBuffer broken(&data);
-    QVERIFY(broken.open(QIODevice::ReadOnly));
-    int merged = 0;
-    const ControlRecordParser::Sink failing = [&merged](AM::PkgInfo &) {
-        if (++merged == 1000)
-            throw std::bad_alloc();
-    };
-    QVERIFY_EXCEPTION_THROWN(
-        ControlRecordParser::parseInParallel(broken, QStringLiteral("http://r"), failing, nullptr, 3), std::bad_alloc);
-    QCOMPARE(merged, 1000);
 }
 
 void TestControlRecords::fileNameForm_data()

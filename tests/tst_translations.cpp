@@ -32,10 +32,9 @@ const QByteArray zh = "Package: zh-only\nDescription-md5: dddd\nDescription-zh: 
                       "Package: both\nDescription-md5: aaaa\nDescription-zh: 不应选中\n\n";
 
 // The files read in the order of their names, or the other way round: the choice is the same.
-// threads: those that parse a file, as many tables per language and one more.
-QMap<QString, QString> descriptions(const QString &locale, bool reversed = false, int threads = 1)
+QMap<QString, QString> descriptions(const QString &locale, bool reversed = false)
 {
-    DescriptionTranslations translations(DescriptionTranslations::languagesFor(locale), threads);
+    DescriptionTranslations translations(DescriptionTranslations::languagesFor(locale));
     QList<QPair<QByteArray, QString>> files = {
         {english, QStringLiteral("en")}, {chinese, QStringLiteral("zh_CN")}, {zh, QStringLiteral("zh")}};
     if (reversed)
@@ -139,24 +138,20 @@ void TestTranslations::matching()
     QFETCH(QString, description);
     QCOMPARE(descriptions(locale).value(package), description);
     QCOMPARE(descriptions(locale, true).value(package), description);
-    QCOMPARE(descriptions(locale, true, 4).value(package), description);
 }
 
 void TestTranslations::manyEntries_data()
 {
-    QTest::addColumn<int>("threads");
     QTest::addColumn<bool>("reversed");
-    QTest::newRow("one thread") << 1 << false;
-    QTest::newRow("four threads") << 4 << false;
-    QTest::newRow("four threads, zh_CN read first") << 4 << true;
+    QTest::newRow("en read first") << false;
+    QTest::newRow("zh_CN read first") << true;
 }
 
-// Files of several parse parts: every description of Translation-en a second time, parts
-// later, and a third of them in Translation-zh_CN. The first text stays, the Chinese one
-// over both, however the parts fall to the threads.
+// Large files: every description of Translation-en a second time, megabytes later, and a
+// third of them in Translation-zh_CN. The first text stays, the Chinese one over both,
+// whichever file is read first.
 void TestTranslations::manyEntries()
 {
-    QFETCH(int, threads);
     QFETCH(bool, reversed);
     const int count = 20000;
     auto nameOf = [](int i) { return i == 0 ? QString::fromUtf8("paquet-é") : QStringLiteral("pkg%1").arg(i); };
@@ -175,7 +170,7 @@ void TestTranslations::manyEntries()
     }
     QVERIFY(english.size() > 3 * (1 << 20));
 
-    DescriptionTranslations translations(DescriptionTranslations::languagesFor(QStringLiteral("zh_CN")), threads);
+    DescriptionTranslations translations(DescriptionTranslations::languagesFor(QStringLiteral("zh_CN")));
     if (reversed)
         QCOMPARE(translations.read(chinese, QStringLiteral("zh_CN")), (count + 2) / 3);
     QCOMPARE(translations.read(english, QStringLiteral("en")), 2 * count);

@@ -3,7 +3,6 @@
 
 #include "apt/aptlistname.h"
 #include "apt/descriptiontranslations.h"
-#include "apt/paragraphchunks.h"
 #include "dpkg/controlparagraphreader.h"
 #include "text/textlines.h"
 
@@ -14,7 +13,6 @@
 #include <cstring>
 #include <limits>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -63,7 +61,7 @@ public:
     explicit RepeatedText(bool remembered = false)
         : m_remembered(remembered)
     {
-        // A part of a list holds a few thousand records: room for their values at once.
+        // Room for the values of a few thousand records at once.
         if (remembered)
             m_seen.reserve(2048);
     }
@@ -296,70 +294,6 @@ ControlRecordParser::Outcome ControlRecordParser::parse(QIODevice &device, const
     Reader reader(handler);
     reader.read(device, blockSize);
     outcome.longLines = reader.longLines();
-    return outcome;
-}
-
-ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &device, const QString &repositoryUrl,
-                                                                  const Sink &sink,
-                                                                  const DescriptionTranslations *translations,
-                                                                  int threads)
-{
-    return parseInParallel(device, repositoryUrl,
-                           ListSink([&sink](QList<AM::PkgInfo> &record) { sink(record.first()); }), translations,
-                           threads);
-}
-
-ControlRecordParser::Outcome ControlRecordParser::parseInParallel(QIODevice &device, const QString &repositoryUrl,
-                                                                  const ListSink &sink,
-                                                                  const DescriptionTranslations *translations,
-                                                                  int threads)
-{
-    struct Chunk
-    {
-        std::vector<QList<AM::PkgInfo>> records;
-        Outcome outcome;
-    };
-    Outcome outcome;
-    ParagraphChunks::run(
-        device, threads, 1 << 20,
-        [&repositoryUrl, translations](const QByteArray &bytes) {
-            Chunk chunk;
-            // A record takes some 750 bytes of a package list.
-            chunk.records.reserve(size_t(bytes.size()) / 600 + 16);
-            chunk.outcome = parse(
-                bytes.constData(), bytes.size(), repositoryUrl,
-                [&chunk](AM::PkgInfo &record) {
-                    chunk.records.emplace_back();
-                    QList<AM::PkgInfo> &alone = chunk.records.back();
-                    alone.append(AM::PkgInfo());
-                    std::swap(alone.first(), record);
-                },
-                translations);
-            return chunk;
-        },
-        [&outcome, &sink](Chunk &chunk) {
-            outcome.longLines += chunk.outcome.longLines;
-            outcome.invalidStatus += chunk.outcome.invalidStatus;
-            // Each record was made on another core: the merge would wait for the memory of
-            // its list, then of the record, then of its name, one after another. They are
-            // asked for ahead, some records apart.
-            std::vector<QList<AM::PkgInfo>> &records = chunk.records;
-            const size_t count = records.size();
-            for (size_t i = 0; i < count; ++i) {
-                // A Qt 5 list is the pointer to its data, and nothing else.
-                static_assert(sizeof(QList<AM::PkgInfo>) == sizeof(void *), "a list is one pointer");
-                if (i + 12 < count)
-                    __builtin_prefetch(*reinterpret_cast<void *const *>(&records[i + 12]));
-                if (i + 8 < count) {
-                    const char *const record = reinterpret_cast<const char *>(&records[i + 8].at(0));
-                    for (size_t line = 0; line < sizeof(AM::PkgInfo); line += 64)
-                        __builtin_prefetch(record + line, 1);
-                }
-                if (i + 4 < count)
-                    __builtin_prefetch(records[i + 4].first().pkgName.data_ptr(), 1);
-                sink(records[i]);
-            }
-        });
     return outcome;
 }
 

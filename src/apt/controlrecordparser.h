@@ -41,15 +41,6 @@ public:
                          const DescriptionTranslations *translations = nullptr);
     static Outcome parse(QIODevice &device, const QString &repositoryUrl, const Sink &sink,
                          const DescriptionTranslations *translations = nullptr, qint64 blockSize = 1 << 20);
-    // The same, parsing parts of the input on up to threads threads at once (ParagraphChunks);
-    // sink is called on the calling thread, in file order, as parse() would call it.
-    static Outcome parseInParallel(QIODevice &device, const QString &repositoryUrl, const Sink &sink,
-                                   const DescriptionTranslations *translations, int threads);
-    // The same, each record handed over alone in a list made on the thread that parsed it:
-    // the caller may take the list as it is, without allocating or copying on its thread.
-    using ListSink = std::function<void(QList<AM::PkgInfo> &record)>;
-    static Outcome parseInParallel(QIODevice &device, const QString &repositoryUrl, const ListSink &sink,
-                                   const DescriptionTranslations *translations, int threads);
     // A sink that appends to records.
     static Sink appendTo(QList<AM::PkgInfo> &records);
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "apt/texttable.h"
 #include "text/compacttext.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -24,11 +24,7 @@ public:
     // empty for a name that is not one.
     static QString languageOfFile(const QString &fileName);
 
-    // threads: how many parse parts of one file at once.
-    explicit DescriptionTranslations(const QStringList &languages = {}, int threads = 1);
-    ~DescriptionTranslations();
-    DescriptionTranslations(const DescriptionTranslations &) = delete;
-    DescriptionTranslations &operator=(const DescriptionTranslations &) = delete;
+    explicit DescriptionTranslations(const QStringList &languages = {});
 
     const QStringList &languages() const { return m_languages; }
     bool wants(const QString &language) const { return m_languages.contains(language); }
@@ -46,23 +42,11 @@ public:
 
 private:
     class Handler;
-    struct Part;
-    struct Batch;
-    int indexOf(const QString &language) const { return m_languages.indexOf(language); }
-    TextTable &table(int index, int shard) { return m_texts[size_t(index) * size_t(m_shards) + size_t(shard)]; }
-    const TextTable &table(int index, int shard) const
-    {
-        return m_texts[size_t(index) * size_t(m_shards) + size_t(shard)];
-    }
-    // Adds the entries of one part's batch to the shard of language index.
-    void merge(int index, int shard, Batch &batch);
+    // Of two entries for one description the first stays, as APT keeps it; one that a
+    // better language has is not kept in a worse one, where it is never looked up.
+    void add(int index, const QByteArray &key, const CompactText &text);
 
     QStringList m_languages;
-    int m_threads;
-    // Tables per language, each for the keys of one hash value in m_shards, the same in
-    // every language: a file's entries are merged into the shards on as many threads at
-    // once, each shard taking the parts in file order, and the tables freed alike.
-    int m_shards;
-    // Per language, m_shards tables: "<package> <digest>" -> the text.
-    std::vector<TextTable> m_texts;
+    // Per language, best first: "<package> <digest>" -> the text.
+    std::vector<QHash<QByteArray, CompactText>> m_texts;
 };

@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/appcatalogue.h"
 
-#include "io/heapreserve.h"
-
 #include <QStandardItemModel>
 #include <QThread>
-
-#include <future>
-#include <vector>
 
 AppCatalogue::AppCatalogue()
     : m_showingThread(QThread::currentThread())
@@ -70,58 +65,24 @@ void AppCatalogue::clear()
     previousList.swap(m_appInfoList);
 }
 
-namespace {
-
-QList<AM::AppInfo> defaultEntries(int size)
+void AppCatalogue::finishReload()
 {
-    // An entry takes some 230 bytes.
-    HeapReserve::reserve(qint64(size) * 230);
-    QList<AM::AppInfo> list;
-    list.reserve(size);
-    for (int i = 0; i < size; ++i)
-        list.append(AM::AppInfo());
-    return list;
-}
-
-} // namespace
-
-void AppCatalogue::prepareList(int entries)
-{
-    // An entry of the list is an allocation of its own: tens of thousands of them take
-    // longer than the copies into them, and the map is filled meanwhile.
-    m_listRoom = std::async(std::launch::async, defaultEntries, qMax(0, entries));
-}
-
-void AppCatalogue::finishReload(int threads)
-{
-    // Copying tens of thousands of records is bound by fetching their scattered strings:
-    // the room of the list is made here, and the copies into it on several threads, each
-    // a stretch of its own. Only this thread writes the map, and it waits meanwhile.
-    const int size = m_appInfosMap.size();
-    QList<AM::AppInfo> list = m_listRoom.valid() ? m_listRoom.get() : QList<AM::AppInfo>();
-    list.reserve(size);
-    while (list.size() < size)
-        list.append(AM::AppInfo());
-    while (list.size() > size)
-        list.removeLast();
-    const int parts = qBound(1, threads, size / 4096 + 1);
-    std::vector<std::future<void>> copies;
-    AppInfoMap::const_iterator from = m_appInfosMap.cbegin();
-    QList<AM::AppInfo>::iterator into = list.begin();
-    for (int part = 0; part < parts; ++part) {
-        const int count = int(qint64(size) * (part + 1) / parts - qint64(size) * part / parts);
-        const AppInfoMap::const_iterator end = std::next(from, count);
-        copies.push_back(std::async(std::launch::async, [from, end, into]() mutable {
-            for (; from != end; ++from, ++into)
-                *into = from.value();
-        }));
-        from = end;
-        into += count;
-    }
-    for (std::future<void> &copy : copies)
-        copy.get();
+    // Only this thread writes the map: it is copied without the lock.
+    QList<AM::AppInfo> list = m_appInfosMap.values();
     const Hold hold(m_mutex);
     m_appInfoList.swap(list);
+}
+
+void AppCatalogue::setReloadReport(ReloadReport report)
+{
+    const Hold hold(m_mutex);
+    std::swap(m_reloadReport, report);
+}
+
+ReloadReport AppCatalogue::reloadReport() const
+{
+    const Hold hold(m_mutex);
+    return m_reloadReport;
 }
 
 void AppCatalogue::clearSearchResult()

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "records/appinfo.h"
+#include "records/reloadreport.h"
 
 #include <QList>
 #include <QMap>
 #include <QMutex>
 
-#include <future>
 #include <memory>
 #include <mutex>
 
@@ -51,6 +51,7 @@ public:
     QList<AM::AppInfo> appInfoList() const;
     QList<AM::AppInfo> searchedAppInfoList() const;
     QList<AM::AppInfo> showingAppInfoList() const;
+    ReloadReport reloadReport() const;
     // The newest item model, handed over to the caller, who owns it from now on (asked
     // again before a newer one is stored, the same model). Null before the first.
     QStandardItemModel *takeListViewModel();
@@ -61,12 +62,10 @@ public:
     Hold hold() { return Hold(m_mutex); }
     // Empties the map and its list at the start of a reload.
     void clear();
-    // The room of the reload's list of values, for entries entries, is made meanwhile on a
-    // thread of its own.
-    void prepareList(int entries);
-    // The reload has ended: its list of values is made here, once, in parts on up to
-    // threads threads.
-    void finishReload(int threads = 1);
+    // The reload has ended: its list of values is made here, once.
+    void finishReload();
+    // What the last reload read.
+    void setReloadReport(ReloadReport report);
     // Empties the search result, or sets it to the whole map.
     void clearSearchResult();
     void setSearchResultToAll();
@@ -82,8 +81,7 @@ private:
     // The values of m_appInfosMap, made on the worker when a reload ends, so that the GUI
     // thread does not copy tens of thousands of records; empty while a reload runs.
     QList<AM::AppInfo> m_appInfoList;
-    // The room for the next m_appInfoList, as prepareList() makes it.
-    std::future<QList<AM::AppInfo>> m_listRoom;
+    ReloadReport m_reloadReport;
     QList<AM::AppInfo> m_searchedAppInfoList;
     QStandardItemModel *m_listViewModel = nullptr;
     // Owns m_listViewModel until it is taken.

@@ -14,13 +14,20 @@ public:
     static QByteArray normalised(const char *prettyFunction);
 
     // Lines written for another function carry that one's signature.
+    // The reload's steps, which the catalogue reader does for the job.
+    static constexpr char reloadAppInfos[] = "void AppManagerJob::reloadAppInfos()";
+    static constexpr char reloadSourceUrlList[] = "void AppManagerJob::reloadSourceUrlList()";
+    static constexpr char readSourceUrlList[] = "QList<QString> AppManagerJob::readSourceUrlList(const QString&)";
+    static constexpr char loadTranslations[] = "void AppManagerJob::loadTranslations(const QStringList&)";
+    static constexpr char loadSrvAppInfosFromFile[] =
+        "void AppManagerJob::loadSrvAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)";
     // The package list reader, whether it fills a list or merges record by record.
     static constexpr char getPkgInfoListFromFile[] =
         "bool AppManagerJob::getPkgInfoListFromFile(QList<AM::PkgInfo>&, const QString&)";
     // The installed-file list reader, spelt without the architecture it takes as well.
     static constexpr char getAppInstalledFileList[] =
         "QStringList AppManagerJob::getAppInstalledFileList(const QString&)";
-    // The status file's merge, whose reading runs on other threads.
+    // The status file's merge.
     static constexpr char loadInstalledAppInfosFromFile[] =
         "void AppManagerJob::loadInstalledAppInfosFromFile(QMap<QString, AM::AppInfo>&, const QString&)";
     // The desktop entry reader, which reads for the job's desktop-entry getter.

@@ -3,24 +3,21 @@
 
 #include "apt/aptplan.h"
 #include "apt/aptrun.h"
-#include "apt/controlrecordparser.h"
 #include "catalogue/appcatalogue.h"
+#include "catalogue/cataloguereader.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
 #include "records/apttask.h"
 #include "records/buildreport.h"
+#include "records/reloadreport.h"
 
 #include <QFile>
 #include <QMap>
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
-#include <future>
 #include <memory>
 
-class DescriptionTranslations;
-class LogLines;
 class PackageBuilder;
 class QNetworkAccessManager;
 class QStandardItemModel;
@@ -48,8 +45,11 @@ public:
     QString getDownloadDirPath() const;
     QString getPkgBuildDirPath() const;
 
-    // Readers of the reload; worker thread only.
-    const QStringList &sourceUrlList() const { return m_sourceUrlList; }
+    // What the last reload read; any thread, after loadAppInfosFinished.
+    ReloadReport getReloadReport() const;
+
+    // The reload's steps, as the catalogue reader does them; worker thread only.
+    const QStringList &sourceUrlList() const;
     void reloadSourceUrlList();
     QList<QString> readSourceUrlList(const QString &path);
     bool getPkgInfoListFromFile(QList<AM::PkgInfo> &list, const QString &path);
@@ -104,20 +104,6 @@ public Q_SLOTS:
     void runAptTask(const AptTask &task, const AptPlan &confirmed);
 
 private:
-    // getPkgInfoListFromFile, handing over each record as soon as it is read, alone in a list;
-    // its lines are written at once, or go to log.
-    bool readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink);
-    bool readPkgInfoFile(const QString &path, const ControlRecordParser::ListSink &sink, LogLines &log);
-    // getAppInstalledFileList, kept as the file's text.
-    InstalledFiles readInstalledFiles(const QString &pkgName, const QString &arch, LogLines &log) const;
-    // loadInstalledAppInfosFromFile in two steps: the reading, which touches no map and
-    // writes no line meanwhile (the file lists are still read on threads as it returns),
-    // and the merge, which writes the reading's lines in their turn.
-    struct InstalledPackages;
-    std::unique_ptr<InstalledPackages> readInstalledPackages(const QString &path, int threads);
-    void mergeInstalledPackages(QMap<QString, AM::AppInfo> &infosMap, InstalledPackages &installed);
-    // The long and translated descriptions of the Translation files among names.
-    void loadTranslations(const QStringList &names);
     bool buildPkg(const AM::AppInfo &info);
     BuildReport buildPkgPrivileged(const AM::AppInfo &info);
 
@@ -126,10 +112,7 @@ private:
     BuildReport m_buildReport;                 // of the last build
 
     AppCatalogue m_catalogue;
-    QStringList m_sourceUrlList;
-    QStringList m_sourceDownloadBases;                       // of each source URL, "" where it has none
-    std::unique_ptr<DescriptionTranslations> m_translations; // while a reload reads the package lists
-    std::future<void> m_previousFreed;                       // the map the last reload replaced, freed
+    CatalogueReader m_reader; // fills m_catalogue
     bool m_isInitialized = false;
     QString m_downloadDirPath;
     // Each running download is a FileDownload child of the job that owns its own reply and file.

@@ -89,6 +89,11 @@ QList<AM::AppInfo> AppManagerModel::getAppInfoList()
     return m_job->getAppInfoList();
 }
 
+ReloadReport AppManagerModel::getReloadReport()
+{
+    return m_job->getReloadReport();
+}
+
 QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
 {
     return m_job->getSearchedAppInfoList();

@@ -9,6 +9,7 @@
 #include "records/appinfo.h"
 #include "records/apttask.h"
 #include "records/buildreport.h"
+#include "records/reloadreport.h"
 
 #include <QObject>
 
@@ -32,6 +33,8 @@ public:
     ~AppManagerModel() override;
 
     QList<AM::AppInfo> getAppInfoList();
+    // What the last reload read, once loadAppInfosFinished has come.
+    ReloadReport getReloadReport();
     QList<AM::AppInfo> getSearchedAppInfoList();
     // The newest item model of the list view modes, handed over as a child of this facade;
     // the caller may delete it once nothing shows it.
