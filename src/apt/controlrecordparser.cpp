@@ -265,7 +265,7 @@ private:
     bool m_inDescription = false;
     Status m_status = Status::Installed;
     RepeatedText<QString> m_maintainer{true};
-    RepeatedText<CompactText> m_depends{true};
+    RepeatedText<CompactText> m_depends;
     RepeatedText<QString> m_arch;
     RepeatedText<QString> m_priority;
     RepeatedText<QString> m_version;
