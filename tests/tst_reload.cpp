@@ -2,6 +2,8 @@
 // The full reload on a fixture tree: which packages land in the map, and how the
 // repository, status, file-list and desktop-entry data meet in each entry.
 
+#include "dpkg/controlparagraphreader.h"
+#include "dpkg/dpkginfofiles.h"
 #include "readertestutil.h"
 #include "worker/appmanagerjob.h"
 
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,7 +43,11 @@ private Q_SLOTS:
     void sizesBeyond32Bits();
     void secondReloadGivesTheSameMap();
     void finishedWithoutAnyInput();
+    // The one test of the log lines' form; the others look at what was read.
     void logLines();
+    void reportOfTheFixtureTree();
+    void reportEntries_data();
+    void reportEntries();
     void pkgInfoListFromFile_data();
     void pkgInfoListFromFile();
     void copiesDuringReload();
@@ -248,6 +256,121 @@ void TestReload::logLines()
     LogCapture log;
     job.reloadAppInfos();
     QCOMPARE(log.lines(), expected);
+}
+
+void TestReload::reportOfTheFixtureTree()
+{
+    const QString lists = fixtureRoot + QStringLiteral("/var/lib/apt/lists/");
+    AppManagerJob job(SystemPaths::underRoot(fixtureRoot));
+    job.reloadAppInfos();
+    const ReloadReport report = job.getReloadReport();
+    using Outcome = ReloadReport::Outcome;
+    // The unnamed repository's list is passed over, as APT does: it is no entry.
+    const QList<ReloadReport::File> expected = {
+        {lists + QStringLiteral("_srv_local_dists_stable_main_binary-amd64_Packages"), Outcome::Read, {}, 1, 0},
+        {lists + QStringLiteral("mirror.example_debian_dists_stable_main_binary-amd64_Packages"),
+         Outcome::Read,
+         {},
+         5,
+         0},
+        {lists + QStringLiteral("vendor.example_apps_dists_stable_main_binary-amd64_Packages"),
+         Outcome::Read,
+         {},
+         2,
+         0},
+        {fixtureRoot + QStringLiteral("/var/lib/dpkg/status"), Outcome::Read, {}, 10, 0},
+        {fixtureRoot + QStringLiteral("/var/lib/dpkg/info/no-list-app.list"), Outcome::Skipped,
+         QStringLiteral("No such file or directory"), 0, 0},
+    };
+    QCOMPARE(report.files.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(report.files.at(i), expected.at(i));
+    QCOMPARE(report.taken(), 18);
+    QCOMPARE(report.incomplete(), QList<ReloadReport::File>{expected.last()});
+}
+
+void TestReload::reportEntries_data()
+{
+    QTest::addColumn<QString>("file"); // below the root
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("kind"); // "file", "fifo", or "sparse": a hole of contents.size() bytes and one more
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<int>("leftOut");
+
+    const QString list = QStringLiteral("var/lib/apt/lists/r.example_debian_dists_stable_main_binary-amd64_Packages");
+    const QByteArray two = "Package: aa\nVersion: 1\n\nPackage: bb\nVersion: 1\n\n";
+    const int read = int(ReloadReport::Outcome::Read);
+    const int damaged = int(ReloadReport::Outcome::Damaged);
+    const int skipped = int(ReloadReport::Outcome::Skipped);
+    QTest::newRow("a list read whole") << list << two << "file" << read << "" << 2 << 0;
+    QTest::newRow("a damaged compressed list") << list + ".lz4" << QByteArray("no lz4 frame at all") << "file"
+                                               << damaged << "ERROR_frameType_unknown" << 0 << 0;
+    // The lists folder is listed for its files only: a pipe there is never seen.
+    QTest::newRow("a pipe in place of the status file")
+        << "var/lib/dpkg/status" << QByteArray() << "fifo" << skipped << "not a regular file" << 0 << 0;
+    QTest::newRow("a record with a line beyond the bound")
+        << list
+        << two + "Package: cc\nDepends: " + QByteArray(int(ControlParagraphReader::kMaxLineLength) + 1, 'x') + "\n\n"
+        << "file" << read << "a line longer than 1048576 bytes" << 2 << 1;
+    QTest::newRow("a record whose name is no package name") << list << two + "Package: Bad_Name\nVersion: 1\n\n"
+                                                            << "file" << read << "no valid package name" << 2 << 1;
+    QTest::newRow("a damaged Translation file")
+        << "var/lib/apt/lists/r.example_debian_dists_stable_main_i18n_Translation-en.lz4"
+        << QByteArray("no lz4 frame at all") << "file" << damaged << "ERROR_frameType_unknown" << 0 << 0;
+    QTest::newRow("a status record whose Status is not dpkg's")
+        << "var/lib/dpkg/status"
+        << QByteArray("Package: base\nStatus: install ok installed\nVersion: 1\n\n"
+                      "Package: odd\nStatus: install ok unheard-of\nVersion: 1\n\n")
+        << "file" << read << "a Status that is not dpkg's" << 1 << 1;
+    QTest::newRow("a pipe in place of an installed-file list")
+        << "var/lib/dpkg/info/base.list" << QByteArray() << "fifo" << skipped << "not a regular file" << 0 << 0;
+    QTest::newRow("an installed-file list beyond its bound")
+        << "var/lib/dpkg/info/base.list" << QByteArray(int(DpkgInfoFiles::maxListSize / 1024), ' ') << "sparse"
+        << skipped << "larger than 268435456 bytes" << 0 << 0;
+    QTest::newRow("a source list beyond its bound") << "etc/apt/sources.list.d/big.list" << QByteArray(16 * 1024, ' ')
+                                                    << "sparse" << skipped << "larger than 16777216 bytes" << 0 << 0;
+}
+
+// Each row's file in an otherwise sound tree: its entry in the report, and nothing else amiss.
+void TestReload::reportEntries()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, kind);
+    QFETCH(int, outcome);
+    QFETCH(QString, reason);
+    QFETCH(int, taken);
+    QFETCH(int, leftOut);
+
+    QTemporaryDir root;
+    const SystemPaths paths = SystemPaths::underRoot(root.path());
+    QVERIFY(TestFiles::write(paths.aptSourcesList, "deb http://r.example/debian stable main\n"));
+    QVERIFY(TestFiles::write(paths.dpkgStatusFile, "Package: base\nStatus: install ok installed\nVersion: 1\n\n"));
+    QVERIFY(TestFiles::write(paths.dpkgInfoDir + QStringLiteral("/base.list"), "/usr/bin/base\n"));
+    const QString path = root.filePath(file);
+    QFile::remove(path);
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("sparse")) {
+        // 1024 times the row's bytes, and one more: beyond the bound without filling the disk.
+        QVERIFY(TestFiles::write(path, contents));
+        QFile sparse(path);
+        QVERIFY(sparse.open(QIODevice::ReadWrite));
+        QVERIFY(sparse.resize(qint64(contents.size()) * 1024 + 1));
+    } else {
+        QVERIFY(TestFiles::write(path, contents));
+    }
+
+    AppManagerJob job(paths);
+    job.reloadAppInfos();
+    const ReloadReport report = job.getReloadReport();
+    const ReloadReport::File expected{path, ReloadReport::Outcome(outcome), reason, taken, leftOut};
+    QCOMPARE(report.file(path), expected);
+    const bool sound = outcome == int(ReloadReport::Outcome::Read) && leftOut == 0;
+    QCOMPARE(report.incomplete(), sound ? QList<ReloadReport::File>() : QList<ReloadReport::File>{expected});
 }
 
 void TestReload::pkgInfoListFromFile_data()

@@ -3,6 +3,7 @@
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "recordingstandin.h"
+#include "testfiles.h"
 #include "widgettestmain.h"
 #include "worker/appmanagerjob.h"
 #include "worker/appmanagermodel.h"
@@ -16,6 +17,7 @@ DWIDGET_USE_NAMESPACE
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -62,6 +64,38 @@ private Q_SLOTS:
         // A privileged build asks for the administrator's password: never the real pkexec here.
         m_paths.privilegedProgram = RecordingStandIn::write(m_root.path(), QStringLiteral("pkexec"));
         QVERIFY(!m_paths.privilegedProgram.isEmpty());
+    }
+
+    // A reload that left something out says so under the list, the details on demand; a
+    // sound reload shows nothing.
+    void reloadNotice()
+    {
+        QTemporaryDir root;
+        const SystemPaths paths = SystemPaths::underRoot(root.path());
+        QVERIFY(TestFiles::write(paths.aptSourcesList, "deb http://r.example/debian stable main\n"));
+        QVERIFY(TestFiles::write(paths.dpkgStatusFile, "Package: base\nStatus: install ok installed\nVersion: 1\n\n"));
+        QVERIFY(TestFiles::write(paths.dpkgInfoDir + QStringLiteral("/base.list"), "/usr/bin/base\n"));
+        const QString list =
+            paths.aptListsDir + QStringLiteral("/r.example_debian_dists_stable_main_binary-amd64_Packages.lz4");
+        QVERIFY(TestFiles::write(list, "no lz4 frame at all"));
+
+        AppManagerWidget widget(paths, nullptr);
+        waitUntilLoaded(widget);
+        auto *notice = widget.findChild<QWidget *>(QStringLiteral("reloadNotice"));
+        QVERIFY(notice);
+        QVERIFY(!notice->isHidden());
+        QVERIFY(notice->findChild<QLabel *>()->text().contains(QStringLiteral("部分软件包信息未能读取")));
+        notice->findChild<QPushButton *>(QStringLiteral("reloadDetailsButton"))->click();
+        auto *details = notice->findChild<QMessageBox *>(QStringLiteral("reloadDetails"));
+        QVERIFY(details);
+        QTRY_VERIFY(details->isVisible());
+        QCOMPARE(details->text(),
+                 QStringLiteral("%1：已损坏，只读取了损坏之前的部分（ERROR_frameType_unknown）").arg(list));
+        details->close();
+
+        QVERIFY(QFile::remove(list));
+        Q_EMIT widget.model()->notifyThreadreloadAppInfos();
+        QTRY_VERIFY(notice->isHidden());
     }
 
     void busyUntilTheFirstLoad()

@@ -419,6 +419,25 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>CatalogueReader</name>
+    <message>
+        <source>out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>a line longer than %1 bytes</source>
+        <translation>有一行超过 %1 字节</translation>
+    </message>
+    <message>
+        <source>a Status that is not dpkg&apos;s</source>
+        <translation>Status 字段不是 dpkg 的格式</translation>
+    </message>
+    <message>
+        <source>no valid package name</source>
+        <translation>没有有效的软件包名</translation>
+    </message>
+</context>
+<context>
     <name>DownloadRules</name>
     <message>
         <source>Only http and https addresses are downloaded, not %1</source>
@@ -856,6 +875,39 @@ Description: %15
     <message>
         <source>No folder can be made in %1: %2</source>
         <translation>无法在 %1 中创建目录：%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReloadNotice</name>
+    <message>
+        <source>Details</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>Some package information could not be read.</source>
+        <translation>部分软件包信息未能读取。</translation>
+    </message>
+    <message>
+        <source>%1: damaged, read up to the damage (%2)</source>
+        <translation>%1：已损坏，只读取了损坏之前的部分（%2）</translation>
+    </message>
+    <message>
+        <source>%1: not read (%2)</source>
+        <translation>%1：未读取（%2）</translation>
+    </message>
+    <message>
+        <source>%1: read</source>
+        <translation>%1：已读取</translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n record(s) left out</source>
+        <translation>
+            <numerusform>，略去了 %n 条记录</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>What the reload left out</source>
+        <translation>重新加载时略去的内容</translation>
     </message>
 </context>
 <context>

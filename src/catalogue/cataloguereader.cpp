@@ -91,7 +91,8 @@ ReloadReport CatalogueReader::reload()
     try {
         mergeStatusFile(m_catalogue.map(), m_paths.dpkgStatusFile);
     } catch (const std::bad_alloc &) {
-        qDebug() << LogSignature::reloadAppInfos << m_paths.dpkgStatusFile << "out of memory: the rest of it is not read";
+        qDebug() << LogSignature::reloadAppInfos << m_paths.dpkgStatusFile
+                 << "out of memory: the rest of it is not read";
         entry(m_paths.dpkgStatusFile).outcome = ReloadReport::Outcome::Damaged;
         entry(m_paths.dpkgStatusFile).reason = tr("out of memory");
     }
@@ -240,7 +241,8 @@ int CatalogueReader::mergePackageList(AppInfoMap &map, const QString &path)
         // a position in the old one is of no use then.
         if (!map.isDetached())
             haveNext = false;
-        const AppInfoMap::iterator found = haveNext ? entryNear(map, next, record.pkgName) : entryOf(map, record.pkgName);
+        const AppInfoMap::iterator found =
+            haveNext ? entryNear(map, next, record.pkgName) : entryOf(map, record.pkgName);
         next = std::next(found);
         haveNext = true;
         AM::AppInfo &app = found.value();
@@ -285,7 +287,8 @@ void CatalogueReader::mergeStatusFile(AppInfoMap &map, const QString &path)
         AM::AppInfo &app = map[record.pkgName];
         InstalledPkgMerge::merge(app, record);
         app.installedPkgInfo.installedFileList = installedFiles(record.pkgName, record.arch);
-        const QStringList entries = app.installedPkgInfo.installedFileList.linesEndingWith(QByteArrayLiteral(".desktop"));
+        const QStringList entries =
+            app.installedPkgInfo.installedFileList.linesEndingWith(QByteArrayLiteral(".desktop"));
         app.desktopInfo = desktopInfo(desktopPath(entries, record.pkgName));
     }
 }

@@ -9,6 +9,7 @@
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/programicons.h"
+#include "gui/reloadnotice.h"
 #include "gui/widgets/elidedbutton.h"
 #include "gui/widgets/elidedlabel.h"
 #include "gui/widgets/focusmark.h"
@@ -160,6 +161,8 @@ void AppManagerWidget::setupListSide()
     m_countLabel->setAccessibleName(tr("Number of applications"));
     m_countLabel->setAlignment(Qt::AlignLeft);
     leftLayout->addWidget(m_countLabel);
+    m_reloadNotice = new ReloadNotice(leftWidget);
+    leftLayout->addWidget(m_reloadNotice);
 }
 
 QHBoxLayout *AppManagerWidget::createToolRow(QWidget *side)
@@ -567,6 +570,7 @@ void AppManagerWidget::setLoading(bool loading)
 void AppManagerWidget::onLoaded(QAction *category)
 {
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
+    m_reloadNotice->setReport(m_model->getReloadReport());
     if (category) {
         onCategoryTriggered(category);
     } else {

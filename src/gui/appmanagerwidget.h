@@ -21,6 +21,7 @@ class ElidedLabel;
 class FocusMark;
 class PkgDownloadDlg;
 class QAbstractButton;
+class ReloadNotice;
 class QAction;
 class QHBoxLayout;
 class QLabel;
@@ -168,6 +169,7 @@ private:
     QStandardItemModel *m_listModel = nullptr;
     Dtk::Widget::DListView *m_listView = nullptr;
     ElidedLabel *m_countLabel = nullptr;
+    ReloadNotice *m_reloadNotice = nullptr;
     QLabel *m_iconLabel = nullptr;
     ElidedLabel *m_nameLabel = nullptr;
     Dtk::Widget::DButtonBoxButton *m_infoButton = nullptr;

@@ -27,7 +27,7 @@ struct ReloadReport
         bool operator==(const File &other) const
         {
             return path == other.path && outcome == other.outcome && reason == other.reason && taken == other.taken
-                && leftOut == other.leftOut;
+                   && leftOut == other.leftOut;
         }
     };
 
