@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/cataloguereader.h"
 
-#include "catalogue/appcatalogue.h"
 #include "apt/aptlistname.h"
+#include "apt/sourcelistreader.h"
+#include "catalogue/appcatalogue.h"
+#include "catalogue/installedpkgmerge.h"
 #include "dpkg/controlparagraphreader.h"
-#include "io/decompressingdevice.h"
 #include "dpkg/dpkginfofiles.h"
 #include "dpkg/installedfilelist.h"
-#include "catalogue/installedpkgmerge.h"
-#include "text/logsignature.h"
-#include "records/packagename.h"
+#include "io/decompressingdevice.h"
 #include "io/regularfile.h"
-#include "apt/sourcelistreader.h"
+#include "records/packagename.h"
+#include "text/logsignature.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "records/appinfo.h"
 #include "apt/controlrecordparser.h"
 #include "apt/descriptiontranslations.h"
 #include "desktop/desktopentryreader.h"
-#include "records/reloadreport.h"
 #include "io/systempaths.h"
+#include "records/appinfo.h"
+#include "records/reloadreport.h"
 
 #include <QCoreApplication>
 #include <QMap>
