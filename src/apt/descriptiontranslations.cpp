@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QUrl>
 
+#include <string>
+
 class DescriptionTranslations::Handler : public ControlParagraphReader::Handler
 {
 public:
@@ -21,13 +23,12 @@ public:
     {
         m_inText = false;
         if (ControlParagraphReader::nameIs(name, nameLength, "Package")) {
-            m_name = QByteArray(value, int(length));
+            m_name.assign(value, size_t(length));
         } else if (ControlParagraphReader::nameIs(name, nameLength, "Description-md5")) {
-            m_md5 = QByteArray(value, int(length));
+            m_md5.assign(value, size_t(length));
         } else if (nameLength > 12 && ControlParagraphReader::equalsIgnoringCase(name, "Description-", 12)) {
-            m_text.clear();
-            m_text.append(value, int(length));
-            m_text.append('\n');
+            m_text.assign(value, size_t(length));
+            m_text += '\n';
             m_haveText = m_inText = true;
         }
     }
@@ -35,13 +36,15 @@ public:
     void continuation(const char *line, qint64 length) override
     {
         if (m_inText)
-            m_text.append(line, int(length));
+            m_text.append(line, size_t(length));
     }
 
     void paragraphEnd(bool broken) override
     {
-        if (!broken && m_haveText && !m_name.isEmpty() && !m_md5.isEmpty()) {
-            m_translations.add(m_index, m_name + ' ' + m_md5, CompactText::fromUtf8(m_text.constData(), m_text.size()));
+        if (!broken && m_haveText && !m_name.empty() && !m_md5.empty()) {
+            m_key.assign(m_name).append(1, ' ').append(m_md5);
+            m_translations.add(m_index, QByteArray(m_key.data(), int(m_key.size())),
+                               CompactText::fromUtf8(m_text.data(), qint64(m_text.size())));
             ++m_count;
         }
         m_name.clear();
@@ -52,9 +55,11 @@ public:
 private:
     DescriptionTranslations &m_translations;
     const int m_index;
-    QByteArray m_name;
-    QByteArray m_md5;
-    QByteArray m_text; // keeps its room from one paragraph to the next
+    // Scratch strings, which keep their room from one paragraph to the next.
+    std::string m_name;
+    std::string m_md5;
+    std::string m_text;
+    std::string m_key;
     int m_count = 0;
     bool m_haveText = false;
     bool m_inText = false;
