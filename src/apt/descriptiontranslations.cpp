@@ -91,7 +91,6 @@ QString DescriptionTranslations::languageOfFile(const QString &fileName)
 
 DescriptionTranslations::DescriptionTranslations(const QStringList &languages)
     : m_languages(languages)
-    , m_texts(size_t(languages.size()))
 {
 }
 
@@ -118,37 +117,16 @@ int DescriptionTranslations::read(const QByteArray &data, const QString &languag
 
 void DescriptionTranslations::add(int index, const QByteArray &key, const CompactText &text)
 {
-    for (int better = 0; better < index; ++better) {
-        if (m_texts[size_t(better)].contains(key))
-            return;
-    }
-    QHash<QByteArray, CompactText> &texts = m_texts[size_t(index)];
-    if (texts.contains(key))
-        return;
-    texts.insert(key, text);
-    for (size_t worse = size_t(index) + 1; worse < m_texts.size(); ++worse)
-        m_texts[worse].remove(key);
+    // One look-up: a new entry is default-made with the worst language of all.
+    Text &kept = m_texts[key];
+    if (index < kept.language)
+        kept = {text, index};
 }
 
 CompactText DescriptionTranslations::find(const QString &pkgName, const QByteArray &descriptionMd5) const
 {
-    if (isEmpty())
+    if (m_texts.isEmpty())
         return {};
     // Package names are ASCII; any other name is matched by its UTF-8 bytes, as the file holds them.
-    const QByteArray key = pkgName.toUtf8() + ' ' + descriptionMd5;
-    for (const QHash<QByteArray, CompactText> &texts : m_texts) {
-        const auto found = texts.constFind(key);
-        if (found != texts.constEnd())
-            return found.value();
-    }
-    return {};
-}
-
-bool DescriptionTranslations::isEmpty() const
-{
-    for (const QHash<QByteArray, CompactText> &texts : m_texts) {
-        if (!texts.isEmpty())
-            return false;
-    }
-    return true;
+    return m_texts.value(pkgName.toUtf8() + ' ' + descriptionMd5).text;
 }

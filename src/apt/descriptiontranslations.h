@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
+#include <limits>
 
 class QIODevice;
 
@@ -38,15 +38,20 @@ public:
     // "Description-<lang>" value, "\n", then its further lines as they stand. Null when none has it.
     CompactText find(const QString &pkgName, const QByteArray &descriptionMd5) const;
 
-    bool isEmpty() const;
+    bool isEmpty() const { return m_texts.isEmpty(); }
 
 private:
     class Handler;
-    // Of two entries for one description the first stays, as APT keeps it; one that a
-    // better language has is not kept in a worse one, where it is never looked up.
+    struct Text
+    {
+        CompactText text;
+        int language = std::numeric_limits<int>::max(); // index in m_languages, best first
+    };
+    // Of two entries for one description the better language's stays, and of one language
+    // the first, as APT keeps it.
     void add(int index, const QByteArray &key, const CompactText &text);
 
     QStringList m_languages;
-    // Per language, best first: "<package> <digest>" -> the text.
-    std::vector<QHash<QByteArray, CompactText>> m_texts;
+    // "<package> <digest>" -> the text of the best language read so far.
+    QHash<QByteArray, Text> m_texts;
 };
