@@ -2,6 +2,7 @@
 #include "gui/mainwindow.h"
 #include "gui/programicons.h"
 #include "gui/startup.h"
+#include "gui/terminationsignals.h"
 
 #include <DApplication>
 #include <DWidgetUtil>
@@ -23,8 +24,9 @@ int main(int argc, char **argv)
         const QCoreApplication commandLine(count, argv);
         arguments = QCoreApplication::arguments();
         Startup::handleCommandLine(arguments);
+        Startup::requireDisplay(arguments);
     }
-    Startup::requireDisplay(arguments);
+    TerminationSignals::catchSignals();
 
     // The desktop's scale as it is, 1.5 included, and pixmaps drawn for it.
     QGuiApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -42,6 +44,8 @@ int main(int argc, char **argv)
     MainWindow window;
     window.show();
     moveToCenter(&window);
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::close);
 
     return app.exec();
 }

@@ -8,14 +8,18 @@
 class Startup
 {
 public:
+    // How long an X display may take to accept the program before it counts as absent.
+    static constexpr int displayAnswerMs = 5000;
+
     // Answers --help and --version with the application's name and version, and refuses
     // options and arguments it does not know; exits the process in those cases (0 after an
     // answer, 1 after a refusal). Qt's own options (-platform, -style, ...) are left to Qt.
     // Needs an application object (a QCoreApplication is enough).
     static void handleCommandLine(const QStringList &arguments);
 
-    // Returns when the platform Qt will use can show a window. Without an X display Qt's
-    // and DTK's platform plugins crash; instead this says so, as Qt does, and ends the
-    // process with status 1.
+    // Returns when one of the platforms Qt will try can show a window. Qt aborts when none
+    // can start, and its X plugins crash or wait forever without a display that answers;
+    // instead this says why, and ends the process with status 1. Needs an application
+    // object, for the folders Qt looks for its plugins in.
     static void requireDisplay(const QStringList &arguments);
 };
