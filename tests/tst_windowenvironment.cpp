@@ -11,6 +11,7 @@
 #include "gui/widgets/elidedlabel.h"
 #include "readertestutil.h"
 #include "tooltiptext.h"
+#include "usersettings.h"
 
 #include <DApplication>
 #include <DGuiApplicationHelper>
@@ -363,6 +364,48 @@ private Q_SLOTS:
         if (roomForTheSplit)
             QTRY_COMPARE(again.findChild<QSplitter *>(QStringLiteral("splitter"))->sizes(), split);
         DGuiApplicationHelper::instance()->setPaletteType(DGuiApplicationHelper::UnknownType);
+    }
+
+    // A kept split is taken only as the widths of the two panes side by side: a state saying
+    // otherwise would stick, a vertical split or a pane collapsed to nothing.
+    void keptSplitChecked_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<bool>("collapsible");
+        QTest::newRow("vertical") << int(Qt::Vertical) << QList<int>{200, 300} << false;
+        QTest::newRow("a pane collapsed") << int(Qt::Horizontal) << QList<int>{0, 500} << true;
+        QTest::newRow("three panes") << int(Qt::Horizontal) << QList<int>{100, 100, 100} << false;
+        QTest::newRow("no state") << 0 << QList<int>() << false;
+    }
+
+    void keptSplitChecked()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QList<int>, sizes);
+        QFETCH(bool, collapsible);
+        QByteArray state = "not a state";
+        if (orientation != 0) {
+            QSplitter kept{Qt::Orientation(orientation)};
+            for (int pane = 0; pane < sizes.size(); ++pane)
+                kept.addWidget(new QWidget(&kept));
+            kept.setChildrenCollapsible(collapsible);
+            kept.setSizes(sizes);
+            state = kept.saveState();
+        }
+        UserSettings().setSplitterState(state);
+
+        MainWindow window(m_paths);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        waitForList(window);
+        // The kept split is set once the content is laid out, a turn of the event loop later.
+        QCoreApplication::processEvents();
+        auto *splitter = window.findChild<QSplitter *>(QStringLiteral("splitter"));
+        QCOMPARE(splitter->orientation(), Qt::Horizontal);
+        QVERIFY(!splitter->childrenCollapsible());
+        for (const int size : splitter->sizes())
+            QVERIFY2(size > 0, qPrintable(QString::number(size)));
     }
 };
 

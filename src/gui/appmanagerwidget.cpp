@@ -562,7 +562,11 @@ void AppManagerWidget::setLoading(bool loading)
         // Once the content is laid out at its size: set before, the split would be stretched.
         if (m_keepsState && !m_splitRestored) {
             m_splitRestored = true;
-            QTimer::singleShot(0, m_splitter, [this] { m_splitter->restoreState(UserSettings().splitterState()); });
+            QTimer::singleShot(0, m_splitter, [this] {
+                const QList<int> sizes = UserSettings().splitterSizes(m_splitter->count());
+                if (!sizes.isEmpty())
+                    m_splitter->setSizes(sizes);
+            });
         }
     }
 }
