@@ -51,6 +51,20 @@ void TestDisplayText::line_data()
                                                    << "a b  c d";
     QTest::newRow("plain line unchanged") << "1.2-3 (amd64)"
                                           << "1.2-3 (amd64)";
+    QTest::newRow("Unicode line and paragraph separators")
+        << QString(QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c" + QChar(0x85) + "d") << "a b c d";
+    QTest::newRow("C0 controls and DEL as their pictures")
+        << QString(QString("a") + QChar(0) + "b" + QChar(0x1b) + "[31m" + QChar(0x7f))
+        << QString(QString("a") + QChar(0x2400) + "b" + QChar(0x241b) + "[31m" + QChar(0x2421));
+    QTest::newRow("C1 controls dropped") << QString(QString("a") + QChar(0x9b) + "b" + QChar(0x80)) << "ab";
+    QTest::newRow("a right-to-left override dropped")
+        << QString(QString("evil") + QChar(0x202e) + "txt.exe") << "eviltxt.exe";
+    QTest::newRow("embeddings, overrides and isolates dropped")
+        << QString(QChar(0x202a) + QString("a") + QChar(0x202b) + QChar(0x202c) + QChar(0x202d) + "b" + QChar(0x2066)
+                   + QChar(0x2067) + QChar(0x2068) + "c" + QChar(0x2069))
+        << "abc";
+    QTest::newRow("Chinese and right-to-left letters kept")
+        << QString::fromUtf8("应用管理器 עברית") << QString::fromUtf8("应用管理器 עברית");
 }
 
 void TestDisplayText::line()
@@ -58,6 +72,9 @@ void TestDisplayText::line()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(DisplayText::line(text), expected);
+    // Text of several lines keeps its breaks and tabs, and shows the rest as a line does.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\t')) && !text.contains(QChar(0x2028)))
+        QCOMPARE(DisplayText::text(text), expected);
     // A huge value comes back at the line bound, whatever it holds.
     const QString huge = DisplayText::line(QString(3 * 1000 * 1000, QLatin1Char('x')) + text);
     QCOMPARE(huge.size(), DisplayText::lineLimit);
@@ -67,6 +84,11 @@ void TestDisplayText::line()
 
 void TestDisplayText::fields()
 {
+    // A description keeps its lines, its breaks made plain, without what turns text round.
+    AM::PkgInfo described;
+    described.description = QString(QString("one\r\ntwo") + QChar(0x2029) + "\tthree" + QChar(0x202e) + "!");
+    QCOMPARE(DisplayText::fields(described).description, QString("one\ntwo\n\tthree!"));
+
     AM::PkgInfo pkg;
     pkg.pkgName = QStringLiteral("vim");
     pkg.version = QString(100000, QLatin1Char('9'));

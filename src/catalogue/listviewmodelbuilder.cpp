@@ -20,9 +20,9 @@ QStandardItemModel *ListViewModelBuilder::build(const QList<AM::AppInfo> &list, 
         auto icon = icons.find(iconName);
         if (icon == icons.end())
             icon = icons.insert(iconName, ThemeIconEngine::icon(iconName));
-        // Cut for display: laying out a name of megabytes at each paint of its row keeps the
-        // GUI thread busy; the record keeps the whole name.
-        auto *item = new QStandardItem(DisplayText::bounded(name, DisplayText::lineLimit));
+        // Cut for display and on one line: laying out a name of megabytes at each paint of its
+        // row keeps the GUI thread busy; the record keeps the whole name.
+        auto *item = new QStandardItem(DisplayText::line(name));
         item->setIcon(*icon);
         items.append(item);
     }

@@ -7,6 +7,68 @@ namespace {
 
 const QChar ellipsis(0x2026);
 
+enum class Shown { Itself, Space, LineBreak, Picture, Dropped };
+
+// How a character of a text from the system is shown. A line break would wrap a name; a
+// control character shows as a box or nothing; a bidirectional override or isolate turns
+// round what follows it, up to the end of the paragraph.
+Shown shownAs(char16_t c, bool keepsLines)
+{
+    switch (c) {
+    case u'\n':
+        return keepsLines ? Shown::Itself : Shown::Space;
+    case u'\t':
+        return keepsLines ? Shown::Itself : Shown::Space;
+    case u'\r':
+        return keepsLines ? Shown::Dropped : Shown::Space;
+    case 0x0085: // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return keepsLines ? Shown::LineBreak : Shown::Space;
+    default:
+        break;
+    }
+    if (c < 0x20 || c == 0x7f)
+        return Shown::Picture;
+    if ((c >= 0x80 && c < 0xa0) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
+        return Shown::Dropped;
+    return Shown::Itself;
+}
+
+// The text as shown; a text with nothing to change comes back shared, not copied.
+QString visible(const QString &text, bool keepsLines)
+{
+    int first = 0;
+    while (first < text.size() && shownAs(text.at(first).unicode(), keepsLines) == Shown::Itself)
+        ++first;
+    if (first == text.size())
+        return text;
+    QString shown;
+    shown.reserve(text.size());
+    shown.append(text.constData(), first);
+    for (int i = first; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (shownAs(c, keepsLines)) {
+        case Shown::Itself:
+            shown.append(QChar(c));
+            break;
+        case Shown::Space:
+            shown.append(QLatin1Char(' '));
+            break;
+        case Shown::LineBreak:
+            shown.append(QLatin1Char('\n'));
+            break;
+        case Shown::Picture:
+            // The Control Pictures block: U+2400 + the code for C0, U+2421 for DEL.
+            shown.append(QChar(c == 0x7f ? char16_t(0x2421) : char16_t(0x2400 + c)));
+            break;
+        case Shown::Dropped:
+            break;
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 QString DisplayText::bounded(const QString &text, int limit)
@@ -25,12 +87,12 @@ QString DisplayText::bounded(const QString &text, int limit)
 QString DisplayText::line(const QString &text, int limit)
 {
     // Cut first: a huge value is not copied whole only to be thrown away.
-    QString shown = bounded(text, limit);
-    for (QChar &c : shown) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
-            c = QLatin1Char(' ');
-    }
-    return shown;
+    return visible(bounded(text, limit), false);
+}
+
+QString DisplayText::text(const QString &text, int limit)
+{
+    return visible(bounded(text, limit), true);
 }
 
 AM::PkgInfo DisplayText::fields(const AM::PkgInfo &pkg)
@@ -42,8 +104,8 @@ AM::PkgInfo DisplayText::fields(const AM::PkgInfo &pkg)
     shown.sha256 = line(shown.sha256);
     shown.downloadUrl = line(shown.downloadUrl, addressLimit);
     shown.homepage = line(shown.homepage, addressLimit);
-    shown.depends = bounded(shown.depends);
-    shown.description = bounded(shown.description);
+    shown.depends = text(shown.depends);
+    shown.description = text(shown.description);
     shown.installedFileList.clear(); // not shown in such a text
     return shown;
 }

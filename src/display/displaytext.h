@@ -25,8 +25,13 @@ public:
     // text itself when it has at most `limit` characters; otherwise its first characters
     // followed by "…", `limit` characters in all, never splitting a surrogate pair.
     static QString bounded(const QString &text, int limit = fieldLimit);
-    // The same for a single-line value: line breaks and tabs become spaces first.
+    // The same for a single-line value, a name above all: line breaks (U+2028 and U+2029
+    // included) and tabs become spaces, other C0 controls and DEL their pictures (U+2400…),
+    // and C1 controls and the bidirectional overrides and isolates (U+202A–202E,
+    // U+2066–2069) are dropped.
     static QString line(const QString &text, int limit = lineLimit);
+    // The same for a text of several lines: line breaks and tabs stay, and the rest as in line().
+    static QString text(const QString &text, int limit = fieldLimit);
     // A copy of the record with each text field bounded by its kind, so that one huge field
     // cannot push the others out of a text that shows them all.
     static AM::PkgInfo fields(const AM::PkgInfo &pkg);

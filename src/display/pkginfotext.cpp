@@ -85,9 +85,11 @@ QString PkgInfoText::versionBlock(const QString &appName, const AM::PkgInfo &pkg
                        pkg.version,     pkg.downloadUrl, QString::number(pkg.pkgSize),
                        pkg.homepage,    desktopPath,     exec,
                        execPath,        pkg.depends,     pkg.description};
-    // Shown, not kept: a field of megabytes would hold the GUI thread in its layout.
-    for (QString &value : values)
-        value = DisplayText::bounded(value);
+    // Shown, not kept: a field of megabytes would hold the GUI thread in its layout. The last
+    // two (dependencies, description) may span lines; the rest are one line each.
+    for (int i = 0; i < values.size(); ++i)
+        values[i] = i < values.size() - 2 ? DisplayText::line(values.at(i), DisplayText::fieldLimit)
+                                          : DisplayText::text(values.at(i));
     return fillTemplate(blockTemplate(), values);
 }
 

@@ -938,7 +938,9 @@ void AppManagerWidget::uninstallApp()
         return;
     }
     if (!m_showingAppInfo.isInstalled) {
-        showOutcome(tr("%1 is not installed: there is nothing to remove.").arg(m_showingAppInfo.pkgName), true);
+        showOutcome(
+            tr("%1 is not installed: there is nothing to remove.").arg(DisplayText::line(m_showingAppInfo.pkgName)),
+            true);
         return;
     }
     startAptTask(AptTask::remove(m_showingAppInfo.pkgName), this);
@@ -954,7 +956,9 @@ void AppManagerWidget::installApp()
     }
     const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
     if (candidate.version.isEmpty()) {
-        showOutcome(tr("No repository offers %1: there is nothing to install.").arg(m_showingAppInfo.pkgName), true);
+        showOutcome(tr("No repository offers %1: there is nothing to install.")
+                        .arg(DisplayText::line(m_showingAppInfo.pkgName)),
+                    true);
         return;
     }
     installVersion(candidate, this);

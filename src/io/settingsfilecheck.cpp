@@ -62,7 +62,8 @@ QString SettingsFileCheck::problem(const QString &path, const QString &configFol
     const QString top = QDir::cleanPath(configFolder);
     bool foundOne = false;
     for (QString folder = QFileInfo(path).absolutePath();; folder = QFileInfo(folder).absolutePath()) {
-        const bool withinConfig = folder.startsWith(top) && (folder.size() == top.size() || folder.at(top.size()) == QLatin1Char('/'));
+        const bool withinConfig =
+            folder.startsWith(top) && (folder.size() == top.size() || folder.at(top.size()) == QLatin1Char('/'));
         if (!withinConfig && foundOne)
             break;
         if (stat(QFile::encodeName(folder).constData(), &info) == 0) {

@@ -2,6 +2,7 @@
 #include "gui/dialogs/aptplandialog.h"
 
 #include "apt/planreview.h"
+#include "display/displaytext.h"
 #include "records/debianversion.h"
 
 #include <QAbstractButton>
@@ -164,7 +165,8 @@ void AptPlanDialog::fillTree(QTreeWidget *tree)
                 notes << tr("This program");
             if (change.desktop)
                 notes << tr("Desktop");
-            auto *item = new QTreeWidgetItem({change.name, version, notes.join(QStringLiteral(", "))});
+            auto *item =
+                new QTreeWidgetItem({DisplayText::line(change.name), version, notes.join(QStringLiteral(", "))});
             heading->addChild(item);
             if (PlanReview::isCritical(change)) {
                 for (int column = 0; column < 3; ++column) {

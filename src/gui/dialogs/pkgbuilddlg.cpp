@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/dialogs/pkgbuilddlg.h"
 
+#include "display/displaytext.h"
 #include "worker/appmanagermodel.h"
 
 #include <QDesktopServices>
@@ -82,7 +83,7 @@ void PkgBuildDlg::start()
 void PkgBuildDlg::setRunning()
 {
     m_running = true;
-    setTitle(tr("Building the package of %1...").arg(m_info.pkgName));
+    setTitle(tr("Building the package of %1...").arg(DisplayText::line(m_info.pkgName)));
     setStatus(tr("Waiting for the build to start…"));
     m_unreadableList->hide();
     m_privilegedButton->hide();
@@ -121,7 +122,7 @@ void PkgBuildDlg::onReported(const QString &pkgName, const BuildReport &report)
     setEnabled(true);
     const QString pattern =
         report.built() ? tr("The package of %1 is built") : tr("The package of %1 could not be built");
-    setTitle(pattern.arg(m_info.pkgName));
+    setTitle(pattern.arg(DisplayText::line(m_info.pkgName)));
     if (report.built()) {
         setStatus(tr("Written: %1").arg(report.outputFile));
     } else if (report.outcome == BuildReport::Unreadable) {

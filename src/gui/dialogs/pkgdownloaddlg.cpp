@@ -166,8 +166,9 @@ PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
         m_cancelButton->hide();
         m_progressBar->hide();
         progressCaption->hide();
-        m_infoEdit->setPlainText(DisplayText::bounded(
-            tr("No repository offers a version of %1, so there is nothing to download.").arg(m_appInfo.pkgName)));
+        m_infoEdit->setPlainText(
+            DisplayText::bounded(tr("No repository offers a version of %1, so there is nothing to download.")
+                                     .arg(DisplayText::line(m_appInfo.pkgName))));
     }
     // In the job's words (the same catalogue entry): the job refuses such a download too.
     if (m_downloadDirPath.isEmpty())
