@@ -5,6 +5,7 @@
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/mainwindow.h"
+#include "modelrows.h"
 #include "recordingstandin.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
@@ -138,14 +139,14 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>("nameLabel")->text(), QString());
 
         QTest::mouseClick(child<QWidget>("fileButton"), Qt::LeftButton);
-        QVERIFY(child<QTextEdit>("fileListEdit")->isVisible());
+        QVERIFY(child<QListView>("fileListView")->isVisible());
         QVERIFY(!child<QTextEdit>("infoEdit")->isVisible());
-        QCOMPARE(child<QTextEdit>("fileListEdit")->toPlainText(),
+        QCOMPARE(ModelRows::text(child<QListView>("fileListView")->model()),
                  QStringLiteral("/.\n/usr\n/usr/bin\n/usr/bin/zelk-demo-tool\n"));
 
         QTest::mouseClick(child<QWidget>("infoButton"), Qt::LeftButton);
         QVERIFY(child<QTextEdit>("infoEdit")->isVisible());
-        QVERIFY(!child<QTextEdit>("fileListEdit")->isVisible());
+        QVERIFY(!child<QListView>("fileListView")->isVisible());
         QVERIFY(child<QTextEdit>("infoEdit")->toPlainText().contains(QStringLiteral("包名：zelk-demo-tool")));
         clickRow(0);
         QTRY_COMPARE(child<QLabel>("nameLabel")->text(), QStringLiteral("演示编辑器"));

@@ -6,6 +6,7 @@
 #include "dpkg/systemwatch.h"
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
+#include "modelrows.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
 #include "worker/appmanagerjob.h"
@@ -193,9 +194,11 @@ private Q_SLOTS:
         else
             QVERIFY(current != from);
         QCOMPARE(shown(), kPackages.at(current));
-        QTextEdit *pane = child<QTextEdit>(files ? "fileListEdit" : "infoEdit");
-        QVERIFY(pane->isVisible());
-        QVERIFY2(pane->toPlainText().contains(kPackages.at(current)), qPrintable(pane->toPlainText()));
+        auto *filesPane = child<QListView>("fileListView");
+        auto *infoPane = child<QTextEdit>("infoEdit");
+        QVERIFY(files ? filesPane->isVisible() : infoPane->isVisible());
+        const QString shownText = files ? ModelRows::text(filesPane->model()) : infoPane->toPlainText();
+        QVERIFY2(shownText.contains(kPackages.at(current)), qPrintable(shownText));
         if (files)
             QTest::mouseClick(child<QWidget>("infoButton"), Qt::LeftButton);
     }
@@ -384,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>("searchEdit")->text(), search);
         QCOMPARE(shown(), selectedAfter);
         QCOMPARE(m_widget->model()->getShowingAppInfoList().at(list()->currentIndex().row()).pkgName, selectedAfter);
-        QCOMPARE(child<QTextEdit>("fileListEdit")->isVisible(), files);
+        QCOMPARE(child<QListView>("fileListView")->isVisible(), files);
         QCOMPARE(loaded.count(), 1);
     }
 

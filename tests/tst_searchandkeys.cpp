@@ -478,7 +478,7 @@ private Q_SLOTS:
             if (action->text() == QStringLiteral("文件"))
                 action->trigger();
         }
-        QVERIFY(child<QTextEdit>("fileListEdit")->isVisible());
+        QVERIFY(child<QListView>("fileListView")->isVisible());
         menu->close();
     }
 

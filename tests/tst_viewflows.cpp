@@ -2,6 +2,7 @@
 #include "catalogue.h"
 #include "display/displaytext.h"
 #include "gui/appmanagerwidget.h"
+#include "modelrows.h"
 #include "readertestutil.h"
 #include "tooltiptext.h"
 #include "widgettestmain.h"
@@ -16,6 +17,7 @@ DWIDGET_USE_NAMESPACE
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -43,7 +45,7 @@ struct Window
         , search(w.findChild<QLineEdit *>(QStringLiteral("searchEdit")))
         , menu(w.findChild<QMenu *>(QStringLiteral("categoryMenu")))
         , info(w.findChild<QTextEdit *>(QStringLiteral("infoEdit")))
-        , files(w.findChild<QTextEdit *>(QStringLiteral("fileListEdit")))
+        , files(w.findChild<QListView *>(QStringLiteral("fileListView")))
         , infoButton(w.findChild<DButtonBoxButton *>(QStringLiteral("infoButton")))
         , fileButton(w.findChild<DButtonBoxButton *>(QStringLiteral("fileButton")))
     {
@@ -85,7 +87,7 @@ struct Window
     QLineEdit *search;
     QMenu *menu;
     QTextEdit *info;
-    QTextEdit *files;
+    QListView *files;
     DButtonBoxButton *infoButton;
     DButtonBoxButton *fileButton;
 };
@@ -329,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(!window.infoButton->isChecked());
         QVERIFY(window.info->isHidden());
         QVERIFY(!window.files->isHidden());
-        QTEST(window.files->toPlainText(), "fileList");
+        QTEST(ModelRows::text(window.files->model()), "fileList");
         QCOMPARE(window.name->text(), name);
         QCOMPARE(window.headerPicture(), picture);
 
@@ -337,6 +339,8 @@ private Q_SLOTS:
         QVERIFY(window.infoButton->isChecked());
         QVERIFY(!window.info->isHidden());
         QVERIFY(window.files->isHidden());
+        // The hidden pane lets go of the list's rows.
+        QCOMPARE(window.files->model()->rowCount(), 0);
         QCOMPARE(window.info->toPlainText(), infoText);
         QTEST(widget.model()->getShowingAppInfo().pkgName, "pkgName");
     }
@@ -380,7 +384,7 @@ private Q_SLOTS:
                               + QLatin1Char('\n')));
 
         window.fileButton->click();
-        QCOMPARE(window.files->toPlainText(),
+        QCOMPARE(ModelRows::text(window.files->model()),
                  QStringLiteral("/usr/share/applications/zelk-markup.desktop\n/usr/share/doc/<i>zelk</i>\n"));
 
         // A repository's version in the install button's tool tip is text as well.

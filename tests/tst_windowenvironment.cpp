@@ -11,7 +11,7 @@
 #include "gui/widgets/elidedlabel.h"
 #include "readertestutil.h"
 #include "tooltiptext.h"
-#include "usersettings.h"
+#include "io/usersettings.h"
 
 #include <DApplication>
 #include <DGuiApplicationHelper>
@@ -281,7 +281,7 @@ private Q_SLOTS:
             const bool control = (widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&window);
             const bool pane =
                 QStringList{QStringLiteral("listView"),  QStringLiteral("countLabel"), QStringLiteral("iconLabel"),
-                            QStringLiteral("nameLabel"), QStringLiteral("infoEdit"),   QStringLiteral("fileListEdit")}
+                            QStringLiteral("nameLabel"), QStringLiteral("infoEdit"),   QStringLiteral("fileListView")}
                     .contains(widget->objectName());
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
             if ((control || pane) && (!accessible || accessible->text(QAccessible::Name).isEmpty()))

@@ -1,6 +1,7 @@
 # What the window shows: information text, search, list view modes, the widget's flows.
 am_add_test(tst_pkginfotext SOURCES tst_pkginfotext.cpp)
 am_add_test(tst_displaytext SOURCES tst_displaytext.cpp)
+am_add_test(tst_installedfilesmodel GUI SOURCES tst_installedfilesmodel.cpp)
 am_add_test(tst_search SOURCES tst_search.cpp)
 am_add_test(tst_listviewmode SOURCES tst_listviewmode.cpp)
 am_add_test(tst_reloadsequence SOURCES tst_reloadsequence.cpp)
@@ -15,3 +16,7 @@ am_add_test(tst_windowenvironment GUI SOURCES tst_windowenvironment.cpp TIMEOUT 
 add_test(NAME tst_windowenvironment_scale2 COMMAND tst_windowenvironment)
 set_tests_properties(tst_windowenvironment_scale2 PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2" TIMEOUT 120)
+# The files pane of a package with a million files; a program to run by hand, not a test.
+add_executable(bench_filespane bench_filespane.cpp)
+target_link_libraries(bench_filespane PRIVATE am-test-support zelk-app-manager-gui)
+am_test_headers(bench_filespane GUI)

@@ -8,6 +8,7 @@
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
+#include "gui/installedfilesmodel.h"
 #include "gui/programicons.h"
 #include "gui/reloadnotice.h"
 #include "gui/widgets/elidedbutton.h"
@@ -27,6 +28,8 @@
 #include <DSuggestButton>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QEvent>
@@ -37,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -290,15 +294,38 @@ void AppManagerWidget::addPanes(QVBoxLayout *layout, QWidget *side)
     m_infoEdit->setAccessibleName(tr("Information"));
     makeTransparentPane(m_infoEdit);
     layout->addWidget(m_infoEdit);
-    m_fileListEdit = new QTextEdit(side);
-    m_fileListEdit->setObjectName(QStringLiteral("fileListEdit"));
-    m_fileListEdit->setAccessibleName(tr("Installed files"));
-    makeTransparentPane(m_fileListEdit);
-    layout->addWidget(m_fileListEdit);
+    m_fileListModel = new InstalledFilesModel(this);
+    m_fileListView = new QListView(side);
+    m_fileListView->setObjectName(QStringLiteral("fileListView"));
+    m_fileListView->setAccessibleName(tr("Installed files"));
+    m_fileListView->setModel(m_fileListModel);
+    // Rows of one height: the view lays out a million of them without asking each its size.
+    m_fileListView->setUniformItemSizes(true);
+    m_fileListView->setFrameShape(QFrame::NoFrame);
+    m_fileListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fileListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_fileListView->setTextElideMode(Qt::ElideMiddle);
+    DPalette palette = DPaletteHelper::instance()->palette(m_fileListView);
+    palette.setBrush(QPalette::All, QPalette::Base, QBrush(Qt::transparent, Qt::SolidPattern));
+    DPaletteHelper::instance()->setPalette(m_fileListView, palette);
+    // The selected paths, whole, one a line, as the text pane gave them.
+    auto *copyPaths = new QAction(tr("Copy"), m_fileListView);
+    copyPaths->setShortcut(QKeySequence::Copy);
+    copyPaths->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyPaths, &QAction::triggered, this, [this] {
+        QModelIndexList rows = m_fileListView->selectionModel()->selectedRows();
+        std::sort(rows.begin(), rows.end());
+        QString text;
+        for (const QModelIndex &row : qAsConst(rows))
+            text += m_fileListModel->path(row.row()) + QLatin1Char('\n');
+        QGuiApplication::clipboard()->setText(text);
+    });
+    m_fileListView->addAction(copyPaths);
+    layout->addWidget(m_fileListView);
     layout->addSpacing(5);
     // The list and the panes draw no frame of their own; one marks the focus.
     m_infoEdit->installEventFilter(this);
-    m_fileListEdit->installEventFilter(this);
+    m_fileListView->installEventFilter(this);
 }
 
 QHBoxLayout *AppManagerWidget::createHeader(QWidget *side)
@@ -458,7 +485,7 @@ void AppManagerWidget::clearSearch()
 
 bool AppManagerWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_listView || watched == m_infoEdit || watched == m_fileListEdit)
+    if ((watched == m_listView || watched == m_infoEdit || watched == m_fileListView)
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         if (!m_focusMark)
             m_focusMark = new FocusMark(this);
@@ -785,7 +812,7 @@ void AppManagerWidget::clearPane()
     m_iconLabel->clear();
     m_nameLabel->clear();
     m_infoEdit->clear();
-    m_fileListEdit->clear();
+    m_fileListModel->setFiles({});
     updateActions();
 }
 
@@ -853,7 +880,13 @@ void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
     m_infoButton->setChecked(true);
     m_infoEdit->setPlainText(formatAppInfo(m_showingAppInfo));
     m_infoEdit->show();
-    m_fileListEdit->hide();
+    m_fileListView->hide();
+    // The paths of a huge list are let go of once the user has moved on, and so is the
+    // view's layout of its rows: QListView clears its vectors of row positions but keeps
+    // their room (some 8 MB for a million rows) until its mode's layout is made anew.
+    m_fileListModel->setFiles({});
+    m_fileListView->setViewMode(QListView::IconMode);
+    m_fileListView->setViewMode(QListView::ListMode);
 }
 
 void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
@@ -866,12 +899,9 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
     showHeader(m_showingAppInfo);
     m_fileButton->setChecked(true);
     m_infoEdit->hide();
-    QString text;
-    const QStringList files = m_showingAppInfo.installedPkgInfo.installedFileList;
-    for (const QString &path : files)
-        text += DisplayText::bounded(path) + QLatin1Char('\n');
-    m_fileListEdit->setPlainText(text);
-    m_fileListEdit->show();
+    m_fileListModel->setFiles(m_showingAppInfo.installedPkgInfo.installedFileList);
+    m_fileListView->scrollToTop();
+    m_fileListView->show();
 }
 
 QString AppManagerWidget::formatAppInfo(const AM::AppInfo &info)

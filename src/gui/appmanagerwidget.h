@@ -19,6 +19,7 @@ class AptTaskController;
 class ReloadSequence;
 class ElidedLabel;
 class FocusMark;
+class InstalledFilesModel;
 class PkgDownloadDlg;
 class QAbstractButton;
 class ReloadNotice;
@@ -26,6 +27,7 @@ class QAction;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QMenu;
 class QModelIndex;
 class QPushButton;
@@ -176,7 +178,8 @@ private:
     Dtk::Widget::DButtonBoxButton *m_fileButton = nullptr;
     Dtk::Widget::DButtonBox *m_paneSwitchBox = nullptr;
     QTextEdit *m_infoEdit = nullptr;
-    QTextEdit *m_fileListEdit = nullptr;
+    QListView *m_fileListView = nullptr;
+    InstalledFilesModel *m_fileListModel = nullptr;
     QPushButton *m_installButton = nullptr;
     QPushButton *m_uninstallButton = nullptr;
     QList<QPushButton *> m_actionButtons; // open, uninstall, store, online and offline fetch

@@ -20,6 +20,9 @@ public:
     static InstalledFiles fromText(const QByteArray &text);
 
     QStringList toList() const;
+    // The bytes of dpkg's list when the files were read from one, else empty (the lines were
+    // given whole: toList()). A view of many files shows lines of it without a string each.
+    QByteArray text() const { return d ? d->text : QByteArray(); }
     operator QStringList() const { return toList(); } // NOLINT(google-explicit-constructor)
 
     // The lines that end with suffix (plain ASCII), in their order: few, made without the rest.
