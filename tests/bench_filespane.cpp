@@ -4,9 +4,9 @@
 // it is shown and after another application is chosen.
 //
 //   bench_filespane
-#include "worker/appmanagermodel.h"
 #include "gui/appmanagerwidget.h"
 #include "testfiles.h"
+#include "worker/appmanagermodel.h"
 
 #include <DApplication>
 #include <DListView>

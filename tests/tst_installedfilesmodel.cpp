@@ -18,8 +18,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("lastPath");
 
-        QTest::newRow("lines ended by line feeds") << QByteArray("/.\n/usr\n/usr/bin/vim\n") << "/.\n/usr\n/usr/bin/vim\n"
-                                                   << "/usr/bin/vim";
+        QTest::newRow("lines ended by line feeds")
+            << QByteArray("/.\n/usr\n/usr/bin/vim\n") << "/.\n/usr\n/usr/bin/vim\n"
+            << "/usr/bin/vim";
         QTest::newRow("the last line without one") << QByteArray("/.\n/usr/bin/vim") << "/.\n/usr/bin/vim\n"
                                                    << "/usr/bin/vim";
         QTest::newRow("carriage returns left out") << QByteArray("/.\r\n/usr\r\n") << "/.\n/usr\n"
@@ -30,9 +31,10 @@ private Q_SLOTS:
                                      << QString::fromUtf8("/usr/share/应用");
         // A path holds any byte but a line feed: the row is one line of visible text, the
         // path itself is kept whole.
-        QTest::newRow("controls made visible")
-            << QByteArray("/tmp/a\tb\x1b[0m\xe2\x80\xae" "gpj.exe\n")
-            << QString::fromUtf8("/tmp/a b\xe2\x90\x9b[0mgpj.exe\n") << QString::fromUtf8("/tmp/a\tb\x1b[0m\xe2\x80\xaegpj.exe");
+        QTest::newRow("controls made visible") << QByteArray("/tmp/a\tb\x1b[0m\xe2\x80\xae"
+                                                             "gpj.exe\n")
+                                               << QString::fromUtf8("/tmp/a b\xe2\x90\x9b[0mgpj.exe\n")
+                                               << QString::fromUtf8("/tmp/a\tb\x1b[0m\xe2\x80\xaegpj.exe");
     }
 
     void rows()

@@ -9,9 +9,9 @@
 #include "gui/programicons.h"
 #include "gui/widgets/elidedbutton.h"
 #include "gui/widgets/elidedlabel.h"
+#include "io/usersettings.h"
 #include "readertestutil.h"
 #include "tooltiptext.h"
-#include "io/usersettings.h"
 
 #include <DApplication>
 #include <DGuiApplicationHelper>

@@ -213,6 +213,10 @@ Version %2
         <source>&quot;%1&quot; &quot;%2&quot; is not a package name and version that can be installed.</source>
         <translation>“%1” “%2” 不是可以安装的软件包名和版本。</translation>
     </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
 </context>
 <context>
     <name>AptPlanDialog</name>
@@ -923,6 +927,56 @@ Description: %15
     <message>
         <source>%1 needs a graphical desktop: there is no X display to show its window on.</source>
         <translation>%1 需要图形桌面：没有可显示窗口的 X 显示。</translation>
+    </message>
+    <message>
+        <source>The Qt platform plugin &quot;%1&quot; is not installed.</source>
+        <translation>未安装 Qt 平台插件“%1”。</translation>
+    </message>
+    <message>
+        <source>The X display %1 did not answer within %2 seconds.</source>
+        <translation>X 显示 %1 在 %2 秒内没有应答。</translation>
+    </message>
+    <message>
+        <source>There is no Wayland compositor to connect to.</source>
+        <translation>没有可连接的 Wayland 合成器。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFileCheck</name>
+    <message>
+        <source>%1 belongs to another user, and the program runs as root: it does not write into another user's home.</source>
+        <translation>%1 属于另一个用户，而本程序以 root 身份运行：不会写入另一个用户的主目录。</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user.</source>
+        <translation>%1 属于另一个用户。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be examined: %2</source>
+        <translation>无法检查 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 不是文件夹。</translation>
+    </message>
+    <message>
+        <source>Anyone may write into %1.</source>
+        <translation>任何人都可以写入 %1。</translation>
+    </message>
+    <message>
+        <source>%1 is a link; settings are not written through it.</source>
+        <translation>%1 是链接；设置不会经由它写入。</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 不是普通文件。</translation>
+    </message>
+</context>
+<context>
+    <name>UserSettings</name>
+    <message>
+        <source>Settings are kept for this run only: %1</source>
+        <translation>设置只保留到本次运行结束：%1</translation>
     </message>
 </context>
 </TS>

@@ -12,33 +12,29 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SettingsFileCheck", text);
-}
-
 QString foreignOwner(const QString &name, uid_t user)
 {
-    return user == 0 ? tr("%1 belongs to another user, and the program runs as root: it does not write into "
-                          "another user's home.")
+    return user == 0 ? SettingsFileCheck::tr(
+                           "%1 belongs to another user, and the program runs as root: it does not write into "
+                           "another user's home.")
                            .arg(name)
-                     : tr("%1 belongs to another user.").arg(name);
+                     : SettingsFileCheck::tr("%1 belongs to another user.").arg(name);
 }
 
 QString examineFailure(const QString &name)
 {
-    return tr("%1 cannot be examined: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno)));
+    return SettingsFileCheck::tr("%1 cannot be examined: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // Why the folder may not hold the settings of user; empty when it may.
 QString folderProblem(const QString &folder, const struct stat &info, uid_t user)
 {
     if (!S_ISDIR(info.st_mode))
-        return tr("%1 is not a folder.").arg(folder);
+        return SettingsFileCheck::tr("%1 is not a folder.").arg(folder);
     if (info.st_uid != user && info.st_uid != 0)
         return foreignOwner(folder, user);
     if ((info.st_mode & S_IWOTH) != 0)
-        return tr("Anyone may write into %1.").arg(folder);
+        return SettingsFileCheck::tr("Anyone may write into %1.").arg(folder);
     return {};
 }
 
@@ -49,9 +45,9 @@ QString SettingsFileCheck::problem(const QString &path, const QString &configFol
     struct stat info = {};
     if (lstat(QFile::encodeName(path).constData(), &info) == 0) {
         if (S_ISLNK(info.st_mode))
-            return tr("%1 is a link; settings are not written through it.").arg(path);
+            return SettingsFileCheck::tr("%1 is a link; settings are not written through it.").arg(path);
         if (!S_ISREG(info.st_mode))
-            return tr("%1 is not a regular file.").arg(path);
+            return SettingsFileCheck::tr("%1 is not a regular file.").arg(path);
         if (info.st_uid != user)
             return foreignOwner(path, user);
     } else if (errno != ENOENT) {

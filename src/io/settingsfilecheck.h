@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <sys/types.h>
@@ -10,6 +11,8 @@
 // names, and, run as root with another user's HOME, leave root's files in that user's home.
 class SettingsFileCheck
 {
+    Q_DECLARE_TR_FUNCTIONS(SettingsFileCheck)
+
 public:
     // Empty when the file at path (absolute) may be read and written as user: it is absent or a
     // regular file of that user, and each existing folder from its own up to configFolder (or,
