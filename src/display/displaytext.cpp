@@ -16,7 +16,6 @@ Shown shownAs(char16_t c, bool keepsLines)
 {
     switch (c) {
     case u'\n':
-        return keepsLines ? Shown::Itself : Shown::Space;
     case u'\t':
         return keepsLines ? Shown::Itself : Shown::Space;
     case u'\r':

@@ -102,7 +102,7 @@ DisplayAnswer probeXDisplay(const QByteArray &display)
         xcb_disconnect(connection);
         return accepted ? DisplayAnswer::Accepted : DisplayAnswer::Refused;
     }
-    const timespec step{0, 10 * 1000 * 1000};
+    const timespec step{0, 10L * 1000 * 1000};
     for (int waited = 0; waited < Startup::displayAnswerMs; waited += 10) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child)

@@ -63,7 +63,7 @@ QString SettingsFileCheck::problem(const QString &path, const QString &configFol
         if (!withinConfig && foundOne)
             break;
         if (stat(QFile::encodeName(folder).constData(), &info) == 0) {
-            const QString problem = folderProblem(folder, info, user);
+            QString problem = folderProblem(folder, info, user);
             if (!problem.isEmpty())
                 return problem;
             foundOne = true;
