@@ -169,6 +169,11 @@ private Q_SLOTS:
         QProcessEnvironment environment = environmentWith(QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        // Under LeakSanitizer: the whole program runs, and the desktop's plugins it loads keep
+        // allocations until it ends, as in the tests in an X server; its memory errors count.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(" detect_leaks=0"));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(AM_PROGRAM), QStringList());

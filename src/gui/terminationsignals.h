@@ -6,7 +6,8 @@
 class QSocketNotifier;
 
 // SIGTERM and SIGINT (the session ending, Ctrl+C in a terminal) end the program as its close
-// button does, so that what it keeps between runs is written and its threads are ended.
+// button does, so that what it keeps between runs is written and its threads are ended; a
+// second one ends it at once.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
