@@ -9,9 +9,9 @@
 #   scripts/check-fresh.sh --run    scripts/run.sh in the tree, under Xvfb: the window must appear
 # Options: --keep leaves the tree in build-fresh/ for a look (chroot build-fresh/tree).
 #
-# The tree gets nothing from this machine but the work tree, the APT sources and resolv.conf; its
-# /proc, /sys and /dev are mounted in a mount and PID namespace of this command alone, with a fresh
-# tmpfs on /tmp and /run, so nothing stays mounted or running after it.
+# The tree gets nothing from this machine but the work tree, the APT sources and resolv.conf. It is
+# the root of a mount and PID namespace of this command alone, with /proc, /sys and /dev mounted and a
+# fresh tmpfs on /tmp and /run, so nothing stays mounted or running after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/debian-tree.sh
@@ -58,15 +58,20 @@ done
 set +e
 unshare --mount --pid --fork --propagation private bash -euc '
     tree=$1; shift
-    # The root of a machine is a mount point: tests that make mount namespaces of their own need it.
+    # The tree becomes the namespace'"'"'s root (pivot_root, not chroot), as on a machine of its own:
+    # a process in a chroot may not make user namespaces, which some tests do.
     mount --bind "$tree" "$tree"
     mount -t proc proc "$tree/proc"
     mount --rbind /sys "$tree/sys"
     mount --rbind /dev "$tree/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$tree/tmp"
     mount -t tmpfs -o mode=755 tmpfs "$tree/run"
-    mkdir -p "$tree/run/lock"
-    exec chroot "$tree" /usr/bin/env -i "$@"
+    mkdir -p "$tree/run/lock" "$tree/.host"
+    cd "$tree"
+    pivot_root . .host
+    umount -l /.host
+    rmdir /.host
+    exec /usr/bin/env -i "$@"
 ' fresh "$tree" "${env_keep[@]}" bash -c "cd /src/zelk-app-manager && $inner"
 code=$?
 set -e

@@ -57,15 +57,23 @@ void makeRoot(const QString &root, int packages)
         fail(QStringLiteral("cannot write %1").arg(sources.fileName()));
     sources.close();
 
+    // APT keeps the list plain, or compressed where apt.conf says so (lz4 here).
+    const QString target = root + QStringLiteral("/var/lib/apt/lists/") + QLatin1String(listName);
+    const QString plain = QStringLiteral("/var/lib/apt/lists/") + QLatin1String(listName);
     const QString helper = QStringLiteral("/usr/lib/apt/apt-helper");
-    const QString compressed = QStringLiteral("/var/lib/apt/lists/%1.lz4").arg(QLatin1String(listName));
-    if (!QFile::exists(helper) || !QFile::exists(compressed))
-        fail(QStringLiteral("needs %1 and %2").arg(helper, compressed));
-    QProcess unpack;
-    unpack.setStandardOutputFile(root + QStringLiteral("/var/lib/apt/lists/") + QLatin1String(listName));
-    unpack.start(helper, {QStringLiteral("cat-file"), compressed});
-    if (!unpack.waitForFinished(120000) || unpack.exitStatus() != QProcess::NormalExit || unpack.exitCode() != 0)
-        fail(QStringLiteral("apt-helper cat-file failed"));
+    const QString compressed = plain + QStringLiteral(".lz4");
+    if (QFile::exists(plain)) {
+        if (!QFile::copy(plain, target))
+            fail(QStringLiteral("cannot copy %1").arg(plain));
+    } else {
+        if (!QFile::exists(helper) || !QFile::exists(compressed))
+            fail(QStringLiteral("needs %1, or %2 and %3").arg(plain, helper, compressed));
+        QProcess unpack;
+        unpack.setStandardOutputFile(target);
+        unpack.start(helper, {QStringLiteral("cat-file"), compressed});
+        if (!unpack.waitForFinished(120000) || unpack.exitStatus() != QProcess::NormalExit || unpack.exitCode() != 0)
+            fail(QStringLiteral("apt-helper cat-file failed"));
+    }
     if (packages > 0) {
         QFile list(root + QStringLiteral("/var/lib/apt/lists/") + QLatin1String(listName));
         if (!list.open(QIODevice::ReadWrite))
