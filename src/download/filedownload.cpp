@@ -68,9 +68,9 @@ void FileDownload::start(QNetworkAccessManager *manager, const QString &dirPath)
     m_manager = manager;
     m_dirPath = dirPath;
     m_current = QUrl(m_url, QUrl::TolerantMode);
-    QString refused = DownloadRules::nameRefusal(m_fileName);
+    QString refused = DownloadRules::refusal(m_current);
     if (refused.isEmpty())
-        refused = DownloadRules::refusal(m_current);
+        refused = DownloadRules::nameRefusal(m_fileName);
     if (!refused.isEmpty()) {
         fail(refused);
         end();
