@@ -19,7 +19,7 @@ bool same(const AM::PkgInfo &a, const AM::PkgInfo &b)
 {
     return a.pkgName == b.pkgName && a.maintainer == b.maintainer && a.arch == b.arch && a.version == b.version
            && a.homepage == b.homepage && a.depends == b.depends && a.description == b.description
-           && a.downloadUrl == b.downloadUrl && a.sha256 == b.sha256 && a.pkgSize == b.pkgSize
+           && a.downloadUrl == b.downloadUrl && a.digest == b.digest && a.pkgSize == b.pkgSize
            && a.installedSize == b.installedSize && a.priority == b.priority && a.essential == b.essential
            && a.descriptionTranslated == b.descriptionTranslated;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A server's redirect and length headers: any bytes handled without fault; a followed
 // redirect always lands on http or https with a host, never from https down to http, and
-// never beyond the redirect limit; a length is a plain number or none.
+// never beyond the redirect limit; a length is a plain number or none; a name a file is saved
+// under is one plain, visible name.
 // Input: the hop count in the first byte, then "from URL\nLocation\nContent-Length".
 
 #include "download/downloadrules.h"
@@ -47,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (digits.toLongLong() != value)
             std::abort();
     }
+    // The Location line stands for a record's address as well.
+    const QString name = DownloadRules::savedName(QString::fromUtf8(location));
+    if (DownloadRules::nameRefusal(name).isEmpty()
+        && (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))))
+        std::abort();
+
     const qint64 limit = DownloadRules::bodyLimit(qint64(data[0]), value);
     if (data[0] > 0 ? limit != data[0] : limit != value)
         std::abort();

@@ -4,7 +4,8 @@
 // prints the throughput of each and the peak memory of the job's download.
 // Usage: bench_download [size in MB, default 200] [rounds, default 3]
 //        bench_download --smoke   (10 MB, one round: that it still works, not how fast)
-#include "io/sha256digest.h"
+
+#include "download/streamdigest.h"
 #include "localnginx.h"
 #include "worker/appmanagerjob.h"
 
@@ -84,12 +85,19 @@ JobRun runJob(const SystemPaths &paths, const QString &url, qint64 size, const Q
         done = true;
         succeeded = ok;
     });
+    // Without a digest the file is kept, as a user agreeing to it would.
+    QObject::connect(&job, &AppManagerJob::fileDownloadUnverified, &job,
+                     [&job](const QString &u) { job.decideUnverifiedDownload(u, true); });
     JobRun run;
     run.baseKiB = statusKiB("VmRSS:");
     resetPeak();
     QElapsedTimer clock;
     clock.start();
-    job.downloadFile(url, sha256, size);
+    AM::PkgInfo record;
+    record.downloadUrl = url;
+    record.pkgSize = size;
+    record.digest = PackageDigest(PackageDigest::Kind::Sha256, sha256);
+    job.downloadFile(record);
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     run.seconds = clock.nsecsElapsed() / 1e9;
@@ -121,7 +129,7 @@ QString fileSha256(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    Sha256Digest digest;
+    StreamDigest digest;
     while (!file.atEnd())
         digest.addData(file.read(1 << 20));
     return QString::fromLatin1(digest.hexResult());

@@ -43,6 +43,14 @@ void TestControlRecords::parse_data()
                " | downloadUrl=http://deb.example/debian/pool/main/p/pkg_2.0-1_amd64.deb | pkgSize=1234"
                " | homepage=https://example.org/pkg | depends=libc6 (>= 2.34), libfoo | description=short text\n"
                " | sha256=abc123"};
+    QTest::newRow("the strongest digest, in any order")
+        << QByteArray("Package: a\nMD5sum: m5\nSHA256: s256\nSHA1: s1\n\n"
+                      "Package: b\nSHA1: s1\nMD5sum: m5\n\n"
+                      "Package: c\nmd5sum: m5\n\n"
+                      "Package: d\nSHA256:\nMD5sum: m5\n\n")
+        << ""
+        << QStringList{"pkgName=a | sha256=s256", "pkgName=b | sha1=s1", "pkgName=c | md5sum=m5",
+                       "pkgName=d | md5sum=m5"};
     QTest::newRow("value after the first colon and blank")
         << QByteArray("Package: a\nDepends: b: c, d\nHomepage: http://x: y\n\n") << ""
         << QStringList{"pkgName=a | homepage=http://x: y | depends=b: c, d"};

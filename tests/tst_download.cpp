@@ -2,9 +2,10 @@
 // The job's HTTP download against real servers on 127.0.0.1: nginx for the normal paths,
 // a scripted server for the faults and the hostile answers, and TLS with a certificate
 // nobody trusts; the rules for addresses and lengths and the digest on their own.
+#include "download/aptproxyfactory.h"
 #include "download/downloadrules.h"
 #include "download/filedownload.h"
-#include "io/sha256digest.h"
+#include "download/streamdigest.h"
 #include "localnginx.h"
 #include "scriptedserver.h"
 #include "testfiles.h"
@@ -58,6 +59,17 @@ QString sha256Hex(const QByteArray &data)
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
 }
 
+// A repository record of the file at url.
+AM::PkgInfo recordOf(const QString &url, const QString &sha256 = QString(), qint64 size = 0,
+                     PackageDigest::Kind kind = PackageDigest::Kind::Sha256)
+{
+    AM::PkgInfo record;
+    record.downloadUrl = url;
+    record.pkgSize = size;
+    record.digest = PackageDigest(kind, sha256);
+    return record;
+}
+
 // Tells whether anything opened a file since the watch began (inotify sees every open).
 class OpenWatch
 {
@@ -90,6 +102,8 @@ struct Outcome
     bool finished = false;
     bool succeeded = false;
     bool digestMismatched = false;
+    bool unverified = false; // asked whether to keep a file without a digest
+    QStringList entriesWhileAsked;
     QString reason;
     QStringList progressUrls;
     qlonglong lastBytesRead = -2;
@@ -105,8 +119,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
 
-    void fileName_data();
-    void fileName();
+    void savedName_data();
+    void savedName();
 
     void nginxPaths_data();
     void nginxPaths();
@@ -114,11 +128,14 @@ private Q_SLOTS:
     void existingFile();
     void digest_data();
     void digest();
+    void unverified_data();
+    void unverified();
     void digestVectors_data();
     void digestVectors();
     void fileMode_data();
     void fileMode();
     void unopenableOutputSendsNothing();
+    void fullDisk();
     void noDownloadFolderRefuses();
     void twoTransfersKeepTheirOwnState();
     void requestDuringProbeThroughModel();
@@ -131,6 +148,10 @@ private Q_SLOTS:
     void hostileRedirects();
     void httpsNeverToHttp();
     void untrustedCertificateRefused();
+    void aptProxy_data();
+    void aptProxy();
+    void aptProxySetting_data();
+    void aptProxySetting();
 
     void redirectRule_data();
     void redirectRule();
@@ -140,7 +161,8 @@ private Q_SLOTS:
 private:
     Outcome download(const QString &url, const QString &sha256 = QString(), int waitStepMs = 5000,
                      qint64 expectedSize = 0);
-    Outcome download(const SystemPaths &paths, const QString &url, const QString &sha256, qint64 expectedSize);
+    // A file without a digest is kept when keepUnverified says so.
+    Outcome download(const SystemPaths &paths, const AM::PkgInfo &record, bool keepUnverified = true);
     QStringList newRequests(int before, int expected) const;
     QStringList downloadDirEntries() const;
 
@@ -175,6 +197,7 @@ void TestDownload::initTestCase()
         location = /hop2 { return 301 /hop3; }
         location = /hop3 { return 301 /pool/pkg.deb; }
         location = /dl/tool.deb { return 302 /blob/abc123; }
+        location = /pool/other_1.0.deb { return 302 /pool/pkg.deb; }
         location = /get { rewrite ^ /pool/pkg.deb last; }
         location /slow/ { limit_rate 256k; }
 )");
@@ -195,13 +218,19 @@ Outcome TestDownload::download(const QString &url, const QString &sha256, int wa
 {
     SystemPaths paths = m_paths;
     paths.waitStepMs = waitStepMs;
-    return download(paths, url, sha256, expectedSize);
+    return download(paths, recordOf(url, sha256, expectedSize));
 }
 
-Outcome TestDownload::download(const SystemPaths &paths, const QString &url, const QString &sha256, qint64 expectedSize)
+Outcome TestDownload::download(const SystemPaths &paths, const AM::PkgInfo &record, bool keepUnverified)
 {
     AppManagerJob job(paths);
+    const QString url = record.downloadUrl;
     Outcome outcome;
+    connect(&job, &AppManagerJob::fileDownloadUnverified, this, [&](const QString &u) {
+        outcome.unverified = u == url;
+        outcome.entriesWhileAsked = downloadDirEntries();
+        job.decideUnverifiedDownload(u, keepUnverified);
+    });
     connect(&job, &AppManagerJob::fileDownloadProgressChanged, this,
             [&outcome](const QString &u, qlonglong bytesRead, qlonglong) {
                 outcome.progressUrls << u;
@@ -211,7 +240,7 @@ Outcome TestDownload::download(const SystemPaths &paths, const QString &url, con
     connect(&job, &AppManagerJob::fileDownloadFailed, this,
             [&outcome](const QString &, const QString &reason) { outcome.reason = reason; });
     QSignalSpy finished(&job, &AppManagerJob::fileDownloadFinished);
-    job.downloadFile(url, sha256, expectedSize);
+    job.downloadFile(record);
     if (!QTest::qWaitFor([&finished] { return finished.count() > 0; }, 20000))
         return outcome;
     // Once the transfer object is gone nothing is left that could report a second time.
@@ -236,40 +265,38 @@ QStringList TestDownload::downloadDirEntries() const
     return QDir(m_paths.downloadDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-void TestDownload::fileName_data()
+void TestDownload::savedName_data()
 {
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("requested");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("last segment") << "http://h/pool/a_1.0_amd64.deb"
-                                  << "http://h/pool/a_1.0_amd64.deb"
-                                  << "a_1.0_amd64.deb";
-    QTest::newRow("query kept") << "http://h/get?file=a.deb"
-                                << "http://h/get?file=a.deb"
-                                << "get?file=a.deb";
-    QTest::newRow("trailing slash") << "http://h/dir/"
-                                    << "http://h/dir/"
-                                    << "index.html";
-    QTest::newRow("target without dot") << "http://h/blob/abc"
-                                        << "http://h/dl/a.deb"
-                                        << "a.deb";
-    QTest::newRow("neither has a dot") << "http://h/blob/abc"
-                                       << "http://h/dl/tool"
-                                       << "tool";
+    QTest::addColumn<QString>("recordUrl");
+    QTest::addColumn<QString>("expected"); // empty: refused
+    QTest::newRow("the Filename's last part") << "http://h/debian/pool/main/a/a_1.0_amd64.deb"
+                                              << "a_1.0_amd64.deb";
+    QTest::newRow("a query is part of the name") << "http://h/get?file=a.deb"
+                                                 << "get?file=a.deb";
+    QTest::newRow("a query with a path in it") << "http://h/a.deb?x=/.bashrc"
+                                               << "";
+    QTest::newRow("hidden") << "http://h/pool/.profile"
+                            << "";
     QTest::newRow("dot-dot") << "http://h/a/.."
-                             << "http://h/a/.."
-                             << "index.html";
-    QTest::newRow("empty URL") << ""
-                               << ""
-                               << "index.html";
+                             << "";
+    QTest::newRow("dot") << "http://h/a/."
+                         << "";
+    QTest::newRow("trailing slash") << "http://h/dir/"
+                                    << "";
+    QTest::newRow("a control character") << "http://h/a\n.deb"
+                                         << "";
+    QTest::newRow("longer than a file name may be") << "http://h/" + QString(256, 'a') << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
-void TestDownload::fileName()
+void TestDownload::savedName()
 {
-    QFETCH(QString, target);
-    QFETCH(QString, requested);
+    QFETCH(QString, recordUrl);
     QFETCH(QString, expected);
-    QCOMPARE(FileDownload::fileNameFor(target, requested), expected);
+    const QString name = DownloadRules::savedName(recordUrl);
+    const QString refusal = DownloadRules::nameRefusal(name);
+    QCOMPARE(refusal.isEmpty() ? name : QString(), expected);
 }
 
 void TestDownload::nginxPaths_data()
@@ -288,22 +315,22 @@ void TestDownload::nginxPaths_data()
                                                  "GET /pool/pkg.deb 206 " + range};
     QTest::newRow("two redirects, then the file")
         << "/hop2"
-        << "pkg.deb" << m_pkg
+        << "hop2" << m_pkg
         << QStringList{"HEAD /hop2 301 -", "HEAD /hop3 301 -", "HEAD /pool/pkg.deb 200 -",
                        "GET /pool/pkg.deb 206 " + range};
     QTest::newRow("three redirects, then the file")
         << "/hop1"
-        << "pkg.deb" << m_pkg
+        << "hop1" << m_pkg
         << QStringList{"HEAD /hop1 301 -", "HEAD /hop2 301 -", "HEAD /hop3 301 -", "HEAD /pool/pkg.deb 200 -",
                        "GET /pool/pkg.deb 206 " + range};
-    QTest::newRow("target without dot keeps the requested name")
+    QTest::newRow("a redirect does not rename the file")
         << "/dl/tool.deb"
         << "tool.deb" << m_pkg
         << QStringList{"HEAD /dl/tool.deb 302 -", "HEAD /blob/abc123 200 -", "GET /blob/abc123 206 " + range};
-    QTest::newRow("URL ending in slash") << "/dir/"
-                                         << "index.html" << m_index
-                                         << QStringList{"HEAD /dir/ 200 -",
-                                                        QStringLiteral("GET /dir/ 206 bytes=0-%1").arg(m_index.size())};
+    QTest::newRow("URL ending in slash: no name, nothing asked")
+        << "/dir/" << QString() << QByteArray() << QStringList();
+    QTest::newRow("a query naming a hidden file: nothing asked")
+        << "/pool/pkg.deb?x=/.bashrc" << QString() << QByteArray() << QStringList();
     QTest::newRow("name from a query") << "/get?file=pkg.deb"
                                        << "get?file=pkg.deb" << m_pkg
                                        << QStringList{"HEAD /get?file=pkg.deb 200 -",
@@ -326,12 +353,14 @@ void TestDownload::nginxPaths()
     const Outcome outcome = download(url);
     QVERIFY(outcome.finished);
     QCOMPARE(outcome.succeeded, !fileName.isEmpty());
-    QCOMPARE(newRequests(before, requests.size()), requests);
+    if (requests.isEmpty())
+        QVERIFY(download(m_nginx->url("/dir/index.html")).succeeded); // a marker: nothing came before it
+    QCOMPARE(newRequests(before, requests.size()).mid(0, requests.size()), requests);
     // Progress always names the URL as requested, never a redirect target.
     for (const QString &progressUrl : outcome.progressUrls)
         QCOMPARE(progressUrl, url);
     if (fileName.isEmpty()) {
-        QCOMPARE(downloadDirEntries(), QStringList());
+        QCOMPARE(downloadDirEntries(), requests.isEmpty() ? QStringList{"index.html"} : QStringList());
     } else {
         QCOMPARE(downloadDirEntries(), QStringList{fileName});
         QCOMPARE(readFile(m_paths.downloadDir + "/" + fileName), content);
@@ -349,6 +378,9 @@ void TestDownload::existingFile_data()
                                                   << "pkg.deb" << true << false;
     QTest::newRow("kept when the download fails") << "/missing.deb"
                                                   << "missing.deb" << false << true;
+    // Saved under the record's name: another package's file of the same name stays.
+    QTest::newRow("a redirect to another package's file") << "/pool/other_1.0.deb"
+                                                          << "pkg.deb" << true << true;
 }
 
 void TestDownload::existingFile()
@@ -365,27 +397,84 @@ void TestDownload::existingFile()
     QVERIFY(outcome.finished);
     QCOMPARE(outcome.succeeded, succeeded);
     QCOMPARE(readFile(filePath), keepsOld ? old : m_pkg);
-    QCOMPARE(downloadDirEntries(), QStringList{fileName});
+    QStringList entries{fileName};
+    const QString saved = DownloadRules::savedName(path);
+    if (succeeded && saved != fileName) {
+        entries << saved;
+        QCOMPARE(readFile(m_paths.downloadDir + "/" + saved), m_pkg);
+    }
+    entries.sort();
+    QCOMPARE(downloadDirEntries(), entries);
 }
 
 void TestDownload::digest_data()
 {
-    QTest::addColumn<QString>("sha256");
+    using Kind = PackageDigest::Kind;
+    const auto hex = [this](QCryptographicHash::Algorithm algorithm) {
+        return QString::fromLatin1(QCryptographicHash::hash(m_pkg, algorithm).toHex());
+    };
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("succeeded");
-    QTest::newRow("matching digest") << sha256Hex(m_pkg) << true;
-    QTest::newRow("matching digest in upper case") << sha256Hex(m_pkg).toUpper() << true;
-    QTest::newRow("body does not match its digest") << sha256Hex("another body") << false;
+    QTest::newRow("SHA256 matches") << int(Kind::Sha256) << sha256Hex(m_pkg) << true;
+    QTest::newRow("SHA256 in upper case") << int(Kind::Sha256) << sha256Hex(m_pkg).toUpper() << true;
+    QTest::newRow("SHA256 of another body") << int(Kind::Sha256) << sha256Hex("another body") << false;
+    QTest::newRow("no SHA256, SHA1 matches") << int(Kind::Sha1) << hex(QCryptographicHash::Sha1) << true;
+    QTest::newRow("SHA1 of another body") << int(Kind::Sha1) << hex(QCryptographicHash::Md5) + "00000000" << false;
+    QTest::newRow("only MD5sum, which matches") << int(Kind::Md5) << hex(QCryptographicHash::Md5) << true;
+    // The right digest given as another kind: the check is the kind the record names.
+    QTest::newRow("an MD5 value named SHA1") << int(Kind::Sha1) << hex(QCryptographicHash::Md5) << false;
 }
 
 void TestDownload::digest()
 {
-    QFETCH(QString, sha256);
+    QFETCH(int, kind);
+    QFETCH(QString, value);
     QFETCH(bool, succeeded);
-    const Outcome outcome = download(m_nginx->url("/pool/pkg.deb"), sha256);
+    const Outcome outcome =
+        download(m_paths, recordOf(m_nginx->url("/pool/pkg.deb"), value, m_pkg.size(), PackageDigest::Kind(kind)));
     QVERIFY(outcome.finished);
+    QVERIFY(!outcome.unverified);
     QCOMPARE(outcome.succeeded, succeeded);
     QCOMPARE(outcome.digestMismatched, !succeeded);
+    if (!succeeded)
+        QCOMPARE(outcome.reason,
+                 "The file does not match its " + PackageDigest::fieldName(PackageDigest::Kind(kind)) + " digest");
     QCOMPARE(downloadDirEntries(), succeeded ? QStringList{"pkg.deb"} : QStringList());
+}
+
+void TestDownload::unverified_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("existing"); // an older file of that name is there
+    QTest::newRow("kept") << true << false;
+    QTest::newRow("kept, replacing an older file") << true << true;
+    QTest::newRow("removed") << false << false;
+    QTest::newRow("removed, the older file stays") << false << true;
+}
+
+void TestDownload::unverified()
+{
+    QFETCH(bool, keep);
+    QFETCH(bool, existing);
+    const QByteArray old("an older file");
+    const QString filePath = m_paths.downloadDir + "/pkg.deb";
+    if (existing)
+        QVERIFY(TestFiles::write(filePath, old));
+    const Outcome outcome = download(m_paths, recordOf(m_nginx->url("/pool/pkg.deb"), QString(), m_pkg.size()), keep);
+    QVERIFY(outcome.finished);
+    QVERIFY(outcome.unverified);
+    // While the question is open the file has not taken its name.
+    QCOMPARE(outcome.entriesWhileAsked.contains("pkg.deb"), existing);
+    QCOMPARE(outcome.succeeded, keep);
+    QCOMPARE(outcome.digestMismatched, false);
+    if (!keep)
+        QCOMPARE(outcome.reason, QStringLiteral("Removed: the file could not be verified"));
+    if (keep)
+        QCOMPARE(readFile(filePath), m_pkg);
+    else if (existing)
+        QCOMPARE(readFile(filePath), old);
+    QCOMPARE(downloadDirEntries(), keep || existing ? QStringList{"pkg.deb"} : QStringList());
 }
 
 void TestDownload::digestVectors_data()
@@ -414,7 +503,7 @@ void TestDownload::digestVectors()
         QCOMPARE(QString::fromLatin1(reference), known);
 
     // Fed in uneven pieces as the network hands them over: 1, 2, 3... bytes and then larger ones.
-    Sha256Digest digest;
+    StreamDigest digest;
     qint64 offset = 0;
     for (qint64 piece = 1; offset < data.size(); piece = piece < 64 ? piece + 1 : piece * 3 + 1) {
         const qint64 length = qMin(piece, data.size() - offset);
@@ -422,7 +511,7 @@ void TestDownload::digestVectors()
         offset += length;
     }
     QCOMPARE(digest.hexResult(), reference);
-    QCOMPARE(Sha256Digest::hexOf(data), reference);
+    QCOMPARE(StreamDigest::hexOf(data), reference);
 }
 
 void TestDownload::fileMode_data()
@@ -453,15 +542,47 @@ void TestDownload::unopenableOutputSendsNothing()
     // A folder in the way of the file: cannot be opened even by root.
     QVERIFY(QDir().mkpath(m_paths.downloadDir + "/pkg.deb"));
     const int before = m_nginx->accessLog().size();
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("onFileDownloadFinished.*pkg.deb.*open failed"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("onFinished.*pkg.deb.*open failed"));
     const Outcome outcome = download(m_nginx->url("/pool/pkg.deb"));
     QVERIFY(outcome.finished);
     QVERIFY(!outcome.succeeded);
     QCOMPARE(outcome.progressUrls, QStringList());
     // The transfer is gone, so a GET could only have been sent before the marker request.
-    QVERIFY(download(m_nginx->url("/dir/")).succeeded);
-    QCOMPARE(newRequests(before, 3), (QStringList{"HEAD /pool/pkg.deb 200 -", "HEAD /dir/ 200 -",
-                                                  QStringLiteral("GET /dir/ 206 bytes=0-%1").arg(m_index.size())}));
+    QVERIFY(download(m_nginx->url("/dir/index.html")).succeeded);
+    QCOMPARE(newRequests(before, 3),
+             (QStringList{"HEAD /pool/pkg.deb 200 -", "HEAD /dir/index.html 200 -",
+                          QStringLiteral("GET /dir/index.html 206 bytes=0-%1").arg(m_index.size())}));
+}
+
+void TestDownload::fullDisk()
+{
+    // Run again in a mount namespace of its own, the download folder a 64 KiB tmpfs there.
+    const QString folder = QString::fromLocal8Bit(qgetenv("AM_FULL_DISK_FOLDER"));
+    if (folder.isEmpty()) {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            QSKIP("unshare (util-linux) is not installed");
+        const QString small = m_dir.path() + "/small";
+        QVERIFY(QDir().mkpath(small));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("AM_FULL_DISK_FOLDER", small);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(unshare, {"--user", "--map-root-user", "--mount", "sh", "-c",
+                              "mount -t tmpfs -o size=64k none \"$1\" && exec \"$0\" fullDisk",
+                              QCoreApplication::applicationFilePath(), small});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+    SystemPaths paths = m_paths;
+    paths.downloadDir = folder;
+    const Outcome outcome = download(paths, recordOf(m_nginx->url("/pool/pkg.deb"), sha256Hex(m_pkg), m_pkg.size()));
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.succeeded);
+    QCOMPARE(outcome.reason, "The disk holding " + folder + " is full");
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestDownload::noDownloadFolderRefuses()
@@ -469,13 +590,13 @@ void TestDownload::noDownloadFolderRefuses()
     SystemPaths paths = m_paths;
     paths.downloadDir.clear(); // no usable home folder
     const int before = m_nginx->accessLog().size();
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("downloadFile.*no download folder"));
-    const Outcome outcome = download(paths, m_nginx->url("/pool/pkg.deb"), QString(), 0);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("DownloadQueue::download.*no download folder"));
+    const Outcome outcome = download(paths, recordOf(m_nginx->url("/pool/pkg.deb")));
     QVERIFY(outcome.finished);
     QVERIFY(!outcome.succeeded);
     QVERIFY(outcome.reason.contains("home folder"));
-    QVERIFY(download(m_nginx->url("/dir/")).succeeded);
-    QCOMPARE(newRequests(before, 2).first(), QStringLiteral("HEAD /dir/ 200 -")); // nothing asked before it
+    QVERIFY(download(m_nginx->url("/dir/index.html")).succeeded);
+    QCOMPARE(newRequests(before, 2).first(), QStringLiteral("HEAD /dir/index.html 200 -")); // nothing asked before it
     QVERIFY(!QDir(QStringLiteral("/Desktop")).exists());
 }
 
@@ -490,8 +611,8 @@ void TestDownload::twoTransfersKeepTheirOwnState()
     QSignalSpy finished(&job, &AppManagerJob::fileDownloadFinished);
     const QString slowUrl = m_nginx->url("/slow/big.deb");
     const QString fastUrl = m_nginx->url("/pool/pkg.deb");
-    job.downloadFile(slowUrl);
-    job.downloadFile(fastUrl);
+    job.downloadFile(recordOf(slowUrl, sha256Hex(m_slow)));
+    job.downloadFile(recordOf(fastUrl, sha256Hex(m_pkg)));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
     QCOMPARE(finished.at(0), (QVariantList{fastUrl, true}));
     QCOMPARE(finished.at(1), (QVariantList{slowUrl, true}));
@@ -517,8 +638,9 @@ void TestDownload::requestDuringProbeThroughModel()
     QSignalSpy finished(&model, &AppManagerModel::fileDownloadFinished);
     const QString slowHeadUrl = m_faults->url("/slowhead/first.deb");
     const QString pkgUrl = m_nginx->url("/pool/pkg.deb");
-    Q_EMIT model.notifyThreadDownloadFile(slowHeadUrl, sha256Hex(faultServerBody()), faultServerBody().size());
-    Q_EMIT model.notifyThreadDownloadFile(pkgUrl, sha256Hex(m_pkg), m_pkg.size());
+    Q_EMIT model.notifyThreadDownloadFile(
+        recordOf(slowHeadUrl, sha256Hex(faultServerBody()), faultServerBody().size()));
+    Q_EMIT model.notifyThreadDownloadFile(recordOf(pkgUrl, sha256Hex(m_pkg), m_pkg.size()));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
     QMap<QString, bool> outcomes;
     for (const QVariantList &args : qAsConst(finished))
@@ -541,7 +663,7 @@ void TestDownload::otherRequestsRunWhileProbing()
     QTRY_COMPARE(reloaded.count(), 1); // the worker's own start-up reload
     const QString url = m_faults->url("/silent/probe.deb");
     const int before = m_faults->requests().size();
-    Q_EMIT model.notifyThreadDownloadFile(url, QString(), 1024);
+    Q_EMIT model.notifyThreadDownloadFile(recordOf(url, QString(), 1024));
     QTRY_COMPARE(m_faults->requests().mid(before), QStringList{"HEAD /silent/probe.deb -"});
 
     auto waitingTransfers = [&model] {
@@ -587,7 +709,7 @@ void TestDownload::cancelDuringTransfer()
         job.cancelDownload(QStringLiteral("http://127.0.0.1:1/other.deb")); // another URL: no effect
         job.cancelDownload(url);
     });
-    job.downloadFile(url, sha256Hex(faultServerBody()), faultServerBody().size());
+    job.downloadFile(recordOf(url, sha256Hex(faultServerBody()), faultServerBody().size()));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
     QCOMPARE(finished.first(), (QVariantList{url, false}));
     QCOMPARE(failed.count(), 1);
@@ -627,6 +749,12 @@ void TestDownload::faults_data()
     QTest::newRow("body shorter than the record's size")
         << "/pool/tool.deb" << qint64(2048) << false
         << QStringList{"HEAD /pool/tool.deb -", "GET /pool/tool.deb bytes=0-1024"} << 5000;
+    QTest::newRow("a compressed body is refused before it is unpacked")
+        << "/gzip/tool.deb" << qint64(0) << false << QStringList{"HEAD /gzip/tool.deb -", "GET /gzip/tool.deb -"}
+        << 5000;
+    QTest::newRow("the request asks for no encoding")
+        << "/identity/tool.deb" << qint64(1024) << true
+        << QStringList{"HEAD /identity/tool.deb -", "GET /identity/tool.deb bytes=0-1024"} << 5000;
     QTest::newRow("a byte now and then: slower than the floor")
         << "/trickle/tool.deb" << qint64(1024) << false
         << QStringList{"HEAD /trickle/tool.deb -", "GET /trickle/tool.deb bytes=0-1024"} << 400;
@@ -801,6 +929,92 @@ void TestDownload::untrustedCertificateRefused()
     QVERIFY(trusted.finished);
     QVERIFY(trusted.succeeded);
     QCOMPARE(readFile(m_paths.downloadDir + "/tool.deb"), faultServerBody());
+}
+
+void TestDownload::aptProxy_data()
+{
+    // %1: the fault server's port, which answers as a proxy too and logs the address asked for.
+    QTest::addColumn<QString>("aptConf");
+    QTest::addColumn<QString>("environment"); // http_proxy, or empty
+    QTest::addColumn<bool>("proxied");
+    const QString away = QStringLiteral("http://127.0.0.1:1/"); // nothing listens there
+    QTest::newRow("Acquire::http::Proxy only in apt.conf")
+        << "Acquire::http::Proxy \"http://127.0.0.1:%1/\";" << QString() << true;
+    QTest::newRow("the host's own entry before the general one")
+        << "Acquire::http::Proxy \"" + away + "\";\nAcquire::http::Proxy::zz-apt-proxy.invalid \"http://127.0.0.1:%1\";"
+        << QString() << true;
+    QTest::newRow("apt.conf before the environment")
+        << "Acquire { http { Proxy \"http://127.0.0.1:%1\"; }; };" << away << true;
+    QTest::newRow("nothing in apt.conf: the environment's") << QString() << "http://127.0.0.1:%1" << true;
+    QTest::newRow("DIRECT for the host") << "Acquire::http::Proxy \"" + away
+                                                + "\";\nAcquire::http::Proxy::127.0.0.1 \"DIRECT\";"
+                                         << QString() << false;
+}
+
+void TestDownload::aptProxy()
+{
+    QFETCH(QString, aptConf);
+    QFETCH(QString, environment);
+    QFETCH(bool, proxied);
+    const QString port = QString::number(QUrl(m_faults->url("/")).port());
+    QVERIFY(TestFiles::write(m_paths.aptConfigFile, QString(aptConf).replace("%1", port).toUtf8()));
+    const QByteArray previous = qgetenv("http_proxy");
+    qunsetenv("no_proxy");
+    if (environment.isEmpty())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", QString(environment).replace("%1", port).toUtf8());
+    // Through a proxy the address need not resolve; direct, it is the local nginx.
+    const QString url =
+        proxied ? QStringLiteral("http://zz-apt-proxy.invalid/pool/tool.deb") : m_nginx->url("/pool/pkg.deb");
+    const QByteArray body = proxied ? faultServerBody() : m_pkg;
+    const int before = m_faults->requests().size();
+    const Outcome outcome = download(m_paths, recordOf(url, sha256Hex(body), body.size()));
+    if (previous.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", previous);
+    QFile::remove(m_paths.aptConfigFile);
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.succeeded, qPrintable(outcome.reason));
+    const QStringList expected =
+        proxied ? QStringList{"HEAD " + url + " -", "GET " + url + " bytes=0-1024"} : QStringList();
+    QCOMPARE(m_faults->requests().mid(before), expected);
+}
+
+void TestDownload::aptProxySetting_data()
+{
+    QTest::addColumn<QString>("aptConf");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("setting");
+    const QString both = QStringLiteral("Acquire::http::Proxy \"http://p:3128\";\n"
+                                        "Acquire::https::Proxy \"http://s:3129\";\n"
+                                        "Acquire::http::Proxy::Mirror.Example \"DIRECT\";\n");
+    QTest::newRow("http") << both << "http://deb.example/a.deb"
+                          << "http://p:3128";
+    QTest::newRow("https has its own") << both << "https://deb.example/a.deb"
+                                       << "http://s:3129";
+    QTest::newRow("a host's entry, any case") << both << "http://mirror.example/a.deb"
+                                              << "DIRECT";
+    QTest::newRow("https falls back to the http entries, the host's first")
+        << "Acquire::http::Proxy \"http://p:3128\";\nAcquire::http::Proxy::m.example \"DIRECT\";\n"
+        << "https://m.example/a.deb"
+        << "DIRECT";
+    QTest::newRow("nothing set") << "APT::Get::Assume-Yes \"true\";"
+                                 << "http://deb.example/a.deb"
+                                 << "";
+}
+
+void TestDownload::aptProxySetting()
+{
+    QFETCH(QString, aptConf);
+    QFETCH(QString, address);
+    QFETCH(QString, setting);
+    const QString file = m_dir.path() + "/apt-setting.conf";
+    QVERIFY(TestFiles::write(file, aptConf.toUtf8()));
+    const AptProxyFactory factory(file);
+    const QUrl url(address);
+    QCOMPARE(factory.settingFor(url.scheme(), url.host()), setting);
 }
 
 void TestDownload::redirectRule_data()

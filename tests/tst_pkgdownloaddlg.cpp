@@ -32,8 +32,21 @@ AM::PkgInfo version(const QString &version, const QString &arch, qint64 size, co
     pkg.arch = arch;
     pkg.pkgSize = size;
     pkg.downloadUrl = url;
-    pkg.sha256 = QStringLiteral("ab%1").arg(size);
+    pkg.digest = PackageDigest(PackageDigest::Kind::Sha256, QStringLiteral("ab%1").arg(size));
     return pkg;
+}
+
+// What a download request carries: the address, the digest and the size.
+QString requested(const AM::PkgInfo &record)
+{
+    return QStringLiteral("%1 %2:%3 %4")
+        .arg(record.downloadUrl.toString(), PackageDigest::fieldName(record.digest.kind()), record.digest.toString())
+        .arg(record.pkgSize);
+}
+
+QString requested(const QVariantList &signal)
+{
+    return requested(signal.value(0).value<AM::PkgInfo>());
 }
 
 // Installed 1.2-3 on amd64; the repositories offer it on two architectures and one newer
@@ -174,8 +187,7 @@ void TestPkgDownloadDlg::choiceResetsProgress()
     QSignalSpy requests(m_model.data(), &AppManagerModel::notifyThreadDownloadFile);
     child<QPushButton>("downloadButton")->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(2).downloadUrl.toString(),
-                                             app.pkgInfoList.at(2).sha256.toString(), app.pkgInfoList.at(2).pkgSize}));
+    QCOMPARE(requested(requests.first()), requested(app.pkgInfoList.at(2)));
 }
 
 void TestPkgDownloadDlg::progress_data()
@@ -237,8 +249,7 @@ void TestPkgDownloadDlg::downloadStates()
 
     downloadButton->click();
     QCOMPARE(requests.count(), 1);
-    QCOMPARE(requests.first(), (QVariantList{app.pkgInfoList.at(0).downloadUrl.toString(),
-                                             app.pkgInfoList.at(0).sha256.toString(), app.pkgInfoList.at(0).pkgSize}));
+    QCOMPARE(requested(requests.first()), requested(app.pkgInfoList.at(0)));
     // The title bar stays usable: its close button asks before the download stops.
     QVERIFY(titlebar->isEnabled());
     QVERIFY(!versionButton->isEnabled());
@@ -431,18 +442,34 @@ void TestPkgDownloadDlg::closeWhileDownloadingAsks()
 void TestPkgDownloadDlg::realDownload_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("rightDigest");
+    QTest::addColumn<QString>("digest"); // "right", "wrong", or "none" (the record has none)
+    QTest::addColumn<QString>("answer"); // the button pressed when asked to keep an unverified file
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("fileLands");
-    QTest::newRow("downloaded and verified") << "/pool/demo_1.0_amd64.deb" << true << "下载完成" << true;
-    QTest::newRow("404") << "/pool/gone_1.0_amd64.deb" << true << "下载失败" << false;
-    QTest::newRow("digest mismatch") << "/pool/demo_1.0_amd64.deb" << false << "校验失败" << false;
+    const QString deb = QStringLiteral("/pool/demo_1.0_amd64.deb");
+    QTest::newRow("downloaded and verified") << deb << "right"
+                                             << ""
+                                             << "下载完成" << true;
+    QTest::newRow("404") << "/pool/gone_1.0_amd64.deb"
+                         << "right"
+                         << ""
+                         << "下载失败" << false;
+    QTest::newRow("digest mismatch") << deb << "wrong"
+                                     << ""
+                                     << "校验失败" << false;
+    QTest::newRow("no digest, kept") << deb << "none"
+                                     << "keepUnverifiedButton"
+                                     << "下载完成（未校验）" << true;
+    QTest::newRow("no digest, removed") << deb << "none"
+                                        << "removeUnverifiedButton"
+                                        << "未校验，已删除" << false;
 }
 
 void TestPkgDownloadDlg::realDownload()
 {
     QFETCH(QString, path);
-    QFETCH(bool, rightDigest);
+    QFETCH(QString, digest);
+    QFETCH(QString, answer);
     QFETCH(QString, result);
     QFETCH(bool, fileLands);
     if (LocalNginx::program().isEmpty())
@@ -459,12 +486,25 @@ void TestPkgDownloadDlg::realDownload()
     AM::AppInfo app;
     app.pkgName = QStringLiteral("demo");
     app.pkgInfoList << version("1.0", "amd64", body.size(), nginx.url(path));
-    app.pkgInfoList[0].sha256 = QString::fromLatin1(
-        QCryptographicHash::hash(rightDigest ? body : QByteArray("x"), QCryptographicHash::Sha256).toHex());
+    app.pkgInfoList[0].digest =
+        digest == "none"
+            ? PackageDigest()
+            : PackageDigest(PackageDigest::Kind::Sha256,
+                            QString::fromLatin1(QCryptographicHash::hash(digest == "right" ? body : QByteArray("x"),
+                                                                         QCryptographicHash::Sha256)
+                                                    .toHex()));
     QDir(m_paths.downloadDir).removeRecursively();
     openDialog(app, false);
 
     child<QPushButton>("downloadButton")->click();
+    if (!answer.isEmpty()) {
+        QMessageBox *question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(question = m_dialog->findChild<QMessageBox *>(QStringLiteral("unverifiedQuestion")),
+                                 20000);
+        QVERIFY2(question->text().contains(QStringLiteral("无法校验")), qPrintable(question->text()));
+        QVERIFY(!QFile::exists(m_paths.downloadDir + "/" + QFileInfo(path).fileName())); // not before the answer
+        question->findChild<QPushButton *>(answer)->click();
+    }
     QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>("resultLabel")->text(), result, 20000);
     QVERIFY(child<QPushButton>("downloadButton")->isEnabled());
     const QString saved = m_paths.downloadDir + "/" + QFileInfo(path).fileName();
@@ -491,7 +531,9 @@ void TestPkgDownloadDlg::realCancelAndClose()
     AM::AppInfo app;
     app.pkgName = QStringLiteral("demo");
     app.pkgInfoList << version("1.0", "amd64", body.size(), nginx.url("/slow/demo_1.0_amd64.deb"));
-    app.pkgInfoList[0].sha256 = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    app.pkgInfoList[0].digest =
+        PackageDigest(PackageDigest::Kind::Sha256,
+                      QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex()));
     QDir(m_paths.downloadDir).removeRecursively();
     openDialog(app, false);
 

@@ -463,6 +463,10 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>A redirect from https to http</source>
         <translation>从 https 重定向到 http</translation>
     </message>
+    <message>
+        <source>“%1” is not a name a package file is saved under</source>
+        <translation>“%1”不能用作安装包的文件名</translation>
+    </message>
 </context>
 <context>
     <name>FileDownload</name>
@@ -499,8 +503,24 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>文件大小为 %1 字节，而不是 %2 字节</translation>
     </message>
     <message>
-        <source>The file does not match its SHA256 digest</source>
-        <translation>文件与其 SHA256 摘要不符</translation>
+        <source>The file does not match its %1 digest</source>
+        <translation>文件与其 %1 摘要不符</translation>
+    </message>
+    <message>
+        <source>The server sent the file compressed (%1), which is refused</source>
+        <translation>服务器以压缩形式（%1）发送文件，已拒绝</translation>
+    </message>
+    <message>
+        <source>Removed: the file could not be verified</source>
+        <translation>已删除：无法校验该文件</translation>
+    </message>
+    <message>
+        <source>The disk holding %1 is full</source>
+        <translation>%1 所在的磁盘已满</translation>
+    </message>
+    <message>
+        <source>Could not write to %1</source>
+        <translation>无法写入 %1</translation>
     </message>
     <message>
         <source>%1: %2, open failed</source>
@@ -787,6 +807,26 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source> (installed)</source>
         <translation>（已安装）</translation>
+    </message>
+    <message>
+        <source>Downloaded, not verified</source>
+        <translation>下载完成（未校验）</translation>
+    </message>
+    <message>
+        <source>Not verified, removed</source>
+        <translation>未校验，已删除</translation>
+    </message>
+    <message>
+        <source>The package file could not be verified: its record gives no digest (SHA256, SHA1 or MD5sum), so nothing shows that it is the file the repository published. Keep it anyway?</source>
+        <translation>无法校验此安装包文件：它的记录没有给出摘要（SHA256、SHA1 或 MD5sum），无法证明它就是软件源发布的文件。仍要保留它吗？</translation>
+    </message>
+    <message>
+        <source>Keep the file</source>
+        <translation>保留文件</translation>
+    </message>
+    <message>
+        <source>Remove it</source>
+        <translation>删除文件</translation>
     </message>
 </context>
 <context>

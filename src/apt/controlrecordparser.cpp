@@ -193,6 +193,8 @@ public:
         case 'm':
             if (Reader::nameIs(name, nameLength, "Maintainer"))
                 m_record.maintainer = m_maintainer.get(value, length);
+            else if (Reader::nameIs(name, nameLength, "MD5sum"))
+                m_record.digest.offer(PackageDigest::Kind::Md5, value, length);
             break;
         case 'p':
             if (Reader::nameIs(name, nameLength, "Package"))
@@ -203,8 +205,8 @@ public:
         case 's':
             if (Reader::nameIs(name, nameLength, "Size")) {
                 m_record.pkgSize = toNumber(value, length);
-            } else if (Reader::nameIs(name, nameLength, "SHA256")) {
-                m_record.sha256 = CompactText::fromUtf8(value, length);
+            } else if (Reader::nameIs(name, nameLength, "SHA256") || Reader::nameIs(name, nameLength, "SHA1")) {
+                m_record.digest.offer(PackageDigest::kindOfField(name, nameLength), value, length);
             } else if (Reader::nameIs(name, nameLength, "Status")) {
                 m_status = statusOf(value, length);
             }

@@ -100,7 +100,7 @@ AM::PkgInfo DisplayText::fields(const AM::PkgInfo &pkg)
     for (QString *value :
          {&shown.pkgName, &shown.updatedTime, &shown.maintainer, &shown.arch, &shown.version, &shown.suite})
         *value = line(*value);
-    shown.sha256 = line(shown.sha256);
+    shown.digest.setText(line(shown.digest.toString()));
     shown.downloadUrl = line(shown.downloadUrl, addressLimit);
     shown.homepage = line(shown.homepage, addressLimit);
     shown.depends = text(shown.depends);

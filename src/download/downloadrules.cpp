@@ -3,6 +3,8 @@
 
 #include "display/displaytext.h"
 
+#include <algorithm>
+
 QString DownloadRules::refusal(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -60,4 +62,25 @@ qint64 DownloadRules::bodyLimit(qint64 recordSize, qint64 announcedLength)
 bool DownloadRules::isRedirectStatus(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool DownloadRules::isIdentityEncoding(const QByteArray &value)
+{
+    const QByteArray coding = value.trimmed().toLower();
+    return coding.isEmpty() || coding == "identity";
+}
+
+QString DownloadRules::savedName(const QString &recordUrl)
+{
+    return recordUrl.mid(recordUrl.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString DownloadRules::nameRefusal(const QString &name)
+{
+    const auto isControl = [](QChar c) { return c.category() == QChar::Other_Control; };
+    // NAME_MAX counts bytes.
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/'))
+        || std::any_of(name.cbegin(), name.cend(), isControl) || name.toUtf8().size() > 255)
+        return tr("“%1” is not a name a package file is saved under").arg(DisplayText::line(name, 64));
+    return QString();
 }

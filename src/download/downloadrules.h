@@ -36,4 +36,15 @@ public:
     static qint64 bodyLimit(qint64 recordSize, qint64 announcedLength);
     // True for a status that redirects (and carries a Location).
     static bool isRedirectStatus(int status);
+    // True for a Content-Encoding header that leaves the body as it is (none, or
+    // "identity"): a compressed body would be unpacked past every bound on its length.
+    static bool isIdentityEncoding(const QByteArray &value);
+
+    // The name a record's package file is saved under: the last part of its Filename. The
+    // record's address is the repository's base, "/", then the Filename, so this is the
+    // address's text after its last "/", whatever a query or a redirect would make of it.
+    static QString savedName(const QString &recordUrl);
+    // Why `name` may not name a package file in the download folder, or an empty text:
+    // it must be one plain, visible name ("." and ".." are neither) without control characters.
+    static QString nameRefusal(const QString &name);
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "download/filedownload.h"
 
+#include "display/displaytext.h"
 #include "download/downloadrules.h"
 #include "text/logsignature.h"
 
@@ -12,6 +13,7 @@
 #include <QNetworkRequest>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -37,12 +39,15 @@ void syncFolder(const QString &path)
 
 } // namespace
 
-FileDownload::FileDownload(const QString &url, const QString &sha256, qint64 expectedSize, int stallMs, QObject *parent)
+FileDownload::FileDownload(const QString &url, const QString &fileName, const PackageDigest &digest,
+                           qint64 expectedSize, int stallMs, QObject *parent)
     : QObject(parent)
     , m_url(url)
-    , m_sha256(sha256.trimmed().toLower().toLatin1())
+    , m_fileName(fileName)
+    , m_expectedDigest(digest)
     , m_expectedSize(expectedSize > 0 ? expectedSize : 0)
     , m_stallMs(stallMs)
+    , m_digest(digest.kind())
 {
     m_headTimer.setSingleShot(true);
     m_headTimer.setInterval(stallMs);
@@ -58,23 +63,14 @@ FileDownload::FileDownload(const QString &url, const QString &sha256, qint64 exp
 // An unfinished output file is discarded by QSaveFile itself; replies are children.
 FileDownload::~FileDownload() = default;
 
-QString FileDownload::fileNameFor(const QString &targetUrl, const QString &requestedUrl)
-{
-    QString name = QFileInfo(targetUrl).fileName();
-    if (!name.contains(QLatin1Char('.')))
-        name = QFileInfo(requestedUrl).fileName();
-    // "." and ".." would name the folder or its parent.
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("index.html");
-    return name;
-}
-
 void FileDownload::start(QNetworkAccessManager *manager, const QString &dirPath)
 {
     m_manager = manager;
     m_dirPath = dirPath;
     m_current = QUrl(m_url, QUrl::TolerantMode);
-    const QString refused = DownloadRules::refusal(m_current);
+    QString refused = DownloadRules::refusal(m_current);
+    if (refused.isEmpty())
+        refused = DownloadRules::nameRefusal(m_fileName);
     if (!refused.isEmpty()) {
         fail(refused);
         end();
@@ -88,7 +84,18 @@ void FileDownload::cancel()
     if (m_finished)
         return;
     m_cancelled = true;
+    if (m_awaitingDecision) {
+        fail(tr("Cancelled"));
+        settle(false);
+        return;
+    }
     abortWith(tr("Cancelled"));
+}
+
+void FileDownload::decide(bool keep)
+{
+    if (m_awaitingDecision && !m_finished)
+        settle(keep);
 }
 
 QNetworkReply *FileDownload::send(const QUrl &url, bool head, qint64 totalBytes)
@@ -96,6 +103,9 @@ QNetworkReply *FileDownload::send(const QUrl &url, bool head, qint64 totalBytes)
     QNetworkRequest request(url);
     // Each redirect is looked at here before anything is sent to its target.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Asked for itself, no encoding comes back unpacked by the network stack, so every bound
+    // holds for the bytes that arrive; a server that compresses anyway is refused.
+    request.setRawHeader("Accept-Encoding", "identity");
     // An unknown total (no answer, or no Content-Length) must not shrink the request.
     if (!head && totalBytes > 0)
         request.setRawHeader("Range", QStringLiteral("bytes=0-%1").arg(totalBytes).toUtf8());
@@ -173,9 +183,11 @@ void FileDownload::startTransfer(const QUrl &target, qint64 totalBytes)
     m_probeTotal = totalBytes;
     Q_EMIT probeFinished(targetText, totalBytes);
     QDir().mkpath(m_dirPath);
-    m_file.setFileName(QStringLiteral("%1/%2").arg(m_dirPath, fileNameFor(targetText, m_url)));
+    m_file.setFileName(QStringLiteral("%1/%2").arg(m_dirPath, m_fileName));
     if (!m_file.open(QIODevice::WriteOnly)) {
-        fail(tr("%1: %2, open failed").arg(m_file.fileName(), m_file.errorString()));
+        fail(m_file.error() == QFileDevice::ResourceError
+                 ? writeFailure()
+                 : tr("%1: %2, open failed").arg(m_file.fileName(), m_file.errorString()));
         end();
         return;
     }
@@ -196,8 +208,14 @@ void FileDownload::sendGet(const QUrl &target)
     });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 bytesRead, qint64 totalBytes) {
         m_received = bytesRead;
-        if (m_bodyReply)
-            Q_EMIT progressChanged(bytesRead, totalBytes);
+        if (!m_bodyReply)
+            return;
+        // Caught here as well, before the network side holds more than the file may have.
+        if (m_bodyLimit >= 0 && bytesRead > m_bodyLimit) {
+            abortWith(tr("The server sent more than the expected %1 bytes").arg(m_bodyLimit));
+            return;
+        }
+        Q_EMIT progressChanged(bytesRead, totalBytes);
     });
     connect(reply, &QNetworkReply::finished, this, &FileDownload::onGetFinished);
     // A server that reads the request and never answers fails after one period too.
@@ -215,6 +233,12 @@ void FileDownload::onGetMetaData()
         return; // followed when this reply ends; its body is not wanted
     if (status != 200 && status != 206) {
         abortWith(tr("The server answered with HTTP status %1").arg(status));
+        return;
+    }
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding");
+    if (!DownloadRules::isIdentityEncoding(encoding)) {
+        abortWith(tr("The server sent the file compressed (%1), which is refused")
+                      .arg(DisplayText::line(QString::fromLatin1(encoding), 32)));
         return;
     }
     m_bodyReply = true;
@@ -236,10 +260,10 @@ void FileDownload::writeAvailable()
             abortWith(tr("The server sent more than the expected %1 bytes").arg(m_bodyLimit));
             return;
         }
-        if (!m_sha256.isEmpty())
+        if (!m_expectedDigest.isEmpty())
             m_digest.addData(m_buffer.constData(), length);
         if (m_file.write(m_buffer.constData(), length) != length) {
-            abortWith(m_file.errorString());
+            abortWith(writeFailure());
             return;
         }
         m_written += length;
@@ -296,33 +320,65 @@ void FileDownload::abortWith(const QString &reason)
 
 void FileDownload::end()
 {
-    if (m_finished)
+    if (m_finished || m_awaitingDecision)
         return;
-    m_finished = true;
     m_headTimer.stop();
     m_floorTimer.stop();
+    if (m_reply)
+        m_reply->disconnect(this);
     if (m_errorString.isEmpty()) {
         const qint64 expected = m_expectedSize > 0 ? m_expectedSize : m_announced;
         if (expected >= 0 && m_written != expected)
             fail(tr("The file has %1 bytes instead of %2").arg(m_written).arg(expected));
     }
-    if (m_errorString.isEmpty() && !m_sha256.isEmpty() && m_digest.hexResult() != m_sha256) {
+    if (m_errorString.isEmpty() && !m_expectedDigest.isEmpty() && m_digest.hexResult() != m_expectedDigest.hex()) {
         m_digestMismatched = true;
-        fail(tr("The file does not match its SHA256 digest"));
+        fail(tr("The file does not match its %1 digest").arg(PackageDigest::fieldName(m_expectedDigest.kind())));
     }
+    if (m_errorString.isEmpty() && m_expectedDigest.isEmpty()) {
+        // Written out now, so that keeping it later is only the rename.
+        if (!m_file.flush()) {
+            fail(writeFailure());
+        } else {
+            m_awaitingDecision = true;
+            Q_EMIT unverified();
+            return;
+        }
+    }
+    settle(m_errorString.isEmpty());
+}
+
+void FileDownload::settle(bool keep)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_awaitingDecision = false;
+    if (!keep && m_errorString.isEmpty())
+        fail(tr("Removed: the file could not be verified"));
     if (m_file.isOpen()) {
-        if (m_errorString.isEmpty()) {
+        if (keep) {
             // commit() flushes the file to the disk before it takes its name.
             if (m_file.commit())
                 syncFolder(m_dirPath);
             else
-                fail(m_file.errorString());
+                fail(writeFailure());
         } else {
             m_file.cancelWriting();
             m_file.commit(); // discards the temporary file
         }
     }
-    if (m_reply)
-        m_reply->disconnect(this);
     Q_EMIT finished();
+}
+
+QString FileDownload::writeFailure() const
+{
+    struct statvfs disk = {};
+    const bool full = m_file.error() == QFileDevice::ResourceError
+                      || (::statvfs(QFile::encodeName(m_dirPath).constData(), &disk) == 0 && disk.f_bavail == 0);
+    if (full)
+        return tr("The disk holding %1 is full").arg(m_dirPath);
+    const QString reason = m_file.errorString();
+    return reason.isEmpty() ? tr("Could not write to %1").arg(m_dirPath)
+                            : QStringLiteral("%1: %2").arg(m_dirPath, reason);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "io/sha256digest.h"
+#include "download/streamdigest.h"
+#include "records/packagedigest.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,9 +16,11 @@ class QNetworkReply;
 
 // One HTTP transfer into a folder, without waiting anywhere: HEAD requests learn the size and
 // follow redirects, then one GET writes the body to a temporary name beside the final one,
-// which the file takes only when the transfer succeeded. Every address, the first and each
-// redirect target, is checked by DownloadRules; the body is bounded by the record's size; a
-// transfer slower than a floor for a whole stall period fails. Ends in finished(), always.
+// which the file takes only when the transfer succeeded and its digest matched. Every
+// address, the first and each redirect target, is checked by DownloadRules; the body comes
+// uncompressed and is bounded by the record's size; a transfer slower than a floor for a
+// whole stall period fails. A file without a digest waits under its temporary name for
+// decide(). Ends in finished(), always.
 class FileDownload : public QObject
 {
     Q_OBJECT
@@ -30,27 +33,28 @@ public:
     // HEAD requests that fail are tried this often in all before the GET is sent anyway.
     static constexpr int probeTries = 3;
 
-    // url: as requested, reported back unchanged; sha256: expected digest in hex, or empty;
-    // expectedSize: the record's size in bytes, or 0 when unknown; stallMs: the longest wait
-    // for an answer, and the period over which the floor is measured.
-    FileDownload(const QString &url, const QString &sha256, qint64 expectedSize, int stallMs,
-                 QObject *parent = nullptr);
+    // url: as requested, reported back unchanged; fileName: the name to save under (see
+    // DownloadRules::savedName); digest: what the file must match, or empty (the file then
+    // waits for decide()); expectedSize: the record's size in bytes, or 0 when unknown;
+    // stallMs: the longest wait for an answer, and the period over which the floor is measured.
+    FileDownload(const QString &url, const QString &fileName, const PackageDigest &digest, qint64 expectedSize,
+                 int stallMs, QObject *parent = nullptr);
     ~FileDownload() override;
-
-    // The name to save under: the target's last path segment, or the requested URL's when
-    // the target's holds no ".", or "index.html".
-    static QString fileNameFor(const QString &targetUrl, const QString &requestedUrl);
 
     // Starts the probe; the transfer into dirPath follows when it ends. Returns at once.
     void start(QNetworkAccessManager *manager, const QString &dirPath);
     // Stops the transfer; its temporary file goes. finished() follows.
     void cancel();
+    // For a complete file without a digest (after unverified()): keep gives it its name,
+    // otherwise it goes. finished() follows.
+    void decide(bool keep);
     // Moves what the body's reply holds to the file; called on readyRead().
     void writeAvailable();
 
     QString url() const { return m_url; }
     QString filePath() const { return m_file.fileName(); }
     bool isFinished() const { return m_finished; }
+    bool isAwaitingDecision() const { return m_awaitingDecision; }
     bool succeeded() const { return m_finished && m_errorString.isEmpty(); }
     QString errorString() const { return m_errorString; }
     bool digestMismatched() const { return m_digestMismatched; }
@@ -60,6 +64,8 @@ Q_SIGNALS:
     void probeFinished(QString targetUrl, qint64 totalBytes);
     void readyRead();
     void progressChanged(qint64 bytesRead, qint64 totalBytes);
+    // The whole file arrived but nothing can verify it: it waits for decide().
+    void unverified();
     void finished();
 
 private:
@@ -75,16 +81,21 @@ private:
     void fail(const QString &reason);
     void abortWith(const QString &reason);
     void end();
+    // Gives the file its name or removes it, then finished().
+    void settle(bool keep);
+    // Why writing to the file failed, a full disk said as such.
+    QString writeFailure() const;
     QNetworkReply *send(const QUrl &url, bool head, qint64 totalBytes);
 
     QString m_url;
-    QByteArray m_sha256;
+    QString m_fileName;
+    PackageDigest m_expectedDigest;
     qint64 m_expectedSize = 0;
     int m_stallMs = 0;
     QNetworkAccessManager *m_manager = nullptr;
     QString m_dirPath;
     QSaveFile m_file;
-    Sha256Digest m_digest;
+    StreamDigest m_digest;
     QByteArray m_buffer;
     QPointer<QNetworkReply> m_reply; // the request in flight, HEAD or GET
     QTimer m_headTimer;
@@ -101,6 +112,7 @@ private:
     bool m_bodyReply = false; // the GET reply answers with the body (not a redirect)
     bool m_headTimedOut = false;
     bool m_finished = false;
+    bool m_awaitingDecision = false;
     bool m_cancelled = false;
     bool m_digestMismatched = false;
     QString m_errorString;

@@ -72,6 +72,7 @@ SystemPaths SystemPaths::underRoot(const QString &root)
 {
     const QString clean = QDir::cleanPath(root);
     SystemPaths paths = layout(clean, clean + QStringLiteral("/home/Desktop"), clean + QStringLiteral("/tmp"));
+    paths.aptConfigFile = clean + QStringLiteral("/etc/apt/apt.conf");
     paths.rebuildProgram = rebuildProgramPath();
     return paths;
 }

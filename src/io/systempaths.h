@@ -14,10 +14,13 @@ struct SystemPaths
     QString aptSourcesList;    // /etc/apt/sources.list
     QString aptSourcesListDir; // /etc/apt/sources.list.d
     QString aptListsDir;       // /var/lib/apt/lists
-    QString docDir;            // /usr/share/doc
-    QString dpkgDiversions;    // /var/lib/dpkg/diversions
-    QString dpkgLockFile;      // /var/lib/dpkg/lock-frontend: held by apt and dpkg while they change the system
-    QString procLocks;         // /proc/locks: the kernel's list of file locks, which anyone may read
+    // The configuration whose proxy settings the program's own transfers follow: empty for
+    // APT's own (apt.conf, apt.conf.d, APT_CONFIG, as libapt-pkg finds it); a fixture file.
+    QString aptConfigFile;
+    QString docDir;         // /usr/share/doc
+    QString dpkgDiversions; // /var/lib/dpkg/diversions
+    QString dpkgLockFile;   // /var/lib/dpkg/lock-frontend: held by apt and dpkg while they change the system
+    QString procLocks;      // /proc/locks: the kernel's list of file locks, which anyone may read
     // Desktop entries are looked for below these prefixes of the installed-file list;
     // the files themselves are opened under fileRoot.
     QString desktopEntryPrefix; // /usr/share/applications/

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "records/installedfiles.h"
+#include "records/packagedigest.h"
 #include "text/compacttext.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ struct PkgInfo
     CompactText depends;
     CompactText description;            // a string when asked for
     InstalledFiles installedFileList;   // only in the installed version
-    CompactText sha256;                 // digest of the package file, from the repository's "SHA256" field
+    PackageDigest digest;               // of the package file: the record's strongest (SHA256, SHA1, MD5sum)
     QString suite;                      // the repository's suite (bookworm-security), from its list's name
     QString priority;                   // "required", "important", "standard", "optional", "extra"
     bool essential = false;             // "Essential: yes": dpkg and APT refuse to remove it lightly

@@ -24,6 +24,8 @@ public:
     QString toString() const;
     operator QString() const { return toString(); } // NOLINT(google-explicit-constructor)
 
+    // The bytes as kept, shared.
+    const QByteArray &utf8() const { return m_utf8; }
     bool isNull() const { return m_utf8.isNull(); }
     bool isEmpty() const { return m_utf8.isEmpty(); }
     // In UTF-16 units, as the string's.

@@ -6,7 +6,7 @@
 #include "builder/rebuildcommand.h"
 #include "catalogue/appsearch.h"
 #include "catalogue/listviewmodelbuilder.h"
-#include "download/filedownload.h"
+#include "download/downloadqueue.h"
 #include "io/processrunner.h"
 #include "records/packagename.h"
 #include "text/logsignature.h"
@@ -15,7 +15,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QStandardItemModel>
 
 AppManagerJob::AppManagerJob(QObject *parent)
@@ -28,8 +27,14 @@ AppManagerJob::AppManagerJob(const SystemPaths &paths, QObject *parent)
     , m_paths(paths)
     , m_reader(paths, m_catalogue)
     , m_downloadDirPath(paths.downloadDir)
+    , m_downloads(new DownloadQueue(paths.downloadDir, paths.aptConfigFile, paths.waitStepMs, this))
     , m_pkgBuildDirPath(paths.pkgBuildDir)
 {
+    connect(m_downloads, &DownloadQueue::progressChanged, this, &AppManagerJob::fileDownloadProgressChanged);
+    connect(m_downloads, &DownloadQueue::unverified, this, &AppManagerJob::fileDownloadUnverified);
+    connect(m_downloads, &DownloadQueue::digestMismatched, this, &AppManagerJob::fileDigestMismatched);
+    connect(m_downloads, &DownloadQueue::failed, this, &AppManagerJob::fileDownloadFailed);
+    connect(m_downloads, &DownloadQueue::finished, this, &AppManagerJob::fileDownloadFinished);
     if (paths.pkgBuildDir.isEmpty() || paths.downloadDir.isEmpty())
         qWarning().noquote() << "AppManagerJob: no usable home folder (HOME is unset or names no folder):"
                              << "downloads and rebuilds are refused";
@@ -75,7 +80,6 @@ QString AppManagerJob::getPkgBuildDirPath() const
 void AppManagerJob::init()
 {
     reloadAppInfos();
-    m_netManager = new QNetworkAccessManager(this);
     m_isInitialized = true;
 }
 
@@ -164,68 +168,21 @@ void AppManagerJob::downloadPkg(const QString &pkgName)
     Q_EMIT downloadPkgFinished(pkgName);
 }
 
-void AppManagerJob::downloadFile(const QString &url, const QString &sha256, qint64 expectedSize)
+void AppManagerJob::downloadFile(const AM::PkgInfo &record)
 {
     if (!m_isInitialized)
         init();
-    if (m_downloadDirPath.isEmpty()) {
-        // Without a usable home folder there is no place of the user's to write to.
-        qDebug() << AM_SIGNATURE << url << "refused: no download folder";
-        Q_EMIT fileDownloadFailed(
-            url, QCoreApplication::translate("FileDownload", "There is no usable home folder to download into"));
-        Q_EMIT fileDownloadFinished(url, false);
-        return;
-    }
-    auto *transfer = new FileDownload(url, sha256, expectedSize, m_paths.waitStepMs, this);
-    connect(transfer, &FileDownload::probeFinished, this, [](const QString &target, qint64 total) {
-        qInfo() << LogSignature::downloadFile << total;
-        qInfo() << LogSignature::downloadFile << target;
-    });
-    connect(transfer, &FileDownload::readyRead, this, &AppManagerJob::onHttpReadyRead);
-    connect(transfer, &FileDownload::progressChanged, this, &AppManagerJob::onDownloadProgressChanged);
-    connect(transfer, &FileDownload::finished, this, &AppManagerJob::onFileDownloadFinished);
-    // The probe and the transfer run in the reply's signals: this returns at once, and the
-    // next request to the job runs while they wait.
-    transfer->start(m_netManager, m_downloadDirPath);
+    m_downloads->download(record);
 }
 
 void AppManagerJob::cancelDownload(const QString &url)
 {
-    const QList<FileDownload *> transfers = findChildren<FileDownload *>(QString(), Qt::FindDirectChildrenOnly);
-    for (FileDownload *transfer : transfers) {
-        if (transfer->url() == url && !transfer->isFinished()) {
-            qInfo() << AM_SIGNATURE << url;
-            transfer->cancel();
-        }
-    }
+    m_downloads->cancel(url);
 }
 
-void AppManagerJob::onHttpReadyRead()
+void AppManagerJob::decideUnverifiedDownload(const QString &url, bool keep)
 {
-    if (auto *transfer = qobject_cast<FileDownload *>(sender()))
-        transfer->writeAvailable();
-}
-
-void AppManagerJob::onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes)
-{
-    if (auto *transfer = qobject_cast<FileDownload *>(sender()))
-        Q_EMIT fileDownloadProgressChanged(transfer->url(), bytesRead, totalBytes);
-}
-
-void AppManagerJob::onFileDownloadFinished()
-{
-    auto *transfer = qobject_cast<FileDownload *>(sender());
-    if (!transfer)
-        return;
-    const bool succeeded = transfer->succeeded();
-    if (!succeeded)
-        qDebug() << AM_SIGNATURE << transfer->url() << transfer->errorString();
-    transfer->deleteLater();
-    if (transfer->digestMismatched())
-        Q_EMIT fileDigestMismatched(transfer->url());
-    if (!succeeded)
-        Q_EMIT fileDownloadFailed(transfer->url(), transfer->errorString());
-    Q_EMIT fileDownloadFinished(transfer->url(), succeeded);
+    m_downloads->decide(url, keep);
 }
 
 void AppManagerJob::startBuildPkgTask(const AM::AppInfo &info)

@@ -18,8 +18,8 @@
 
 #include <memory>
 
+class DownloadQueue;
 class PackageBuilder;
-class QNetworkAccessManager;
 class QStandardItemModel;
 
 // The worker: lives on the worker thread, runs one request at a time. The slots stay
@@ -65,7 +65,10 @@ Q_SIGNALS:
     void downloadPkgFinished(QString pkgName);
     void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
     void fileDownloadFinished(QString url, bool succeeded);
-    // Sent just before the failed completion of a download whose data did not match its SHA256.
+    // The whole file of url arrived but its record has no digest: it waits, under a
+    // temporary name, for decideUnverifiedDownload().
+    void fileDownloadUnverified(QString url);
+    // Sent just before the failed completion of a download whose data did not match its digest.
     void fileDigestMismatched(QString url);
     // Sent just before every failed completion: why, in words for the user.
     void fileDownloadFailed(QString url, QString reason);
@@ -84,14 +87,12 @@ public Q_SLOTS:
     void init();
     void reloadAppInfos();
     void downloadPkg(const QString &pkgName);
-    // sha256: the digest the file must have, or empty; expectedSize: the record's size in
-    // bytes, which the body may not exceed nor fall short of, or 0 when unknown.
-    void downloadFile(const QString &url, const QString &sha256 = QString(), qint64 expectedSize = 0);
+    // The package file of the record (see DownloadQueue), reported under its downloadUrl.
+    void downloadFile(const AM::PkgInfo &record);
     // Stops the running download of url, if any; it then ends as failed, its file gone.
     void cancelDownload(const QString &url);
-    void onHttpReadyRead();
-    void onDownloadProgressChanged(qlonglong bytesRead, qlonglong totalBytes);
-    void onFileDownloadFinished();
+    // The user's answer for the unverified file of url: kept under its name, or removed.
+    void decideUnverifiedDownload(const QString &url, bool keep);
     void startBuildPkgTask(const AM::AppInfo &info);
     // The same build with administrator rights, through the privileged-command program and
     // the builder's command-line entry, once the user has agreed to it.
@@ -115,7 +116,6 @@ private:
     CatalogueReader m_reader; // fills m_catalogue
     bool m_isInitialized = false;
     QString m_downloadDirPath;
-    // Each running download is a FileDownload child of the job that owns its own reply and file.
-    QNetworkAccessManager *m_netManager = nullptr;
+    DownloadQueue *m_downloads = nullptr; // a child, so that it moves to the worker thread with the job
     QString m_pkgBuildDirPath;
 };

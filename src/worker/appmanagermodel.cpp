@@ -23,6 +23,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     , m_paths(paths)
 {
     qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
+    qRegisterMetaType<AM::PkgInfo>("AM::PkgInfo");
     qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
     qRegisterMetaType<BuildReport>("BuildReport");
     qRegisterMetaType<AptTask>("AptTask");
@@ -44,6 +45,10 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
                 Q_EMIT fileDownloadProgressChanged(url, bytesRead, totalBytes);
             });
     connect(this, &AppManagerModel::notifyThreadCancelDownload, m_job, &AppManagerJob::cancelDownload);
+    connect(this, &AppManagerModel::notifyThreadDecideUnverifiedDownload, m_job,
+            &AppManagerJob::decideUnverifiedDownload);
+    connect(m_job, &AppManagerJob::fileDownloadUnverified, this,
+            [this](const QString &url) { Q_EMIT fileDownloadUnverified(url); });
     connect(m_job, &AppManagerJob::fileDigestMismatched, this,
             [this](const QString &url) { Q_EMIT fileDigestMismatched(url); });
     connect(m_job, &AppManagerJob::fileDownloadFailed, this,
@@ -147,14 +152,19 @@ void AppManagerModel::requestListViewMode(const QList<AM::AppInfo> &list)
     Q_EMIT notifyThreadCreateListViewMode(list);
 }
 
-void AppManagerModel::requestDownloadFile(const QString &url, const QString &sha256, qint64 expectedSize)
+void AppManagerModel::requestDownloadFile(const AM::PkgInfo &record)
 {
-    Q_EMIT notifyThreadDownloadFile(url, sha256, expectedSize);
+    Q_EMIT notifyThreadDownloadFile(record);
 }
 
 void AppManagerModel::requestCancelDownload(const QString &url)
 {
     Q_EMIT notifyThreadCancelDownload(url);
+}
+
+void AppManagerModel::requestDecideUnverifiedDownload(const QString &url, bool keep)
+{
+    Q_EMIT notifyThreadDecideUnverifiedDownload(url, keep);
 }
 
 void AppManagerModel::requestAptPlan(const AptTask &task)

@@ -50,8 +50,11 @@ public:
     void requestReload();
     void requestSearch(const QString &text);
     void requestListViewMode(const QList<AM::AppInfo> &list);
-    void requestDownloadFile(const QString &url, const QString &sha256, qint64 expectedSize);
+    // The record's package file, checked against its digest and size.
+    void requestDownloadFile(const AM::PkgInfo &record);
     void requestCancelDownload(const QString &url);
+    // Keeps or removes the file of url that arrived but could not be verified.
+    void requestDecideUnverifiedDownload(const QString &url, bool keep);
     void requestAptPlan(const AptTask &task);
     void requestAptRun(const AptTask &task, const AptPlan &confirmed);
     void requestBuildPkg(const AM::AppInfo &info);
@@ -77,13 +80,13 @@ public:
 Q_SIGNALS:
     void notifyThreadreloadAppInfos();
     void loadAppInfosFinished();
-    // sha256: the digest the downloaded file must have, or empty; expectedSize: the record's
-    // size in bytes, or 0 when unknown.
-    void notifyThreadDownloadFile(QString url, QString sha256, qint64 expectedSize);
+    void notifyThreadDownloadFile(AM::PkgInfo record);
+    void notifyThreadDecideUnverifiedDownload(QString url, bool keep);
     void notifyThreadCancelDownload(QString url);
     void fileDownloadProgressChanged(QString url, qlonglong bytesRead, qlonglong totalBytes);
     void fileDownloadFinished(QString url, bool succeeded);
     void fileDigestMismatched(QString url);
+    void fileDownloadUnverified(QString url);
     void fileDownloadFailed(QString url, QString reason);
     void notifyThreadStartSearchTask(QString text);
     void searchTaskFinished();

@@ -37,7 +37,9 @@ QString describe(const AM::PkgInfo &info)
     add(parts, "depends", info.depends);
     add(parts, "description", info.description);
     add(parts, "installedFileList", info.installedFileList.toList().join(QLatin1Char(',')));
-    add(parts, "sha256", info.sha256);
+    if (!info.digest.isEmpty())
+        parts.append(QStringLiteral("%1=%2").arg(PackageDigest::fieldName(info.digest.kind()).toLower(),
+                                                 info.digest.toString()));
     return parts.join(QLatin1String(" | "));
 }
 

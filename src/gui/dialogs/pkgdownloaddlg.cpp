@@ -30,6 +30,35 @@
 
 DWIDGET_USE_NAMESPACE
 
+namespace {
+
+// A question of the dialog's, opened at once; only its yes button says yes: Escape, the
+// other button or closing the box say no.
+struct Question
+{
+    QMessageBox *box;
+    QPushButton *yes;
+};
+
+Question openQuestion(QWidget *parent, const char *name, QMessageBox::Icon icon, const QString &text,
+                      const QString &yesText, const char *yesName, const QString &noText, const char *noName)
+{
+    auto *box = new QMessageBox(icon, parent->windowTitle(), text, QMessageBox::NoButton, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *yes = box->addButton(yesText, QMessageBox::AcceptRole);
+    yes->setObjectName(QLatin1String(yesName));
+    QPushButton *no = box->addButton(noText, QMessageBox::RejectRole);
+    no->setObjectName(QLatin1String(noName));
+    box->setDefaultButton(no);
+    box->setEscapeButton(no);
+    box->open();
+    return {box, yes};
+}
+
+} // namespace
+
 PkgDownloadDlg::PkgDownloadDlg(AppManagerModel *model, QWidget *parent)
     : DFrame(parent)
     , m_model(model)
@@ -187,13 +216,13 @@ void PkgDownloadDlg::initConnection()
         m_reasonLabel->clear();
         m_reasonLabel->setToolTip(QString());
         m_digestMismatched = false;
+        m_unverifiedAnswer = UnverifiedAnswer::None;
         m_cancelRequested = false;
         // From nothing again: the figures of a download before would read as this one's.
         m_progressLabel->setText(QStringLiteral("%1B/%2B").arg(0).arg(m_selectedPkgInfo.pkgSize));
         m_progressBar->setValue(0);
         m_downloadingUrl = m_selectedPkgInfo.downloadUrl;
-        m_model->requestDownloadFile(m_selectedPkgInfo.downloadUrl, m_selectedPkgInfo.sha256,
-                                     m_selectedPkgInfo.pkgSize);
+        m_model->requestDownloadFile(m_selectedPkgInfo);
         m_isDownloading = true;
         updateWidgetsEnabled();
     });
@@ -211,6 +240,10 @@ void PkgDownloadDlg::initConnection()
     connect(m_model, &AppManagerModel::fileDigestMismatched, this, [this](const QString &url) {
         if (url == m_selectedPkgInfo.downloadUrl)
             m_digestMismatched = true;
+    });
+    connect(m_model, &AppManagerModel::fileDownloadUnverified, this, [this](const QString &url) {
+        if (m_isDownloading && url == m_downloadingUrl)
+            askToKeepUnverified();
     });
     connect(m_model, &AppManagerModel::fileDownloadFailed, this, [this](const QString &url, const QString &reason) {
         if (m_isDownloading && url == m_downloadingUrl && !m_cancelRequested) {
@@ -231,13 +264,18 @@ void PkgDownloadDlg::onFileDownloadFinished(const QString &url, bool succeeded)
     if (!m_isDownloading || url != m_downloadingUrl)
         return;
     if (succeeded)
-        m_resultLabel->setText(tr("Downloaded"));
+        m_resultLabel->setText(m_unverifiedAnswer == UnverifiedAnswer::Keep ? tr("Downloaded, not verified")
+                                                                            : tr("Downloaded"));
+    else if (m_unverifiedAnswer == UnverifiedAnswer::Remove && !m_cancelRequested)
+        m_resultLabel->setText(tr("Not verified, removed"));
     else if (m_cancelRequested)
         m_resultLabel->setText(QCoreApplication::translate("FileDownload", "Cancelled"));
     else
         m_resultLabel->setText(m_digestMismatched ? tr("Verification failed") : tr("Download failed"));
     m_isDownloading = false;
     m_cancelRequested = false;
+    if (auto *open = findChild<QMessageBox *>(QStringLiteral("unverifiedQuestion")))
+        open->close(); // the file went another way (cancelled): nothing is left to decide
     updateWidgetsEnabled();
 }
 
@@ -256,26 +294,34 @@ void PkgDownloadDlg::askToStopAndClose()
         open->raise();
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::Question, windowTitle(),
-                                tr("The package is still being downloaded. Stop the download and close?"),
-                                QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("stopQuestion"));
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *stop = box->addButton(tr("Stop and close"), QMessageBox::AcceptRole);
-    stop->setObjectName(QStringLiteral("stopButton"));
-    QPushButton *keep = box->addButton(tr("Keep downloading"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("keepButton"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    connect(box, &QMessageBox::buttonClicked, this, [this, stop](QAbstractButton *button) {
+    const Question question = openQuestion(this, "stopQuestion", QMessageBox::Question,
+                                           tr("The package is still being downloaded. Stop the download and close?"),
+                                           tr("Stop and close"), "stopButton", tr("Keep downloading"), "keepButton");
+    connect(question.box, &QMessageBox::buttonClicked, this, [this, stop = question.yes](QAbstractButton *button) {
         if (button != stop)
             return;
         cancelDownload();
         m_closeAgreed = true;
         close();
     });
-    box->open();
+}
+
+void PkgDownloadDlg::askToKeepUnverified()
+{
+    // Anything but a plain yes removes the file.
+    const Question question = openQuestion(
+        this, "unverifiedQuestion", QMessageBox::Warning,
+        tr("The package file could not be verified: its record gives no digest (SHA256, SHA1 or MD5sum), so "
+           "nothing shows that it is the file the repository published. Keep it anyway?"),
+        tr("Keep the file"), "keepUnverifiedButton", tr("Remove it"), "removeUnverifiedButton");
+    const QString url = m_downloadingUrl;
+    connect(question.box, &QMessageBox::finished, this, [this, question, url] {
+        if (!m_isDownloading || url != m_downloadingUrl || m_unverifiedAnswer != UnverifiedAnswer::None)
+            return;
+        const bool kept = question.box->clickedButton() == question.yes;
+        m_unverifiedAnswer = kept ? UnverifiedAnswer::Keep : UnverifiedAnswer::Remove;
+        m_model->requestDecideUnverifiedDownload(url, kept);
+    });
 }
 
 void PkgDownloadDlg::onVerSelectMenuTrigered(QAction *action)

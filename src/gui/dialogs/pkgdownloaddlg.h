@@ -49,6 +49,8 @@ private:
     void onFileDownloadFinished(const QString &url, bool succeeded);
     void cancelDownload();
     void askToStopAndClose();
+    // The file arrived without a digest to check it against: kept only if the user says so.
+    void askToKeepUnverified();
     // The version entries' texts and the install button, from m_appInfo's installed version.
     void updateInstalledMarks();
     void onAppInfosReloaded();
@@ -77,4 +79,6 @@ private:
     QLabel *m_resultLabel = nullptr; // outcome of the last download of the chosen version
     QLabel *m_reasonLabel = nullptr; // why it failed, or why nothing can be downloaded
     bool m_digestMismatched = false;
+    enum class UnverifiedAnswer { None, Keep, Remove };
+    UnverifiedAnswer m_unverifiedAnswer = UnverifiedAnswer::None; // for the running download
 };

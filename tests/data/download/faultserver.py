@@ -14,7 +14,11 @@
 #   /endless/...       200 without Content-Length and a body that never ends
 #   /long/...          200 with twice the body and its Content-Length
 #   /trickle/...       200 with the body's Content-Length, one byte every 0.1 s
+#   /gzip/...          200, Content-Encoding gzip, no length: 64 MiB of zeros packed into some 64 KiB
+#   /identity/...      the body, but 406 unless the request's Accept-Encoding is "identity"
+# As a proxy (a request for http://host/path) it answers as for the path and logs the URL.
 #   anything else      200 with the body and its Content-Length
+import gzip
 import http.server
 import socket
 import ssl
@@ -76,6 +80,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path.startswith("/chain/") and parts[2] != "0":
             parts[2] = str(int(parts[2]) - 1)
             self.redirect("/".join(parts))
+        elif path.startswith("/gzip/"):
+            packed = gzip.compress(bytes(64 << 20), 9)
+            self.send_response(200)
+            self.send_header("Content-Encoding", "gzip")
+            self.end_headers()
+            if not head:
+                self.wfile.write(packed)
+        elif path.startswith("/identity/") and self.headers.get("Accept-Encoding", "") != "identity":
+            self.send_response(406)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif path.startswith("/endless/"):
             self.send_response(200)
             self.end_headers()

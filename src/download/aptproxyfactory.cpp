@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "download/aptproxyfactory.h"
+
+#include "text/logsignature.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QUrl>
+
+#include <apt-pkg/configuration.h>
+#include <apt-pkg/error.h>
+#include <apt-pkg/init.h>
+
+namespace {
+
+const char *const schemes[] = {"http", "https"};
+
+} // namespace
+
+AptProxyFactory::AptProxyFactory(const QString &configFile)
+{
+    Configuration config;
+    // A file that is not there sets nothing, as apt.conf missing does for APT.
+    const bool read = configFile.isEmpty() ? pkgInitConfig(config)
+                      : !QFile::exists(configFile)
+                          ? true
+                          : ReadConfigFile(config, QFile::encodeName(configFile).toStdString());
+    if (!read)
+        qDebug().noquote() << AM_SIGNATURE << "APT's configuration not read in full"
+                           << (configFile.isEmpty() ? QStringLiteral("(apt.conf)") : configFile);
+    // Its messages belong to no one here; left on the thread's stack they would pile up.
+    _error->Discard();
+    for (const char *scheme : schemes) {
+        const std::string key = std::string("Acquire::") + scheme + "::Proxy";
+        const QString name = QString::fromLatin1(scheme);
+        const QString general = QString::fromStdString(config.Find(key)).trimmed();
+        if (!general.isEmpty())
+            m_settings.insert(name, general);
+        const Configuration::Item *top = config.Tree(key.c_str());
+        for (const Configuration::Item *item = top ? top->Child : nullptr; item; item = item->Next) {
+            const QString value = QString::fromStdString(item->Value).trimmed();
+            if (!value.isEmpty())
+                m_settings.insert(name + QStringLiteral("::") + QString::fromStdString(item->Tag).toLower(), value);
+        }
+    }
+}
+
+QString AptProxyFactory::settingFor(const QString &scheme, const QString &host) const
+{
+    const QString lower = scheme.toLower();
+    QStringList names{lower};
+    if (lower == QLatin1String("https"))
+        names << QStringLiteral("http");
+    // The host's own entry wins over every general one, as APT looks them up.
+    for (const QString &name : qAsConst(names)) {
+        QString specific = m_settings.value(name + QStringLiteral("::") + host.toLower());
+        if (!specific.isEmpty())
+            return specific;
+    }
+    for (const QString &name : qAsConst(names)) {
+        QString general = m_settings.value(name);
+        if (!general.isEmpty())
+            return general;
+    }
+    return QString();
+}
+
+QNetworkProxy AptProxyFactory::proxyOf(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.compare(QLatin1String("DIRECT"), Qt::CaseInsensitive) == 0 || !url.isValid() || url.host().isEmpty())
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    const QString scheme = url.scheme().toLower();
+    const bool socks = scheme.startsWith(QLatin1String("socks5"));
+    QNetworkProxy proxy(socks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy, url.host(),
+                        quint16(url.port(socks ? 1080 : 80)), url.userName(), url.password());
+    return proxy;
+}
+
+QList<QNetworkProxy> AptProxyFactory::queryProxy(const QNetworkProxyQuery &query)
+{
+    const QString scheme = query.url().scheme().isEmpty() ? query.protocolTag() : query.url().scheme();
+    const QString setting = settingFor(scheme, query.peerHostName());
+    if (setting.isEmpty())
+        return systemProxyForQuery(query);
+    const QNetworkProxy proxy = proxyOf(setting);
+    if (proxy.type() == QNetworkProxy::NoProxy && setting.compare(QLatin1String("DIRECT"), Qt::CaseInsensitive) != 0)
+        qDebug().noquote() << AM_SIGNATURE << "not a proxy address:" << setting.left(256) << "- going direct";
+    return {proxy};
+}
