@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Package operations: names, child-process commands, uninstall, APT fetch, the package builder.
 am_add_test(tst_operations SOURCES tst_operations.cpp TIMEOUT 300)
+# The builder's way of running a tool, in a program of its own that the test kills.
+add_executable(zelk-test-grouped-runner groupedrunner.cpp)
+target_link_libraries(zelk-test-grouped-runner PRIVATE zelk-app-manager-core)
+add_dependencies(tst_operations zelk-test-grouped-runner)
+target_compile_definitions(tst_operations PRIVATE AM_GROUPED_RUNNER="$<TARGET_FILE:zelk-test-grouped-runner>")
 
 # Real dpkg as root: a throwaway package installed, rebuilt as an ordinary user, reinstalled;
 # a removal through the privileged-command seam. Changes the system, so scripts/ci.d runs it

@@ -3,12 +3,17 @@
 // and their runner, uninstall and APT fetch through stand-ins, gzip decompression, and the
 // package builder on a fixture tree with the real tar, fakeroot and dpkg-deb.
 
+#include "builder/controlarea.h"
 #include "builder/fakerootstate.h"
+#include "builder/leftovercleanup.h"
 #include "builder/packagebuilder.h"
 #include "builder/rebuildcommand.h"
+#include "builder/stagingplan.h"
 #include "debentries.h"
 #include "dpkg/dpkgdiversions.h"
 #include "installedrecord.h"
+#include "io/openfolder.h"
+#include "io/partialfile.h"
 #include "io/processcommand.h"
 #include "io/processrunner.h"
 #include "io/systempaths.h"
@@ -20,6 +25,9 @@
 
 #include <QtTest>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -50,6 +58,53 @@ bool writeAll(const QString &path, const QByteArray &content, int mode = 0644)
         return false;
     file.close();
     return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+QStringList strings(const QList<QByteArray> &paths)
+{
+    QStringList text;
+    for (const QByteArray &path : paths)
+        text << QString::fromUtf8(path);
+    return text;
+}
+
+// dpkg's list of a package's files in the fixture, as the builder reads it.
+QList<QByteArray> listedPaths(const SystemPaths &paths, const char *pkgName)
+{
+    return StagingPlan::listedPaths(
+        readAll(paths.dpkgInfoDir + QLatin1Char('/') + QLatin1String(pkgName) + QStringLiteral(".list")));
+}
+
+// A package's list of files in the fixture given other lines for a while.
+class ListOverride
+{
+public:
+    ListOverride(const SystemPaths &paths, const char *pkgName, const QByteArray &lines)
+        : m_path(paths.dpkgInfoDir + QLatin1Char('/') + QLatin1String(pkgName) + QStringLiteral(".list"))
+        , m_saved(readAll(m_path))
+    {
+        writeAll(m_path, lines);
+    }
+    ~ListOverride() { writeAll(m_path, m_saved); }
+    Q_DISABLE_COPY(ListOverride)
+
+private:
+    QString m_path;
+    QByteArray m_saved;
+};
+
+// The build staging folders in the temporary folder.
+QStringList stagingFolders(const SystemPaths &paths)
+{
+    return QDir(paths.tempDir).entryList({PackageBuilder::stagingPrefix() + QStringLiteral("*")}, QDir::Dirs);
+}
+
+// A control file of a package file (dpkg-deb --info).
+QByteArray controlFile(const QString &deb, const char *name)
+{
+    QProcess info;
+    info.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--info"), deb, QLatin1String(name)});
+    return info.waitForFinished(30000) && info.exitCode() == 0 ? info.readAllStandardOutput() : QByteArray();
 }
 
 void writeScript(const QString &path, const QByteArray &body)
@@ -154,11 +209,13 @@ private Q_SLOTS:
     void runnerWaitsInSteps();
     void runnerFeedsStreamsInOrder();
 
+    void groupedChildrenEndWithTheTool();
+    void groupedChildrenEndWithTheCaller();
     void downloadPkg_data();
     void downloadPkg();
 
-    void unCompressGz_data();
-    void unCompressGz();
+    void changelogStaged_data();
+    void changelogStaged();
 
     void controlRecord_data();
     void controlRecord();
@@ -166,6 +223,10 @@ private Q_SLOTS:
     void diversions();
     void keptConffiles();
     void stagePlan();
+    void listedPathsAsBytes_data();
+    void listedPathsAsBytes();
+    void shownPaths_data();
+    void shownPaths();
     void fakerootStateLoaded();
     void buildVerdict_data();
     void buildVerdict();
@@ -178,8 +239,8 @@ private Q_SLOTS:
     void multiArchInfoFiles();
     void plainTextChangelogNotStaged();
     void refusedAndUnknownPackages();
+    void stagingFolderLockedAndGone();
     void stagingFolderIsPrivate();
-    void stagingFolderGoesWithTheThread();
     void buildToolVerdict_data();
     void buildToolVerdict();
     void outputAppearsWhenComplete();
@@ -194,6 +255,9 @@ private Q_SLOTS:
     void rebuildCommand();
     void privilegedBuild_data();
     void privilegedBuild();
+    void namesKeptAsBytes();
+    void goneFileFailsTheBuild();
+    void leftoversRemovedAtStart();
     void deviceNodesStaged();
     void controlFilesOnlyWhenRegular();
 
@@ -437,6 +501,59 @@ void TestOperations::runnerFeedsStreamsInOrder()
     QCOMPARE(feed.producers.at(2).errorText(), QStringLiteral("noise\n"));
 }
 
+// A script that leaves behind a child in the background and a daemon in a session of its
+// own (as fakeroot's faked), writing their pids to $0's file.
+static QString leavingScript(const QString &pidFile, const char *end)
+{
+    return QStringLiteral("sleep 300 & echo $! > %1.tmp; setsid sleep 300 & echo $! >> %1.tmp; mv %1.tmp %1; %2")
+        .arg(pidFile, QLatin1String(end));
+}
+
+static QList<pid_t> pidsIn(const QString &pidFile)
+{
+    QList<pid_t> pids;
+    for (const QByteArray &line : readAll(pidFile).split('\n')) {
+        if (!line.isEmpty())
+            pids << pid_t(line.toInt());
+    }
+    return pids;
+}
+
+// Gone, and not a zombie that no one reaps.
+static bool allGone(const QList<pid_t> &pids)
+{
+    return std::all_of(pids.cbegin(), pids.cend(), [](pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; });
+}
+
+void TestOperations::groupedChildrenEndWithTheTool()
+{
+    const QString pidFile = m_work.filePath(QStringLiteral("grouped-end.pids"));
+    ProcessCommand command{QStringLiteral("/bin/sh"), {QStringLiteral("-c"), leavingScript(pidFile, "exit 3")}, {}};
+    command.endsWithCaller = true;
+    const ProcessRunner::Result result = ProcessRunner::run(command, 50);
+    // the tool's own exit is what the caller sees
+    QCOMPARE(result.exitCode, 3);
+    const QList<pid_t> pids = pidsIn(pidFile);
+    QCOMPARE(pids.size(), 2);
+    QTRY_VERIFY(allGone(pids));
+}
+
+void TestOperations::groupedChildrenEndWithTheCaller()
+{
+    // kill -9 of the program that runs the tool: nothing it started stays
+    const QString pidFile = m_work.filePath(QStringLiteral("grouped-killed.pids"));
+    QProcess runner;
+    runner.start(QStringLiteral(AM_GROUPED_RUNNER), {leavingScript(pidFile, "sleep 300")});
+    QVERIFY(runner.waitForStarted());
+    QTRY_VERIFY(QFileInfo::exists(pidFile));
+    const QList<pid_t> pids = pidsIn(pidFile);
+    QCOMPARE(pids.size(), 2);
+    QVERIFY(!allGone(pids));
+    runner.kill();
+    QVERIFY(runner.waitForFinished());
+    QTRY_VERIFY(allGone(pids));
+}
+
 void TestOperations::downloadPkg_data()
 {
     QTest::addColumn<QString>("name");
@@ -486,12 +603,12 @@ void TestOperations::downloadPkg()
              (QList<QByteArray>{QFile::encodeName(paths.downloadDir), "download", name.toUtf8()}));
 }
 
-void TestOperations::unCompressGz_data()
+void TestOperations::changelogStaged_data()
 {
-    QTest::addColumn<QByteArray>("input"); // written as is to the .gz path; null: no such file
-    QTest::addColumn<bool>("writable");    // whether the output can be created
-    QTest::addColumn<int>("result");
-    QTest::addColumn<QByteArray>("output"); // what the output file holds afterwards
+    QTest::addColumn<QByteArray>("input"); // written as is to changelog.Debian.gz; null: no such file
+    QTest::addColumn<bool>("staged");
+    QTest::addColumn<QByteArray>("output"); // the staged changelog, or what it begins with
+    QTest::addColumn<bool>("whole");
 
     QByteArray text;
     for (int i = 0; i < 20000; ++i)
@@ -505,35 +622,39 @@ void TestOperations::unCompressGz_data()
     }();
     QVERIFY(packed.size() > 20000);
 
-    QTest::newRow("good") << packed << true << 0 << text;
+    QTest::newRow("good") << packed << true << text << true;
     // what was decompressed before the stream broke off stays
-    QTest::newRow("truncated") << packed.left(packed.size() / 2) << true << -1 << text.left(16384);
-    QTest::newRow("empty file") << QByteArray("") << true << 0 << QByteArray();
-    // zlib copies plain text through; the builder's content check keeps it out of the package
-    QTest::newRow("plain text") << QByteArray("not compressed\n") << true << 0 << QByteArray("not compressed\n");
-    QTest::newRow("no input") << QByteArray() << true << -1 << QByteArray();
-    QTest::newRow("output cannot be created") << packed << false << -1 << QByteArray();
+    QTest::newRow("truncated") << packed.left(packed.size() / 2) << true << text.left(16384) << false;
+    QTest::newRow("empty file") << QByteArray("") << false << QByteArray() << true;
+    QTest::newRow("plain text") << QByteArray("not compressed\n") << false << QByteArray() << true;
+    QTest::newRow("no file") << QByteArray() << false << QByteArray() << true;
 }
 
-void TestOperations::unCompressGz()
+void TestOperations::changelogStaged()
 {
     QFETCH(QByteArray, input);
-    QFETCH(bool, writable);
-    QFETCH(int, result);
+    QFETCH(bool, staged);
     QFETCH(QByteArray, output);
+    QFETCH(bool, whole);
 
-    const QString gz = m_work.filePath(QStringLiteral("in.gz"));
-    const QString out = m_work.filePath(writable ? QStringLiteral("out.txt") : QStringLiteral("no-such-folder/out"));
-    QFile::remove(gz);
-    QFile::remove(out);
+    QTemporaryDir work;
+    SystemPaths paths = fixturePaths();
+    paths.docDir = work.filePath(QStringLiteral("doc"));
+    AM::AppInfo info;
+    info.pkgName = QStringLiteral("zelk-gz");
     if (!input.isNull())
-        QVERIFY(writeAll(gz, input));
-    QCOMPARE(unCompressGzFile(QFile::encodeName(gz).constData(), QFile::encodeName(out).constData()), result);
-    const QByteArray written = readAll(out);
-    if (result == 0)
+        QVERIFY(writeAll(paths.docDir + QStringLiteral("/zelk-gz/changelog.Debian.gz"), input));
+    const QString tree = work.filePath(QStringLiteral("t"));
+    QVERIFY(QDir().mkpath(tree + QStringLiteral("/DEBIAN")));
+    QString reason;
+    QVERIFY(ControlArea(paths, info, tree).stage(QByteArray(), reason));
+    const QString changelog = tree + QStringLiteral("/DEBIAN/changelog");
+    QCOMPARE(QFileInfo::exists(changelog), staged);
+    const QByteArray written = readAll(changelog);
+    if (whole)
         QCOMPARE(written, output);
     else
-        QVERIFY(written.startsWith(output));
+        QVERIFY2(written.startsWith(output), qPrintable(QString::number(written.size())));
 }
 
 void TestOperations::controlRecord_data()
@@ -586,37 +707,34 @@ void TestOperations::controlRecord()
     QFETCH(QByteArray, control);
     const QByteArray status = readAll(fixtureDir() + QStringLiteral("/var/lib/dpkg/status"));
     QVERIFY(!status.isEmpty());
-    QCOMPARE(PackageBuilder::controlRecord(status, name, arch), control);
+    QCOMPARE(ControlArea::controlRecord(status, name, arch), control);
 }
 
 void TestOperations::diversions_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QString>("pkg");
-    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("source");
 
-    QTest::newRow("diverted by another package") << "/usr/share/zelk-fixture/diverted"
-                                                 << "zelk-fixture"
-                                                 << "/usr/share/zelk-fixture/diverted.distrib";
-    QTest::newRow("the diverting package's own file") << "/usr/share/zelk-fixture/diverted"
-                                                      << "zelk-diverter"
-                                                      << "/usr/share/zelk-fixture/diverted";
-    QTest::newRow("diverted by the package itself") << "/usr/share/zelk-fixture/own-diversion"
-                                                    << "zelk-fixture"
-                                                    << "/usr/share/zelk-fixture/own-diversion";
-    QTest::newRow("local diversion") << "/usr/share/zelk-fixture/local"
-                                     << "zelk-fixture"
-                                     << "/usr/share/zelk-fixture/local.orig";
-    QTest::newRow("not diverted") << "/usr/bin/zelk-fixture"
-                                  << "zelk-fixture"
-                                  << "/usr/bin/zelk-fixture";
+    QTest::newRow("diverted by another package") << QByteArray("/usr/share/zelk-fixture/diverted") << "zelk-fixture"
+                                                 << QByteArray("/usr/share/zelk-fixture/diverted.distrib");
+    QTest::newRow("the diverting package's own file")
+        << QByteArray("/usr/share/zelk-fixture/diverted") << "zelk-diverter"
+        << QByteArray("/usr/share/zelk-fixture/diverted");
+    QTest::newRow("diverted by the package itself")
+        << QByteArray("/usr/share/zelk-fixture/own-diversion") << "zelk-fixture"
+        << QByteArray("/usr/share/zelk-fixture/own-diversion");
+    QTest::newRow("local diversion") << QByteArray("/usr/share/zelk-fixture/local") << "zelk-fixture"
+                                     << QByteArray("/usr/share/zelk-fixture/local.orig");
+    QTest::newRow("not diverted") << QByteArray("/usr/bin/zelk-fixture") << "zelk-fixture"
+                                  << QByteArray("/usr/bin/zelk-fixture");
 }
 
 void TestOperations::diversions()
 {
-    QFETCH(QString, path);
+    QFETCH(QByteArray, path);
     QFETCH(QString, pkg);
-    QFETCH(QString, source);
+    QFETCH(QByteArray, source);
     const DpkgDiversions diversions =
         DpkgDiversions::fromFile(fixtureDir() + QStringLiteral("/var/lib/dpkg/diversions"));
     QCOMPARE(diversions.count(), 3);
@@ -626,63 +744,102 @@ void TestOperations::diversions()
 void TestOperations::keptConffiles()
 {
     const QByteArray conffiles = readAll(fixtureDir() + QStringLiteral("/var/lib/dpkg/info/zelk-fixture.conffiles"));
-    QCOMPARE(PackageBuilder::keptConffiles(conffiles, m_root),
+    QCOMPARE(ControlArea::keptConffiles(conffiles, m_root),
              QByteArray("/etc/zelk-fixture.conf\nremove-on-upgrade /etc/zelk-fixture-old.conf\n"));
 }
 
 void TestOperations::stagePlan()
 {
-    const AM::AppInfo info = fixtureRecord("zelk-fixture", "1:2.0-1", "amd64");
     const SystemPaths paths = fixturePaths();
-    const PackageBuilder::StagePlan plan = PackageBuilder::planStaging(
-        paths,
-        info.installedPkgInfo.installedFileList.toList() + QStringList{"/usr/bin/zelk-fixture", "/usr/../etc/shadow"},
-        DpkgDiversions::fromFile(paths.dpkgDiversions), info.pkgName);
+    const QList<QByteArray> listed = listedPaths(paths, "zelk-fixture");
+    const StagingPlan plan =
+        StagingPlan::make(paths, listed + QList<QByteArray>{"/usr/bin/zelk-fixture", "/usr/../etc/shadow"},
+                          DpkgDiversions::fromFile(paths.dpkgDiversions), QStringLiteral("zelk-fixture"));
 
     // the root, listed folders, parents that the list leaves out, and the local link whose
     // target holds listed files
-    QCOMPARE(plan.dirs, (QStringList{"/",
-                                     "/etc",
-                                     "/lib",
-                                     "/lib/zelk",
-                                     "/opt",
-                                     "/opt/zelk",
-                                     "/usr",
-                                     "/usr/bin",
-                                     "/usr/lib",
-                                     "/usr/lib/zelk",
-                                     "/usr/share",
-                                     "/usr/share/doc",
-                                     "/usr/share/doc/zelk-fixture",
-                                     "/usr/share/zelk-fixture",
-                                     "/usr/share/zelk-fixture/data",
-                                     "/var",
-                                     "/var/lib",
-                                     "/var/lib/zelk-fixture",
-                                     "/var/lib/zelk-fixture/empty",
-                                     "/var/lib/zelk-fixture/private",
-                                     "/var/lib/zelk-fixture/sealed"}));
-    QCOMPARE(plan.diverted, (QVector<QPair<QString, QString>>{
+    QCOMPARE(strings(plan.dirs), (QStringList{"/",
+                                              "/etc",
+                                              "/lib",
+                                              "/lib/zelk",
+                                              "/opt",
+                                              "/opt/zelk",
+                                              "/usr",
+                                              "/usr/bin",
+                                              "/usr/lib",
+                                              "/usr/lib/zelk",
+                                              "/usr/share",
+                                              "/usr/share/doc",
+                                              "/usr/share/doc/zelk-fixture",
+                                              "/usr/share/zelk-fixture",
+                                              "/usr/share/zelk-fixture/data",
+                                              "/var",
+                                              "/var/lib",
+                                              "/var/lib/zelk-fixture",
+                                              "/var/lib/zelk-fixture/empty",
+                                              "/var/lib/zelk-fixture/private",
+                                              "/var/lib/zelk-fixture/sealed"}));
+    QCOMPARE(plan.diverted, (QVector<QPair<QByteArray, QByteArray>>{
                                 {"/usr/share/zelk-fixture/diverted.distrib", "/usr/share/zelk-fixture/diverted"},
                                 {"/usr/share/zelk-fixture/local.orig", "/usr/share/zelk-fixture/local"}}));
-    QCOMPARE(plan.missing, (QStringList{"/usr/../etc/shadow", "/usr/share/zelk-fixture/missing"}));
-    QCOMPARE(plan.files.count(QStringLiteral("/usr/bin/zelk-fixture")), 1);
+    // no path an installation can have
+    QCOMPARE(strings(plan.missing), QStringList{"/usr/../etc/shadow"});
+    QCOMPARE(plan.files.count("/usr/bin/zelk-fixture"), 1);
     for (const char *kept : {"/usr/share/zelk-fixture/current", "/usr/share/zelk-fixture/dangling",
                              "/usr/lib/zelk/libz.so.1", "/usr/share/zelk-fixture/own-diversion"})
-        QVERIFY2(plan.files.contains(QLatin1String(kept)), kept);
+        QVERIFY2(plan.files.contains(kept), kept);
     // every listed path (but the root) lands in exactly one place
-    QStringList placed = plan.files + plan.missing;
-    for (const QString &dir : plan.dirs) {
-        if (info.installedPkgInfo.installedFileList.toList().contains(dir))
+    QList<QByteArray> placed = plan.files;
+    for (const QByteArray &dir : plan.dirs) {
+        if (listed.contains(dir))
             placed << dir;
     }
     for (const auto &diversion : plan.diverted)
         placed << diversion.second;
-    placed.removeOne(QStringLiteral("/usr/../etc/shadow"));
-    QStringList listed = info.installedPkgInfo.installedFileList.toList().mid(1);
-    placed.sort();
-    listed.sort();
-    QCOMPARE(placed, listed);
+    QList<QByteArray> expected = listed.mid(1);
+    std::sort(placed.begin(), placed.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(placed, expected);
+}
+
+void TestOperations::listedPathsAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QList<QByteArray>>("paths");
+
+    QTest::newRow("line feeds only end a path") << QByteArray("/.\n/a\n/b\n") << QList<QByteArray>{"/.", "/a", "/b"};
+    QTest::newRow("a carriage return is part of the name")
+        << QByteArray("/opt/zzcr/name\r\n/opt/zzcr/name\n") << QList<QByteArray>{"/opt/zzcr/name\r", "/opt/zzcr/name"};
+    QTest::newRow("bytes that are no UTF-8")
+        << QByteArray("/opt/zz/latin-\351.txt\n") << QList<QByteArray>{"/opt/zz/latin-\351.txt"};
+    QTest::newRow("no final line feed") << QByteArray("/a\n/b") << QList<QByteArray>{"/a", "/b"};
+    QTest::newRow("empty") << QByteArray() << QList<QByteArray>{};
+}
+
+void TestOperations::listedPathsAsBytes()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QList<QByteArray>, paths);
+    QCOMPARE(StagingPlan::listedPaths(list), paths);
+}
+
+void TestOperations::shownPaths_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("UTF-8") << QByteArray("/usr/share/桌面") << QStringLiteral("/usr/share/桌面");
+    QTest::newRow("Latin-1 byte") << QByteArray("/opt/zz/latin-\351.txt") << QStringLiteral("/opt/zz/latin-\\351.txt");
+    QTest::newRow("carriage return") << QByteArray("/opt/zzcr/name\r") << QStringLiteral("/opt/zzcr/name\\015");
+    QTest::newRow("backslash beside an escape")
+        << QByteArray("/opt/zz/a\\b\r") << QStringLiteral("/opt/zz/a\\134b\\015");
+}
+
+void TestOperations::shownPaths()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, shown);
+    QCOMPARE(StagingPlan::shown(path), shown);
 }
 
 void TestOperations::fakerootStateLoaded()
@@ -886,10 +1043,6 @@ void TestOperations::packageEntries_data()
                                                  << ""
                                                  << ""
                                                  << "";
-    QTest::newRow("missing file") << "./usr/share/zelk-fixture/missing"
-                                  << ""
-                                  << ""
-                                  << "";
     QTest::newRow("no aside folder") << "./diverted"
                                      << ""
                                      << ""
@@ -997,9 +1150,8 @@ void TestOperations::multiArchInfoFiles()
     const auto entries = DebEntries::list(deb);
     QVERIFY(entries.contains("./usr/lib/zelk-multi.so"));
     QVERIFY(!entries.contains("./usr/lib/zelk-multi-i386.so"));
-    QCOMPARE(readAll(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN/postinst")),
-             QByteArray("#!/bin/sh\necho amd64\n"));
-    QVERIFY(!QFileInfo::exists(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN/list")));
+    QCOMPARE(controlFile(deb, "postinst"), QByteArray("#!/bin/sh\necho amd64\n"));
+    QVERIFY(!DebEntries::controlMembers(deb).contains(QStringLiteral("list")));
 }
 
 void TestOperations::plainTextChangelogNotStaged()
@@ -1008,8 +1160,9 @@ void TestOperations::plainTextChangelogNotStaged()
         QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
     PackageBuilder builder(fixturePaths());
     QVERIFY(builder.build(fixtureRecord("zelk-plainlog", "1.0", "all")));
-    QVERIFY(!QFileInfo::exists(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN/changelog")));
-    QVERIFY(QFileInfo::exists(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN/control")));
+    const QMap<QString, DebEntries::Entry> members = DebEntries::controlMembers(builder.report().outputFile);
+    QVERIFY(!members.contains(QStringLiteral("changelog")));
+    QVERIFY(members.contains(QStringLiteral("control")));
 }
 
 void TestOperations::refusedAndUnknownPackages()
@@ -1052,57 +1205,46 @@ void TestOperations::refusedAndUnknownPackages()
     QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-not-installed__.deb")));
 }
 
+void TestOperations::stagingFolderLockedAndGone()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    const SystemPaths paths = fixturePaths();
+    PackageBuilder builder(paths);
+    QStringList during;
+    QStringList cleanedDuring;
+    builder.setProgressHandler([&](BuildReport::Step step, int, int) {
+        if (step != BuildReport::Packing)
+            return;
+        during = stagingFolders(paths);
+        // locked while the build runs: a start-up cleanup of another instance keeps it
+        cleanedDuring = LeftoverCleanup::removeStagingFolders(paths.tempDir, PackageBuilder::stagingPrefix());
+    });
+    QVERIFY(builder.build(fixtureRecord("zelk-multi", "3.0", "amd64")));
+    QCOMPARE(during.size(), 1);
+    QCOMPARE(cleanedDuring, QStringList());
+    // gone when the build ends
+    QCOMPARE(QFileInfo(paths.tempDir + QLatin1Char('/') + during.first()).exists(), false);
+    QCOMPARE(stagingFolders(paths), QStringList());
+}
+
 void TestOperations::stagingFolderIsPrivate()
 {
     if (!m_tools)
         QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
     const SystemPaths paths = fixturePaths();
-    QString staging;
-    {
-        PackageBuilder first(paths);
-        PackageBuilder second(paths);
-        QVERIFY(first.build(fixtureRecord("zelk-multi", "3.0", "amd64")));
-        staging = first.stagingDirPath();
-        QVERIFY(staging.startsWith(paths.tempDir + QStringLiteral("/zelk-app-manager-build-")));
-        QCOMPARE(QFileInfo(staging).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                       | QFileDevice::ExeOwner | QFileDevice::ReadUser
-                                                       | QFileDevice::WriteUser | QFileDevice::ExeUser);
-        QVERIFY(second.build(fixtureRecord("zelk-multi", "3.0", "amd64")));
-        QVERIFY(second.stagingDirPath() != staging);
-
-        // something planted in the folder is gone at the next build, and the folder stays the same
-        QVERIFY(writeAll(staging + QStringLiteral("/pkg/usr/lib/planted"), "planted"));
-        QVERIFY(first.build(fixtureRecord("zelk-plainlog", "1.0", "all")));
-        QCOMPARE(first.stagingDirPath(), staging);
-        QVERIFY(!QFileInfo::exists(staging + QStringLiteral("/pkg/usr/lib/planted")));
-        QVERIFY(!QFileInfo::exists(staging + QStringLiteral("/pkg/usr/lib/zelk-multi.so")));
-        QVERIFY(!DebEntries::list(m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-plainlog_1.0_all.deb"))
-                     .contains(QStringLiteral("./usr/lib/planted")));
-    }
-    QVERIFY(!QFileInfo::exists(staging));
-}
-
-void TestOperations::stagingFolderGoesWithTheThread()
-{
-    if (!m_tools)
-        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
-    const SystemPaths paths = fixturePaths();
-    QThread thread;
-    auto *job = new AppManagerJob(paths);
-    job->moveToThread(&thread);
-    connect(&thread, &QThread::finished, job, &QObject::deleteLater);
-    QList<bool> results;
-    connect(
-        job, &AppManagerJob::buildPkgTaskFinished, this, [&](bool successed) { results << successed; },
-        Qt::QueuedConnection);
-    thread.start();
-    QMetaObject::invokeMethod(job, "startBuildPkgTask", Qt::QueuedConnection,
-                              Q_ARG(AM::AppInfo, fixtureRecord("zelk-multi", "3.0", "amd64")));
-    QTRY_COMPARE_WITH_TIMEOUT(results, QList<bool>{true}, 60000);
-    QCOMPARE(QDir(paths.tempDir).entryList({"zelk-app-manager-build-*"}, QDir::Dirs).size(), 1);
-    thread.quit();
-    QVERIFY(thread.wait(60000));
-    QVERIFY(QDir(paths.tempDir).entryList({"zelk-app-manager-build-*"}, QDir::Dirs).isEmpty());
+    PackageBuilder builder(paths);
+    QFileDevice::Permissions mode;
+    builder.setProgressHandler([&](BuildReport::Step step, int, int) {
+        const QStringList folders = stagingFolders(paths);
+        if (step == BuildReport::Packing && folders.size() == 1)
+            mode = QFileInfo(paths.tempDir + QLatin1Char('/') + folders.first()).permissions();
+    });
+    const mode_t umaskBefore = ::umask(0);
+    QVERIFY(builder.build(fixtureRecord("zelk-plainlog", "1.0", "all")));
+    ::umask(umaskBefore);
+    QCOMPARE(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                       | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
 void TestOperations::buildToolVerdict_data()
@@ -1114,11 +1256,13 @@ void TestOperations::buildToolVerdict_data()
 
     // fakeroot passes: --build <tree> <output>
     QTest::newRow("noise on the error stream, status 0")
-        << QByteArray("echo 'dpkg-deb: warning: noise' >&2\n: > \"$3\"\n") << true
+        << QByteArray("echo 'dpkg-deb: warning: noise' >&2\nprintf 'package' > \"$3\"\n") << true
         << "dpkg-deb dpkg-deb: warning: noise"
         << "";
     QTest::newRow("status 2") << QByteArray(": > \"$3\"\nexit 2\n") << false << ""
                               << "dpkg-deb ended with status 2";
+    QTest::newRow("status 0 with an empty file") << QByteArray(": > \"$3\"\n") << false << ""
+                                                 << "dpkg-deb ended with status 0";
     QTest::newRow("status 0 without a package file") << QByteArray("exit 0\n") << false << ""
                                                      << "dpkg-deb ended with status 0";
     QTest::newRow("first error line") << QByteArray("echo >&2\necho 'dpkg-deb: error: no space left' >&2\n"
@@ -1164,9 +1308,9 @@ void TestOperations::buildToolVerdict()
         report = builder.report();
         if (!logged.isEmpty())
             QVERIFY2(messages.contains(QRegularExpression::escape(logged)), qPrintable(messages.all()));
-        if (standIn.isEmpty())
-            QVERIFY(builder.stagingDirPath().isEmpty()); // nothing was started or staged
     }
+    // whatever the outcome, the staging folder is gone
+    QCOMPARE(stagingFolders(fixturePaths()), QStringList());
     qputenv("PATH", pathBefore);
     QCOMPARE(built, succeeded);
     QCOMPARE(report.built(), succeeded);
@@ -1268,8 +1412,7 @@ void TestOperations::installStates()
     QCOMPARE(int(builder.report().outcome), outcome);
     QVERIFY2(reason.isEmpty() ? builder.report().reason.isEmpty() : builder.report().reason.startsWith(reason),
              qPrintable(builder.report().reason));
-    if (!built)
-        QVERIFY(builder.stagingDirPath().isEmpty());
+    QCOMPARE(stagingFolders(fixturePaths()), QStringList());
 }
 
 void TestOperations::reportAndProgress()
@@ -1306,9 +1449,8 @@ void TestOperations::reportAndProgress()
     }
     QCOMPARE(steps, (QList<int>{BuildReport::Preparing, BuildReport::Staging, BuildReport::Packing}));
     // every file, link and diverted file of the list, the missing one not
-    const PackageBuilder::StagePlan plan =
-        PackageBuilder::planStaging(fixturePaths(), info.installedPkgInfo.installedFileList,
-                                    DpkgDiversions::fromFile(fixturePaths().dpkgDiversions), info.pkgName);
+    const StagingPlan plan = StagingPlan::make(fixturePaths(), listedPaths(fixturePaths(), "zelk-fixture"),
+                                               DpkgDiversions::fromFile(fixturePaths().dpkgDiversions), info.pkgName);
     QCOMPARE(total, int(plan.files.size() + plan.diverted.size()));
     QCOMPARE(lastDone, total);
 }
@@ -1384,28 +1526,32 @@ void TestOperations::rebuildCommand_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the output folder
     QTest::addColumn<bool>("othersFolder");     // the folder belongs to another user (root only)
+    QTest::addColumn<int>("folderMode");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("printed"); // start of the standard output, or of the error stream
 
-    QTest::newRow("built") << QStringList{"zelk-multi:amd64", "@"} << false << int(RebuildCommand::Built)
+    QTest::newRow("built") << QStringList{"zelk-multi:amd64", "@"} << false << 0700 << int(RebuildCommand::Built)
                            << "@/zelk-multi_3.0_amd64.deb";
-    QTest::newRow("name without an architecture")
-        << QStringList{"zelk-plainlog", "@"} << false << int(RebuildCommand::Built) << "@/zelk-plainlog_1.0_all.deb";
-    QTest::newRow("not fully installed") << QStringList{"zelk-unpacked", "@"} << false << int(RebuildCommand::Refused)
-                                         << "zelk-unpacked is not fully installed";
-    QTest::newRow("not installed") << QStringList{"zelk-never", "@"} << false << int(RebuildCommand::Refused)
+    QTest::newRow("name without an architecture") << QStringList{"zelk-plainlog", "@"} << false << 0700
+                                                  << int(RebuildCommand::Built) << "@/zelk-plainlog_1.0_all.deb";
+    QTest::newRow("not fully installed") << QStringList{"zelk-unpacked", "@"} << false << 0700
+                                         << int(RebuildCommand::Refused) << "zelk-unpacked is not fully installed";
+    QTest::newRow("not installed") << QStringList{"zelk-never", "@"} << false << 0700 << int(RebuildCommand::Refused)
                                    << "zelk-never is not installed";
-    QTest::newRow("an option for a name")
-        << QStringList{"--help", "@"} << false << int(RebuildCommand::Usage) << "usage: zelk-app-manager-rebuild";
-    QTest::newRow("a relative folder") << QStringList{"zelk-multi", "pkgBuild"} << false << int(RebuildCommand::Usage)
-                                       << "usage: zelk-app-manager-rebuild";
-    QTest::newRow("no folder") << QStringList{"zelk-multi"} << false << int(RebuildCommand::Usage)
+    QTest::newRow("an option for a name") << QStringList{"--help", "@"} << false << 0700 << int(RebuildCommand::Usage)
+                                          << "usage: zelk-app-manager-rebuild";
+    QTest::newRow("a relative folder") << QStringList{"zelk-multi", "pkgBuild"} << false << 0700
+                                       << int(RebuildCommand::Usage) << "usage: zelk-app-manager-rebuild";
+    QTest::newRow("no folder") << QStringList{"zelk-multi"} << false << 0700 << int(RebuildCommand::Usage)
                                << "usage: zelk-app-manager-rebuild";
     QTest::newRow("a folder that does not exist")
-        << QStringList{"zelk-multi", "@/none"} << false << int(RebuildCommand::Refused)
+        << QStringList{"zelk-multi", "@/none"} << false << 0700 << int(RebuildCommand::Refused)
         << "The folder @/none cannot be opened";
-    QTest::newRow("another user's folder") << QStringList{"zelk-multi", "@"} << true << int(RebuildCommand::Refused)
-                                           << "The folder @ does not belong to the user who asked";
+    QTest::newRow("a folder open to others") << QStringList{"zelk-multi", "@"} << false << 0755
+                                             << int(RebuildCommand::Refused) << "The folder @ is open to other users";
+    QTest::newRow("another user's folder")
+        << QStringList{"zelk-multi", "@"} << true << 0700 << int(RebuildCommand::Refused)
+        << "The folder @ does not belong to the user who asked";
 }
 
 void TestOperations::rebuildCommand()
@@ -1414,6 +1560,7 @@ void TestOperations::rebuildCommand()
         QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
     QFETCH(QStringList, arguments);
     QFETCH(bool, othersFolder);
+    QFETCH(int, folderMode);
     QFETCH(int, status);
     QFETCH(QString, printed);
     if (othersFolder && ::geteuid() != 0)
@@ -1422,6 +1569,7 @@ void TestOperations::rebuildCommand()
     const QString folder = m_work.filePath(QStringLiteral("rebuild-out"));
     QDir(folder).removeRecursively();
     QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
     for (QString &argument : arguments)
         argument.replace(QLatin1Char('@'), folder);
     printed.replace(QLatin1Char('@'), folder);
@@ -1435,7 +1583,10 @@ void TestOperations::rebuildCommand()
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
+    // no umask may open the file to others
+    const mode_t umaskBefore = ::umask(0);
     const int result = RebuildCommand::run(arguments, fixturePaths(), outStream, errStream);
+    ::umask(umaskBefore);
     qunsetenv("PKEXEC_UID");
     outStream.flush();
     errStream.flush();
@@ -1452,6 +1603,8 @@ void TestOperations::rebuildCommand()
     struct stat st;
     QVERIFY(::stat(QFile::encodeName(printed).constData(), &st) == 0);
     QCOMPARE(st.st_uid, asker);
+    // it holds what only the administrator may read, whatever the umask
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(printed).fileName()});
     QVERIFY(!DebEntries::list(printed).isEmpty());
 }
@@ -1510,19 +1663,126 @@ void TestOperations::privilegedBuild()
     const BuildReport report = reported.first().at(1).value<BuildReport>();
     QCOMPARE(int(report.outcome), outcome);
     QCOMPARE(finished.first().at(0).toBool(), outcome == int(BuildReport::Built));
+    const QString folder = PackageBuilder::privateFolder(paths.pkgBuildDir);
     if (outcome == int(BuildReport::Built)) {
-        QCOMPARE(report.outputFile, paths.pkgBuildDir + QLatin1Char('/') + reason);
+        QCOMPARE(report.outputFile, folder + QLatin1Char('/') + reason);
     } else {
         QVERIFY2(report.reason.startsWith(reason), qPrintable(report.reason));
         QCOMPARE(report.outputFile, QString());
     }
     QCOMPARE(progress.count(), 1);
     QCOMPARE(progress.first().at(1).toInt(), int(BuildReport::Privileged));
-    // the folder is made for the entry, which gets the package with its architecture
-    QVERIFY(QFileInfo(paths.pkgBuildDir).isDir());
+    // the private folder is made for the entry, which gets the package with its architecture
+    QCOMPARE(QFileInfo(folder).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                                  | QFileDevice::ExeUser);
     if (!standIn.isEmpty())
         QCOMPARE(QString::fromUtf8(readAll(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 (QStringList{paths.rebuildProgram, "zelk-multi:amd64", paths.pkgBuildDir}));
+                 (QStringList{paths.rebuildProgram, "zelk-multi:amd64", folder}));
+}
+
+void TestOperations::namesKeptAsBytes()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    // Names that are no UTF-8, that end in a carriage return (beside the administrator's
+    // own file at the name without it), with a backslash, and a path of 4,000 bytes: each
+    // is packed with its own bytes.
+    const QByteArray root = QFile::encodeName(m_root);
+    QByteArray longDir = "/opt/zzlong";
+    while (longDir.size() < 3700)
+        longDir += '/' + QByteArray(200, 'd');
+    const QByteArray longFile = longDir + '/' + QByteArray(4000 - longDir.size() - 1, 'f');
+    QCOMPARE(longFile.size(), 4000);
+    QVERIFY(QDir().mkpath(QFile::decodeName(root + longDir)));
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/opt/zz")) && QDir().mkpath(m_root + QStringLiteral("/opt/zzcr")));
+    const struct
+    {
+        QByteArray path;
+        QByteArray content;
+    } files[] = {{"/opt/zz/latin-\351.txt", "latin\n"},
+                 {"/opt/zzcr/name\r", "the package's own\n"},
+                 {"/opt/zz/back\\slash", "backslash\n"},
+                 {longFile, "long\n"}};
+    QByteArray list = "/.\n/opt\n/opt/zz\n/opt/zzcr\n";
+    for (const auto &file : files) {
+        QVERIFY(TestFiles::writeBytes(root + file.path, file.content));
+        list += file.path + '\n';
+    }
+    QVERIFY(TestFiles::writeBytes(root + "/opt/zzcr/name", "the administrator's own\n"));
+    for (int slash = longDir.indexOf('/', 1); slash > 0; slash = longDir.indexOf('/', slash + 1))
+        list += longDir.left(slash) + '\n';
+    list += longDir + '\n';
+    const ListOverride override(fixturePaths(), "zelk-plainlog", list);
+
+    PackageBuilder builder(fixturePaths());
+    QVERIFY2(builder.build(fixtureRecord("zelk-plainlog", "1.0", "all")), qPrintable(builder.report().reason));
+    const QString unpacked = m_work.filePath(QStringLiteral("bytes"));
+    QProcess extract;
+    extract.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), builder.report().outputFile, unpacked});
+    QVERIFY(extract.waitForFinished(60000));
+    QCOMPARE(extract.exitCode(), 0);
+    for (const auto &file : files)
+        QCOMPARE(TestFiles::readBytes(QFile::encodeName(unpacked) + file.path), file.content);
+    QCOMPARE(TestFiles::readBytes(QFile::encodeName(unpacked) + "/opt/zzcr/name"), QByteArray("<missing>"));
+    QVERIFY(OpenFolder::removeTree(unpacked));
+    // Qt's own removal cannot name what is no UTF-8
+    for (const char *folder : {"/opt/zzlong", "/opt/zz", "/opt/zzcr"})
+        QVERIFY(OpenFolder::removeTree(m_root + QLatin1String(folder)));
+}
+
+void TestOperations::goneFileFailsTheBuild()
+{
+    if (!m_tools)
+        QSKIP("tar, fakeroot and dpkg-deb are needed (scripts/setup.sh installs them)");
+    const ListOverride list(fixturePaths(), "zelk-plainlog",
+                            "/.\n/usr\n/usr/share\n/usr/share/doc\n/usr/share/doc/zelk-plainlog\n"
+                            "/usr/share/doc/zelk-plainlog/removed-by-hand\n/usr/share/doc/zelk-plainlog/"
+                            "changelog.Debian.gz\n");
+    const QString output = m_root + QStringLiteral("/home/Desktop/pkgBuild/zelk-plainlog_1.0_all.deb");
+    QFile::remove(output);
+    PackageBuilder builder(fixturePaths());
+    QVERIFY(!builder.build(fixtureRecord("zelk-plainlog", "1.0", "all")));
+    QCOMPARE(builder.report().outcome, BuildReport::Failed);
+    QCOMPARE(builder.report().missingFiles, QStringList{"/usr/share/doc/zelk-plainlog/removed-by-hand"});
+    QVERIFY2(builder.report().reason.contains(QStringLiteral("are gone")), qPrintable(builder.report().reason));
+    QVERIFY(!QFileInfo::exists(output));
+    QCOMPARE(stagingFolders(fixturePaths()), QStringList());
+}
+
+void TestOperations::leftoversRemovedAtStart()
+{
+    QTemporaryDir work;
+    SystemPaths paths;
+    paths.tempDir = work.filePath(QStringLiteral("tmp"));
+    paths.pkgBuildDir = work.filePath(QStringLiteral("pkgBuild"));
+    paths.downloadDir = work.filePath(QStringLiteral("dowonloadedPkg"));
+    const QString prefix = PackageBuilder::stagingPrefix();
+    // what a killed run left, and what a running one holds
+    QVERIFY(QDir().mkpath(paths.tempDir + QLatin1Char('/') + prefix + QStringLiteral("Killed/t/sealed")));
+    QVERIFY(::chmod(QFile::encodeName(paths.tempDir + QLatin1Char('/') + prefix + "Killed/t/sealed").constData(), 0)
+            == 0);
+    QVERIFY(QDir().mkpath(paths.tempDir + QLatin1Char('/') + prefix + QStringLiteral("Living")));
+    QVERIFY(QDir().mkpath(paths.tempDir + QStringLiteral("/someone-elses-XXXXXX")));
+    for (const char *name : {".zz_1.0_all.deb.AbCd12", "zz_1.0_all.deb", ".hidden", ".notes.txt.AbCd12"})
+        QVERIFY(writeAll(paths.pkgBuildDir + QLatin1Char('/') + QLatin1String(name), "x"));
+    for (const char *name : {"zz_1.0_all.deb.XyZ789", "zz_2.0_all.deb", "notes.txt.XyZ789"})
+        QVERIFY(writeAll(paths.downloadDir + QLatin1Char('/') + QLatin1String(name), "x"));
+    OpenFolder living(paths.tempDir + QLatin1Char('/') + prefix + QStringLiteral("Living"));
+    QVERIFY(living.lock());
+    const OpenFolder buildDir(paths.pkgBuildDir);
+    PartialFile writing;
+    QString error;
+    QVERIFY(writing.create(buildDir.fd(), QStringLiteral("zz_2.0_all.deb"), 0644, error));
+
+    QStringList removed = LeftoverCleanup::run(paths);
+    removed.sort();
+    QCOMPARE(removed, (QStringList{paths.downloadDir + QStringLiteral("/zz_1.0_all.deb.XyZ789"),
+                                   paths.pkgBuildDir + QStringLiteral("/.zz_1.0_all.deb.AbCd12"),
+                                   paths.tempDir + QLatin1Char('/') + prefix + QStringLiteral("Killed")}));
+    QCOMPARE(QDir(paths.tempDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             (QStringList{"someone-elses-XXXXXX", prefix + QStringLiteral("Living")}));
+    QVERIFY(QFileInfo::exists(paths.pkgBuildDir + QLatin1Char('/') + writing.name()));
 }
 
 void TestOperations::deviceNodesStaged()
@@ -1538,8 +1798,8 @@ void TestOperations::deviceNodesStaged()
     QVERIFY(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0620, makedev(1, 3)) == 0);
     QVERIFY(::chown(QFile::encodeName(device).constData(), 0, gidOf("tty")) == 0);
     QVERIFY(::chmod(QFile::encodeName(device).constData(), 0620) == 0);
-    AM::AppInfo info = fixtureRecord("zelk-plainlog", "1.0", "all");
-    info.installedPkgInfo.installedFileList = QStringList{"/dev", "/dev/zelk-null"};
+    const ListOverride list(fixturePaths(), "zelk-plainlog", "/.\n/dev\n/dev/zelk-null\n");
+    const AM::AppInfo info = fixtureRecord("zelk-plainlog", "1.0", "all");
     PackageBuilder builder(fixturePaths());
     QVERIFY2(builder.build(info), qPrintable(builder.report().reason));
     QProcess contents;
@@ -1585,8 +1845,7 @@ void TestOperations::controlFilesOnlyWhenRegular()
     QVERIFY2(builder.build(InstalledRecord::make(paths, QStringLiteral("zelk-plainlog"), QStringLiteral("1.0"),
                                                  QStringLiteral("all"))),
              qPrintable(builder.report().reason));
-    QCOMPARE(QDir(builder.stagingDirPath() + QStringLiteral("/pkg/DEBIAN")).entryList(QDir::Files | QDir::System),
-             (QStringList{"control", "prerm"}));
+    QCOMPARE(DebEntries::controlMembers(builder.report().outputFile).keys(), (QStringList{"control", "prerm"}));
     for (const QString &path :
          {doc + QStringLiteral("changelog.Debian.gz"), doc + QStringLiteral("copyright"),
           info + QStringLiteral("postinst"), info + QStringLiteral("md5sums"), info + QStringLiteral("conffiles")})

@@ -13,11 +13,16 @@
 #include "builder/packagebuilder.h"
 #include "debentries.h"
 #include "installedrecord.h"
+#include "io/openfolder.h"
 #include "io/systempaths.h"
+#include "testfiles.h"
 #include "worker/appmanagerjob.h"
 
 #include <QtTest>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -31,6 +36,8 @@ const char kDiverted[] = "/usr/share/zelk-am-shapes/diverted";
 // Files that only root may read; and a package left unpacked.
 const char kSecret[] = "zzrb-secret";
 const char kUnpacked[] = "zzrb-unpacked";
+// A package one of whose files is removed by hand.
+const char kGone[] = "zzrb-gone";
 
 struct Run
 {
@@ -135,7 +142,32 @@ const Shape kEntries[] = {
     {"/var/lib/zelk-am-shapes", 'd', 0755, "root", "root", nullptr},
     {"/var/lib/zelk-am-shapes/empty", 'd', 02770, "root", "mail", nullptr},
     {"/var/lib/zelk-am-shapes/owned", 'd', 0750, "daemon", "daemon", nullptr},
+    // names that are bytes, not text: dpkg allows any but a line feed
+    {"/opt", 'd', 0755, "root", "root", nullptr},
+    {"/opt/zz", 'd', 0755, "root", "root", nullptr},
+    {"/opt/zz/latin-\351.txt", '-', 0644, "root", "root", "a Latin-1 name\n"},
+    {"/opt/zz/back\\slash", '-', 0644, "root", "root", "a backslash\n"},
+    {"/opt/zzcr", 'd', 0755, "root", "root", nullptr},
+    {"/opt/zzcr/name\r", '-', 0644, "root", "root", "the package's own\n"},
 };
+
+// The administrator's own file at the name without the carriage return, owned by no package.
+const char kDecoy[] = "/opt/zzcr/name";
+// A path of 4,000 bytes, in folders of their own.
+const char kLongRoot[] = "/opt/zzlong";
+
+QList<QByteArray> longPath()
+{
+    QList<QByteArray> parts;
+    QByteArray path = kLongRoot;
+    parts << path;
+    while (path.size() < 3700) {
+        path += '/' + QByteArray(200, 'd');
+        parts << path;
+    }
+    parts << path + '/' + QByteArray(4000 - path.size() - 1, 'f');
+    return parts;
+}
 
 QString modeText(char type, mode_t mode)
 {
@@ -180,12 +212,14 @@ int rebuild(const QString &name, const QString &version, const QString &arch, co
     else
         job.startPrivilegedBuildPkgTask(info);
     QTextStream out(stdout);
-    if (built && signals_ == 1 && report.outputFile == PackageBuilder::outputFilePath(job.getPkgBuildDirPath(), info)) {
+    const QString folder =
+        privileged.isEmpty() ? job.getPkgBuildDirPath() : PackageBuilder::privateFolder(job.getPkgBuildDirPath());
+    if (built && signals_ == 1 && report.outputFile == PackageBuilder::outputFilePath(folder, info)) {
         out << report.outputFile;
         return 0;
     }
     out << report.reason << '\n';
-    for (const QString &path : qAsConst(report.unreadableFiles))
+    for (const QString &path : report.unreadableFiles + report.missingFiles)
         out << path << '\n';
     return 1;
 }
@@ -204,6 +238,7 @@ private Q_SLOTS:
     void rebuildAsOrdinaryUser();
     void rebuiltEntries_data();
     void rebuiltEntries();
+    void rebuiltNamesAsBytes();
     void rebuiltLikeTheOriginal();
     void rebuiltControl();
     void rebuiltContents();
@@ -216,11 +251,17 @@ private Q_SLOTS:
 
     void unreadableFilesFailTheBuild();
     void privilegedBuildIsWhole();
+    void goneFileFailsTheBuild();
+    void killedBuildLeavesNothing();
     void unpackedPackageRefused();
 
 private:
     // Runs --rebuild as nobody; the package file's path, empty on failure.
     QString rebuildAsNobody(const QString &name, const QString &version, const QString &arch);
+    QProcessEnvironment nobodysEnvironment(const QString &path) const;
+    // setpriv's arguments that run this program as nobody
+    QStringList nobody() const;
+    static QStringList nobodysProcesses(const char *program);
     // The same, and what it printed; with privileged, through that stand-in.
     Run runRebuildAsNobody(const QString &name, const QString &version, const QString &arch,
                            const QString &privileged = QString());
@@ -236,6 +277,7 @@ private:
     QString m_original;
     QString m_rebuilt;
     QMap<QString, DebEntries::Entry> m_entries;
+    QList<QByteArray> m_longPath;
 };
 
 void TestOperationsSystem::initTestCase()
@@ -263,19 +305,25 @@ void TestOperationsSystem::cleanupTestCase()
 {
     if (::geteuid() == 0)
         purgeLeftovers();
+    // names that are no UTF-8 are beyond Qt's own removal
+    OpenFolder::removeTree(m_work.path());
 }
 
 void TestOperationsSystem::purgeLeftovers()
 {
     QFile::remove(QLatin1String(kDiverted));
+    QFile::remove(QLatin1String(kDecoy));
     run(QStringLiteral("dpkg"),
         {QStringLiteral("--purge"), QLatin1String(kShapes), QLatin1String(kRemovable), QLatin1String(kSecret),
-         QLatin1String(kUnpacked)},
+         QLatin1String(kUnpacked), QLatin1String(kGone)},
         noninteractive());
     if (QString::fromUtf8(run(QStringLiteral("dpkg-divert"), {QStringLiteral("--list"), QLatin1String(kDiverted)}).out)
             .contains(QLatin1String(kDiverted)))
         run(QStringLiteral("dpkg-divert"), {QStringLiteral("--local"), QStringLiteral("--rename"),
                                             QStringLiteral("--remove"), QLatin1String(kDiverted)});
+    // dpkg leaves a folder that still held a file it does not own
+    for (const char *folder : {"/opt/zzcr", "/opt/zz", kLongRoot})
+        ::rmdir(folder);
 }
 
 QString TestOperationsSystem::buildDeb(const QString &name, const QList<Shape> &entries,
@@ -285,15 +333,16 @@ QString TestOperationsSystem::buildDeb(const QString &name, const QList<Shape> &
     if (!QDir().mkpath(tree + QStringLiteral("/DEBIAN")))
         return QString();
     for (const Shape &shape : entries) {
-        const QString path = tree + QLatin1String(shape.path);
-        const QByteArray native = QFile::encodeName(path);
+        // by the bytes of the name, which need not be text
+        const QByteArray native = QFile::encodeName(tree) + shape.path;
         bool made = false;
         if (shape.type == 'd')
-            made = QDir().mkpath(path) && ::chmod(native.constData(), shape.mode) == 0;
+            made = (::mkdir(native.constData(), 0755) == 0 || errno == EEXIST)
+                   && ::chmod(native.constData(), shape.mode) == 0;
         else if (shape.type == 'l')
             made = ::symlink(shape.content, native.constData()) == 0;
         else
-            made = writeAll(path, shape.content, shape.mode & 0777);
+            made = TestFiles::writeBytes(native, shape.content, shape.mode & 0777);
         // chown clears setuid and setgid: set the mode again afterwards
         made = made && ::lchown(native.constData(), uidOf(shape.owner), gidOf(shape.group)) == 0
                && (shape.type == 'l' || ::chmod(native.constData(), shape.mode) == 0);
@@ -313,16 +362,45 @@ QString TestOperationsSystem::buildDeb(const QString &name, const QList<Shape> &
     return built.exitCode == 0 ? deb : QString();
 }
 
-Run TestOperationsSystem::runRebuildAsNobody(const QString &name, const QString &version, const QString &arch,
-                                             const QString &privileged)
+QProcessEnvironment TestOperationsSystem::nobodysEnvironment(const QString &path) const
 {
     QProcessEnvironment env;
     env.insert(QStringLiteral("HOME"), m_home);
     env.insert(QStringLiteral("TMPDIR"), m_home + QStringLiteral("/tmp"));
-    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
+    env.insert(QStringLiteral("PATH"), path);
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    QStringList args{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                     QStringLiteral("--clear-groups"), QStringLiteral("--"), m_self};
+    return env;
+}
+
+QStringList TestOperationsSystem::nobody() const
+{
+    return {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+            QStringLiteral("--"), m_self};
+}
+
+// The command lines of nobody's processes that run program.
+QStringList TestOperationsSystem::nobodysProcesses(const char *program)
+{
+    QStringList found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString &pid : pids) {
+        struct stat st;
+        if (::stat(QFile::encodeName(QStringLiteral("/proc/") + pid).constData(), &st) != 0
+            || st.st_uid != uidOf("nobody"))
+            continue;
+        const QByteArray cmdline = readAll(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        const QByteArray name = cmdline.left(cmdline.indexOf('\0'));
+        if (name.endsWith(program) && !readAll(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z "))
+            found << QString::fromUtf8(cmdline).replace(QLatin1Char('\0'), QLatin1Char(' '));
+    }
+    return found;
+}
+
+Run TestOperationsSystem::runRebuildAsNobody(const QString &name, const QString &version, const QString &arch,
+                                             const QString &privileged)
+{
+    const QProcessEnvironment env = nobodysEnvironment(QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
+    QStringList args = nobody();
     if (privileged.isEmpty())
         args << QStringLiteral("--rebuild") << name << version << arch;
     else
@@ -361,6 +439,16 @@ void TestOperationsSystem::installThrowawayPackage()
                    "  . /usr/share/debconf/confmodule\n  db_purge\nfi\n"},
     };
     QList<Shape> entries(std::begin(kEntries), std::end(kEntries));
+    m_longPath = longPath();
+    for (int i = 0; i < m_longPath.size(); ++i) {
+        const bool file = i + 1 == m_longPath.size();
+        entries << Shape{m_longPath.at(i).constData(),
+                         file ? '-' : 'd',
+                         mode_t(file ? 0644 : 0755),
+                         "root",
+                         "root",
+                         file ? "at the end of a long path\n" : nullptr};
+    }
     m_original = buildDeb(QLatin1String(kShapes), entries, control);
     QVERIFY(!m_original.isEmpty());
 
@@ -374,6 +462,7 @@ void TestOperationsSystem::installThrowawayPackage()
     QVERIFY2(installed.exitCode == 0, installed.err.constData());
     QCOMPARE(installedStatus(QLatin1String(kShapes)), QStringLiteral("install ok installed"));
     QVERIFY(writeAll(QLatin1String(kDiverted), "the administrator's file\n", 0644));
+    QVERIFY(TestFiles::writeBytes(kDecoy, "the administrator's own\n", 0600));
 }
 
 void TestOperationsSystem::rebuildAsOrdinaryUser()
@@ -399,6 +488,12 @@ void TestOperationsSystem::rebuiltEntries_data()
     QTest::newRow("./") << "./"
                         << "drwxr-xr-x root/root";
     for (const Shape &shape : kEntries) {
+        // tar escapes these names in its listing: rebuiltLikeTheOriginal and
+        // rebuiltNamesAsBytes compare them
+        const QByteArray name(shape.path);
+        if (std::any_of(name.cbegin(), name.cend(),
+                        [](char c) { return c == '\\' || uchar(c) < 0x20 || uchar(c) >= 0x80; }))
+            continue;
         QString entry = modeText(shape.type, shape.type == 'l' ? 0777 : shape.mode)
                         + QStringLiteral(" %1/%2").arg(QLatin1String(shape.owner), QLatin1String(shape.group));
         if (shape.type == 'l')
@@ -416,6 +511,22 @@ void TestOperationsSystem::rebuiltEntries()
     QFETCH(QString, entry);
     QVERIFY2(m_entries.contains(path), qPrintable(path));
     QCOMPARE(m_entries.value(path).toString(), entry);
+}
+
+void TestOperationsSystem::rebuiltNamesAsBytes()
+{
+    if (m_rebuilt.isEmpty())
+        QSKIP("no rebuilt package");
+    const QString unpacked = m_work.filePath(QStringLiteral("rebuilt-bytes"));
+    QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_rebuilt, unpacked}).exitCode, 0);
+    const QByteArray root = QFile::encodeName(unpacked);
+    QCOMPARE(TestFiles::readBytes(root + "/opt/zz/latin-\351.txt"), QByteArray("a Latin-1 name\n"));
+    QCOMPARE(TestFiles::readBytes(root + "/opt/zz/back\\slash"), QByteArray("a backslash\n"));
+    // the package's own file, never the administrator's at the name without the CR
+    QCOMPARE(TestFiles::readBytes(root + "/opt/zzcr/name\r"), QByteArray("the package's own\n"));
+    QCOMPARE(TestFiles::readBytes(root + kDecoy), QByteArray("<missing>"));
+    QCOMPARE(TestFiles::readBytes(root + m_longPath.constLast()), QByteArray("at the end of a long path\n"));
+    QVERIFY(OpenFolder::removeTree(unpacked));
 }
 
 void TestOperationsSystem::rebuiltLikeTheOriginal()
@@ -671,13 +782,32 @@ void TestOperationsSystem::privilegedBuildIsWhole()
     QVERIFY(::chown(QFile::encodeName(standIn).constData(), 0, 0) == 0);
     QVERIFY(::chmod(QFile::encodeName(standIn).constData(), 04755) == 0);
 
-    const Run rebuilt =
-        runRebuildAsNobody(QLatin1String(kSecret), QStringLiteral("2:1.0-1"), QStringLiteral("all"), standIn);
-    QVERIFY2(rebuilt.exitCode == 0, rebuilt.out.constData());
-    const QString deb = QString::fromUtf8(rebuilt.out);
-    QCOMPARE(deb, m_home + QStringLiteral("/Desktop/pkgBuild/zzrb-secret_1.0-1_all.deb"));
-    // the user's file, beside no partial one
-    QCOMPARE(QFileInfo(deb).owner(), QStringLiteral("nobody"));
+    const QString deb = m_home + QStringLiteral("/Desktop/pkgBuild/private/zzrb-secret_1.0-1_all.deb");
+    // It holds what only root may read: the user's alone, whatever the umask.
+    for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+        QFile::remove(deb);
+        const mode_t before = ::umask(mask);
+        const Run rebuilt =
+            runRebuildAsNobody(QLatin1String(kSecret), QStringLiteral("2:1.0-1"), QStringLiteral("all"), standIn);
+        ::umask(before);
+        QVERIFY2(rebuilt.exitCode == 0, rebuilt.out.constData());
+        QCOMPARE(QString::fromUtf8(rebuilt.out), deb);
+        struct stat file;
+        struct stat folder;
+        QVERIFY(::stat(QFile::encodeName(deb).constData(), &file) == 0);
+        QVERIFY(::stat(QFile::encodeName(QFileInfo(deb).path()).constData(), &folder) == 0);
+        QCOMPARE(file.st_uid, uidOf("nobody"));
+        QCOMPARE(file.st_mode & 07777, mode_t(0600));
+        QCOMPARE(folder.st_uid, uidOf("nobody"));
+        QCOMPARE(folder.st_mode & 07777, mode_t(0700));
+        // another user cannot read it
+        const Run other = run(QStringLiteral("setpriv"),
+                              {QStringLiteral("--reuid=daemon"), QStringLiteral("--regid=daemon"),
+                               QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral("cat"), deb});
+        QVERIFY(other.exitCode != 0);
+        QVERIFY(other.out.isEmpty());
+    }
+    // beside no partial one
     QCOMPARE(QDir(QFileInfo(deb).path()).entryList({QStringLiteral("*zzrb-secret*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("zzrb-secret_1.0-1_all.deb")});
     const auto entries = DebEntries::list(deb);
@@ -697,6 +827,69 @@ void TestOperationsSystem::privilegedBuildIsWhole()
         const QStringList differences = DebEntries::differences(entries, repacked);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     }
+}
+
+void TestOperationsSystem::goneFileFailsTheBuild()
+{
+    const QString deb = buildDeb(QLatin1String(kGone),
+                                 {{"/usr", 'd', 0755, "root", "root", nullptr},
+                                  {"/usr/share", 'd', 0755, "root", "root", nullptr},
+                                  {"/usr/share/zzrb-gone", 'd', 0755, "root", "root", nullptr},
+                                  {"/usr/share/zzrb-gone/kept", '-', 0644, "root", "root", "kept\n"},
+                                  {"/usr/share/zzrb-gone/removed", '-', 0644, "root", "root", "removed\n"}},
+                                 {{"control", "Package: zzrb-gone\nVersion: 1\nArchitecture: all\nMaintainer: "
+                                              "Zelk Tester <tester@example.org>\nDescription: a file removed by "
+                                              "hand\n"}});
+    QVERIFY(!deb.isEmpty());
+    const Run installed = run(QStringLiteral("dpkg"), {QStringLiteral("-i"), deb}, noninteractive());
+    QVERIFY2(installed.exitCode == 0, installed.err.constData());
+    QVERIFY(QFile::remove(QStringLiteral("/usr/share/zzrb-gone/removed")));
+    const Run rebuilt = runRebuildAsNobody(QLatin1String(kGone), QStringLiteral("1"), QStringLiteral("all"));
+    QCOMPARE(rebuilt.exitCode, 1);
+    const QStringList lines = QString::fromUtf8(rebuilt.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("1 of the files that dpkg lists for the package are gone")),
+             rebuilt.out.constData());
+    QCOMPARE(lines.mid(1), QStringList{"/usr/share/zzrb-gone/removed"});
+    QCOMPARE(QDir(m_home + QStringLiteral("/Desktop/pkgBuild"))
+                 .entryList({QStringLiteral("*zzrb-gone*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TestOperationsSystem::killedBuildLeavesNothing()
+{
+    if (installedStatus(QLatin1String(kShapes)) != QLatin1String("install ok installed"))
+        QSKIP("the throwaway package is not installed");
+    // A dpkg-deb that writes part of the package and then takes its time, for the kill to
+    // come in the middle of the build.
+    const QString bin = m_work.filePath(QStringLiteral("slow-bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(writeAll(bin + QStringLiteral("/dpkg-deb"), "#!/bin/sh\nprintf 'part' > \"$3\"\nexec sleep 300\n", 0755));
+    QVERIFY(::chmod(QFile::encodeName(m_work.path()).constData(), 0755) == 0);
+    QProcess program;
+    program.setProcessEnvironment(nobodysEnvironment(bin + QStringLiteral(":/usr/bin:/bin")));
+    program.start(QStringLiteral("setpriv"), nobody() << QStringLiteral("--rebuild") << QLatin1String(kShapes)
+                                                      << QStringLiteral("1.0-1") << QStringLiteral("all"));
+    QVERIFY(program.waitForStarted());
+    const QString folder = m_home + QStringLiteral("/Desktop/pkgBuild");
+    const auto partials = [&] {
+        return QDir(folder).entryList({QStringLiteral(".zelk-am-shapes*")}, QDir::Files | QDir::Hidden);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!partials().isEmpty() && !nobodysProcesses("sleep").isEmpty(), 60000);
+    QVERIFY(!QDir(m_home + QStringLiteral("/tmp")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    program.kill();
+    QVERIFY(program.waitForFinished());
+    // no fakeroot, daemon or dpkg-deb finishes the package of a dead program
+    QTRY_COMPARE_WITH_TIMEOUT(nobodysProcesses("sleep") + nobodysProcesses("faked") + nobodysProcesses("fakeroot"),
+                              QStringList(), 10000);
+
+    // the next start removes what the killed run left
+    QProcess next;
+    next.setProcessEnvironment(nobodysEnvironment(QStringLiteral("/usr/bin:/bin")));
+    next.start(QStringLiteral("setpriv"), nobody() << QStringLiteral("--start"));
+    QVERIFY(next.waitForFinished(120000));
+    QCOMPARE(next.exitCode(), 0);
+    QCOMPARE(partials(), QStringList());
+    QCOMPARE(QDir(m_home + QStringLiteral("/tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestOperationsSystem::unpackedPackageRefused()
@@ -728,6 +921,13 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return rebuild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                        QString::fromLocal8Bit(argv[4]), argc == 6 ? QString::fromLocal8Bit(argv[5]) : QString());
+    }
+    if (argc == 2 && qstrcmp(argv[1], "--start") == 0) {
+        // the program's start on its worker: the first reload, and the start-up cleanup
+        QCoreApplication app(argc, argv);
+        AppManagerJob job(SystemPaths::system());
+        job.init();
+        return 0;
     }
     QCoreApplication app(argc, argv);
     TestOperationsSystem test;

@@ -442,6 +442,13 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>ControlArea</name>
+    <message>
+        <source>The control file %1 cannot be written.</source>
+        <translation>无法写入控制文件 %1。</translation>
+    </message>
+</context>
+<context>
     <name>DownloadRules</name>
     <message>
         <source>Only http and https addresses are downloaded, not %1</source>
@@ -575,10 +582,6 @@ It says: WARNING: The following essential packages will be removed. This should 
         </translation>
     </message>
     <message>
-        <source>No staging folder can be made in %1.</source>
-        <translation>无法在 %1 中创建暂存目录。</translation>
-    </message>
-    <message>
         <source>The program %1 is missing; it comes with the package of the same name.</source>
         <translation>缺少程序 %1；它由同名软件包提供。</translation>
     </message>
@@ -593,34 +596,6 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>%1 is not fully installed (dpkg reports “%2”), so a package built now could miss files or scripts. Finish its installation first, for instance with “sudo dpkg --configure -a”.</source>
         <translation>%1 未完全安装（dpkg 报告“%2”），现在构建的安装包可能缺少文件或脚本。请先完成安装，例如运行“sudo dpkg --configure -a”。</translation>
-    </message>
-    <message>
-        <source>The control file %1 cannot be written.</source>
-        <translation>无法写入控制文件 %1。</translation>
-    </message>
-    <message>
-        <source>The folder %1 cannot be staged: %2</source>
-        <translation>无法暂存目录 %1：%2</translation>
-    </message>
-    <message>
-        <source>The list of files to stage cannot be written in %1.</source>
-        <translation>无法在 %1 中写入待暂存文件列表。</translation>
-    </message>
-    <message>
-        <source>Copying the installed files failed.</source>
-        <translation>复制已安装的文件失败。</translation>
-    </message>
-    <message>
-        <source>%1 cannot be staged as %2: %3</source>
-        <translation>无法将 %1 暂存为 %2：%3</translation>
-    </message>
-    <message>
-        <source>%1 cannot be looked at: %2</source>
-        <translation>无法查看 %1：%2</translation>
-    </message>
-    <message>
-        <source>The owners of the staged files cannot be written in %1.</source>
-        <translation>无法在 %1 中写入暂存文件的属主。</translation>
     </message>
     <message>
         <source>The folder %1 cannot be made.</source>
@@ -643,8 +618,69 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>无法写入 %1：%2</translation>
     </message>
     <message>
+        <source>The folder %1 cannot be made: %2</source>
+        <translation>无法创建目录 %1：%2</translation>
+    </message>
+    <message>
+        <source>The folder %1 is not yours to close to other users.</source>
+        <translation>目录 %1 不属于您，无法禁止其他用户访问。</translation>
+    </message>
+    <message>
+        <source>The disk is full: there is no room left in %1.</source>
+        <translation>磁盘已满：%1 中没有剩余空间。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of the files that dpkg lists for the package are gone, so the package cannot be built whole. Reinstalling the package brings them back.</source>
+        <translation>
+            <numerusform>dpkg 为该软件包列出的文件中有 %n 个已不存在，因此无法构建完整的安装包。重新安装该软件包可以恢复它们。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No staging folder can be made in %1: %2</source>
+        <translation>无法在 %1 中创建暂存目录：%2</translation>
+    </message>
+    <message>
+        <source>dpkg&apos;s list of the package&apos;s files, %1, cannot be read: %2</source>
+        <translation>无法读取 dpkg 的软件包文件列表 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>PackageTree</name>
+    <message>
+        <source>No staging folder can be made in %1: %2</source>
+        <translation>无法在 %1 中创建暂存目录：%2</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be staged: %2</source>
+        <translation>无法暂存目录 %1：%2</translation>
+    </message>
+    <message>
         <source>%1 cannot be staged: %2</source>
         <translation>无法暂存 %1：%2</translation>
+    </message>
+    <message>
+        <source>The list of files to stage cannot be written in %1.</source>
+        <translation>无法在 %1 中写入待暂存文件列表。</translation>
+    </message>
+    <message>
+        <source>Copying the installed files failed.</source>
+        <translation>复制已安装的文件失败。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be staged as %2: %3</source>
+        <translation>无法将 %1 暂存为 %2：%3</translation>
+    </message>
+    <message>
+        <source>%1 cannot be looked at: %2</source>
+        <translation>无法查看 %1：%2</translation>
+    </message>
+    <message>
+        <source>The owners of the staged files cannot be written in %1.</source>
+        <translation>无法在 %1 中写入暂存文件的属主。</translation>
+    </message>
+    <message>
+        <source>The diverted files cannot be staged: %1</source>
+        <translation>无法暂存被转移的文件：%1</translation>
     </message>
 </context>
 <context>
@@ -678,8 +714,8 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>已写入：%1</translation>
     </message>
     <message>
-        <source>The administrator may read them: with administrator rights the whole package is built, and the file is yours all the same.</source>
-        <translation>管理员可以读取这些文件：以管理员权限可构建完整的安装包，生成的文件仍归您所有。</translation>
+        <source>The administrator may read them: with administrator rights the whole package is built, and the file is yours, readable by you only.</source>
+        <translation>管理员可以读取它们：以管理员权限会构建完整的安装包，文件归您所有，且只有您可以读取。</translation>
     </message>
     <message>
         <source>Asking for administrator rights…</source>
@@ -708,6 +744,10 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>The package of %1 could not be built</source>
         <translation>%1安装包构建失败</translation>
+    </message>
+    <message>
+        <source>It holds files that other users may not read, so it is readable by you only, in a folder that only you may open.</source>
+        <translation>它包含其他用户无权读取的文件，因此只有您可以读取，并存放在只有您能打开的目录中。</translation>
     </message>
 </context>
 <context>
@@ -919,6 +959,10 @@ Description: %15
     <message>
         <source>No folder can be made in %1: %2</source>
         <translation>无法在 %1 中创建目录：%2</translation>
+    </message>
+    <message>
+        <source>The folder %1 is open to other users; a package with files that only the administrator may read is written only into a private folder.</source>
+        <translation>目录 %1 对其他用户开放；包含只有管理员可读文件的安装包只会写入私有目录。</translation>
     </message>
 </context>
 <context>

@@ -8,28 +8,17 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QPair>
 #include <QString>
-#include <QStringList>
-#include <QVector>
 
 #include <functional>
-#include <memory>
-
-class DpkgDiversions;
-class QTemporaryDir;
-
-// Writes the decompressed content of the gzip file gzPath to outPath. 0 on success, -1 on
-// every failure, a truncated stream included; what was written stays in place.
-int unCompressGzFile(const char *gzPath, const char *outPath);
 
 // Rebuilds a Debian package from the installed files of a package, as dpkg-repack does:
-// every listed entry keeps its type, owner, group and mode (setuid and setgid included)
-// while the build runs as the ordinary user. A package is built from every listed file or
-// not at all: what the user may not read fails the build, naming the files. The tree is
-// staged in a private folder under the temporary directory, emptied at the start of each
-// build and removed with the builder; the package file appears in the build folder under
-// its own name only once it is complete.
+// every listed entry keeps its name (as bytes), type, owner, group and mode (setuid and
+// setgid included) while the build runs as the ordinary user. A package is built from
+// every listed file or not at all: what is gone or what the user may not read fails the
+// build, naming the files. The tree is staged in a private folder under the temporary
+// directory, which goes when the build ends, whatever the outcome; the package file
+// appears in the build folder under its own name only once it is complete.
 class PackageBuilder
 {
     Q_DISABLE_COPY(PackageBuilder)
@@ -52,47 +41,25 @@ public:
     // the package file. False with the refusal in report.
     static bool mayBuild(const SystemPaths &paths, const AM::AppInfo &info, BuildReport &report);
 
-    // The private staging folder; empty before the first build.
-    QString stagingDirPath() const;
+    // Where a package built with administrator rights goes: "<build folder>/private", which
+    // only its owner may enter, since it holds files other users may not read.
+    static QString privateFolder(const QString &buildDir);
+    // Makes the private folder, or closes it to others if it is there; false with reason.
+    static bool makePrivateFolder(const QString &buildDir, QString &reason);
+    // The staging folders are "<temp>/<stagingPrefix>XXXXXX".
+    static QString stagingPrefix();
     // "%1/%2_%3_%4.deb": build folder, package name, installed version without its epoch
     // and architecture, as Debian names package files.
     static QString outputFilePath(const QString &buildDir, const AM::AppInfo &info);
 
-    // How each listed path is staged. Paths are installed paths ("/usr/bin/ssh").
-    struct StagePlan
-    {
-        // Folders, staged from what stat() says of them (they need not be readable): the
-        // root, the listed folders, parents that the list leaves out, and listed local links
-        // to folders that the package put files below (a merged /usr's /lib), which the
-        // package itself holds as folders. Parents before their contents.
-        QStringList dirs;
-        // Everything else, copied as it is: files and links (to files, to folders, dangling).
-        QStringList files;
-        // Device nodes: staged as empty files that fakeroot shows as the devices, as its
-        // own mknod does (no user may make one).
-        QStringList devices;
-        // (where the package's own file lies, the listed path) for paths that another
-        // package or the administrator diverted.
-        QVector<QPair<QString, QString>> diverted;
-        // Vanished since installation: left out, logged.
-        QStringList missing;
-        // There, but this user may not read them (or look at them): the build fails.
-        QStringList unreadable;
-    };
-    static StagePlan planStaging(const SystemPaths &paths, const QStringList &fileList,
-                                 const DpkgDiversions &diversions, const QString &pkgName);
-
     // The Status value of the package's record in the dpkg status file ("install ok
     // installed"); empty when it has none.
     static QByteArray installState(const QByteArray &status, const QString &pkgName, const QString &arch);
-    // The package's record of the dpkg status file (Package and, when given, Architecture
-    // match) as a control file: without the fields that only the status database holds.
-    static QByteArray controlRecord(const QByteArray &status, const QString &pkgName, const QString &arch);
-    // The conffiles lines whose file is in the staged tree (dpkg-deb refuses the others);
-    // "remove-on-upgrade" lines name files that are meant to be absent and stay.
-    static QByteArray keptConffiles(const QByteArray &conffiles, const QString &treeDir);
     // The build tool's verdict: its exit, not what it wrote to its error stream.
     static bool buildSucceeded(const ProcessRunner::Result &result, bool outputExists);
+    // A failure said as a full disk, naming the folder, when one of the folders has no room
+    // left or the tool said so; else the reason as it was.
+    static QString withFullDisk(const QString &reason, const QStringList &folders);
 
 private:
     struct Tools
@@ -105,22 +72,14 @@ private:
     bool buildChecked(const AM::AppInfo &info);
     bool findTools(Tools &tools);
     bool checkInstalled(const AM::AppInfo &info, QByteArray &status);
-    bool prepareStaging();
-    void stageChangelog(const QString &pkgName, const QString &controlDir) const;
-    void stageControlFiles(const AM::AppInfo &info, const QString &controlDir) const;
-    bool stageControlRecord(const AM::AppInfo &info, const QByteArray &status, const QString &controlDir);
-    bool stageFiles(const Tools &tools, const StagePlan &plan);
-    bool stageDirs(const StagePlan &plan);
-    bool writeState(const StagePlan &plan);
-    bool packTree(const Tools &tools, const AM::AppInfo &info);
-    QString treeDir() const;
-    QString stateFile() const;
-    void stageConffiles(const AM::AppInfo &info, const QString &treeDir) const;
+    bool readFileList(const AM::AppInfo &info, QByteArray &list);
+    bool stageAndPack(const AM::AppInfo &info, const Tools &tools, const QByteArray &status,
+                      const struct StagingPlan &plan, const QString &stagingDir);
+    bool packTree(const Tools &tools, const AM::AppInfo &info, const QString &treeDir, const QString &stateFile);
     bool fail(BuildReport::Outcome outcome, const QString &reason);
     void progress(BuildReport::Step step, int done = 0, int total = 0) const;
 
     SystemPaths m_paths;
-    std::unique_ptr<QTemporaryDir> m_stagingDir;
     BuildReport m_report;
     ProgressHandler m_progress;
 };

@@ -2,15 +2,17 @@
 #include "builder/rebuildcommand.h"
 
 #include "apt/controlrecordparser.h"
+#include "builder/leftovercleanup.h"
 #include "builder/packagebuilder.h"
 #include "dpkg/dpkginfofiles.h"
 #include "dpkg/installedfilelist.h"
+#include "io/openfolder.h"
+#include "io/partialfile.h"
 #include "io/regularfile.h"
 #include "records/packagename.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -72,27 +74,28 @@ bool copyAll(int from, int to)
 
 // Copies the package file into the open folder under a hidden name, gives it to the user,
 // and renames it once complete. Nothing follows a link the user may have put in its place.
-// written: the file's path, or why it is not there.
+// The package holds what only the administrator may read: 0600, whatever the umask says,
+// and the folder must be closed to others. written: the file's path, or why it is not there.
 bool handOver(const QString &source, int dirFd, const QString &folder, const Recipient &who, QString &written)
 {
-    const QByteArray name = QFile::encodeName(QFileInfo(source).fileName());
-    const QByteArray partial = '.' + name + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    const QString name = QFileInfo(source).fileName();
+    PartialFile partial;
+    QString error;
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    const int out = ::openat(dirFd, partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool done = in >= 0 && out >= 0 && copyAll(in, out) && ::fchown(out, who.uid, who.gid) == 0 && ::fsync(out) == 0;
-    const int error = errno;
+    bool done = in >= 0 && partial.create(dirFd, name, 0600, error);
+    if (done
+        && !(::fchown(partial.fd(), who.uid, who.gid) == 0 && ::fchmod(partial.fd(), 0600) == 0
+             && copyAll(in, partial.fd())))
+        done = false;
+    if (!done && error.isEmpty())
+        error = errnoText(errno);
     if (in >= 0)
         ::close(in);
-    if (out >= 0 && ::close(out) != 0)
-        done = false;
-    if (done && ::renameat(dirFd, partial.constData(), dirFd, name.constData()) == 0) {
-        ::fsync(dirFd);
-        written = folder + QLatin1Char('/') + QFile::decodeName(name);
+    if (done && partial.commit(error)) {
+        written = folder + QLatin1Char('/') + name;
         return true;
     }
-    if (out >= 0)
-        ::unlinkat(dirFd, partial.constData(), 0);
-    written = RebuildCommand::tr("The package file cannot be written in %1: %2").arg(folder, errnoText(error));
+    written = RebuildCommand::tr("The package file cannot be written in %1: %2").arg(folder, error);
     return false;
 }
 
@@ -173,23 +176,32 @@ int RebuildCommand::run(const QStringList &arguments, const SystemPaths &paths, 
     const Recipient who = recipient();
     const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
-    if (dirFd < 0 || ::fstat(dirFd, &st) != 0 || st.st_uid != who.uid) {
+    if (dirFd < 0 || ::fstat(dirFd, &st) != 0 || st.st_uid != who.uid || (st.st_mode & 077) != 0) {
         const int error = errno;
         err << (dirFd < 0 ? tr("The folder %1 cannot be opened: %2").arg(folder, errnoText(error))
-                          : tr("The folder %1 does not belong to the user who asked for the package.").arg(folder))
+                : st.st_uid != who.uid
+                    ? tr("The folder %1 does not belong to the user who asked for the package.").arg(folder)
+                    : tr("The folder %1 is open to other users; a package with files that only "
+                         "the administrator may read is written only into a private folder.")
+                          .arg(folder))
             << '\n';
         if (dirFd >= 0)
             ::close(dirFd);
         return Refused;
     }
 
-    // Built into a private folder of the administrator's, then handed over.
-    QTemporaryDir outputDir(paths.tempDir + QStringLiteral("/zelk-app-manager-output-XXXXXX"));
+    // What a killed run of the administrator's left; then built into a private folder of
+    // the administrator's, locked as a staging folder, and handed over.
+    LeftoverCleanup::removeStagingFolders(paths.tempDir, PackageBuilder::stagingPrefix());
+    QTemporaryDir outputDir(paths.tempDir + QLatin1Char('/') + PackageBuilder::stagingPrefix()
+                            + QStringLiteral("XXXXXX"));
     if (!outputDir.isValid()) {
         err << tr("No folder can be made in %1: %2").arg(paths.tempDir, outputDir.errorString()) << '\n';
         ::close(dirFd);
         return Failed;
     }
+    OpenFolder outputLock(outputDir.path());
+    outputLock.lock();
     SystemPaths buildPaths = paths;
     buildPaths.pkgBuildDir = outputDir.path();
     PackageBuilder builder(buildPaths);
@@ -197,8 +209,10 @@ int RebuildCommand::run(const QStringList &arguments, const SystemPaths &paths, 
     const BuildReport &report = builder.report();
     if (!built) {
         err << report.reason << '\n';
-        for (const QString &path : report.unreadableFiles)
-            err << path << '\n';
+        for (const QStringList *paths : {&report.unreadableFiles, &report.missingFiles}) {
+            for (const QString &path : *paths)
+                err << path << '\n';
+        }
         ::close(dirFd);
         return statusOf(report.outcome);
     }

@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -191,6 +192,8 @@ void FileDownload::startTransfer(const QUrl &target, qint64 totalBytes)
         end();
         return;
     }
+    // Held while this program writes it: a start-up cleanup removes only what nobody holds.
+    ::flock(m_file.handle(), LOCK_EX);
     m_buffer.resize(pieceBytes);
     sendGet(target);
 }

@@ -32,12 +32,12 @@ DpkgDiversions DpkgDiversions::fromText(const QByteArray &text)
         QString by = QString::fromUtf8(lines.at(i + 2));
         if (by != QLatin1String(":"))
             by = by.section(QLatin1Char(':'), 0, 0);
-        result.m_byPath.insert(QString::fromUtf8(lines.at(i)), {QString::fromUtf8(lines.at(i + 1)), by});
+        result.m_byPath.insert(lines.at(i), {lines.at(i + 1), by});
     }
     return result;
 }
 
-QString DpkgDiversions::sourceOf(const QString &path, const QString &pkgName) const
+QByteArray DpkgDiversions::sourceOf(const QByteArray &path, const QString &pkgName) const
 {
     const auto it = m_byPath.constFind(path);
     if (it == m_byPath.constEnd() || it->by == pkgName)

@@ -17,15 +17,16 @@ public:
     static DpkgDiversions fromText(const QByteArray &text);
 
     // Where pkgName's own file for the listed path lies: the diversion's target when another
-    // package or the administrator diverted the path, else the path itself.
-    QString sourceOf(const QString &path, const QString &pkgName) const;
+    // package or the administrator diverted the path, else the path itself. Paths are
+    // bytes, as dpkg keeps them.
+    QByteArray sourceOf(const QByteArray &path, const QString &pkgName) const;
     int count() const { return m_byPath.size(); }
 
 private:
     struct Diversion
     {
-        QString to;
+        QByteArray to;
         QString by; // bare package name, ":" for a local diversion
     };
-    QHash<QString, Diversion> m_byPath;
+    QHash<QByteArray, Diversion> m_byPath;
 };

@@ -48,28 +48,34 @@ ProcessCommand ProcessCommand::tarCreate(const QString &tar, const QString &root
     // names from dpkg's lists as they stand: no options, no escapes, blanks and newlines allowed
     args << QStringLiteral("--null") << QStringLiteral("--no-unquote") << QStringLiteral("--verbatim-files-from")
          << QStringLiteral("--files-from=") + listFile;
-    return {tar, args, QString()};
+    ProcessCommand command{tar, args, QString()};
+    command.endsWithCaller = true;
+    return command;
 }
 
 ProcessCommand ProcessCommand::tarExtract(const QString &tar, const QString &destDir)
 {
-    return {tar,
-            {QStringLiteral("--extract"), QStringLiteral("--file=-"), QStringLiteral("--directory=") + destDir,
-             // the streams follow each other, each with its own end-of-archive blocks
-             QStringLiteral("--ignore-zeros"), QStringLiteral("--no-same-owner"),
-             QStringLiteral("--no-same-permissions"),
-             // one line per entry written: the count of files staged
-             QStringLiteral("--verbose")},
-            QString()};
+    ProcessCommand command{
+        tar,
+        {QStringLiteral("--extract"), QStringLiteral("--file=-"), QStringLiteral("--directory=") + destDir,
+         // the streams follow each other, each with its own end-of-archive blocks
+         QStringLiteral("--ignore-zeros"), QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions"),
+         // one line per entry written: the count of files staged
+         QStringLiteral("--verbose")},
+        QString()};
+    command.endsWithCaller = true;
+    return command;
 }
 
 ProcessCommand ProcessCommand::dpkgDebBuild(const QString &fakeroot, const QString &dpkgDeb, const QString &stateFile,
                                             const QString &treeDir, const QString &outputFile)
 {
-    return {fakeroot,
-            {QStringLiteral("-i"), stateFile, QStringLiteral("--"), dpkgDeb, QStringLiteral("--build"), treeDir,
-             outputFile},
-            QString()};
+    ProcessCommand command{fakeroot,
+                           {QStringLiteral("-i"), stateFile, QStringLiteral("--"), dpkgDeb, QStringLiteral("--build"),
+                            treeDir, outputFile},
+                           QString()};
+    command.endsWithCaller = true;
+    return command;
 }
 
 ProcessCommand ProcessCommand::privilegedRebuild(const SystemPaths &paths, const QString &pkgName,

@@ -15,6 +15,9 @@ struct ProcessCommand
     QStringList arguments;
     QString workingDirectory;     // empty: the caller's
     QStringList environment = {}; // "NAME=value" entries set over the caller's environment
+    // Ends, with all it started, when the caller ends or dies: for work whose result only
+    // the caller would use (a build), never for one that must not stop half-way (APT).
+    bool endsWithCaller = false;
 
     // Program and arguments joined by blanks, for log lines only.
     QString commandLine() const;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/processrunner.h"
 
+#include "io/groupedprocess.h"
+
 #include <QDebug>
 #include <QStandardPaths>
 #include <QTimer>
@@ -82,6 +84,16 @@ QString ProcessRunner::Result::errorText() const
     return started ? errorStreamText(standardError) : failure;
 }
 
+QString ProcessRunner::Result::firstErrorLine() const
+{
+    const QStringList lines = errorText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    }
+    return QString();
+}
+
 QString ProcessRunner::resolve(const QString &program)
 {
     if (program.isEmpty())
@@ -92,7 +104,7 @@ QString ProcessRunner::resolve(const QString &program)
 ProcessRunner::Result ProcessRunner::run(const ProcessCommand &command, int stepMs, const QByteArray &input)
 {
     Result result;
-    QProcess process;
+    GroupedProcess process(command.endsWithCaller);
     if (!launch(process, command, stepMs, result))
         return result;
     if (!input.isEmpty())
@@ -106,7 +118,7 @@ ProcessRunner::Result ProcessRunner::run(const ProcessCommand &command, int step
 ProcessRunner::Result ProcessRunner::runAnswering(const ProcessCommand &command, int stepMs, const Answer &answer)
 {
     Result result;
-    QProcess process;
+    GroupedProcess process(command.endsWithCaller);
     if (!launch(process, command, stepMs, result))
         return result;
     bool answered = false;
@@ -144,7 +156,7 @@ ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, con
 {
     FeedResult feed;
     feed.producers.resize(producers.size());
-    QProcess to;
+    GroupedProcess to(consumer.endsWithCaller);
     bool ready = prepare(to, consumer, feed.consumer);
     for (int i = 0; i < producers.size(); ++i) {
         if (resolve(producers.at(i).program).isEmpty()) {
@@ -174,7 +186,7 @@ ProcessRunner::FeedResult ProcessRunner::runFeeding(const QByteArray &first, con
     if (!first.isEmpty())
         feedConsumer(first);
     for (int i = 0; i < producers.size() && to.state() == QProcess::Running; ++i) {
-        QProcess from;
+        GroupedProcess from(producers.at(i).endsWithCaller);
         prepare(from, producers.at(i), feed.producers[i]);
         from.start(QIODevice::ReadOnly);
         if (!started(from, stepMs, feed.producers[i]))

@@ -39,6 +39,8 @@ public:
         bool exitedCleanly() const;
         // The error stream as text up to its first NUL byte; the failure when it did not run.
         QString errorText() const;
+        // Its first line that is not blank: the reason a user is shown.
+        QString firstErrorLine() const;
     };
 
     // Absolute path of an executable program (a name is looked up in PATH); empty when missing.

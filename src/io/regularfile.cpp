@@ -74,3 +74,13 @@ QString RegularFile::descriptorPath(const QFile &file)
 {
     return QStringLiteral("/proc/self/fd/%1").arg(file.handle());
 }
+
+bool RegularFile::write(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(data) == data.size();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}

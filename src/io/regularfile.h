@@ -18,6 +18,9 @@ public:
 
     // The whole file, when it is a regular file of at most maxSize bytes, read in blocks.
     static bool read(const QString &path, qint64 maxSize, QByteArray &data, QString &error);
+    // Writes data as the whole of the file at path, which it creates or empties; false when
+    // any of it did not reach the file.
+    static bool write(const QString &path, const QByteArray &data);
 
     // A path through which other code can open the same file again (the descriptor's
     // entry in /proc), while file stays open.

@@ -27,6 +27,7 @@ struct BuildReport
     QString outputFile;          // Built: the package file
     QString reason;              // otherwise: why, the first error of the step that failed
     QStringList unreadableFiles; // Unreadable: the listed paths that could not be read
+    QStringList missingFiles;    // Failed: listed paths that are gone
 
     bool built() const { return outcome == Built; }
 };

@@ -2,6 +2,7 @@
 #include "worker/appmanagerjob.h"
 
 #include "apt/planreview.h"
+#include "builder/leftovercleanup.h"
 #include "builder/packagebuilder.h"
 #include "builder/rebuildcommand.h"
 #include "catalogue/appsearch.h"
@@ -79,6 +80,7 @@ QString AppManagerJob::getPkgBuildDirPath() const
 
 void AppManagerJob::init()
 {
+    LeftoverCleanup::run(m_paths);
     reloadAppInfos();
     m_isInitialized = true;
 }
@@ -219,15 +221,14 @@ BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
     BuildReport report;
     if (!PackageBuilder::mayBuild(m_paths, info, report))
         return report;
-    if (!QDir().mkpath(m_paths.pkgBuildDir)) {
-        report.reason = PackageBuilder::tr("The folder %1 cannot be made.").arg(m_paths.pkgBuildDir);
+    const QString folder = PackageBuilder::privateFolder(m_paths.pkgBuildDir);
+    if (!PackageBuilder::makePrivateFolder(m_paths.pkgBuildDir, report.reason))
         return report;
-    }
     Q_EMIT buildPkgProgressChanged(info.pkgName, BuildReport::Privileged, 0, 0);
     QString name = info.pkgName;
     if (!info.installedPkgInfo.arch.isEmpty())
         name += QLatin1Char(':') + info.installedPkgInfo.arch;
-    const ProcessCommand command = ProcessCommand::privilegedRebuild(m_paths, name, m_paths.pkgBuildDir);
+    const ProcessCommand command = ProcessCommand::privilegedRebuild(m_paths, name, folder);
     qInfo().noquote() << signature << command.commandLine();
     const ProcessRunner::Result result = ProcessRunner::run(command, m_paths.waitStepMs);
     const QString error = result.errorText().trimmed();
@@ -241,7 +242,7 @@ BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
     const QStringList printed = QString::fromUtf8(result.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString written = printed.isEmpty() ? QString() : printed.last().trimmed();
     if (result.exitedCleanly() && QFileInfo(written).isFile()
-        && QFileInfo(written).absolutePath() == QFileInfo(m_paths.pkgBuildDir).absoluteFilePath()) {
+        && QFileInfo(written).absolutePath() == QFileInfo(folder).absoluteFilePath()) {
         report.outcome = BuildReport::Built;
         report.outputFile = written;
         return report;

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool TestFiles::write(const QString &path, const QByteArray &data, bool executable)
 {
@@ -41,4 +43,22 @@ bool TestFiles::copyTree(const QString &from, const QString &to)
         }
     }
     return true;
+}
+
+bool TestFiles::writeBytes(const QByteArray &path, const QByteArray &data, int mode)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode_t(mode));
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+    return ::close(fd) == 0 && written && ::chmod(path.constData(), mode_t(mode)) == 0;
+}
+
+QByteArray TestFiles::readBytes(const QByteArray &path)
+{
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return QByteArray("<missing>");
+    return file.readAll();
 }

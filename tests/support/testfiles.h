@@ -15,4 +15,8 @@ public:
     // Copies the tree at from (hidden entries too) to to; folders get mode 0755 whatever
     // the umask, as a package's tree needs.
     static bool copyTree(const QString &from, const QString &to);
+    // By the bytes of the name, which need not be text (dpkg allows any but a line feed).
+    static bool writeBytes(const QByteArray &path, const QByteArray &data, int mode = 0644);
+    // "<missing>" when the file cannot be read.
+    static QByteArray readBytes(const QByteArray &path);
 };

@@ -123,13 +123,21 @@ void PkgBuildDlg::onReported(const QString &pkgName, const BuildReport &report)
     const QString pattern =
         report.built() ? tr("The package of %1 is built") : tr("The package of %1 could not be built");
     setTitle(pattern.arg(DisplayText::line(m_info.pkgName)));
-    if (report.built()) {
+    if (report.built() && m_privileged) {
+        setStatus(tr("Written: %1").arg(report.outputFile) + QLatin1Char('\n')
+                  + tr("It holds files that other users may not read, so it is readable by you only, in a folder "
+                       "that only you may open."));
+    } else if (report.built()) {
         setStatus(tr("Written: %1").arg(report.outputFile));
+    } else if (!report.missingFiles.isEmpty()) {
+        setStatus(report.reason);
+        m_unreadableList->setPlainText(report.missingFiles.join(QLatin1Char('\n')));
+        m_unreadableList->show();
     } else if (report.outcome == BuildReport::Unreadable) {
         m_unreadableFiles = report.unreadableFiles;
         offerPrivileged(report.reason + QLatin1Char('\n')
                         + tr("The administrator may read them: with administrator rights the whole package "
-                             "is built, and the file is yours all the same."));
+                             "is built, and the file is yours, readable by you only."));
     } else if (m_privileged && report.outcome == BuildReport::Failed && !m_unreadableFiles.isEmpty()) {
         // the rights were not granted, or the build failed: the offer stands
         offerPrivileged(report.reason);
