@@ -270,6 +270,36 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog.isNull());
     }
 
+    // Listed files that are gone fail the build: the dialog names them and offers no
+    // administrator rights, which would not bring them back.
+    void buildDialogNamesGoneFiles()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        widget.show();
+        waitUntilLoaded(widget);
+        AppManagerModel *model = widget.model();
+        WorkerBarrier::Hold hold(*model);
+        AM::AppInfo info;
+        info.pkgName = QStringLiteral("zelk-gone");
+        auto *dialog = new PkgBuildDlg(model, info, &widget);
+        QPointer<PkgBuildDlg> guard(dialog);
+        dialog->start();
+        BuildReport gone;
+        gone.outcome = BuildReport::Failed;
+        gone.reason = QStringLiteral("1 of the files that dpkg lists for the package are gone.");
+        gone.missingFiles = QStringList{"/opt/zz/latin-\\351.txt"};
+        Q_EMIT model->buildPkgReported(QStringLiteral("zelk-gone"), gone);
+        QVERIFY(dialog->isEnabled());
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text(), gone.reason);
+        auto *files = dialog->findChild<QPlainTextEdit *>(QStringLiteral("unreadableFileList"));
+        QVERIFY(!files->isHidden());
+        QCOMPARE(files->toPlainText(), QStringLiteral("/opt/zz/latin-\\351.txt"));
+        QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("privilegedBuildButton"))->isHidden());
+        hold.release();
+        dialog->close();
+        QTRY_VERIFY(guard.isNull());
+    }
+
     // What the dialog shows at each step of a build, and the build with administrator
     // rights offered for files the user may not read.
     void buildDialogSteps()
@@ -336,11 +366,14 @@ private Q_SLOTS:
 
         BuildReport built;
         built.outcome = BuildReport::Built;
-        built.outputFile = QStringLiteral("/home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb");
+        built.outputFile = QStringLiteral("/home/u/桌面/pkgBuild/private/zelk-secret_1.0_all.deb");
         Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), built);
         QVERIFY(dialog->isEnabled());
         QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建成功"));
-        QCOMPARE(status->text(), QStringLiteral("已写入：/home/u/桌面/pkgBuild/zelk-secret_1.0_all.deb"));
+        // built with administrator rights: the file holds what others may not read
+        QCOMPARE(status->text(),
+                 QStringLiteral("已写入：/home/u/桌面/pkgBuild/private/zelk-secret_1.0_all.deb\n"
+                                "它包含其他用户无权读取的文件，因此只有您可以读取，并存放在只有您能打开的目录中。"));
         QVERIFY(asAdmin->isHidden());
         hold.release();
         // Both agreed builds went to the privileged program, for this package.
