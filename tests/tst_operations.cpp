@@ -12,6 +12,7 @@
 #include "debentries.h"
 #include "dpkg/dpkgdiversions.h"
 #include "installedrecord.h"
+#include "io/groupedprocess.h"
 #include "io/openfolder.h"
 #include "io/partialfile.h"
 #include "io/processcommand.h"
@@ -211,6 +212,7 @@ private Q_SLOTS:
 
     void groupedChildrenEndWithTheTool();
     void groupedChildrenEndWithTheCaller();
+    void terminationStopsTheTools();
     void downloadPkg_data();
     void downloadPkg();
 
@@ -503,10 +505,10 @@ void TestOperations::runnerFeedsStreamsInOrder()
 
 // A script that leaves behind a child in the background and a daemon in a session of its
 // own (as fakeroot's faked), writing their pids to $0's file.
-static QString leavingScript(const QString &pidFile, const char *end)
+static QString leavingScript(const QString &pidFile, const QByteArray &end)
 {
     return QStringLiteral("sleep 300 & echo $! > %1.tmp; setsid sleep 300 & echo $! >> %1.tmp; mv %1.tmp %1; %2")
-        .arg(pidFile, QLatin1String(end));
+        .arg(pidFile, QString::fromLatin1(end));
 }
 
 static QList<pid_t> pidsIn(const QString &pidFile)
@@ -552,6 +554,25 @@ void TestOperations::groupedChildrenEndWithTheCaller()
     runner.kill();
     QVERIFY(runner.waitForFinished());
     QTRY_VERIFY(allGone(pids));
+}
+
+void TestOperations::terminationStopsTheTools()
+{
+    // SIGTERM to the program while a build's tool runs (the tool sends it): the tool ends at
+    // once with all it started, so that the build fails and cleans up
+    const QString pidFile = m_work.filePath(QStringLiteral("terminated.pids"));
+    GroupedProcess::stopAllOnSignals();
+    const QByteArray end = "kill -TERM " + QByteArray::number(qint64(::getpid())) + "; sleep 300";
+    ProcessCommand command{QStringLiteral("/bin/sh"), {QStringLiteral("-c"), leavingScript(pidFile, end)}, {}};
+    command.endsWithCaller = true;
+    QElapsedTimer timer;
+    timer.start();
+    const ProcessRunner::Result result = ProcessRunner::run(command, 50);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::signal(signal, SIG_DFL);
+    QVERIFY(timer.elapsed() < 60000);
+    QVERIFY(!result.exitedCleanly());
+    QTRY_VERIFY(allGone(pidsIn(pidFile)));
 }
 
 void TestOperations::downloadPkg_data()

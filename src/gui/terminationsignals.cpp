@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/terminationsignals.h"
 
+#include "io/groupedprocess.h"
+
 #include <QSocketNotifier>
 
 #include <array>
@@ -17,6 +19,9 @@ std::array<int, 2> signalPipe{-1, -1};
 void onSignal(int /*signal*/)
 {
     const int savedErrno = errno;
+    // A running build's tools end at once: the build fails and removes its staging folder
+    // before the window's close waits for the worker.
+    GroupedProcess::stopAll();
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
     errno = savedErrno;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/groupedprocess.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -13,6 +14,11 @@
 namespace {
 
 volatile sig_atomic_t g_stopRequested = 0;
+
+// The guards that run now, for stopAll(): a fixed list of atomics that a signal handler
+// may read. A build runs a few tools at once.
+const int kSlots = 32;
+std::atomic<pid_t> g_running[kSlots];
 
 void requestStop(int)
 {
@@ -83,10 +89,51 @@ GroupedProcess::GroupedProcess(bool grouped, QObject *parent)
 {
     if (grouped && ::pipe2(m_lifeline, O_CLOEXEC) != 0)
         m_lifeline[0] = m_lifeline[1] = -1;
+    if (m_lifeline[0] < 0)
+        return;
+    connect(this, &QProcess::started, this, &GroupedProcess::enlist);
+    connect(this, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, &GroupedProcess::delist);
+}
+
+void GroupedProcess::stopAll()
+{
+    for (std::atomic<pid_t> &slot : g_running) {
+        const pid_t pid = slot.load();
+        if (pid > 0)
+            ::kill(pid, SIGTERM);
+    }
+}
+
+void GroupedProcess::stopAllOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = [](int) { stopAll(); };
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+void GroupedProcess::enlist()
+{
+    const auto pid = pid_t(processId());
+    for (int i = 0; i < kSlots && m_slot < 0; ++i) {
+        pid_t empty = 0;
+        if (g_running[i].compare_exchange_strong(empty, pid))
+            m_slot = i;
+    }
+}
+
+void GroupedProcess::delist()
+{
+    if (m_slot >= 0)
+        g_running[m_slot].store(0);
+    m_slot = -1;
 }
 
 GroupedProcess::~GroupedProcess()
 {
+    delist();
     // The write end closes first: the guard then kills what is left and ends.
     for (int &fd : m_lifeline) {
         if (fd >= 0)

@@ -23,9 +23,21 @@ public:
     explicit GroupedProcess(bool grouped, QObject *parent = nullptr);
     ~GroupedProcess() override;
 
+    // Stops every grouped process that runs now, as terminate() does: safe in a signal
+    // handler (the program's own end by SIGTERM).
+    static void stopAll();
+    // For a program without an event loop (the privileged helper): SIGTERM, SIGINT and
+    // SIGHUP stop the grouped processes, so that a build fails and cleans up; a second
+    // signal ends the program.
+    static void stopAllOnSignals();
+
 protected:
     void setupChildProcess() override;
 
 private:
+    void enlist();
+    void delist();
+
     int m_lifeline[2] = {-1, -1}; // read end for the guard, write end held here
+    int m_slot = -1;              // in the list that stopAll() reads
 };
