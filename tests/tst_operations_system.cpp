@@ -252,6 +252,7 @@ private Q_SLOTS:
     void unreadableFilesFailTheBuild();
     void privilegedBuildIsWhole();
     void goneFileFailsTheBuild();
+    void fullDiskSaidAsSuch();
     void killedBuildLeavesNothing();
     void unpackedPackageRefused();
 
@@ -853,6 +854,26 @@ void TestOperationsSystem::goneFileFailsTheBuild()
     QCOMPARE(QDir(m_home + QStringLiteral("/Desktop/pkgBuild"))
                  .entryList({QStringLiteral("*zzrb-gone*")}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+void TestOperationsSystem::fullDiskSaidAsSuch()
+{
+    if (installedStatus(QLatin1String(kShapes)) != QLatin1String("install ok installed"))
+        QSKIP("the throwaway package is not installed");
+    // nobody's temporary folder on a file system with next to no room, for this test only
+    const QString tmp = m_home + QStringLiteral("/tmp");
+    const Run mounted =
+        run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                      QStringLiteral("size=16k,mode=1777"), QStringLiteral("tmpfs"), tmp});
+    QVERIFY2(mounted.exitCode == 0, mounted.err.constData());
+    const Run rebuilt = runRebuildAsNobody(QLatin1String(kShapes), QStringLiteral("1.0-1"), QStringLiteral("all"));
+    const QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(run(QStringLiteral("umount"), {tmp}).exitCode, 0);
+    QCOMPARE(rebuilt.exitCode, 1);
+    QVERIFY2(rebuilt.out.startsWith("The disk is full: there is no room left in " + QFile::encodeName(tmp) + '.'),
+             rebuilt.out.constData());
+    // and the failed build does not keep it full
+    QCOMPARE(left, QStringList());
 }
 
 void TestOperationsSystem::killedBuildLeavesNothing()
