@@ -3,6 +3,7 @@
 // rights, started by the program through pkexec.
 #include "builder/rebuildcommand.h"
 #include "io/systempaths.h"
+#include "io/terminationwatch.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -26,6 +27,8 @@ int main(int argc, char **argv)
             break;
         }
     }
+    // A signal to end stops the build's tools: the build fails and removes its staging.
+    const TerminationWatch termination;
     QTextStream out(stdout);
     QTextStream err(stderr);
     return RebuildCommand::run(app.arguments().mid(1), SystemPaths::system(), out, err);
