@@ -2,8 +2,8 @@
 // zelk-app-manager-rebuild <name>[:<arch>] <folder>: the package builder with administrator
 // rights, started by the program through pkexec.
 #include "builder/rebuildcommand.h"
+#include "io/groupedprocess.h"
 #include "io/systempaths.h"
-#include "io/terminationwatch.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         }
     }
     // A signal to end stops the build's tools: the build fails and removes its staging.
-    const TerminationWatch termination;
+    GroupedProcess::stopAllOnSignals();
     QTextStream out(stdout);
     QTextStream err(stderr);
     return RebuildCommand::run(app.arguments().mid(1), SystemPaths::system(), out, err);
