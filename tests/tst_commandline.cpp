@@ -7,7 +7,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +43,35 @@ bool catchesTerm(qint64 pid)
     return false;
 }
 
+// Whether an X server listens for display n, on its socket file or on the abstract socket of
+// the same name (which a private /tmp does not hide).
+bool displayServed(int n)
+{
+    const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(n);
+    for (const bool abstract : {false, true}) {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), path.constData(), size_t(path.size()));
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (connected)
+            return true;
+    }
+    return false;
+}
+
+// A display number that no X server on this machine serves.
+QString unservedDisplay()
+{
+    int n = 93;
+    while (displayServed(n))
+        ++n;
+    return QStringLiteral(":%1").arg(n);
+}
+
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
@@ -60,6 +92,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: unset
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("output"); // a pattern of what it prints (both streams)
+        const QString unserved = unservedDisplay();
 
         QTest::newRow("version") << QStringList{"--version"} << QString() << QString() << 0
                                  << "^zelk-app-manager 0\\.0\\.1\\n$";
@@ -74,13 +107,13 @@ private Q_SLOTS:
                                      << "Unexpected argument: some.deb";
         QTest::newRow("no display") << QStringList() << QString() << QString() << 1
                                     << "could not connect to display \\n.*no X display";
-        QTest::newRow("a display nobody serves")
-            << QStringList() << QStringLiteral(":93") << QString() << 1 << "could not connect to display :93\\n";
+        QTest::newRow("a display nobody serves") << QStringList() << unserved << QString() << 1
+                                                 << QStringLiteral("could not connect to display %1\\n").arg(unserved);
         QTest::newRow("a display that never answers")
             << QStringList() << silentDisplay << QString() << 1
             << "display 127\\.0\\.0\\.1:\\d+ did not answer within 5 seconds\\.\\n.*no X display";
         QTest::newRow("a platform without its plugin")
-            << QStringList() << QStringLiteral(":93") << QStringLiteral("wayland") << 1
+            << QStringList() << unserved << QStringLiteral("wayland") << 1
             << "^(The Qt platform plugin \"wayland\" is not installed|There is no Wayland compositor to connect "
                "to)\\.\\n[^\\n]*no X display[^\\n]*\\n$";
         QTest::newRow("platform and plugin given") << QStringList{"-platform", "nosuch"} << QString() << QString() << 1
