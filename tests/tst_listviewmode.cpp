@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalogue/listviewmodelbuilder.h"
+#include "catalogue/appiconcache.h"
+#include "catalogue/applistmodel.h"
 #include "display/displaytext.h"
 #include "testfiles.h"
 #include "worker/appmanagermodel.h"
 
-#include <QStandardItemModel>
+#include <QListView>
+#include <QPainter>
 #include <QtTest>
 
 #include <atomic>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 namespace {
 
@@ -26,10 +31,10 @@ QImage picture(const QIcon &icon)
 }
 
 // Row by row: the text, the icon's picture, and that nothing but these two roles is set.
-void compareRows(QStandardItemModel *model, const QStringList &texts, const QStringList &iconNames)
+void compareRows(QAbstractItemModel *model, const QStringList &texts, const QStringList &iconNames)
 {
     QCOMPARE(model->rowCount(), texts.size());
-    QCOMPARE(model->columnCount(), texts.isEmpty() ? 0 : 1);
+    QCOMPARE(model->columnCount(), 1);
     for (int row = 0; row < texts.size(); ++row) {
         const QModelIndex index = model->index(row, 0);
         QCOMPARE(index.data(Qt::DisplayRole).toString(), texts.at(row));
@@ -39,6 +44,97 @@ void compareRows(QStandardItemModel *model, const QStringList &texts, const QStr
         QCOMPARE(picture(icon), picture(expected));
         QCOMPARE(model->itemData(index).keys(), (QList<int>{Qt::DisplayRole, Qt::DecorationRole}));
     }
+}
+
+QIcon executableIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("application-x-executable"));
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian(quint32(data.size())) + typed
+           + bigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+}
+
+// A valid black grey-scale PNG of edge × edge pixels, of a few megabytes: its rows of zeros
+// are one flushed deflate segment repeated, so that nothing of its decoded size is made here.
+QByteArray hugePng(int edge)
+{
+    const int rowsPerSegment = 100;
+    const QByteArray zeros(rowsPerSegment * (edge + 1), '\0');
+    z_stream stream = {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray segment(int(deflateBound(&stream, uLong(zeros.size()))) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+    stream.avail_in = uInt(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef *>(segment.data());
+    stream.avail_out = uInt(segment.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    segment.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    // zlib's header, the segments, an empty final block and the Adler-32 of all the zeros
+    QByteArray idat("\x78\xda");
+    idat += segment.repeated(edge / rowsPerSegment);
+    idat += QByteArray("\x03\x00", 2);
+    idat += bigEndian(quint32((quint64(edge) * (edge + 1) % 65521) << 16 | 1));
+    const QByteArray header =
+        bigEndian(quint32(edge)) + bigEndian(quint32(edge)) + QByteArray("\x08\x00\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) + pngChunk("IDAT", idat)
+           + pngChunk("IEND", QByteArray());
+}
+
+// An SVG of at least bytes bytes: a green square under many tiny ones.
+QByteArray bigSvg(int bytes)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\">"
+                     "<rect width=\"48\" height=\"48\" fill=\"#00ff00\"/>";
+    const QByteArray dot = "<rect x=\"1\" y=\"1\" width=\"0.01\" height=\"0.01\" fill=\"#00ff00\"/>\n";
+    svg.reserve(bytes + 64);
+    while (svg.size() < bytes)
+        svg += dot;
+    return svg + "</svg>\n";
+}
+
+// The icon file of a case, made in dir; its path.
+QString makeIcon(const QTemporaryDir &dir, const QString &kind)
+{
+    const QString path = dir.filePath(kind);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo.png")) {
+        mkfifo(name.constData(), 0600);
+    } else if (kind == QLatin1String("link-to-fifo.png")) {
+        mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("target-fifo"))).constData(), 0600);
+        QFile::link(dir.filePath(QStringLiteral("target-fifo")), path);
+    } else if (kind == QLatin1String("40000x40000.png")) {
+        TestFiles::write(path, hugePng(40000));
+    } else if (kind == QLatin1String("50MB.svg")) {
+        TestFiles::write(path, bigSvg(50 * 1024 * 1024));
+    } else if (kind == QLatin1String("small.svg")) {
+        TestFiles::write(path, bigSvg(0));
+    } else if (kind == QLatin1String("256x256.png")) {
+        QImage image(256, 256, QImage::Format_ARGB32);
+        image.fill(QColor(0, 0xff, 0));
+        image.save(path, "PNG");
+    } else if (kind == QLatin1String("not-a-picture.png")) {
+        TestFiles::write(path, "no picture at all\n");
+    }
+    return path;
+}
+
+// The largest resident size this process has had so far, in MB.
+long peakResidentMb()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
 }
 
 const QByteArray alphaInstalled = "Package: alpha\nVersion: 1\nArchitecture: all\nDescription: a\n\n";
@@ -143,43 +239,108 @@ private Q_SLOTS:
         QFETCH(QList<AM::AppInfo>, list);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, iconNames);
-        QObject owner;
-        QStandardItemModel *model = ListViewModelBuilder::build(list, &owner);
-        QCOMPARE(model->parent(), &owner);
-        compareRows(model, texts, iconNames);
+        AppListModel model;
+        model.icons().setFallback(executableIcon());
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QVERIFY(model.setApps(list, 1).isEmpty());
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model.serial(), quint64(1));
+        compareRows(&model, texts, iconNames);
     }
 
-    // The worker builds the model and stores it with its list; the icons are looked up
-    // here, on the thread that draws them. The model is handed over on this thread, as a
-    // child of the facade, and a newer mode leaves the taken one to its owner.
-    void builtByTheWorker()
+    // An Icon value that names a file is read as every other file of the system is and
+    // decoded at most at the drawn size; whatever cannot be shown gets the fallback, at once,
+    // and nothing of a huge picture is decoded.
+    void iconFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("a PNG larger than drawn") << "256x256.png" << true;
+        QTest::newRow("an SVG") << "small.svg" << true;
+        QTest::newRow("a FIFO") << "fifo.png" << false;
+        QTest::newRow("a link to a FIFO") << "link-to-fifo.png" << false;
+        QTest::newRow("a PNG of 40000x40000 pixels") << "40000x40000.png" << false;
+        QTest::newRow("an SVG of 50 MB") << "50MB.svg" << false;
+        QTest::newRow("not a picture") << "not-a-picture.png" << false;
+        QTest::newRow("no such file") << "missing.png" << false;
+    }
+
+    void iconFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        const QString path = makeIcon(dir, kind);
+        const long peakBefore = peakResidentMb();
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        const QImage image = AppIconCache::loadFile(path, QSize(64, 64), error);
+        QCOMPARE(!image.isNull(), loads);
+        QCOMPARE(error.isEmpty(), loads);
+        if (loads) {
+            QVERIFY(image.width() <= 64 && image.height() <= 64);
+            QCOMPARE(image.pixelColor(image.rect().center()), QColor(0, 0xff, 0));
+        }
+        const QIcon fallback = executableIcon();
+        AppIconCache cache(fallback);
+        const QImage shown = picture(cache.icon(path));
+        QCOMPARE(shown == picture(fallback), !loads);
+        // Generous bounds: they prove that nothing waits or decodes gigapixels.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peakResidentMb() - peakBefore < 200, qPrintable(QString::number(peakResidentMb() - peakBefore)));
+    }
+
+    // Rows whose icons cannot be shown are listed and painted with the fallback icon.
+    void hostileIconsInTheList()
+    {
+        QTemporaryDir dir;
+        QList<AM::AppInfo> list;
+        for (const char *kind : {"fifo.png", "link-to-fifo.png", "40000x40000.png", "50MB.svg", "missing.png"})
+            list << app(QString::fromLatin1(kind), QString::fromLatin1(kind), makeIcon(dir, QString::fromLatin1(kind)));
+        AppListModel model;
+        model.icons().setFallback(executableIcon());
+        model.setApps(list, 1);
+        QListView view;
+        view.setModel(&model);
+        view.resize(300, 400);
+        QElapsedTimer timer;
+        timer.start();
+        view.grab();
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        for (int row = 0; row < list.size(); ++row)
+            QCOMPARE(picture(model.index(row).data(Qt::DecorationRole).value<QIcon>()), picture(executableIcon()));
+    }
+
+    // The worker stores each list view mode; the one model on this thread, a child of the
+    // facade, shows the newest when its finished signal comes.
+    void shownByTheGuiModel()
     {
         QTemporaryDir root;
         AppManagerModel model(SystemPaths::underRoot(root.path()));
+        AppListModel *listModel = model.getListViewModel();
+        QCOMPARE(listModel->parent(), &model);
+        QCOMPARE(listModel->thread(), QThread::currentThread());
+        listModel->icons().setFallback(executableIcon());
         QSignalSpy built(&model, &AppManagerModel::createListViewModeFinished);
         const QList<AM::AppInfo> first{
             app(QStringLiteral("deepin-music"), QStringLiteral("音乐"), QStringLiteral("zelk-music")),
             app(QStringLiteral("firefox-esr"))};
         Q_EMIT model.notifyThreadCreateListViewMode(first);
         QVERIFY(built.wait(10000));
-        QPointer<QStandardItemModel> firstModel = model.getListViewModel();
-        QVERIFY(firstModel);
-        QCOMPARE(firstModel->parent(), &model);
-        QCOMPARE(firstModel->thread(), QThread::currentThread());
-        QCOMPARE(model.getListViewModel(), firstModel.data());
+        QCOMPARE(model.getListViewModel(), listModel);
         QCOMPARE(model.getShowingAppInfoList().size(), 2);
         QCOMPARE(model.getShowingAppInfoList().at(1).pkgName, QStringLiteral("firefox-esr"));
-        compareRows(firstModel, {QStringLiteral("音乐"), QStringLiteral("firefox-esr")},
+        compareRows(listModel, {QStringLiteral("音乐"), QStringLiteral("firefox-esr")},
                     {QStringLiteral("zelk-music"), QStringLiteral("application-x-executable")});
+        const quint64 firstSerial = listModel->serial();
 
         Q_EMIT model.notifyThreadCreateListViewMode({});
         QVERIFY(built.wait(10000));
-        QVERIFY(model.getListViewModel() != firstModel);
-        QCOMPARE(model.getListViewModel()->rowCount(), 0);
+        QCOMPARE(model.getListViewModel(), listModel);
+        QCOMPARE(listModel->rowCount(), 0);
+        QVERIFY(listModel->serial() > firstSerial);
         QVERIFY(model.getShowingAppInfoList().isEmpty());
-        QCoreApplication::processEvents();
-        QVERIFY(firstModel);
-        QCOMPARE(firstModel->parent(), &model);
     }
 
     // The list the window takes: after a reload the one made when it ended; while one runs,

@@ -20,7 +20,6 @@ DWIDGET_USE_NAMESPACE
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -242,15 +241,14 @@ private Q_SLOTS:
         }
     }
 
-    // Lists built faster than the window handles them: every handling shows the newest,
-    // the view never holds a freed model, and once all are handled the one shown is the
-    // only item model left to the window; those never shown went with the worker.
+    // Lists built faster than the window handles them: every handling shows the newest, in
+    // the one model the window has.
     void quickPicksLeaveOneModel()
     {
         AppManagerWidget widget(m_paths, nullptr);
         Window window(widget);
         WAIT_FOR_START_UP(window);
-        QPointer<QAbstractItemModel> shownBefore = window.list->model();
+        QAbstractItemModel *const shownBefore = window.list->model();
         QList<QPointer<QAbstractItemModel>> shownAtEachHandling;
         connect(widget.model(), &AppManagerModel::createListViewModeFinished, &widget,
                 [&] { shownAtEachHandling << window.list->model(); });
@@ -264,14 +262,12 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(shownAtEachHandling.size(), picks.size());
         QAbstractItemModel *newest = window.list->model();
+        QCOMPARE(newest, shownBefore);
         for (const QPointer<QAbstractItemModel> &shown : qAsConst(shownAtEachHandling))
             QCOMPARE(shown.data(), newest);
         QCOMPARE(window.counter->text(), QStringLiteral("界面应用：共3个"));
         QCOMPARE(window.rows().size(), 3);
         QCOMPARE(window.list->currentIndex(), newest->index(0, 0));
-        QTRY_VERIFY(shownBefore.isNull());
-        QCOMPARE(widget.model()->findChildren<QStandardItemModel *>(),
-                 (QList<QStandardItemModel *>{qobject_cast<QStandardItemModel *>(newest)}));
     }
 
     // A row made current between two handlings that both get the newest list stays current:

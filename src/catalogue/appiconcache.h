@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QSize>
+
+// The icons of the applications, by their desktop entries' Icon values, looked up once each.
+// A value may name any file of the system: a FIFO, a device, a picture of gigapixels or an SVG
+// of many megabytes. Such a file is opened as every other file of the system (regular files
+// only, without blocking, of a bounded size), its pixel size read before anything is decoded,
+// and decoded once, scaled to what the window draws. Whatever cannot be loaded gets the
+// fallback icon. GUI thread only (the theme's icons belong to it).
+class AppIconCache
+{
+public:
+    // Larger files are not read: the icons of applications take a few hundred kilobytes.
+    static constexpr qint64 maxFileBytes = 2 * 1024 * 1024;
+    // Larger pictures are not decoded: PNG is decoded whole before it is scaled.
+    static constexpr int maxEdge = 1024;
+    // The largest size, in pixels of a scale of 1, at which the window draws an icon.
+    static constexpr int drawnEdge = 64;
+
+    explicit AppIconCache(const QIcon &fallback = QIcon());
+
+    // The icon for applications whose own cannot be shown; forgets what was found before.
+    void setFallback(const QIcon &fallback);
+    const QIcon &fallback() const { return m_fallback; }
+
+    // The icon of an Icon value: a file's path or a theme name; the fallback for an empty
+    // value or one that cannot be loaded.
+    QIcon icon(const QString &iconName);
+
+    // The picture of the file at path, scaled down to fit maxSize; a null image with the
+    // reason in error when it cannot be loaded. Any thread.
+    static QImage loadFile(const QString &path, const QSize &maxSize, QString &error);
+
+private:
+    QIcon lookUp(const QString &iconName) const;
+
+    QIcon m_fallback;
+    QHash<QString, QIcon> m_icons;
+};
