@@ -2,8 +2,10 @@
 #include "catalogue.h"
 #include "display/displaytext.h"
 #include "gui/appmanagerwidget.h"
+#include "hostileicons.h"
 #include "modelrows.h"
 #include "readertestutil.h"
+#include "testfiles.h"
 #include "tooltiptext.h"
 #include "widgettestmain.h"
 #include "worker/appmanagerjob.h"
@@ -207,6 +209,45 @@ private Q_SLOTS:
         QCOMPARE(window.rows(), rows);
         QCOMPARE(window.name->text(), rows.first().startsWith(QStringLiteral("zelk")) ? QString() : rows.first());
         QCOMPARE(window.headerPicture(), iconPicture(icon));
+    }
+
+    // Desktop entries whose icons are a FIFO, a link to one, a picture of 40000×40000 pixels
+    // and an SVG of 50 MB: the window lists and paints them at once, and shows the fallback
+    // icon in the list and in the header alike.
+    void hostileIconsShowTheFallback()
+    {
+        QTemporaryDir root;
+        QTemporaryDir icons;
+        QVERIFY(TestFiles::copyTree(dataDir + QStringLiteral("/root"), root.path()));
+        const QStringList kinds{QStringLiteral("fifo.png"), QStringLiteral("link-to-fifo.png"),
+                                QStringLiteral("40000x40000.png"), QStringLiteral("50MB.svg")};
+        const QStringList entries{QStringLiteral("deepin-music"), QStringLiteral("gimp"), QStringLiteral("vlc-openbd"),
+                                  QStringLiteral("vlc")};
+        for (int i = 0; i < entries.size(); ++i) {
+            const QString path = root.filePath(QStringLiteral("usr/share/applications/%1.desktop").arg(entries.at(i)));
+            QString entry = QString::fromUtf8(TestFiles::read(path));
+            entry.replace(QRegularExpression(QStringLiteral("\nIcon=[^\n]*")),
+                          QStringLiteral("\nIcon=") + HostileIcons::make(icons, kinds.at(i)));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(TestFiles::write(path, entry.toUtf8()));
+        }
+        AppManagerWidget widget(SystemPaths::underRoot(root.path()), nullptr);
+        widget.resize(900, 600);
+        widget.show();
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        const QImage fallback = iconPicture(QStringLiteral("application-x-executable"));
+        QElapsedTimer timer;
+        timer.start();
+        window.list->grab();
+        for (int row = 0; row < window.list->model()->rowCount(); ++row) {
+            const QModelIndex index = window.list->model()->index(row, 0);
+            QCOMPARE(index.data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(40, 40)).toImage(), fallback);
+            window.list->setCurrentIndex(index);
+            QCOMPARE(window.headerPicture(), fallback);
+        }
+        // A generous bound: it proves that nothing waits on a file or decodes gigapixels.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void searchWithoutHitsClearsThePane()
