@@ -16,7 +16,7 @@ class AppIconCache
 {
 public:
     // Larger files are not read: the icons of applications take a few hundred kilobytes.
-    static constexpr qint64 maxFileBytes = 2 * 1024 * 1024;
+    static constexpr qint64 maxFileBytes = Q_INT64_C(2) * 1024 * 1024;
     // Larger pictures are not decoded: PNG is decoded whole before it is scaled.
     static constexpr int maxEdge = 1024;
     // The largest size, in pixels of a scale of 1, at which the window draws an icon.
