@@ -203,10 +203,15 @@ private Q_SLOTS:
             QVERIFY(image.width() <= 64 && image.height() <= 64);
             QCOMPARE(image.pixelColor(image.rect().center()), QColor(0, 0xff, 0));
         }
+        // Decoded on a thread of the pool, the fallback meanwhile.
         const QIcon fallback = executableIcon();
         AppIconCache cache(fallback);
-        const QImage shown = picture(cache.icon(path));
-        QCOMPARE(shown == picture(fallback), !loads);
+        QSignalSpy loaded(&cache, &AppIconCache::iconLoaded);
+        QCOMPARE(picture(cache.icon(path)), picture(fallback));
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(loaded.constFirst().constFirst().toString(), path);
+        QCOMPARE(picture(cache.icon(path)) == picture(fallback), !loads);
+        QVERIFY(!loaded.wait(50));
         // Generous bounds: they prove that nothing waits or decodes gigapixels.
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY2(peakResidentMb() - peakBefore < 200, qPrintable(QString::number(peakResidentMb() - peakBefore)));
@@ -226,10 +231,15 @@ private Q_SLOTS:
         QListView view;
         view.setModel(&model);
         view.resize(300, 400);
+        QSignalSpy redrawn(&model, &QAbstractItemModel::dataChanged);
         QElapsedTimer timer;
         timer.start();
         view.grab();
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        // Each file once, whatever was asked meanwhile; then the rows again.
+        QTRY_COMPARE(redrawn.count(), list.size());
+        view.grab();
+        QVERIFY(!redrawn.wait(50));
         for (int row = 0; row < list.size(); ++row)
             QCOMPARE(picture(model.index(row).data(Qt::DecorationRole).value<QIcon>()), picture(executableIcon()));
     }

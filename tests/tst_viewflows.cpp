@@ -211,15 +211,15 @@ private Q_SLOTS:
         QCOMPARE(window.headerPicture(), iconPicture(icon));
     }
 
-    // Desktop entries whose icons are a FIFO, a link to one, a picture of 40000×40000 pixels
-    // and an SVG of 50 MB: the window lists and paints them at once, and shows the fallback
-    // icon in the list and in the header alike.
+    // Desktop entries whose icons are a link to a FIFO, a picture of 40000×40000 pixels and
+    // an SVG of 50 MB: the window lists and paints them at once, and shows the fallback icon
+    // in the list and in the header alike. A picture that loads comes once it is decoded.
     void hostileIconsShowTheFallback()
     {
         QTemporaryDir root;
         QTemporaryDir icons;
         QVERIFY(TestFiles::copyTree(dataDir + QStringLiteral("/root"), root.path()));
-        const QStringList kinds{QStringLiteral("fifo.png"), QStringLiteral("link-to-fifo.png"),
+        const QStringList kinds{QStringLiteral("256x256.png"), QStringLiteral("link-to-fifo.png"),
                                 QStringLiteral("40000x40000.png"), QStringLiteral("50MB.svg")};
         const QStringList entries{QStringLiteral("deepin-music"), QStringLiteral("gimp"), QStringLiteral("vlc-openbd"),
                                   QStringLiteral("vlc")};
@@ -240,11 +240,13 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         window.list->grab();
-        for (int row = 0; row < window.list->model()->rowCount(); ++row) {
+        // The first row, 音乐, has the picture that loads: the header shows it once it is decoded.
+        QTRY_COMPARE(window.headerPicture().pixelColor(20, 20), QColor(0, 0xff, 0));
+        for (int row = 1; row < window.list->model()->rowCount(); ++row) {
             const QModelIndex index = window.list->model()->index(row, 0);
-            QCOMPARE(index.data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(40, 40)).toImage(), fallback);
             window.list->setCurrentIndex(index);
             QCOMPARE(window.headerPicture(), fallback);
+            QTRY_COMPARE(index.data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(40, 40)).toImage(), fallback);
         }
         // A generous bound: it proves that nothing waits on a file or decodes gigapixels.
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));

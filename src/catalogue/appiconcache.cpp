@@ -7,48 +7,79 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QDir>
+#include <QFutureInterface>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QtMath>
 
-AppIconCache::AppIconCache(const QIcon &fallback)
-    : m_fallback(fallback)
+AppIconCache::AppIconCache(const QIcon &fallback, QObject *parent)
+    : QObject(parent)
+    , m_fallback(fallback)
 {
 }
 
 void AppIconCache::setFallback(const QIcon &fallback)
 {
     m_fallback = fallback;
-    m_icons.clear();
+    // Files still loading are kept: their results come as before.
+    for (auto it = m_icons.begin(); it != m_icons.end();) {
+        if (m_loading.contains(it.key()))
+            ++it;
+        else
+            it = m_icons.erase(it);
+    }
 }
 
 QIcon AppIconCache::icon(const QString &iconName)
 {
     if (iconName.isEmpty())
         return m_fallback;
-    auto found = m_icons.find(iconName);
-    if (found == m_icons.end())
-        found = m_icons.insert(iconName, lookUp(iconName));
-    return *found;
-}
-
-QIcon AppIconCache::lookUp(const QString &iconName) const
-{
-    if (!QDir::isAbsolutePath(iconName)) {
-        const QIcon themed = QIcon::fromTheme(iconName);
-        return themed.isNull() ? m_fallback : themed;
-    }
-    const qreal scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    const int edge = qCeil(drawnEdge * scale);
-    QString error;
-    QImage image = loadFile(iconName, QSize(edge, edge), error);
-    if (image.isNull()) {
-        qDebug().noquote() << AM_SIGNATURE << iconName << error;
+    const auto found = m_icons.constFind(iconName);
+    if (found != m_icons.constEnd())
+        return m_loading.contains(iconName) ? m_fallback : *found;
+    if (QDir::isAbsolutePath(iconName)) {
+        startLoading(iconName);
         return m_fallback;
     }
-    image.setDevicePixelRatio(scale);
-    return QIcon(QPixmap::fromImage(std::move(image)));
+    const QIcon themed = QIcon::fromTheme(iconName);
+    return *m_icons.insert(iconName, themed.isNull() ? m_fallback : themed);
+}
+
+void AppIconCache::startLoading(const QString &path)
+{
+    m_loading.insert(path);
+    m_icons.insert(path, QIcon());
+    const qreal scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const int edge = qCeil(drawnEdge * scale);
+    QFutureInterface<QImage> promise;
+    promise.reportStarted();
+    // Destroyed with the cache: a result that comes later goes nowhere.
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, scale] {
+        QImage image = watcher->future().resultCount() > 0 ? watcher->result() : QImage();
+        watcher->deleteLater();
+        m_loading.remove(path);
+        if (image.isNull()) {
+            m_icons.insert(path, m_fallback);
+        } else {
+            image.setDevicePixelRatio(scale);
+            m_icons.insert(path, QIcon(QPixmap::fromImage(std::move(image))));
+        }
+        Q_EMIT iconLoaded(path);
+    });
+    watcher->setFuture(promise.future());
+    const char *const signature = AM_SIGNATURE;
+    QThreadPool::globalInstance()->start([promise, path, edge, signature]() mutable {
+        QString error;
+        const QImage image = loadFile(path, QSize(edge, edge), error);
+        if (image.isNull())
+            qDebug().noquote() << signature << path << error;
+        promise.reportResult(image);
+        promise.reportFinished();
+    });
 }
 
 QImage AppIconCache::loadFile(const QString &path, const QSize &maxSize, QString &error)

@@ -5,7 +5,13 @@
 
 AppListModel::AppListModel(QObject *parent)
     : QAbstractListModel(parent)
+    , m_icons(new AppIconCache(QIcon(), this))
 {
+    // Which rows name the file is not worth finding: the view draws only what it shows.
+    connect(m_icons, &AppIconCache::iconLoaded, this, [this] {
+        if (!m_apps.isEmpty())
+            Q_EMIT dataChanged(index(0), index(m_apps.size() - 1), {Qt::DecorationRole});
+    });
 }
 
 int AppListModel::rowCount(const QModelIndex &parent) const
@@ -43,5 +49,5 @@ QList<AM::AppInfo> AppListModel::setApps(QList<AM::AppInfo> apps, quint64 serial
 
 QIcon AppListModel::icon(const AM::AppInfo &info) const
 {
-    return m_icons.icon(info.desktopInfo.iconName);
+    return m_icons->icon(info.desktopInfo.iconName);
 }

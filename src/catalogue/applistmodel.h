@@ -8,7 +8,8 @@
 
 // The application list of the window, on the GUI thread: row i shows element i of the
 // applications it is given, a list that shares its records with the worker's. Texts and icons
-// are made when a row is drawn; icons are looked up once each.
+// are made when a row is drawn; icons are looked up once each, and the rows are drawn again
+// when an icon file has been decoded.
 class AppListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,11 +31,11 @@ public:
 
     // The icon of an application as its row shows it.
     QIcon icon(const AM::AppInfo &info) const;
-    AppIconCache &icons() const { return m_icons; }
+    AppIconCache &icons() const { return *m_icons; }
 
 private:
     QList<AM::AppInfo> m_apps;
     quint64 m_serial = 0;
     // Filled as rows are drawn.
-    mutable AppIconCache m_icons;
+    AppIconCache *m_icons;
 };

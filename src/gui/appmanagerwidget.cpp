@@ -153,6 +153,10 @@ void AppManagerWidget::setupListSide()
     m_listModel = m_model->getListViewModel();
     // In the list as in the header.
     m_listModel->icons().setFallback(ProgramIcons::executable());
+    connect(&m_listModel->icons(), &AppIconCache::iconLoaded, this, [this](const QString &iconName) {
+        if (iconName == m_showingAppInfo.desktopInfo.iconName)
+            showHeader(m_showingAppInfo);
+    });
     m_listView->setModel(m_listModel);
     connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { onCurrentRowChanged(current); });

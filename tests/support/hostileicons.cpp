@@ -90,4 +90,3 @@ QString HostileIcons::make(const QTemporaryDir &dir, const QString &kind)
     }
     return path;
 }
-
