@@ -136,6 +136,10 @@ private Q_SLOTS:
             << QList<AM::AppInfo>{app(QStringLiteral("zelk-odd"), QStringLiteral("Odd"),
                                       QStringLiteral("zelk-missing"))}
             << QStringList{QStringLiteral("Odd")} << QStringList{QStringLiteral("application-x-executable")};
+        QTest::newRow("a theme name that climbs out of the theme")
+            << QList<AM::AppInfo>{app(QStringLiteral("zelk-odd"), QStringLiteral("Odd"),
+                                      QStringLiteral("../apps/zelk-music"))}
+            << QStringList{QStringLiteral("Odd")} << QStringList{QStringLiteral("application-x-executable")};
         QTest::newRow("same display name twice, order kept")
             << QList<AM::AppInfo>{app(QStringLiteral("zz-player"), QStringLiteral("播放器"),
                                       QStringLiteral("zelk-player")),

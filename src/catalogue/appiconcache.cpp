@@ -44,7 +44,9 @@ QIcon AppIconCache::icon(const QString &iconName)
         startLoading(iconName);
         return m_fallback;
     }
-    const QIcon themed = QIcon::fromTheme(iconName);
+    // A theme's icon names have no folders: "../../tmp/x" would be a file of anyone's,
+    // opened by the theme as it is drawn, a FIFO in the way included.
+    const QIcon themed = iconName.contains(QLatin1Char('/')) ? QIcon() : QIcon::fromTheme(iconName);
     return *m_icons.insert(iconName, themed.isNull() ? m_fallback : themed);
 }
 
