@@ -6,9 +6,11 @@
 // --smoke: the first few hundred packages of the list and one run of each figure, to show
 // that it still works, not how fast.
 //
-// Figures: one search, the item model of "全部应用", the GUI thread's longest stall while
+// Figures: one search, a list view mode of "全部应用", the GUI thread's longest stall while
 // a reload runs (gaps between the events of a 5 ms timer) and while its result is taken
-// over, and choosing "全部应用" until the list is painted. BENCH_GAPS=1 lists the gaps.
+// over, choosing "全部应用" until the list is painted, the window's memory after the first
+// and the tenth reload, and the CPU time of the whole process for a reload that a change of
+// the status file starts. BENCH_GAPS=1 lists the gaps.
 #include "gui/appmanagerwidget.h"
 #include "worker/appmanagerjob.h"
 #include "worker/appmanagermodel.h"
@@ -27,13 +29,14 @@ DWIDGET_USE_NAMESPACE
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <sys/resource.h>
+#include <utime.h>
 
 namespace {
 
@@ -181,11 +184,45 @@ template<typename F> void waitFor(const char *what, F done)
 {
     QElapsedTimer waited;
     waited.start();
+    // With a time limit processEvents does not wait for events: it would spin, and count as
+    // the window's CPU time. The timer wakes the wait instead.
+    QTimer wake;
+    wake.start(20);
     while (!done()) {
         if (waited.elapsed() > 300000)
             fail(QStringLiteral("no end in sight while waiting for %1").arg(QLatin1String(what)));
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+}
+
+// Runs the event loop for ms milliseconds.
+void idleFor(int ms)
+{
+    QElapsedTimer idle;
+    idle.start();
+    waitFor("time to pass", [&] { return idle.elapsed() >= ms; });
+}
+
+// The resident memory of this process, in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// User and system CPU time of every thread of this process so far, in seconds.
+double cpuSeconds()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The counter line as the window writes it, in whatever language it speaks.
@@ -246,23 +283,33 @@ int main(int argc, char **argv)
         makeRoot(root, smoke ? 300 : 0);
     const SystemPaths paths = SystemPaths::underRoot(root);
 
-    // The worker's tasks, run here directly.
-    AppManagerJob job(paths);
-    QElapsedTimer reloadTimer;
-    reloadTimer.start();
-    job.reloadAppInfos();
-    const double reloadMs = msSince(reloadTimer);
-    const QList<AM::AppInfo> all = job.getAppInfosMap().values();
-    const int installed =
-        int(std::count_if(all.cbegin(), all.cend(), [](const AM::AppInfo &a) { return a.isInstalled; }));
-    std::printf("%d applications, %d installed; one reload took %.0f ms\n\n", all.size(), installed, reloadMs);
+    // The worker's tasks, run here directly; its records are gone before the window comes, so
+    // that the window's memory is its own.
+    int allCount = 0;
+    int installed = 0;
+    {
+        AppManagerJob job(paths);
+        QElapsedTimer reloadTimer;
+        reloadTimer.start();
+        job.reloadAppInfos();
+        const double reloadMs = msSince(reloadTimer);
+        const QList<AM::AppInfo> all = job.getAppInfosMap().values();
+        allCount = all.size();
+        installed = int(std::count_if(all.cbegin(), all.cend(), [](const AM::AppInfo &a) { return a.isInstalled; }));
+        // The records it replaces are freed on a thread of their own afterwards, not counted.
+        const double bareCpuBefore = cpuSeconds();
+        job.reloadAppInfos();
+        const double bareCpu = cpuSeconds() - bareCpuBefore;
+        std::printf("%d applications, %d installed; one reload took %.0f ms, the next %.2f s of CPU\n\n", allCount,
+                    installed, reloadMs, bareCpu);
 
-    const QString query = QStringLiteral("gnome");
-    const double searchMs = medianMs(runs, [&] { job.startSearchTask(query); });
-    std::printf("search \"%s\": %d hits\n", qPrintable(query), job.getSearchedAppInfoList().size());
-    print("one search", searchMs, "< 30 ms");
-    const double modelMs = medianMs(runs, [&] { job.createListViewMode(all); });
-    print("item model of \"全部应用\"", modelMs, "< 150 ms");
+        const QString query = QStringLiteral("gnome");
+        const double searchMs = medianMs(runs, [&] { job.startSearchTask(query); });
+        std::printf("search \"%s\": %d hits\n", qPrintable(query), job.getSearchedAppInfoList().size());
+        print("one search", searchMs, "< 30 ms");
+        const double modelMs = medianMs(runs, [&] { job.createListViewMode(all); });
+        print("list view mode of \"全部应用\"", modelMs, "< 150 ms");
+    }
 
     // The window: the GUI thread while its worker reloads, and a category until painted.
     AppManagerWidget widget(paths, nullptr);
@@ -273,7 +320,7 @@ int main(int argc, char **argv)
     auto *menu = widget.findChild<QMenu *>(QStringLiteral("categoryMenu"));
     const QAction *allApps = menu->actions().at(0);
     const QAction *installedApps = menu->actions().at(1);
-    waitFor("the first list", [&] { return counter->text() == counterText(allApps, all.size()); });
+    waitFor("the first list", [&] { return counter->text() == counterText(allApps, allCount); });
 
     QElapsedTimer clock;
     clock.start();
@@ -301,7 +348,7 @@ int main(int argc, char **argv)
         menu->actions().at(1)->trigger(); // "已安装应用", so that the next pick builds a fresh list
         waitFor("the installed applications", [&] { return counter->text() == counterText(installedApps, installed); });
         QCoreApplication::processEvents();
-        watcher.expect(all.size());
+        watcher.expect(allCount);
         const qint64 chosenAt = clock.nsecsElapsed();
         menu->actions().at(0)->trigger();
         waitFor("the painted list", [&] { return watcher.paintedAt != 0; });
@@ -309,5 +356,51 @@ int main(int argc, char **argv)
     }
     std::sort(paintTimes.begin(), paintTimes.end());
     print("choosing \"全部应用\" until the list is painted", paintTimes.at(paintTimes.size() / 2), "< 300 ms");
+
+    // Memory over reloads, from "全部应用" as after a start. Each reload is followed by a
+    // second, while which the records it replaced are freed on threads of their own.
+    menu->actions().at(0)->trigger();
+    waitFor("all applications", [&] { return counter->text() == counterText(allApps, allCount); });
+    auto reloadAndWait = [&] {
+        QSignalSpy listed(widget.model(), &AppManagerModel::createListViewModeFinished);
+        widget.findChild<QPushButton *>(QStringLiteral("reloadButton"))->click();
+        waitFor("the list after the reload", [&] { return listed.count() >= 1; });
+        idleFor(1000);
+    };
+    const int reloads = smoke ? 2 : 10;
+    std::printf("\nwindow's memory: %.0f MB before these reloads\n", residentMb());
+    reloadAndWait();
+    const double afterFirst = residentMb();
+    for (int i = 1; i < reloads; ++i)
+        reloadAndWait();
+    const double afterLast = residentMb();
+    std::printf("window's memory after reloads 1 and %d: %.0f MB and %.0f MB (%+.1f %%, target within 10 %%)\n",
+                reloads, afterFirst, afterLast, (afterLast - afterFirst) / afterFirst * 100);
+
+    const int idleMs = smoke ? 200 : 3000;
+    const double idleBefore = cpuSeconds();
+    idleFor(idleMs);
+    std::printf("CPU of the whole process in %d ms of nothing: %.2f s\n", idleMs, cpuSeconds() - idleBefore);
+
+    // An automatic reload: the status file changes; from then until the list is shown again
+    // and the replaced records are freed.
+    QList<double> cpuTimes;
+    const QByteArray status = QFile::encodeName(root + QStringLiteral("/var/lib/dpkg/status"));
+    for (int run = 0; run < (smoke ? 1 : 3); ++run) {
+        QSignalSpy listed(widget.model(), &AppManagerModel::createListViewModeFinished);
+        QSignalSpy loaded(widget.model(), &AppManagerModel::loadAppInfosFinished);
+        const double before = cpuSeconds();
+        if (utime(status.constData(), nullptr) != 0)
+            fail(QStringLiteral("cannot touch the status file"));
+        waitFor("the list after the automatic reload", [&] { return listed.count() >= 1; });
+        idleFor(1000);
+        cpuTimes << cpuSeconds() - before;
+        if (loaded.count() != 1)
+            std::printf("  (%d reloads for one change)\n", int(loaded.count()));
+    }
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    std::printf("CPU of the whole process for an automatic reload: %.2f s (median of %d; %.2f to %.2f; target at "
+                "most 0.3 s)\n",
+                cpuTimes.at(cpuTimes.size() / 2), int(cpuTimes.size()), cpuTimes.first(), cpuTimes.last());
     return 0;
 }

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalogue/listviewmodelbuilder.h"
+#include "catalogue/appiconcache.h"
+#include "catalogue/applistmodel.h"
 #include "display/displaytext.h"
+#include "hostileicons.h"
 #include "testfiles.h"
 #include "worker/appmanagermodel.h"
 
-#include <QStandardItemModel>
+#include <QListView>
+#include <QPainter>
 #include <QtTest>
 
 #include <atomic>
+#include <sys/resource.h>
 
 namespace {
 
@@ -26,10 +30,10 @@ QImage picture(const QIcon &icon)
 }
 
 // Row by row: the text, the icon's picture, and that nothing but these two roles is set.
-void compareRows(QStandardItemModel *model, const QStringList &texts, const QStringList &iconNames)
+void compareRows(QAbstractItemModel *model, const QStringList &texts, const QStringList &iconNames)
 {
     QCOMPARE(model->rowCount(), texts.size());
-    QCOMPARE(model->columnCount(), texts.isEmpty() ? 0 : 1);
+    QCOMPARE(model->columnCount(), 1);
     for (int row = 0; row < texts.size(); ++row) {
         const QModelIndex index = model->index(row, 0);
         QCOMPARE(index.data(Qt::DisplayRole).toString(), texts.at(row));
@@ -39,6 +43,19 @@ void compareRows(QStandardItemModel *model, const QStringList &texts, const QStr
         QCOMPARE(picture(icon), picture(expected));
         QCOMPARE(model->itemData(index).keys(), (QList<int>{Qt::DisplayRole, Qt::DecorationRole}));
     }
+}
+
+QIcon executableIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("application-x-executable"));
+}
+
+// The largest resident size this process has had so far, in MB.
+long peakResidentMb()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
 }
 
 const QByteArray alphaInstalled = "Package: alpha\nVersion: 1\nArchitecture: all\nDescription: a\n\n";
@@ -119,6 +136,10 @@ private Q_SLOTS:
             << QList<AM::AppInfo>{app(QStringLiteral("zelk-odd"), QStringLiteral("Odd"),
                                       QStringLiteral("zelk-missing"))}
             << QStringList{QStringLiteral("Odd")} << QStringList{QStringLiteral("application-x-executable")};
+        QTest::newRow("a theme name that climbs out of the theme")
+            << QList<AM::AppInfo>{app(QStringLiteral("zelk-odd"), QStringLiteral("Odd"),
+                                      QStringLiteral("../apps/zelk-music"))}
+            << QStringList{QStringLiteral("Odd")} << QStringList{QStringLiteral("application-x-executable")};
         QTest::newRow("same display name twice, order kept")
             << QList<AM::AppInfo>{app(QStringLiteral("zz-player"), QStringLiteral("播放器"),
                                       QStringLiteral("zelk-player")),
@@ -143,43 +164,119 @@ private Q_SLOTS:
         QFETCH(QList<AM::AppInfo>, list);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, iconNames);
-        QObject owner;
-        QStandardItemModel *model = ListViewModelBuilder::build(list, &owner);
-        QCOMPARE(model->parent(), &owner);
-        compareRows(model, texts, iconNames);
+        AppListModel model;
+        model.icons().setFallback(executableIcon());
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QVERIFY(model.setApps(list, 1).isEmpty());
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model.serial(), quint64(1));
+        compareRows(&model, texts, iconNames);
     }
 
-    // The worker builds the model and stores it with its list; the icons are looked up
-    // here, on the thread that draws them. The model is handed over on this thread, as a
-    // child of the facade, and a newer mode leaves the taken one to its owner.
-    void builtByTheWorker()
+    // An Icon value that names a file is read as every other file of the system is and
+    // decoded at most at the drawn size; whatever cannot be shown gets the fallback, at once,
+    // and nothing of a huge picture is decoded.
+    void iconFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("a PNG larger than drawn") << "256x256.png" << true;
+        QTest::newRow("an SVG") << "small.svg" << true;
+        QTest::newRow("a FIFO") << "fifo.png" << false;
+        QTest::newRow("a link to a FIFO") << "link-to-fifo.png" << false;
+        QTest::newRow("a PNG of 40000x40000 pixels") << "40000x40000.png" << false;
+        QTest::newRow("an SVG of 50 MB") << "50MB.svg" << false;
+        QTest::newRow("not a picture") << "not-a-picture.png" << false;
+        QTest::newRow("no such file") << "missing.png" << false;
+    }
+
+    void iconFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        const QString path = HostileIcons::make(dir, kind);
+        const long peakBefore = peakResidentMb();
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        const QImage image = AppIconCache::loadFile(path, QSize(64, 64), error);
+        QCOMPARE(!image.isNull(), loads);
+        QCOMPARE(error.isEmpty(), loads);
+        if (loads) {
+            QVERIFY(image.width() <= 64 && image.height() <= 64);
+            QCOMPARE(image.pixelColor(image.rect().center()), QColor(0, 0xff, 0));
+        }
+        // Decoded on a thread of the pool, the fallback meanwhile.
+        const QIcon fallback = executableIcon();
+        AppIconCache cache(fallback);
+        QSignalSpy loaded(&cache, &AppIconCache::iconLoaded);
+        QCOMPARE(picture(cache.icon(path)), picture(fallback));
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(loaded.constFirst().constFirst().toString(), path);
+        QCOMPARE(picture(cache.icon(path)) == picture(fallback), !loads);
+        QVERIFY(!loaded.wait(50));
+        // Generous bounds: they prove that nothing waits or decodes gigapixels.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peakResidentMb() - peakBefore < 200, qPrintable(QString::number(peakResidentMb() - peakBefore)));
+    }
+
+    // Rows whose icons cannot be shown are listed and painted with the fallback icon.
+    void hostileIconsInTheList()
+    {
+        QTemporaryDir dir;
+        QList<AM::AppInfo> list;
+        for (const char *kind : {"fifo.png", "link-to-fifo.png", "40000x40000.png", "50MB.svg", "missing.png"})
+            list << app(QString::fromLatin1(kind), QString::fromLatin1(kind),
+                        HostileIcons::make(dir, QString::fromLatin1(kind)));
+        AppListModel model;
+        model.icons().setFallback(executableIcon());
+        model.setApps(list, 1);
+        QListView view;
+        view.setModel(&model);
+        view.resize(300, 400);
+        QSignalSpy redrawn(&model, &QAbstractItemModel::dataChanged);
+        QElapsedTimer timer;
+        timer.start();
+        view.grab();
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        // Each file once, whatever was asked meanwhile; then the rows again.
+        QTRY_COMPARE(redrawn.count(), list.size());
+        view.grab();
+        QVERIFY(!redrawn.wait(50));
+        for (int row = 0; row < list.size(); ++row)
+            QCOMPARE(picture(model.index(row).data(Qt::DecorationRole).value<QIcon>()), picture(executableIcon()));
+    }
+
+    // The worker stores each list view mode; the one model on this thread, a child of the
+    // facade, shows the newest when its finished signal comes.
+    void shownByTheGuiModel()
     {
         QTemporaryDir root;
         AppManagerModel model(SystemPaths::underRoot(root.path()));
+        AppListModel *listModel = model.getListViewModel();
+        QCOMPARE(listModel->parent(), &model);
+        QCOMPARE(listModel->thread(), QThread::currentThread());
+        listModel->icons().setFallback(executableIcon());
         QSignalSpy built(&model, &AppManagerModel::createListViewModeFinished);
         const QList<AM::AppInfo> first{
             app(QStringLiteral("deepin-music"), QStringLiteral("音乐"), QStringLiteral("zelk-music")),
             app(QStringLiteral("firefox-esr"))};
         Q_EMIT model.notifyThreadCreateListViewMode(first);
         QVERIFY(built.wait(10000));
-        QPointer<QStandardItemModel> firstModel = model.getListViewModel();
-        QVERIFY(firstModel);
-        QCOMPARE(firstModel->parent(), &model);
-        QCOMPARE(firstModel->thread(), QThread::currentThread());
-        QCOMPARE(model.getListViewModel(), firstModel.data());
+        QCOMPARE(model.getListViewModel(), listModel);
         QCOMPARE(model.getShowingAppInfoList().size(), 2);
         QCOMPARE(model.getShowingAppInfoList().at(1).pkgName, QStringLiteral("firefox-esr"));
-        compareRows(firstModel, {QStringLiteral("音乐"), QStringLiteral("firefox-esr")},
+        compareRows(listModel, {QStringLiteral("音乐"), QStringLiteral("firefox-esr")},
                     {QStringLiteral("zelk-music"), QStringLiteral("application-x-executable")});
+        const quint64 firstSerial = listModel->serial();
 
         Q_EMIT model.notifyThreadCreateListViewMode({});
         QVERIFY(built.wait(10000));
-        QVERIFY(model.getListViewModel() != firstModel);
-        QCOMPARE(model.getListViewModel()->rowCount(), 0);
+        QCOMPARE(model.getListViewModel(), listModel);
+        QCOMPARE(listModel->rowCount(), 0);
+        QVERIFY(listModel->serial() > firstSerial);
         QVERIFY(model.getShowingAppInfoList().isEmpty());
-        QCoreApplication::processEvents();
-        QVERIFY(firstModel);
-        QCOMPARE(firstModel->parent(), &model);
     }
 
     // The list the window takes: after a reload the one made when it ended; while one runs,

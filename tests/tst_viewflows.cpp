@@ -2,8 +2,10 @@
 #include "catalogue.h"
 #include "display/displaytext.h"
 #include "gui/appmanagerwidget.h"
+#include "hostileicons.h"
 #include "modelrows.h"
 #include "readertestutil.h"
+#include "testfiles.h"
 #include "tooltiptext.h"
 #include "widgettestmain.h"
 #include "worker/appmanagerjob.h"
@@ -20,7 +22,6 @@ DWIDGET_USE_NAMESPACE
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -210,6 +211,47 @@ private Q_SLOTS:
         QCOMPARE(window.headerPicture(), iconPicture(icon));
     }
 
+    // Desktop entries whose icons are a link to a FIFO, a picture of 40000×40000 pixels and
+    // an SVG of 50 MB: the window lists and paints them at once, and shows the fallback icon
+    // in the list and in the header alike. A picture that loads comes once it is decoded.
+    void hostileIconsShowTheFallback()
+    {
+        QTemporaryDir root;
+        QTemporaryDir icons;
+        QVERIFY(TestFiles::copyTree(dataDir + QStringLiteral("/root"), root.path()));
+        const QStringList kinds{QStringLiteral("256x256.png"), QStringLiteral("link-to-fifo.png"),
+                                QStringLiteral("40000x40000.png"), QStringLiteral("50MB.svg")};
+        const QStringList entries{QStringLiteral("deepin-music"), QStringLiteral("gimp"), QStringLiteral("vlc-openbd"),
+                                  QStringLiteral("vlc")};
+        for (int i = 0; i < entries.size(); ++i) {
+            const QString path = root.filePath(QStringLiteral("usr/share/applications/%1.desktop").arg(entries.at(i)));
+            QString entry = QString::fromUtf8(TestFiles::read(path));
+            entry.replace(QRegularExpression(QStringLiteral("\nIcon=[^\n]*")),
+                          QStringLiteral("\nIcon=") + HostileIcons::make(icons, kinds.at(i)));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(TestFiles::write(path, entry.toUtf8()));
+        }
+        AppManagerWidget widget(SystemPaths::underRoot(root.path()), nullptr);
+        widget.resize(900, 600);
+        widget.show();
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        const QImage fallback = iconPicture(QStringLiteral("application-x-executable"));
+        QElapsedTimer timer;
+        timer.start();
+        window.list->grab();
+        // The first row, 音乐, has the picture that loads: the header shows it once it is decoded.
+        QTRY_COMPARE(window.headerPicture().pixelColor(20, 20), QColor(0, 0xff, 0));
+        for (int row = 1; row < window.list->model()->rowCount(); ++row) {
+            const QModelIndex index = window.list->model()->index(row, 0);
+            window.list->setCurrentIndex(index);
+            QCOMPARE(window.headerPicture(), fallback);
+            QTRY_COMPARE(index.data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(40, 40)).toImage(), fallback);
+        }
+        // A generous bound: it proves that nothing waits on a file or decodes gigapixels.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    }
+
     void searchWithoutHitsClearsThePane()
     {
         AppManagerWidget widget(m_paths, nullptr);
@@ -242,15 +284,14 @@ private Q_SLOTS:
         }
     }
 
-    // Lists built faster than the window handles them: every handling shows the newest,
-    // the view never holds a freed model, and once all are handled the one shown is the
-    // only item model left to the window; those never shown went with the worker.
+    // Lists built faster than the window handles them: every handling shows the newest, in
+    // the one model the window has.
     void quickPicksLeaveOneModel()
     {
         AppManagerWidget widget(m_paths, nullptr);
         Window window(widget);
         WAIT_FOR_START_UP(window);
-        QPointer<QAbstractItemModel> shownBefore = window.list->model();
+        QAbstractItemModel *const shownBefore = window.list->model();
         QList<QPointer<QAbstractItemModel>> shownAtEachHandling;
         connect(widget.model(), &AppManagerModel::createListViewModeFinished, &widget,
                 [&] { shownAtEachHandling << window.list->model(); });
@@ -264,14 +305,12 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(shownAtEachHandling.size(), picks.size());
         QAbstractItemModel *newest = window.list->model();
+        QCOMPARE(newest, shownBefore);
         for (const QPointer<QAbstractItemModel> &shown : qAsConst(shownAtEachHandling))
             QCOMPARE(shown.data(), newest);
         QCOMPARE(window.counter->text(), QStringLiteral("界面应用：共3个"));
         QCOMPARE(window.rows().size(), 3);
         QCOMPARE(window.list->currentIndex(), newest->index(0, 0));
-        QTRY_VERIFY(shownBefore.isNull());
-        QCOMPARE(widget.model()->findChildren<QStandardItemModel *>(),
-                 (QList<QStandardItemModel *>{qobject_cast<QStandardItemModel *>(newest)}));
     }
 
     // A row made current between two handlings that both get the newest list stays current:

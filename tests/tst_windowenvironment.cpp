@@ -4,6 +4,7 @@
 // and Chinese with the zh_CN one, names its controls for screen readers, and keeps its size,
 // split, theme and category for the next run. CTest runs it at scale 1 and at scale 2.
 #include "catalogue.h"
+#include "catalogue/applistmodel.h"
 #include "gui/appmanagerwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/programicons.h"
@@ -12,6 +13,7 @@
 #include "io/usersettings.h"
 #include "readertestutil.h"
 #include "tooltiptext.h"
+#include "worker/appmanagermodel.h"
 
 #include <DApplication>
 #include <DGuiApplicationHelper>
@@ -176,9 +178,9 @@ private Q_SLOTS:
         QCOMPARE(shown == bundled, !themeHasReload);
         QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("categoryButton"))->icon().isNull());
         // An application whose icon the theme lacks shows the icon of applications without one.
-        QVERIFY(!ProgramIcons::application(QStringLiteral("zelk-no-such-icon")).isNull());
-        QCOMPARE(picture(ProgramIcons::application(QStringLiteral("zelk-no-such-icon"))),
-                 picture(ProgramIcons::executable()));
+        AppIconCache &icons = window.findChild<AppManagerWidget *>()->model()->getListViewModel()->icons();
+        QVERIFY(!icons.icon(QStringLiteral("zelk-no-such-icon")).isNull());
+        QCOMPARE(picture(icons.icon(QStringLiteral("zelk-no-such-icon"))), picture(ProgramIcons::executable()));
         QVERIFY(!window.windowIcon().isNull() || !QApplication::windowIcon().isNull()
                 || !window.titlebar()->findChildren<QLabel *>().isEmpty());
     }

@@ -3,7 +3,7 @@ am_add_test(tst_pkginfotext SOURCES tst_pkginfotext.cpp)
 am_add_test(tst_displaytext SOURCES tst_displaytext.cpp)
 am_add_test(tst_installedfilesmodel GUI SOURCES tst_installedfilesmodel.cpp)
 am_add_test(tst_search SOURCES tst_search.cpp)
-am_add_test(tst_listviewmode SOURCES tst_listviewmode.cpp)
+am_add_test(tst_listviewmode GUI SOURCES tst_listviewmode.cpp TIMEOUT 120)
 am_add_test(tst_reloadsequence SOURCES tst_reloadsequence.cpp)
 am_add_test(tst_viewflows GUI SOURCES tst_viewflows.cpp TIMEOUT 120)
 

@@ -1,21 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/appcatalogue.h"
 
-#include <QStandardItemModel>
-#include <QThread>
-
-AppCatalogue::AppCatalogue()
-    : m_showingThread(QThread::currentThread())
-{
-}
-
-AppCatalogue::~AppCatalogue()
-{
-    // The GUI thread may have taken the model last, under the lock.
-    std::unique_ptr<QStandardItemModel> untaken;
-    const Hold hold(m_mutex);
-    untaken.swap(m_untakenModel);
-}
+AppCatalogue::~AppCatalogue() = default;
 
 AppCatalogue::AppInfoMap AppCatalogue::appInfosMap() const
 {
@@ -41,17 +27,12 @@ QList<AM::AppInfo> AppCatalogue::searchedAppInfoList() const
     return m_searchedAppInfoList;
 }
 
-QList<AM::AppInfo> AppCatalogue::showingAppInfoList() const
+QList<AM::AppInfo> AppCatalogue::showingAppInfoList(quint64 *serial) const
 {
     const Hold hold(m_mutex);
+    if (serial)
+        *serial = m_showingSerial;
     return m_showingAppInfoList;
-}
-
-QStandardItemModel *AppCatalogue::takeListViewModel()
-{
-    const Hold hold(m_mutex);
-    (void)m_untakenModel.release();
-    return m_listViewModel;
 }
 
 void AppCatalogue::clear()
@@ -105,15 +86,10 @@ void AppCatalogue::setSearchResult(QList<AM::AppInfo> result)
     m_searchedAppInfoList.swap(result);
 }
 
-void AppCatalogue::storeListView(QStandardItemModel *model, QList<AM::AppInfo> list)
+void AppCatalogue::storeListView(QList<AM::AppInfo> list)
 {
-    std::unique_ptr<QStandardItemModel> stored(model);
-    if (stored)
-        stored->moveToThread(m_showingThread);
-    // The replaced model and list are freed after the lock is let go.
-    Hold hold(m_mutex);
-    m_listViewModel = stored.get();
-    m_untakenModel.swap(stored);
+    // The replaced list is freed after the lock is let go.
+    const Hold hold(m_mutex);
     m_showingAppInfoList.swap(list);
-    hold.unlock();
+    ++m_showingSerial;
 }

@@ -8,15 +8,10 @@
 #include <QMap>
 #include <QMutex>
 
-#include <memory>
 #include <mutex>
 
-class QStandardItemModel;
-class QThread;
-
 // What the worker has found, as the GUI thread sees it: the application map, the list of
-// its values, the last search result, and the item model of the last list view mode with
-// the list it shows.
+// its values, the last search result, and the list of the last list view mode.
 //
 // The locking rule of what the GUI thread reads here (the reload's helper threads keep
 // their short locks to themselves):
@@ -28,10 +23,6 @@ class QThread;
 // - The worker reads its own data without the lock: nobody else writes it.
 // - The lock is held for one short step and never across a child process, a network wait
 //   or a signal; nothing takes it twice.
-//
-// Item models have one owner at a time. A stored model belongs to the catalogue until a
-// getter takes it; a model that is replaced before anyone took it is deleted by the
-// replacing worker, as nobody else knows of it. A taken model belongs to the taker.
 class AppCatalogue
 {
     Q_DISABLE_COPY(AppCatalogue)
@@ -40,8 +31,7 @@ public:
     using AppInfoMap = QMap<QString, AM::AppInfo>;
     using Hold = std::unique_lock<QMutex>;
 
-    // Item models are handed to the thread that makes the catalogue: the one that shows them.
-    AppCatalogue();
+    AppCatalogue() = default;
     ~AppCatalogue();
 
     // Any thread.
@@ -50,11 +40,10 @@ public:
     // one runs, those of the map as it stands.
     QList<AM::AppInfo> appInfoList() const;
     QList<AM::AppInfo> searchedAppInfoList() const;
-    QList<AM::AppInfo> showingAppInfoList() const;
+    // The list of the newest list view mode, and in serial, when given, which one it is
+    // (counted from 1; 0 before the first).
+    QList<AM::AppInfo> showingAppInfoList(quint64 *serial = nullptr) const;
     ReloadReport reloadReport() const;
-    // The newest item model, handed over to the caller, who owns it from now on (asked
-    // again before a newer one is stored, the same model). Null before the first.
-    QStandardItemModel *takeListViewModel();
 
     // Worker thread only.
     // The map, read without the lock; written only while a hold() is kept.
@@ -70,21 +59,17 @@ public:
     void clearSearchResult();
     void setSearchResultToAll();
     void setSearchResult(QList<AM::AppInfo> result);
-    // The list view mode of list: model (without a parent, on this thread) and list stored
-    // together; model is moved to the showing thread.
-    void storeListView(QStandardItemModel *model, QList<AM::AppInfo> list);
+    // A new list view mode, of list.
+    void storeListView(QList<AM::AppInfo> list);
 
 private:
     mutable QMutex m_mutex;
-    QThread *m_showingThread;
     AppInfoMap m_appInfosMap;
     // The values of m_appInfosMap, made on the worker when a reload ends, so that the GUI
     // thread does not copy tens of thousands of records; empty while a reload runs.
     QList<AM::AppInfo> m_appInfoList;
     ReloadReport m_reloadReport;
     QList<AM::AppInfo> m_searchedAppInfoList;
-    QStandardItemModel *m_listViewModel = nullptr;
-    // Owns m_listViewModel until it is taken.
-    std::unique_ptr<QStandardItemModel> m_untakenModel;
     QList<AM::AppInfo> m_showingAppInfoList;
+    quint64 m_showingSerial = 0;
 };

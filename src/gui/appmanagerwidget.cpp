@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/appmanagerwidget.h"
 
+#include "catalogue/applistmodel.h"
 #include "desktop/execcommand.h"
 #include "display/displaytext.h"
 #include "display/pkginfotext.h"
@@ -45,7 +46,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
@@ -150,8 +150,16 @@ void AppManagerWidget::setupListSide()
     // Return, tooltips and the focus mark.
     m_listView->installEventFilter(this);
     m_listView->viewport()->installEventFilter(this);
-    m_listModel = new QStandardItemModel(this);
+    m_listModel = m_model->getListViewModel();
+    // In the list as in the header.
+    m_listModel->icons().setFallback(ProgramIcons::executable());
+    connect(&m_listModel->icons(), &AppIconCache::iconLoaded, this, [this](const QString &iconName) {
+        if (iconName == m_showingAppInfo.desktopInfo.iconName)
+            showHeader(m_showingAppInfo);
+    });
     m_listView->setModel(m_listModel);
+    connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { onCurrentRowChanged(current); });
     leftLayout->addWidget(m_listView, 1);
     connect(m_listView, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { onListViewClicked(index); });
@@ -732,24 +740,11 @@ void AppManagerWidget::onSearchTaskFinished()
 
 void AppManagerWidget::onCreateListViewModeFinished()
 {
-    // Several handlings may get the same newest model; the one shown before goes once the
-    // view has let go of it, with the selection model the view made for it.
-    QStandardItemModel *newModel = m_model->getListViewModel();
     // Shown by an earlier handling already: nothing is new, and a row the user has made
     // current since stays current.
-    if (newModel && newModel == m_listModel)
+    if (m_listModel->serial() == m_shownSerial)
         return;
-    if (newModel) {
-        QItemSelectionModel *oldSelection = m_listView->selectionModel();
-        m_listView->setModel(newModel);
-        if (oldSelection)
-            oldSelection->deleteLater();
-        if (m_listModel)
-            m_listModel->deleteLater();
-        m_listModel = newModel;
-        connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex &current) { onCurrentRowChanged(current); });
-    }
+    m_shownSerial = m_listModel->serial();
 
     m_model->releaseOnWorker(std::exchange(m_showingAppList, m_model->getShowingAppInfoList()));
     const QString wanted = std::exchange(m_selectAfterList, QString());
@@ -865,8 +860,7 @@ void AppManagerWidget::updateInstallButton()
 
 void AppManagerWidget::showHeader(const AM::AppInfo &info)
 {
-    m_iconLabel->setPixmap(
-        ProgramIcons::application(info.desktopInfo.iconName).pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off));
+    m_iconLabel->setPixmap(m_listModel->icon(info).pixmap(QSize(40, 40), QIcon::Normal, QIcon::Off));
     m_nameLabel->setFullText(DisplayText::line(info.desktopInfo.name));
 }
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AppListModel;
 class AppManagerModel;
 class AptTaskController;
 class ReloadSequence;
@@ -32,7 +33,6 @@ class QMenu;
 class QModelIndex;
 class QPushButton;
 class QSplitter;
-class QStandardItemModel;
 class QTextEdit;
 class QTimer;
 class QVBoxLayout;
@@ -168,7 +168,8 @@ private:
     QAction *m_showInstalledAction = nullptr;
     QAction *m_showGuiAppAction = nullptr;
     QAction *m_showSearchResultAction = nullptr;
-    QStandardItemModel *m_listModel = nullptr;
+    AppListModel *m_listModel = nullptr; // the model's
+    quint64 m_shownSerial = 0;           // the list view mode handled last
     Dtk::Widget::DListView *m_listView = nullptr;
     ElidedLabel *m_countLabel = nullptr;
     ReloadNotice *m_reloadNotice = nullptr;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/programicons.h"
 
-#include <QFileInfo>
-
 // The bundle lives in the GUI library, whose unreferenced objects the linker would drop.
 // (Outside any namespace, as the resource's registration function is.)
 static void registerBundle()
@@ -42,13 +40,4 @@ QIcon ProgramIcons::categories()
 QIcon ProgramIcons::executable()
 {
     return themed("application-x-executable", ":/icons/fallback/application-x-executable.svg");
-}
-
-QIcon ProgramIcons::application(const QString &iconName)
-{
-    if (iconName.isEmpty())
-        return executable();
-    if (QFileInfo(iconName).isAbsolute())
-        return QFileInfo::exists(iconName) ? QIcon(iconName) : executable();
-    return QIcon::fromTheme(iconName, executable());
 }

@@ -12,9 +12,6 @@ public:
     static QIcon program();
     static QIcon reload();
     static QIcon categories();
-    // An application's icon by its desktop entry's Icon value: a theme name or a file's path;
-    // the theme's or the bundle's icon for applications without one.
-    static QIcon application(const QString &iconName);
     // The icon of an application that has none of its own.
     static QIcon executable();
 };

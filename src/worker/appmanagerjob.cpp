@@ -6,7 +6,6 @@
 #include "builder/packagebuilder.h"
 #include "builder/rebuildcommand.h"
 #include "catalogue/appsearch.h"
-#include "catalogue/listviewmodelbuilder.h"
 #include "download/downloadqueue.h"
 #include "io/processrunner.h"
 #include "records/packagename.h"
@@ -16,7 +15,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardItemModel>
 
 AppManagerJob::AppManagerJob(QObject *parent)
     : AppManagerJob(SystemPaths::system(), parent)
@@ -58,14 +56,9 @@ QList<AM::AppInfo> AppManagerJob::getSearchedAppInfoList()
     return m_catalogue.searchedAppInfoList();
 }
 
-QStandardItemModel *AppManagerJob::getListViewModel()
+QList<AM::AppInfo> AppManagerJob::getShowingAppInfoList(quint64 *serial)
 {
-    return m_catalogue.takeListViewModel();
-}
-
-QList<AM::AppInfo> AppManagerJob::getShowingAppInfoList()
-{
-    return m_catalogue.showingAppInfoList();
+    return m_catalogue.showingAppInfoList(serial);
 }
 
 QString AppManagerJob::getDownloadDirPath() const
@@ -290,8 +283,8 @@ void AppManagerJob::startSearchTask(const QString &text)
 
 void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
 {
-    QStandardItemModel *model = ListViewModelBuilder::build(list, nullptr);
-    m_catalogue.storeListView(model, std::move(list));
+    // The list is the data: the GUI's model shows it, its rows made as they are drawn.
+    m_catalogue.storeListView(std::move(list));
     Q_EMIT createListViewModeFinished();
 }
 

@@ -20,7 +20,6 @@
 
 class DownloadQueue;
 class PackageBuilder;
-class QStandardItemModel;
 
 // The worker: lives on the worker thread, runs one request at a time. The slots stay
 // short and hand the work to units (readers, the builder, the download, APT's runs); only
@@ -39,9 +38,8 @@ public:
     QMap<QString, AM::AppInfo> getAppInfosMap();
     QList<AM::AppInfo> getAppInfoList();
     QList<AM::AppInfo> getSearchedAppInfoList();
-    // Hands the newest item model over to the caller (see AppCatalogue).
-    QStandardItemModel *getListViewModel();
-    QList<AM::AppInfo> getShowingAppInfoList();
+    // The list of the newest list view mode; serial: which one (see AppCatalogue).
+    QList<AM::AppInfo> getShowingAppInfoList(quint64 *serial = nullptr);
     QString getDownloadDirPath() const;
     QString getPkgBuildDirPath() const;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "worker/appmanagermodel.h"
 
+#include "catalogue/applistmodel.h"
 #include "display/pkginfotext.h"
 #include "dpkg/systemwatch.h"
 #include "io/processrunner.h"
@@ -10,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QStandardItemModel>
 #include <QThread>
 
 AppManagerModel::AppManagerModel(QObject *parent)
@@ -30,6 +30,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     qRegisterMetaType<AptPlan>("AptPlan");
     qRegisterMetaType<AptOutcome>("AptOutcome");
 
+    m_listModel = new AppListModel(this);
     m_thread = std::make_unique<QThread>();
     m_job = new AppManagerJob(m_paths, nullptr);
     m_job->moveToThread(m_thread.get());
@@ -59,7 +60,10 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     connect(this, &AppManagerModel::notifyThreadStartSearchTask, m_job, &AppManagerJob::startSearchTask);
     connect(m_job, &AppManagerJob::searchTaskFinished, this, [this] { Q_EMIT searchTaskFinished(); });
     connect(this, &AppManagerModel::notifyThreadCreateListViewMode, m_job, &AppManagerJob::createListViewMode);
-    connect(m_job, &AppManagerJob::createListViewModeFinished, this, [this] { Q_EMIT createListViewModeFinished(); });
+    connect(m_job, &AppManagerJob::createListViewModeFinished, this, [this] {
+        showNewestListViewMode();
+        Q_EMIT createListViewModeFinished();
+    });
     connect(this, &AppManagerModel::notifyThreadPlanAptTask, m_job, &AppManagerJob::planAptTask);
     connect(m_job, &AppManagerJob::aptTaskPlanned, this, &AppManagerModel::aptTaskPlanned);
     connect(this, &AppManagerModel::notifyThreadRunAptTask, m_job, &AppManagerJob::runAptTask);
@@ -104,17 +108,25 @@ QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
     return m_job->getSearchedAppInfoList();
 }
 
-QStandardItemModel *AppManagerModel::getListViewModel()
+AppListModel *AppManagerModel::getListViewModel()
 {
-    QStandardItemModel *model = m_job->getListViewModel();
-    if (model && !model->parent())
-        model->setParent(this);
-    return model;
+    return m_listModel;
 }
 
 QList<AM::AppInfo> AppManagerModel::getShowingAppInfoList()
 {
-    return m_job->getShowingAppInfoList();
+    // The model's, not the job's: a newer mode may be stored already, not yet shown.
+    return m_listModel->apps();
+}
+
+void AppManagerModel::showNewestListViewMode()
+{
+    // Two modes stored before the first finished signal is handled: both handlings find the
+    // newest, and the second has nothing new to show.
+    quint64 serial = 0;
+    QList<AM::AppInfo> list = m_job->getShowingAppInfoList(&serial);
+    if (serial != m_listModel->serial())
+        releaseOnWorker(m_listModel->setApps(std::move(list), serial));
 }
 
 QString AppManagerModel::getDownloadDirPath()

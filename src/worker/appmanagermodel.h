@@ -15,9 +15,9 @@
 
 #include <memory>
 
+class AppListModel;
 class AppManagerJob;
 class SystemWatch;
-class QStandardItemModel;
 class QThread;
 
 // The GUI thread's facade of the worker: owns the worker thread and the job, relays
@@ -36,9 +36,10 @@ public:
     // What the last reload read, once loadAppInfosFinished has come.
     ReloadReport getReloadReport();
     QList<AM::AppInfo> getSearchedAppInfoList();
-    // The newest item model of the list view modes, handed over as a child of this facade;
-    // the caller may delete it once nothing shows it.
-    QStandardItemModel *getListViewModel();
+    // The application list, one model for every list view mode, a child of this facade. It
+    // shows the newest mode once createListViewModeFinished comes.
+    AppListModel *getListViewModel();
+    // The list that model shows, row by row.
     QList<AM::AppInfo> getShowingAppInfoList();
     QString getDownloadDirPath();
     QString getPkgBuildDirPath();
@@ -109,10 +110,14 @@ Q_SIGNALS:
     void storeCallFinished(QString pkgName, QString reason);
 
 private:
+    // The newest list view mode of the job into the list model, unless it shows it already.
+    void showNewestListViewMode();
+
     SystemPaths m_paths;
     AM::AppInfo m_showingAppInfo;
     // Deleted on the worker thread as it ends, when its thread's finished signal comes.
     AppManagerJob *m_job = nullptr;
     std::unique_ptr<QThread> m_thread;
     SystemWatch *m_watch = nullptr;
+    AppListModel *m_listModel = nullptr;
 };

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "catalogue/applistmodel.h"
+
+#include "display/displaytext.h"
+
+AppListModel::AppListModel(QObject *parent)
+    : QAbstractListModel(parent)
+    , m_icons(new AppIconCache(QIcon(), this))
+{
+    // Which rows name the file is not worth finding: the view draws only what it shows.
+    connect(m_icons, &AppIconCache::iconLoaded, this, [this] {
+        if (!m_apps.isEmpty())
+            Q_EMIT dataChanged(index(0), index(m_apps.size() - 1), {Qt::DecorationRole});
+    });
+}
+
+int AppListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_apps.size();
+}
+
+QVariant AppListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const AM::AppInfo &info = m_apps.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole: {
+        // Cut and on one line: laying out a name of megabytes at each paint keeps the GUI
+        // thread busy.
+        const QString &name = info.desktopInfo.name.isEmpty() ? info.pkgName : info.desktopInfo.name;
+        return DisplayText::line(name);
+    }
+    case Qt::DecorationRole:
+        return icon(info);
+    default:
+        return QVariant();
+    }
+}
+
+QList<AM::AppInfo> AppListModel::setApps(QList<AM::AppInfo> apps, quint64 serial)
+{
+    beginResetModel();
+    m_apps.swap(apps);
+    m_serial = serial;
+    endResetModel();
+    return apps;
+}
+
+QIcon AppListModel::icon(const AM::AppInfo &info) const
+{
+    return m_icons->icon(info.desktopInfo.iconName);
+}
