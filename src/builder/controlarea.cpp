@@ -20,8 +20,6 @@
 
 namespace {
 
-const char *const kSig = LogSignature::buildPkg;
-
 const QFileDevice::Permissions kFileMode =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
@@ -53,11 +51,12 @@ bool copyRegularFile(const QString &from, const QString &to)
     QFile source;
     QString error;
     if (!RegularFile::open(source, from, error)) {
-        qInfo().noquote() << kSig << from << "not staged:" << error;
+        qInfo().noquote() << LogSignature::buildPkg << from << "not staged:" << error;
         return false;
     }
     if (source.size() > kMaxControlFileSize) {
-        qInfo().noquote() << kSig << from << "not staged: larger than" << kMaxControlFileSize << "bytes";
+        qInfo().noquote() << LogSignature::buildPkg << from << "not staged: larger than" << kMaxControlFileSize
+                          << "bytes";
         return false;
     }
     // Copied through the open descriptor: what was checked is what is read.
@@ -89,7 +88,7 @@ bool ControlArea::stage(const QByteArray &status, QString &reason) const
 
     const QString target = controlDir() + QStringLiteral("/control");
     if (!writeFile(target, controlRecord(status, m_info.pkgName, m_info.installedPkgInfo.arch))) {
-        qInfo().noquote() << kSig << target << "open failed!";
+        qInfo().noquote() << LogSignature::buildPkg << target << "open failed!";
         reason = tr("The control file %1 cannot be written.").arg(target);
         return false;
     }
@@ -104,7 +103,7 @@ void ControlArea::stageChangelog() const
     QFile gz;
     QString error;
     if (!RegularFile::open(gz, gzPath, error)) {
-        qInfo().noquote() << kSig << gzPath << "not staged:" << error;
+        qInfo().noquote() << LogSignature::buildPkg << gzPath << "not staged:" << error;
         return;
     }
     // By content, gzip's magic bytes: a plain text under the .gz name is no changelog to decompress.
@@ -164,7 +163,7 @@ void ControlArea::stageConffiles() const
     QByteArray conffiles;
     QString error;
     if (!RegularFile::read(path, kMaxControlFileSize, conffiles, error)) {
-        qInfo().noquote() << kSig << path << "not staged:" << error;
+        qInfo().noquote() << LogSignature::buildPkg << path << "not staged:" << error;
         return;
     }
     writeFile(controlDir() + QStringLiteral("/conffiles"), keptConffiles(conffiles, m_treeDir));

@@ -19,7 +19,6 @@
 
 namespace {
 
-const char *const kSig = LogSignature::buildPkg;
 const char kTreeDir[] = "t";
 const char kAsideDir[] = "d";
 
@@ -38,7 +37,7 @@ void logErrorStream(const ProcessRunner::Result &result)
 {
     const QString text = result.errorText();
     if (!text.isEmpty())
-        qInfo().noquote() << kSig << "tar" << text;
+        qInfo().noquote() << LogSignature::buildPkg << "tar" << text;
 }
 
 } // namespace
@@ -185,7 +184,7 @@ bool PackageTree::placeDiverted(const StagingPlan &plan)
         if (::renameat(aside, relative(diversion.first).constData(), m_treeFd, relative(diversion.second).constData())
             != 0) {
             error = errno;
-            qInfo().noquote() << kSig << StagingPlan::shown(diversion.first) << "not staged as"
+            qInfo().noquote() << LogSignature::buildPkg << StagingPlan::shown(diversion.first) << "not staged as"
                               << StagingPlan::shown(diversion.second);
             fail(tr("%1 cannot be staged as %2: %3")
                      .arg(StagingPlan::shown(diversion.first), StagingPlan::shown(diversion.second), errnoText(error)));
