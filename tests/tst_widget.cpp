@@ -14,6 +14,7 @@
 
 DWIDGET_USE_NAMESPACE
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,6 +116,8 @@ private Q_SLOTS:
         QVERIFY(spinner->isHidden());
         QTRY_COMPARE(counter->text(), QStringLiteral("全部应用：共0个"));
         QCOMPARE(checkedCategories(widget), QStringList{QStringLiteral("全部应用")});
+        // its accessible name says what it is; a screen reader reads the count from the description
+        QCOMPARE(QAccessible::queryAccessibleInterface(counter)->text(QAccessible::Description), counter->text());
     }
 
     void reloadButtonShowsBusyAgain()

@@ -168,9 +168,9 @@ void AppManagerWidget::setupListSide()
     connect(m_listView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { showRowMenu(pos); });
 
     m_countLabel = new ElidedLabel(leftWidget);
-    m_countLabel->setFullText(tr("999 applications in total"));
     m_countLabel->setObjectName(QStringLiteral("countLabel"));
     m_countLabel->setAccessibleName(tr("Number of applications"));
+    m_countLabel->setFullText(tr("999 applications in total"));
     m_countLabel->setAlignment(Qt::AlignLeft);
     leftLayout->addWidget(m_countLabel);
     m_reloadNotice = new ReloadNotice(leftWidget);

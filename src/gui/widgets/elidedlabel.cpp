@@ -18,6 +18,9 @@ ElidedLabel::ElidedLabel(QWidget *parent)
 void ElidedLabel::setFullText(const QString &text)
 {
     setText(text);
+    // An accessible name of its own takes the place of a label's text for a screen reader, which
+    // then reads the text from the description.
+    setAccessibleDescription(accessibleName().isEmpty() ? QString() : text);
     updateToolTip();
 }
 

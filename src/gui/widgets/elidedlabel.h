@@ -5,7 +5,8 @@
 
 // A one-line label for a text from the system: shown as plain text, drawn cut with "…" where
 // it does not fit (the full text in the tooltip then), and never wider than its layout gives
-// it, so that a long name cannot widen the window. text() is the full text.
+// it, so that a long name cannot widen the window. text() is the full text; with an accessible
+// name set, it is also the accessible description.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
