@@ -18,7 +18,8 @@ packages=(
   # run time (without it every SVG icon is empty)
   dde-qt5integration librsvg2-2
   # tests: tools that the tests drive for real
-  xvfb xauth python3-xlib x11-utils dpkg-dev fakeroot dpkg-repack debconf dctrl-tools nginx-light curl python3 openssl
+  # (the end-to-end test reads the window's accessibility tree over a private D-Bus session)
+  xvfb xauth python3-xlib x11-utils python3-pyatspi at-spi2-core dbus-daemon dpkg-dev fakeroot dpkg-repack debconf dctrl-tools nginx-light curl python3 openssl
   clang clang-format clang-tidy libclang-rt-14-dev util-linux
   # packaging
   debhelper lintian desktop-file-utils appstream locales fonts-wqy-microhei

@@ -2,27 +2,36 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs a program in its own Xvfb server, the way a user starts it from the desktop.
 
-Waits for its top-level window, optionally takes a screenshot, closes the window as a window
+Waits for its top-level window, optionally checks what the window shows through its accessibility
+tree (AT-SPI, as a screen reader reads it), takes a screenshot, closes the window as a window
 manager would (WM_DELETE_WINDOW) and reports the program's exit code as its own.
 
-usage: xsession.py [--screenshot PNG] [--wait SECONDS] [--expect-name TEXT] [--expect-output REGEX]...
-                   -- PROGRAM [ARGS...]
+usage: xsession.py [--screenshot PNG] [--wait SECONDS] [--expect-name TEXT]
+                   [--expect-text REGEX]... [--expect-row NAME]... -- PROGRAM [ARGS...]
+
+--expect-text: some object of the window (other than a list's row) names, describes or holds a text
+that matches REGEX.
+--expect-row: a list of the window has exactly these rows, in this order (repeat for each row).
+Both run the session in a private D-Bus session bus with its own accessibility bus.
 """
 import argparse
 import os
 import re
 import shutil
 import struct
-import tempfile
 import subprocess
 import sys
 import time
 import zlib
 
 try:
-    from Xlib import X, display, protocol
+    from Xlib import X, Xatom, display, protocol
 except ImportError:
     raise SystemExit("missing: the Python X library (Debian package python3-xlib; scripts/setup.sh installs it)")
+
+AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# Set in the environment of the copy of this script that runs inside its own D-Bus session.
+PRIVATE_BUS_MARK = "AM_XSESSION_PRIVATE_BUS"
 
 
 def start_xvfb():
@@ -99,26 +108,166 @@ def window_name(dpy, window):
     return window.get_wm_name() or ""
 
 
+def enter_private_bus():
+    """Runs this script again inside a D-Bus session of its own, so that the accessibility bus
+    and its registry belong to this run alone."""
+    if os.environ.get(PRIVATE_BUS_MARK) == "1":
+        return
+    runner = shutil.which("dbus-run-session")
+    if runner is None:
+        raise SystemExit("missing: dbus-run-session (Debian package dbus-daemon; scripts/setup.sh installs it)")
+    if not os.access(AT_SPI_BUS_LAUNCHER, os.X_OK):
+        raise SystemExit("missing: %s (Debian package at-spi2-core; scripts/setup.sh installs it)" % AT_SPI_BUS_LAUNCHER)
+    env = dict(os.environ, **{PRIVATE_BUS_MARK: "1"})
+    os.execve(runner, [runner, "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:], env)
+
+
+def import_atspi():
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, Gio, GLib
+        import pyatspi  # noqa: F401 (the package that brings the typelib and its bus set-up)
+    except (ImportError, ValueError):
+        raise SystemExit("missing: the Python AT-SPI library (Debian package python3-pyatspi; "
+                         "scripts/setup.sh installs it)")
+    return Atspi, Gio, GLib
+
+
+def accessibility_bus_address(Gio, GLib, deadline):
+    """Asks the session bus for the accessibility bus; the first call starts its launcher."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    error = None
+    while time.time() < deadline:
+        try:
+            reply = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                  GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None)
+            address = reply.unpack()[0]
+            if address:
+                return address
+        except GLib.Error as failure:
+            error = failure.message
+        time.sleep(0.1)
+    raise SystemExit("the accessibility bus did not start: %s" % (error or "no address"))
+
+
+def publish_accessibility_bus(dpy, address):
+    """Names the bus on the root window, as a desktop session does. Qt reads it there when its
+    accessibility bridge starts; asked over D-Bus instead, Qt 5.15 answers a bus that is already
+    running before it has connected, and never registers the application."""
+    dpy.screen().root.change_property(dpy.intern_atom("AT_SPI_BUS"), Xatom.STRING, 8, address.encode())
+    dpy.sync()
+
+
+def accessible_texts(Atspi, node):
+    texts = [node.get_name() or "", node.get_description() or ""]
+    if "Text" in node.get_interfaces():
+        texts.append(Atspi.Text.get_text(node, 0, -1) or "")
+    return [t for t in texts if t]
+
+
+LIST_ROLES = ("LIST", "LIST_BOX", "TREE", "TABLE")
+
+
+def read_window(Atspi, pid, row_count):
+    """What the program's accessibility tree shows: every text of every shown object but the rows
+    of lists, and the rows of each list that has row_count of them (a list of the whole archive has
+    tens of thousands, each a call over the bus). None while the program has not registered with
+    the accessibility bus."""
+    desktop = Atspi.get_desktop(0)
+    application = None
+    for index in range(desktop.get_child_count()):
+        candidate = desktop.get_child_at_index(index)
+        if candidate is not None and candidate.get_process_id() == pid:
+            application = candidate
+            break
+    if application is None:
+        return None
+    application.clear_cache()
+    texts, lists = [], []
+    stack = [application.get_child_at_index(i) for i in range(application.get_child_count())]
+    while stack:
+        node = stack.pop()
+        # Hidden widgets stay in the tree: what they say is not shown.
+        if node is None or not node.get_state_set().contains(Atspi.StateType.SHOWING):
+            continue
+        texts.extend(accessible_texts(Atspi, node))
+        count = node.get_child_count()
+        if node.get_role() in [getattr(Atspi.Role, role) for role in LIST_ROLES]:
+            if count == row_count:
+                lists.append([node.get_child_at_index(i).get_name() or "" for i in range(count)])
+            else:
+                lists.append(["(%d rows)" % count])
+            continue
+        stack.extend(node.get_child_at_index(i) for i in reversed(range(count)))
+    return texts, lists
+
+
+def shows_expected(seen, patterns, rows):
+    texts, lists = seen
+    missing = [p for p in patterns if not any(re.search(p, t) for t in texts)]
+    rows_ok = not rows or rows in lists
+    return not missing and rows_ok, missing
+
+
+def check_window(Atspi, GLib, pid, patterns, rows, deadline):
+    """Reads the window until it shows what is expected or the deadline passes (the list is
+    filled after the window appears, when the reload ends)."""
+    seen = None
+    context = GLib.MainContext.default()
+    while time.time() < deadline:
+        while context.iteration(False):
+            pass
+        try:
+            seen = read_window(Atspi, pid, len(rows)) or seen
+        except GLib.Error:
+            seen = None  # a tree that changed while it was read: read it again
+        if seen is not None and shows_expected(seen, patterns, rows)[0]:
+            return True
+        time.sleep(0.2)
+    if seen is None:
+        print("the program did not register with the accessibility bus", file=sys.stderr)
+        return False
+    texts, lists = seen
+    for pattern in shows_expected(seen, patterns, rows)[1]:
+        shown = [t if len(t) <= 60 else t[:59] + "…" for t in texts]
+        print("no text of the window matches %r; its texts: %r" % (pattern, shown), file=sys.stderr)
+    if rows and rows not in lists:
+        print("expected a list with the rows %r; the window's lists: %r" % (rows, lists), file=sys.stderr)
+    return False
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--screenshot")
     parser.add_argument("--wait", type=float, default=3.0)
     parser.add_argument("--expect-name")
-    parser.add_argument("--expect-output", action="append", default=[],
-                        help="a pattern that the program's output must match")
+    parser.add_argument("--expect-text", action="append", default=[],
+                        help="a pattern that a text of the window's accessibility tree must match")
+    parser.add_argument("--expect-row", action="append", default=[],
+                        help="the name of a list row, in order; the rows of one list must be exactly these")
     parser.add_argument("--timeout", type=float, default=60.0)
     parser.add_argument("program", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     program = args.program[1:] if args.program[:1] == ["--"] else args.program
+    accessibility = bool(args.expect_text or args.expect_row)
+    if accessibility:
+        enter_private_bus()
+        Atspi, Gio, GLib = import_atspi()
 
     xvfb, name = start_xvfb()
     try:
         env = dict(os.environ, DISPLAY=name)
         env.pop("QT_QPA_PLATFORM", None)
-        output = tempfile.TemporaryFile()
-        child = subprocess.Popen(program, env=env, stdout=output, stderr=subprocess.STDOUT)
+        env.pop(PRIVATE_BUS_MARK, None)
+        # Held open for the whole run: the server forgets the root window's properties when its
+        # last client leaves.
         dpy = display.Display(name)
         deadline = time.time() + args.timeout
+        if accessibility:
+            publish_accessibility_bus(dpy, accessibility_bus_address(Gio, GLib, deadline))
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        child = subprocess.Popen(program, env=env)
         windows = []
         while time.time() < deadline and child.poll() is None:
             windows = [w for w in top_windows(dpy) if w.get_wm_protocols()]
@@ -129,6 +278,8 @@ def main():
             print("no window appeared", file=sys.stderr)
             child.kill()
             return 1
+        shown = not accessibility or check_window(Atspi, GLib, child.pid, args.expect_text, args.expect_row,
+                                                   deadline)
         time.sleep(args.wait)
         window = windows[0]
         title = window_name(dpy, window)
@@ -137,7 +288,10 @@ def main():
             save_screenshot(dpy, args.screenshot)
         if args.expect_name is not None and title != args.expect_name:
             print("expected window name %r, got %r" % (args.expect_name, title), file=sys.stderr)
+            shown = False
+        if not shown:
             child.kill()
+            child.wait()
             return 1
         delete = dpy.intern_atom("WM_DELETE_WINDOW")
         event = protocol.event.ClientMessage(window=window, client_type=dpy.intern_atom("WM_PROTOCOLS"),
@@ -151,13 +305,6 @@ def main():
             child.kill()
             return 1
         print("exit code:", code)
-        output.seek(0)
-        text = output.read().decode("utf-8", "replace")
-        sys.stdout.write(text)
-        for pattern in args.expect_output:
-            if not re.search(pattern, text, re.MULTILINE):
-                print("the program's output does not match %r" % pattern, file=sys.stderr)
-                return 1
         return code
     finally:
         xvfb.terminate()
