@@ -127,11 +127,11 @@ def import_atspi():
         import gi
         gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi, Gio, GLib
-        import pyatspi  # noqa: F401 (the package that brings the typelib and its bus set-up)
+        import pyatspi
     except (ImportError, ValueError):
         raise SystemExit("missing: the Python AT-SPI library (Debian package python3-pyatspi; "
                          "scripts/setup.sh installs it)")
-    return Atspi, Gio, GLib
+    return pyatspi, Atspi, Gio, GLib
 
 
 def accessibility_bus_address(Gio, GLib, deadline):
@@ -152,9 +152,10 @@ def accessibility_bus_address(Gio, GLib, deadline):
 
 
 def publish_accessibility_bus(dpy, address):
-    """Names the bus on the root window, as a desktop session does. Qt reads it there when its
-    accessibility bridge starts; asked over D-Bus instead, Qt 5.15 answers a bus that is already
-    running before it has connected, and never registers the application."""
+    """Names the bus on the root window, as a desktop session does. Qt reads it there and connects
+    at once when its accessibility bridge starts. Left to find a bus that runs already through
+    D-Bus, Qt 5.15 registers the application before its connection is made, and the application
+    never appears on the bus."""
     dpy.screen().root.change_property(dpy.intern_atom("AT_SPI_BUS"), Xatom.STRING, 8, address.encode())
     dpy.sync()
 
@@ -169,12 +170,12 @@ def accessible_texts(Atspi, node):
 LIST_ROLES = ("LIST", "LIST_BOX", "TREE", "TABLE")
 
 
-def read_window(Atspi, pid, row_count):
+def read_window(pyatspi, Atspi, pid, row_count):
     """What the program's accessibility tree shows: every text of every shown object but the rows
     of lists, and the rows of each list that has row_count of them (a list of the whole archive has
     tens of thousands, each a call over the bus). None while the program has not registered with
     the accessibility bus."""
-    desktop = Atspi.get_desktop(0)
+    desktop = pyatspi.Registry.getDesktop(0)
     application = None
     for index in range(desktop.get_child_count()):
         candidate = desktop.get_child_at_index(index)
@@ -195,7 +196,8 @@ def read_window(Atspi, pid, row_count):
         count = node.get_child_count()
         if node.get_role() in [getattr(Atspi.Role, role) for role in LIST_ROLES]:
             if count == row_count:
-                lists.append([node.get_child_at_index(i).get_name() or "" for i in range(count)])
+                rows = [node.get_child_at_index(i) for i in range(count)]
+                lists.append([(row.get_name() or "") if row is not None else "" for row in rows])
             else:
                 lists.append(["(%d rows)" % count])
             continue
@@ -210,7 +212,7 @@ def shows_expected(seen, patterns, rows):
     return not missing and rows_ok, missing
 
 
-def check_window(Atspi, GLib, pid, patterns, rows, deadline):
+def check_window(pyatspi, Atspi, GLib, pid, patterns, rows, deadline):
     """Reads the window until it shows what is expected or the deadline passes (the list is
     filled after the window appears, when the reload ends)."""
     seen = None
@@ -219,9 +221,9 @@ def check_window(Atspi, GLib, pid, patterns, rows, deadline):
         while context.iteration(False):
             pass
         try:
-            seen = read_window(Atspi, pid, len(rows)) or seen
+            seen = read_window(pyatspi, Atspi, pid, len(rows)) or seen
         except GLib.Error:
-            seen = None  # a tree that changed while it was read: read it again
+            pass  # an object that went while the tree was read: read it again
         if seen is not None and shows_expected(seen, patterns, rows)[0]:
             return True
         time.sleep(0.2)
@@ -253,7 +255,7 @@ def main():
     accessibility = bool(args.expect_text or args.expect_row)
     if accessibility:
         enter_private_bus()
-        Atspi, Gio, GLib = import_atspi()
+        pyatspi, Atspi, Gio, GLib = import_atspi()
 
     xvfb, name = start_xvfb()
     try:
@@ -278,8 +280,8 @@ def main():
             print("no window appeared", file=sys.stderr)
             child.kill()
             return 1
-        shown = not accessibility or check_window(Atspi, GLib, child.pid, args.expect_text, args.expect_row,
-                                                   deadline)
+        shown = not accessibility or check_window(pyatspi, Atspi, GLib, child.pid, args.expect_text,
+                                                   args.expect_row, deadline)
         time.sleep(args.wait)
         window = windows[0]
         title = window_name(dpy, window)
