@@ -151,6 +151,9 @@ public:
         , m_translations(translations)
         , m_outcome(outcome)
     {
+        // Reserved room stays through resize(0): scratch arrays, not an allocation a record.
+        m_description.reserve(4096);
+        m_descriptionMd5.reserve(64);
     }
 
     void field(const char *name, int nameLength, const char *value, qint64 length, const char *, qint64) override
@@ -166,12 +169,13 @@ public:
             if (Reader::nameIs(name, nameLength, "Depends")) {
                 m_record.depends = m_depends.get(value, length);
             } else if (Reader::nameIs(name, nameLength, "Description")) {
-                m_description.clear();
+                m_description.resize(0);
                 m_description.append(value, int(length));
                 m_description.append('\n');
                 m_haveDescription = m_inDescription = true;
             } else if (Reader::nameIs(name, nameLength, "Description-md5")) {
-                m_descriptionMd5 = QByteArray(value, int(length));
+                m_descriptionMd5.resize(0);
+                m_descriptionMd5.append(value, int(length));
             }
             break;
         case 'e':
@@ -249,7 +253,7 @@ public:
         }
         m_record = AM::PkgInfo();
         m_filename = CompactText();
-        m_descriptionMd5.clear();
+        m_descriptionMd5.resize(0);
         m_haveDescription = m_inDescription = false;
         m_status = Status::Installed;
     }
