@@ -64,6 +64,8 @@ public:
         // Room for the values of a few thousand records at once.
         if (remembered)
             m_seen.reserve(2048);
+        for (Slot &slot : m_slots)
+            slot.bytes.reserve(64);
     }
 
     Value get(const char *text, qint64 length)
@@ -74,15 +76,25 @@ public:
         }
         Slot &oldest = m_slots[m_next];
         m_next = 1 - m_next;
-        oldest.bytes = QByteArray(text, int(length));
-        if (!m_remembered) {
-            oldest.value = valueOf(oldest.bytes);
-            return oldest.value;
+        if (m_remembered) {
+            // A value met before costs no allocation: it is looked up by the bytes where they lie.
+            const auto found = m_seen.constFind(QByteArray::fromRawData(text, int(length)));
+            if (found != m_seen.constEnd()) {
+                oldest.bytes = found.key();
+                oldest.value = found.value();
+                return oldest.value;
+            }
         }
-        Value &seen = m_seen[oldest.bytes];
-        if (seen.isNull())
-            seen = valueOf(oldest.bytes);
-        oldest.value = seen;
+        // Bytes that no value or table shares keep their room for the next one.
+        if (oldest.bytes.isDetached()) {
+            oldest.bytes.resize(0);
+            oldest.bytes.append(text, int(length));
+        } else {
+            oldest.bytes = QByteArray(text, int(length));
+        }
+        oldest.value = valueOf(oldest.bytes);
+        if (m_remembered)
+            m_seen.insert(oldest.bytes, oldest.value);
         return oldest.value;
     }
 
