@@ -183,6 +183,8 @@ void TestTranslations::manyEntries()
     }
     QVERIFY(translations.find(nameOf(1), digestOf(2)).isNull());
     QVERIFY(translations.find(QStringLiteral("pkg"), digestOf(1)).isNull());
+    // The name and the digest stay apart: "pkg" + "1…" is not "pkg1" + "…".
+    QVERIFY(translations.find(QStringLiteral("pkg"), '1' + digestOf(1)).isNull());
 }
 
 void TestTranslations::installedTakesTheRepositoryText()

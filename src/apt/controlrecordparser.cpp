@@ -64,6 +64,8 @@ public:
         // Room for the values of a few thousand records at once.
         if (remembered)
             m_seen.reserve(2048);
+        for (Slot &slot : m_slots)
+            slot.bytes.reserve(64);
     }
 
     Value get(const char *text, qint64 length)
@@ -74,15 +76,25 @@ public:
         }
         Slot &oldest = m_slots[m_next];
         m_next = 1 - m_next;
-        oldest.bytes = QByteArray(text, int(length));
-        if (!m_remembered) {
-            oldest.value = valueOf(oldest.bytes);
-            return oldest.value;
+        if (m_remembered) {
+            // A value met before costs no allocation: it is looked up by the bytes where they lie.
+            const auto found = m_seen.constFind(QByteArray::fromRawData(text, int(length)));
+            if (found != m_seen.constEnd()) {
+                oldest.bytes = found.key();
+                oldest.value = found.value();
+                return oldest.value;
+            }
         }
-        Value &seen = m_seen[oldest.bytes];
-        if (seen.isNull())
-            seen = valueOf(oldest.bytes);
-        oldest.value = seen;
+        // Bytes that no value or table shares keep their room for the next one.
+        if (oldest.bytes.isDetached()) {
+            oldest.bytes.resize(0);
+            oldest.bytes.append(text, int(length));
+        } else {
+            oldest.bytes = QByteArray(text, int(length));
+        }
+        oldest.value = valueOf(oldest.bytes);
+        if (m_remembered)
+            m_seen.insert(oldest.bytes, oldest.value);
         return oldest.value;
     }
 
@@ -151,6 +163,9 @@ public:
         , m_translations(translations)
         , m_outcome(outcome)
     {
+        // Reserved room stays through resize(0): scratch arrays, not an allocation a record.
+        m_description.reserve(4096);
+        m_descriptionMd5.reserve(64);
     }
 
     void field(const char *name, int nameLength, const char *value, qint64 length, const char *, qint64) override
@@ -166,12 +181,13 @@ public:
             if (Reader::nameIs(name, nameLength, "Depends")) {
                 m_record.depends = m_depends.get(value, length);
             } else if (Reader::nameIs(name, nameLength, "Description")) {
-                m_description.clear();
+                m_description.resize(0);
                 m_description.append(value, int(length));
                 m_description.append('\n');
                 m_haveDescription = m_inDescription = true;
             } else if (Reader::nameIs(name, nameLength, "Description-md5")) {
-                m_descriptionMd5 = QByteArray(value, int(length));
+                m_descriptionMd5.resize(0);
+                m_descriptionMd5.append(value, int(length));
             }
             break;
         case 'e':
@@ -249,7 +265,7 @@ public:
         }
         m_record = AM::PkgInfo();
         m_filename = CompactText();
-        m_descriptionMd5.clear();
+        m_descriptionMd5.resize(0);
         m_haveDescription = m_inDescription = false;
         m_status = Status::Installed;
     }

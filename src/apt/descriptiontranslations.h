@@ -4,11 +4,12 @@
 #include "text/compacttext.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 class QIODevice;
 
@@ -38,20 +39,31 @@ public:
     // "Description-<lang>" value, "\n", then its further lines as they stand. Null when none has it.
     CompactText find(const QString &pkgName, const QByteArray &descriptionMd5) const;
 
-    bool isEmpty() const { return m_texts.isEmpty(); }
+    bool isEmpty() const { return m_entries.empty(); }
 
 private:
     class Handler;
-    struct Text
+    struct Entry
     {
         CompactText text;
+        quint32 keyAt = 0; // the package name, then the digest, in m_keys
+        quint32 nameLength = 0;
+        quint32 digestLength = 0;
+        uint hash = 0;
         int language = std::numeric_limits<int>::max(); // index in m_languages, best first
     };
+    static uint hashOf(const char *name, size_t nameLength, const char *digest, size_t digestLength);
+    // The slot of the entry for name and digest, or the empty slot where it belongs.
+    size_t slotOf(uint hash, const char *name, size_t nameLength, const char *digest, size_t digestLength) const;
     // Of two entries for one description the better language's stays, and of one language
     // the first, as APT keeps it.
-    void add(int index, const QByteArray &key, const CompactText &text);
+    void add(int index, const std::string &name, const std::string &digest, CompactText text);
+    void grow();
 
     QStringList m_languages;
-    // "<package> <digest>" -> the text of the best language read so far.
-    QHash<QByteArray, Text> m_texts;
+    // A flat open hash: tens of thousands of entries in three blocks instead of a node and
+    // a key each. m_slots holds an index in m_entries plus one, 0 where empty; at most half full.
+    std::vector<Entry> m_entries;
+    std::vector<quint32> m_slots;
+    std::string m_keys;
 };

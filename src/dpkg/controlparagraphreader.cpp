@@ -10,11 +10,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c | 0x20) : c;
-}
-
 } // namespace
 
 ControlParagraphReader::ControlParagraphReader(Handler &handler, bool commentsAllowed, qint64 maxLineLength)
@@ -22,15 +17,6 @@ ControlParagraphReader::ControlParagraphReader(Handler &handler, bool commentsAl
     , m_commentsAllowed(commentsAllowed)
     , m_maxLineLength(maxLineLength)
 {
-}
-
-bool ControlParagraphReader::equalsIgnoringCase(const char *a, const char *b, int length)
-{
-    for (int i = 0; i < length; ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 void ControlParagraphReader::read(const char *data, qint64 size)

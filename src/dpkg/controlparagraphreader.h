@@ -54,9 +54,21 @@ public:
     {
         return length == N - 1 && equalsIgnoringCase(name, key, N - 1);
     }
-    static bool equalsIgnoringCase(const char *a, const char *b, int length);
+    // Inline: the parsers ask it for nearly every field of tens of thousands of records.
+    static bool equalsIgnoringCase(const char *a, const char *b, int length)
+    {
+        // Names are nearly always written as the key is.
+        if (std::memcmp(a, b, size_t(length)) == 0)
+            return true;
+        for (int i = 0; i < length; ++i) {
+            if (lower(a[i]) != lower(b[i]))
+                return false;
+        }
+        return true;
+    }
 
 private:
+    static char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c | 0x20) : c; }
     // The complete lines of [data, data + size); returns how many bytes they took. At the
     // end of the input a last line without line feed counts too. The first searchFrom bytes
     // are known to hold no line feed.
