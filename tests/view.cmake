@@ -11,6 +11,7 @@ am_add_test(tst_viewflows GUI SOURCES tst_viewflows.cpp TIMEOUT 120)
 add_executable(bench_view bench_view.cpp)
 target_link_libraries(bench_view PRIVATE zelk-app-manager-gui Qt5::Test)
 am_add_test(tst_searchandkeys GUI SOURCES tst_searchandkeys.cpp TIMEOUT 120)
+am_add_test(tst_entryrows GUI SOURCES tst_entryrows.cpp TIMEOUT 120)
 # The window on any desktop; once more at scale factor 2, where the offscreen screen is 400×300.
 am_add_test(tst_windowenvironment GUI SOURCES tst_windowenvironment.cpp TIMEOUT 120)
 add_test(NAME tst_windowenvironment_scale2 COMMAND tst_windowenvironment)

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -289,7 +290,7 @@ void CatalogueReader::mergeStatusFile(AppInfoMap &map, const QString &path)
         app.installedPkgInfo.installedFileList = installedFiles(record.pkgName, record.arch);
         const QStringList entries =
             app.installedPkgInfo.installedFileList.linesEndingWith(QByteArrayLiteral(".desktop"));
-        app.desktopInfo = desktopInfo(desktopPath(entries, record.pkgName));
+        readDesktopEntries(app, desktopPaths(entries, record.pkgName));
     }
 }
 
@@ -308,8 +309,33 @@ InstalledFiles CatalogueReader::installedFiles(const QString &pkgName, const QSt
 
 QString CatalogueReader::desktopPath(const QStringList &fileList, const QString &pkgName) const
 {
-    return InstalledFileList::desktopEntry(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern,
-                                           [this](const QString &path) { return m_desktopEntries.isShown(path); });
+    return desktopPaths(fileList, pkgName).value(0);
+}
+
+QStringList CatalogueReader::desktopPaths(const QStringList &fileList, const QString &pkgName) const
+{
+    return InstalledFileList::desktopEntries(fileList, pkgName, m_paths.desktopEntryPrefix, m_paths.appsEntryPattern,
+                                             [this](const QString &path) { return m_desktopEntries.isShown(path); });
+}
+
+void CatalogueReader::readDesktopEntries(AM::AppInfo &app, const QStringList &paths) const
+{
+    app.desktopInfo = desktopInfo(paths.value(0));
+    app.moreDesktopInfos.clear();
+    for (int i = 1; i < paths.size(); ++i) {
+        AM::DesktopInfo entry = desktopInfo(paths.at(i));
+        // Hidden since it was looked at, or a second link to an entry already taken.
+        const QString &path = entry.desktopPath;
+        if (path.isEmpty() || path == app.desktopInfo.desktopPath
+            || std::any_of(app.moreDesktopInfos.cbegin(), app.moreDesktopInfos.cend(),
+                           [&path](const AM::DesktopInfo &taken) { return taken.desktopPath == path; }))
+            continue;
+        // The first one read stays in desktopInfo, where the package's own row finds it.
+        if (app.desktopInfo.desktopPath.isEmpty())
+            std::swap(app.desktopInfo, entry);
+        else
+            app.moreDesktopInfos.append(std::move(entry));
+    }
 }
 
 AM::DesktopInfo CatalogueReader::desktopInfo(const QString &desktopPath) const

@@ -46,6 +46,11 @@ public:
     void mergeStatusFile(AppInfoMap &map, const QString &path);
     InstalledFiles installedFiles(const QString &pkgName, const QString &arch);
     QString desktopPath(const QStringList &fileList, const QString &pkgName) const;
+    // Every shown desktop entry among fileList, desktopPath()'s first.
+    QStringList desktopPaths(const QStringList &fileList, const QString &pkgName) const;
+    // The entries of paths into app: the first one read in desktopInfo, the other shown ones
+    // in moreDesktopInfos.
+    void readDesktopEntries(AM::AppInfo &app, const QStringList &paths) const;
     AM::DesktopInfo desktopInfo(const QString &desktopPath) const;
 
     const ReloadReport &report() const { return m_report; }

@@ -23,24 +23,33 @@ QString InstalledFileList::desktopEntry(const QStringList &files, const QString 
                                         const QString &applicationsDir, const QString &appsEntryPattern,
                                         const std::function<bool(const QString &)> &isShown)
 {
+    return desktopEntries(files, pkgName, applicationsDir, appsEntryPattern, isShown).value(0);
+}
+
+QStringList InstalledFileList::desktopEntries(const QStringList &files, const QString &pkgName,
+                                              const QString &applicationsDir, const QString &appsEntryPattern,
+                                              const std::function<bool(const QString &)> &isShown)
+{
     const QString suffix = QStringLiteral(".desktop");
     const QString ownAppsDir = appsEntryPattern.arg(pkgName);
     QString first;
-    QString firstShown;
+    QStringList shown;
+    int named = -1;
     for (const QString &file : files) {
         if (!file.endsWith(suffix) || !(file.startsWith(applicationsDir) || file.startsWith(ownAppsDir)))
             continue;
         if (first.isEmpty())
             first = file;
-        // A settings entry or a second program of the package may come first in the list.
-        const bool named = isNamedAfter(file, pkgName);
-        if (!named && !firstShown.isEmpty())
+        if (!isShown(file))
             continue;
-        if (isShown(file)) {
-            if (named)
-                return file;
-            firstShown = file;
-        }
+        // A settings entry or a second program of the package may come first in the list.
+        if (named < 0 && isNamedAfter(file, pkgName))
+            named = shown.size();
+        shown.append(file);
     }
-    return firstShown.isEmpty() ? first : firstShown;
+    if (shown.isEmpty())
+        return first.isEmpty() ? QStringList() : QStringList{first};
+    if (named > 0)
+        shown.move(named, 0);
+    return shown;
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 // dpkg's list of the paths an installed package put on the disk, and the package's
-// desktop entry among them.
+// desktop entries among them.
 class InstalledFileList
 {
 public:
@@ -23,4 +23,9 @@ public:
     static QString desktopEntry(const QStringList &files, const QString &pkgName, const QString &applicationsDir,
                                 const QString &appsEntryPattern,
                                 const std::function<bool(const QString &path)> &isShown);
+    // The entries among the same ones that are shown: desktopEntry() first, then the others in
+    // list order. Only desktopEntry()'s when none is shown; empty when there is none.
+    static QStringList desktopEntries(const QStringList &files, const QString &pkgName, const QString &applicationsDir,
+                                      const QString &appsEntryPattern,
+                                      const std::function<bool(const QString &path)> &isShown);
 };

@@ -17,6 +17,7 @@
 #include "gui/widgets/focusmark.h"
 #include "io/processrunner.h"
 #include "io/usersettings.h"
+#include "records/entryrows.h"
 #include "records/installchoice.h"
 #include "text/logsignature.h"
 #include "worker/appmanagermodel.h"
@@ -544,7 +545,7 @@ void AppManagerWidget::startAppOfRow(const QModelIndex &index)
     const int row = index.row();
     if (row < 0 || row >= m_showingAppList.size())
         return;
-    if (m_showingAppList.at(row).pkgName != m_showingAppInfo.pkgName)
+    if (!EntryRows::sameRow(m_showingAppList.at(row), m_showingAppInfo))
         showAppInfo(m_showingAppList.at(row));
     openApp();
 }
@@ -562,7 +563,7 @@ void AppManagerWidget::showRowMenu(const QPoint &clicked)
     if (row < 0 || row >= m_showingAppList.size())
         return;
     m_listView->setCurrentIndex(index);
-    if (m_showingAppList.at(row).pkgName != m_showingAppInfo.pkgName)
+    if (!EntryRows::sameRow(m_showingAppList.at(row), m_showingAppInfo))
         showAppInfo(m_showingAppList.at(row));
 
     auto *menu = new QMenu(this);
@@ -636,6 +637,7 @@ AppManagerWidget::ViewState AppManagerWidget::currentView() const
     view.searchText = m_searchText;
     const bool pending = !m_selectAfterList.isEmpty();
     view.selected = pending ? m_selectAfterList : m_showingAppInfo.pkgName;
+    view.selectedEntry = pending ? m_selectEntryAfterList : m_showingAppInfo.desktopInfo.desktopPath;
     view.row = pending ? m_selectRowAfterList : m_listView->currentIndex().row();
     view.pane = m_pane;
     return view;
@@ -644,6 +646,7 @@ AppManagerWidget::ViewState AppManagerWidget::currentView() const
 void AppManagerWidget::restoreView(const ViewState &view)
 {
     m_selectAfterList = view.selected;
+    m_selectEntryAfterList = view.selectedEntry;
     m_selectRowAfterList = view.row;
     m_nextPane = view.pane;
     // Typed while the reload ran, its search perhaps not sent yet: the field's text is searched
@@ -710,10 +713,9 @@ void AppManagerWidget::showInstalledApps()
 void AppManagerWidget::showGuiApps()
 {
     QList<AM::AppInfo> list;
-    for (const AM::AppInfo &info : qAsConst(m_appInfoList)) {
-        if (!info.desktopInfo.desktopPath.isEmpty())
-            list.append(info);
-    }
+    // One row per shown entry: a package with two programs shows both.
+    for (const AM::AppInfo &info : qAsConst(m_appInfoList))
+        EntryRows::appendShown(list, info);
     m_model->requestListViewMode(list);
 }
 
@@ -747,18 +749,25 @@ void AppManagerWidget::onCreateListViewModeFinished()
     m_shownSerial = m_listModel->serial();
 
     m_model->releaseOnWorker(std::exchange(m_showingAppList, m_model->getShowingAppInfoList()));
-    const QString wanted = std::exchange(m_selectAfterList, QString());
+    AM::AppInfo wanted;
+    wanted.pkgName = std::exchange(m_selectAfterList, QString());
+    wanted.desktopInfo.desktopPath = std::exchange(m_selectEntryAfterList, QString());
     const int wantedRow = std::exchange(m_selectRowAfterList, -1);
     const Pane pane = std::exchange(m_nextPane, Pane::Info);
     if (!m_showingAppList.isEmpty()) {
-        // The application shown before, or the row where it stood when it is gone: the next
-        // one, in name order and in a search's ranked order alike.
+        // The row shown before; its package's first row when that entry is gone; or the row
+        // where it stood when the package is gone: the next one, in name order and in a
+        // search's ranked order alike.
         int row = -1;
-        if (!wanted.isEmpty()) {
-            const auto found = std::find_if(m_showingAppList.cbegin(), m_showingAppList.cend(),
-                                            [&wanted](const AM::AppInfo &info) { return info.pkgName == wanted; });
-            row = found != m_showingAppList.cend() ? int(found - m_showingAppList.cbegin())
-                                                   : qMin(wantedRow, m_showingAppList.size() - 1);
+        if (!wanted.pkgName.isEmpty()) {
+            const auto begin = m_showingAppList.cbegin();
+            const auto end = m_showingAppList.cend();
+            auto found = std::find_if(begin, end,
+                                      [&wanted](const AM::AppInfo &info) { return EntryRows::sameRow(info, wanted); });
+            if (found == end)
+                found = std::find_if(begin, end,
+                                     [&wanted](const AM::AppInfo &info) { return info.pkgName == wanted.pkgName; });
+            row = found != end ? int(found - begin) : qMin(wantedRow, m_showingAppList.size() - 1);
         }
         row = qMax(row, 0);
         const QModelIndex index = m_listModel->index(row, 0);

@@ -107,8 +107,9 @@ private:
     {
         QAction *category = nullptr;
         QString searchText;
-        QString selected; // package name
-        int row = -1;     // where it stood in the list, for when it is gone
+        QString selected;      // package name
+        QString selectedEntry; // and the row's desktop entry file: a package may have several rows
+        int row = -1;          // where it stood in the list, for when it is gone
         Pane pane = Pane::Info;
     };
     ViewState currentView() const;
@@ -185,9 +186,10 @@ private:
     QPushButton *m_uninstallButton = nullptr;
     QList<QPushButton *> m_actionButtons; // open, uninstall, store, online and offline fetch
     ReloadSequence *m_reloads = nullptr;
-    QString m_searchText;          // of the last search
-    QString m_selectAfterList;     // made current when the next list arrives
-    int m_selectRowAfterList = -1; // the row made current instead when it is not in that list
+    QString m_searchText;           // of the last search
+    QString m_selectAfterList;      // made current when the next list arrives: the package
+    QString m_selectEntryAfterList; // and its desktop entry file
+    int m_selectRowAfterList = -1;  // the row made current instead when it is not in that list
     Pane m_nextPane = Pane::Info;
     Pane m_pane = Pane::Info;
     bool m_settingCurrent = false;

@@ -48,7 +48,7 @@ struct DesktopInfo
     bool terminal = false; // "Terminal=true": the program runs in a terminal emulator
 };
 
-// One package with its repository versions, its installed version and its desktop entry.
+// One package with its repository versions, its installed version and its desktop entries.
 struct AppInfo
 {
     QString pkgName;
@@ -56,6 +56,9 @@ struct AppInfo
     bool isInstalled = false;
     PkgInfo installedPkgInfo;
     DesktopInfo desktopInfo;
+    // The package's other shown entries, in list order. Most packages have none, and an
+    // empty list costs one pointer.
+    QList<DesktopInfo> moreDesktopInfos;
 };
 
 } // namespace AM

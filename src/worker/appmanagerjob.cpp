@@ -8,6 +8,7 @@
 #include "catalogue/appsearch.h"
 #include "download/downloadqueue.h"
 #include "io/processrunner.h"
+#include "records/entryrows.h"
 #include "records/packagename.h"
 #include "text/logsignature.h"
 
@@ -268,11 +269,20 @@ void AppManagerJob::startSearchTask(const QString &text)
     m_catalogue.clearSearchResult();
     // Only this thread writes the map, so it is read without the lock. The hits are ranked
     // into three groups, each in the map's order, and the result is handed over whole.
+    // A package with several shown entries is searched, and found, one entry at a time.
     QList<AM::AppInfo> groups[3];
+    auto take = [&](const AM::AppInfo &row) {
+        if (AppSearch::matches(row, query))
+            groups[int(AppSearch::rank(row, query))].append(row);
+    };
     const AppCatalogue::AppInfoMap &map = m_catalogue.map();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (AppSearch::matches(it.value(), query))
-            groups[int(AppSearch::rank(it.value(), query))].append(it.value());
+        if (it.value().moreDesktopInfos.isEmpty()) {
+            take(it.value());
+            continue;
+        }
+        for (const AM::AppInfo &row : EntryRows::of(it.value()))
+            take(row);
     }
     QList<AM::AppInfo> result = groups[int(AppSearch::Rank::Exact)];
     result += groups[int(AppSearch::Rank::Prefix)];
