@@ -24,6 +24,8 @@ private Q_SLOTS:
     void fileList();
     void desktopEntryPath_data();
     void desktopEntryPath();
+    void everyShownEntry_data();
+    void everyShownEntry();
     void read_data();
     void read();
     void installedFileListOfTheJob_data();
@@ -97,6 +99,41 @@ void TestDesktopEntries::desktopEntryPath()
     QFETCH(QString, path);
     AppManagerJob job(SystemPaths::underRoot(fixtureRoot));
     QCOMPARE(job.getAppDesktopPath(files, QStringLiteral("app")), path);
+}
+
+void TestDesktopEntries::everyShownEntry_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QStringList>("entries");
+
+    const QString dir = QStringLiteral("/usr/share/applications/");
+    const QString named = dir + "app.desktop";
+    const QString viewer = dir + "app-viewer.desktop";
+    const QString mail = dir + "app-mail.desktop";
+    const QString settings = dir + "app-settings.desktop";
+    QTest::newRow("the one named after the package first, the others in list order, hidden ones left out")
+        << QStringList{settings, viewer, "/usr/bin/app", named, mail} << QStringList{settings}
+        << QStringList{named, viewer, mail};
+    QTest::newRow("none named after the package: list order")
+        << QStringList{mail, viewer} << QStringList{} << QStringList{mail, viewer};
+    QTest::newRow("the named one hidden")
+        << QStringList{named, viewer, mail} << QStringList{named} << QStringList{viewer, mail};
+    QTest::newRow("all hidden: the first alone")
+        << QStringList{settings, named} << QStringList{settings, named} << QStringList{settings};
+    QTest::newRow("none") << QStringList{"/usr/bin/app"} << QStringList{} << QStringList{};
+}
+
+void TestDesktopEntries::everyShownEntry()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, hidden);
+    QFETCH(QStringList, entries);
+    const SystemPaths paths = SystemPaths::underRoot(fixtureRoot);
+    QCOMPARE(InstalledFileList::desktopEntries(files, QStringLiteral("app"), paths.desktopEntryPrefix,
+                                               paths.appsEntryPattern,
+                                               [&hidden](const QString &path) { return !hidden.contains(path); }),
+             entries);
 }
 
 void TestDesktopEntries::read_data()

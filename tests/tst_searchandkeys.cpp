@@ -7,6 +7,7 @@
 #include "gui/appmanagerwidget.h"
 #include "recordingstandin.h"
 #include "widgettestmain.h"
+#include "windowlist.h"
 #include "worker/appmanagerjob.h"
 #include "worker/appmanagermodel.h"
 #include "workerbarrier.h"
@@ -50,15 +51,8 @@ private:
     template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
     DListView *list() const { return child<DListView>("listView"); }
     QLineEdit *search() const { return child<QLineEdit>("searchEdit"); }
-    QString counter() const { return child<QLabel>("countLabel")->text(); }
-
-    QStringList rows() const
-    {
-        QStringList texts;
-        for (int row = 0; row < list()->model()->rowCount(); ++row)
-            texts << list()->model()->index(row, 0).data().toString();
-        return texts;
-    }
+    QString counter() const { return WindowList(m_widget.get()).counter(); }
+    QStringList rows() const { return WindowList(m_widget.get()).rows(); }
 
     QString checkedCategory() const
     {
@@ -69,19 +63,8 @@ private:
         return QString();
     }
 
-    void pick(const QString &category) const
-    {
-        for (QAction *action : child<QMenu>("categoryMenu")->actions()) {
-            if (action->text() == category)
-                action->trigger();
-        }
-    }
-
-    void showCategory(const QString &category) const
-    {
-        pick(category);
-        QTRY_VERIFY(counter().startsWith(category + QStringLiteral("：")));
-    }
+    void pick(const QString &category) const { WindowList(m_widget.get()).pick(category); }
+    void showCategory(const QString &category) const { WindowList(m_widget.get()).showCategory(category); }
 
     // Latin letters key by key; Chinese text as an input method commits it.
     void type(const QString &text) const
@@ -99,14 +82,7 @@ private:
         QCoreApplication::sendEvent(search(), &event);
     }
 
-    void selectRow(const QString &text) const
-    {
-        const int row = rows().indexOf(text);
-        QVERIFY(row >= 0);
-        const QRect rect = list()->visualRect(list()->model()->index(row, 0));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-        QTRY_COMPARE(child<QLabel>("nameLabel")->text(), text);
-    }
+    void selectRow(const QString &text) const { WindowList(m_widget.get()).selectRow(text); }
 
     // A press and a release, then the second press as the window system reports it.
     void doubleClick(const QPoint &pos) const
@@ -138,14 +114,8 @@ private Q_SLOTS:
 
     void init()
     {
-        SystemPaths paths = SystemPaths::underRoot(fixtureRoot);
-        paths.downloadDir = m_dir.filePath(QStringLiteral("download"));
-        paths.pkgBuildDir = m_dir.filePath(QStringLiteral("build"));
-        m_widget = std::make_unique<AppManagerWidget>(paths, nullptr);
-        m_widget->resize(1000, 700);
-        m_widget->show();
-        m_widget->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_widget.get()));
+        m_widget = WindowList::open(fixtureRoot, m_dir.path());
+        QVERIFY(m_widget->isActiveWindow());
         QTRY_COMPARE_WITH_TIMEOUT(counter(), QStringLiteral("全部应用：共10个"), 10000);
     }
 
@@ -180,9 +150,10 @@ private Q_SLOTS:
             << QStringLiteral("深度计算器") << QStringList{QStringLiteral("计算器")};
         QTest::newRow("Deepin vendor by the pinyin of its Name")
             << QStringLiteral("shendu") << QStringList{QStringLiteral("计算器")};
-        QTest::newRow("the settings entry of Mousepad is not its name") << QStringLiteral("设置") << QStringList{};
-        QTest::newRow("name of the entry named after the package")
-            << QStringLiteral("mousepad") << QStringList{QStringLiteral("Mousepad")};
+        QTest::newRow("the settings entry of Mousepad, a row of its own")
+            << QStringLiteral("设置") << QStringList{QStringLiteral("文本编辑器设置")};
+        QTest::newRow("the package's name: each of its entries, the one named after it first")
+            << QStringLiteral("mousepad") << QStringList{QStringLiteral("Mousepad"), QStringLiteral("文本编辑器设置")};
     }
 
     void typedQueries()

@@ -334,7 +334,7 @@ void CatalogueReader::readDesktopEntries(AM::AppInfo &app, const QStringList &pa
         if (app.desktopInfo.desktopPath.isEmpty())
             std::swap(app.desktopInfo, entry);
         else
-            app.moreDesktopInfos.append(std::move(entry));
+            app.moreDesktopInfos.append(entry);
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordingstandin.h"
 
+#include <QDir>
 #include <QFile>
 
 QString RecordingStandIn::write(const QString &dir, const QString &name)
@@ -24,4 +25,14 @@ QStringList RecordingStandIn::calls(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString RecordingStandIn::writeOnPath(const QString &dir, const QString &name)
+{
+    const QString path = write(dir, name);
+    const QByteArray folder = QFile::encodeName(dir);
+    const QByteArray searched = qgetenv("PATH");
+    if (!searched.split(QDir::listSeparator().toLatin1()).contains(folder))
+        qputenv("PATH", folder + QDir::listSeparator().toLatin1() + searched);
+    return path;
 }

@@ -12,6 +12,8 @@ class RecordingStandIn
 public:
     // Writes the script <dir>/<name>; returns its path, empty on failure.
     static QString write(const QString &dir, const QString &name);
+    // The same, and dir put first on PATH unless it is there, so that programs find it by name.
+    static QString writeOnPath(const QString &dir, const QString &name);
     static QStringList calls(const QString &path);
     static QString holdFile(const QString &path) { return path + QStringLiteral(".hold"); }
 };
