@@ -284,17 +284,18 @@ private Q_SLOTS:
         QCOMPARE(counter(), countText(category(0), 8));
     }
 
-    // A package that is not installed is not planned: the window says why at once.
-    void notInstalledSaysWhy()
+    // A package that is not installed offers no removal: the button row shows 安装 in its
+    // place, and the menus' entry is off.
+    void notInstalledOffersNoRemoval()
     {
         start();
         AM::AppInfo offered;
         offered.pkgName = QStringLiteral("zz-offered");
         m_widget->showAppInfo(offered);
-        QSignalSpy plans(m_widget->model(), &AppManagerModel::notifyThreadPlanAptTask);
-        QTest::mouseClick(child<QPushButton>("uninstallButton"), Qt::LeftButton);
-        QCOMPARE(plans.count(), 0);
-        QCOMPARE(outcome(), AppManagerWidget::tr("%1 is not installed: there is nothing to remove.").arg("zz-offered"));
+        QVERIFY(!child<QPushButton>("uninstallButton")->isVisible());
+        QVERIFY(!child<QPushButton>("uninstallButton")->isEnabled());
+        QVERIFY(!child<QAction>("uninstallAction")->isEnabled());
+        QVERIFY(child<QPushButton>("installButton")->isVisible());
     }
 
     // A change made outside (dpkg in a terminal) or the reload button: the window follows and

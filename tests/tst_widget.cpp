@@ -4,6 +4,7 @@
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "recordingstandin.h"
 #include "testfiles.h"
+#include "tooltiptext.h"
 #include "widgettestmain.h"
 #include "worker/appmanagerjob.h"
 #include "worker/appmanagermodel.h"
@@ -188,7 +189,8 @@ private Q_SLOTS:
                      QStringLiteral("搜索结果：共0个"));
     }
 
-    // With nothing shown the actions have nothing to act on and say so; nothing runs.
+    // With nothing shown the actions have nothing to act on: the buttons say so before, and
+    // neither they nor the menu's entries run anything.
     void actionsBeforeAnyApplication()
     {
         AppManagerWidget widget(m_paths, nullptr);
@@ -196,17 +198,18 @@ private Q_SLOTS:
         waitUntilLoaded(widget);
         QSignalSpy plans(widget.model(), &AppManagerModel::notifyThreadPlanAptTask);
         QSignalSpy stores(widget.model(), &AppManagerModel::storeCallFinished);
-        auto *outcome = widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"));
-        for (const char *name : {"openButton", "uninstallButton", "storeButton"}) {
+        for (const char *name : {"openButton", "uninstallButton"}) {
             auto *button = widget.findChild<QPushButton *>(QLatin1String(name));
-            QVERIFY2(!button->toolTip().isEmpty(), name);
-            outcome->clear();
+            QCOMPARE(ToolTipText::shown(button->toolTip()), AppManagerWidget::tr("No application is selected."));
+            QVERIFY2(!button->isEnabled(), name);
             button->click();
-            QVERIFY2(outcome->text() == AppManagerWidget::tr("No application is selected."),
-                     qPrintable(QLatin1String(name) + outcome->text()));
         }
+        QVERIFY(!widget.findChild<QPushButton *>(QStringLiteral("moreButton"))->isEnabled());
+        for (QAction *action : widget.findChild<QMenu *>(QStringLiteral("moreMenu"))->actions())
+            QVERIFY2(!action->isEnabled() || action->isSeparator(), qPrintable(action->objectName()));
         QCOMPARE(plans.count(), 0);
         QCOMPARE(stores.count(), 0);
+        QVERIFY(widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text().isEmpty());
     }
 
     // Disabled while the build runs, retitled with its outcome, gone once closed.
@@ -221,8 +224,9 @@ private Q_SLOTS:
         WorkerBarrier::Hold hold(*widget.model());
         AM::AppInfo shown;
         shown.pkgName = QStringLiteral("zelk-empty");
+        shown.isInstalled = true;
         widget.showAppInfo(shown);
-        widget.findChild<QPushButton *>(QStringLiteral("offlineBuildButton"))->click();
+        widget.findChild<QAction *>(QStringLiteral("offlineBuildAction"))->trigger();
         QCOMPARE(requests.count(), 1);
 
         QPointer<DDialog> dialog = widget.findChild<DDialog *>(QStringLiteral("buildDialog"));
@@ -260,7 +264,8 @@ private Q_SLOTS:
         widget.show();
         waitUntilLoaded(widget);
         QSignalSpy finished(widget.model(), &AppManagerModel::buildPkgTaskFinished);
-        widget.findChild<QPushButton *>(QStringLiteral("offlineBuildButton"))->click();
+        // The window offers no build then; the dialog asked for none still answers.
+        (new PkgBuildDlg(widget.model(), AM::AppInfo(), &widget))->start();
         QPointer<DDialog> dialog = widget.findChild<DDialog *>(QStringLiteral("buildDialog"));
         QVERIFY(dialog);
         QVERIFY(finished.wait(10000));
