@@ -34,8 +34,8 @@ QStringList unreadableButtons(MainWindow &window)
             continue;
         const auto *elided = qobject_cast<ElidedButton *>(button);
         // The style cuts a text when the button is narrower than the text asks.
-        const bool whole = elided ? elided->shownText() == button->text()
-                                  : button->width() >= button->sizeHint().width();
+        const bool whole =
+            elided ? elided->shownText() == button->text() : button->width() >= button->sizeHint().width();
         const QRect where(button->mapTo(&window, QPoint(0, 0)), button->size());
         if (!whole || !inside.contains(where))
             found << QStringLiteral("%1 \"%2\": %3 wide of %4, at %5,%6 in %7×%8")
@@ -132,7 +132,8 @@ private Q_SLOTS:
             const QModelIndex index = list->model()->index(row, 0);
             list->setCurrentIndex(index);
             // The row's menu, as a right click opens it.
-            QMetaObject::invokeMethod(list, "customContextMenuRequested", Q_ARG(QPoint, list->visualRect(index).center()));
+            QMetaObject::invokeMethod(list, "customContextMenuRequested",
+                                      Q_ARG(QPoint, list->visualRect(index).center()));
             QMenu *rowMenu = nullptr;
             QTRY_VERIFY((rowMenu = window.findChild<QMenu *>(QStringLiteral("rowMenu"))) != nullptr);
             const auto entry = [](QMenu *menu, const char *name) {
