@@ -327,9 +327,10 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>("installButton")->isVisible());
         // and its files pane says why it is empty
         QTest::mouseClick(child<QWidget>("fileButton"), Qt::LeftButton);
-        auto *files = child<QTextEdit>("fileListEdit");
-        QVERIFY(files->isVisible() && files->toPlainText().isEmpty());
-        QCOMPARE(files->placeholderText(),
+        QVERIFY(child<QWidget>("fileListView")->isVisible());
+        auto *why = child<QLabel>("noFilesLabel");
+        QVERIFY(why->isVisible());
+        QCOMPARE(why->text(),
                  AppManagerWidget::tr("This package is not installed: none of its files are on this system."));
     }
 

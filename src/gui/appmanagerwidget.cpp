@@ -336,15 +336,15 @@ void AppManagerWidget::addPanes(QVBoxLayout *layout, QWidget *side)
     });
     m_fileListView->addAction(copyPaths);
     layout->addWidget(m_fileListView);
-    // In the list's place when there is nothing to list, saying why.
-    m_noFilesLabel = new QLabel(side);
+    // Over the empty list when there is nothing to list, saying why.
+    m_noFilesLabel = new QLabel(m_fileListView->viewport());
     m_noFilesLabel->setObjectName(QStringLiteral("noFilesLabel"));
     m_noFilesLabel->setWordWrap(true);
     m_noFilesLabel->setAlignment(Qt::AlignCenter);
     m_noFilesLabel->setContentsMargins(10, 10, 10, 10);
     m_noFilesLabel->setForegroundRole(QPalette::PlaceholderText);
     m_noFilesLabel->hide();
-    layout->addWidget(m_noFilesLabel, 1);
+    (new QVBoxLayout(m_fileListView->viewport()))->addWidget(m_noFilesLabel);
     layout->addSpacing(5);
     // The list and the panes draw no frame of their own; one marks the focus.
     m_infoEdit->installEventFilter(this);
@@ -937,7 +937,6 @@ void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
     m_infoEdit->setPlainText(formatAppInfo(m_showingAppInfo));
     m_infoEdit->show();
     m_fileListView->hide();
-    m_noFilesLabel->hide();
     // The paths of a huge list are let go of once the user has moved on, and so is the
     // view's layout of its rows: QListView clears its vectors of row positions but keeps
     // their room (some 8 MB for a million rows) until its mode's layout is made anew.
@@ -962,7 +961,7 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
     m_fileListView->scrollToTop();
     // An empty pane says why it is empty.
     const bool none = m_fileListModel->rowCount() == 0;
-    m_fileListView->setVisible(!none);
+    m_fileListView->show();
     m_noFilesLabel->setText(!m_showingAppInfo.isInstalled
                                 ? tr("This package is not installed: none of its files are on this system.")
                                 : tr("dpkg lists no files for this package."));
