@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue.h"
 #include "gui/appmanagerwidget.h"
+#include "gui/dialogs/folderopener.h"
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "recordingstandin.h"
 #include "testfiles.h"
@@ -306,6 +307,23 @@ private Q_SLOTS:
         hold.release();
         dialog->close();
         QTRY_VERIFY(guard.isNull());
+    }
+
+    // 打开目录 where no file manager answers (the offscreen platform opens nothing) says so.
+    void folderThatOpensNowhereSaysSo()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QSKIP("on a real display xdg-open may answer");
+        QWidget parent;
+        parent.show();
+        const QString folder = QStringLiteral("/tmp/zelk-不存在的文件夹");
+        FolderOpener::open(folder, &parent);
+        auto *said = parent.findChild<DDialog *>(QStringLiteral("folderNotOpenedDialog"));
+        QVERIFY(said);
+        QVERIFY(said->isVisible());
+        QCOMPARE(said->title(), QStringLiteral("无法打开文件夹"));
+        QVERIFY2(said->message().contains(folder), qPrintable(said->message()));
+        said->close();
     }
 
     // What the dialog shows at each step of a build, and the build with administrator
