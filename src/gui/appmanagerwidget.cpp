@@ -1118,16 +1118,14 @@ void AppManagerWidget::showTaskOutcome(const AptTask &task, const AptOutcome &ou
     // Said whatever is shown by now, since the user waits for it; it stays with its package.
     showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
     const QString named = task.packages.value(0);
-    m_outcomeSubject.pkgName = named.section(QLatin1Char('='), 0, 0);
+    // "name", or "name:arch=version" for an install: the records go by the name alone.
+    m_outcomeSubject.pkgName = named.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
     m_outcomeSubject.fromTask = true;
-    if (outcome.kind == AptOutcome::Kind::Done) {
-        m_outcomeSubject.installed = task.isInstall();
+    // Done, the package stands as the task left it; otherwise nothing changed.
+    if (outcome.kind == AptOutcome::Kind::Done)
         m_outcomeSubject.version = task.isInstall() ? named.section(QLatin1Char('='), 1) : QString();
-        return;
-    }
-    // Nothing changed: the package stands as it did.
-    m_outcomeSubject.version = installedVersion(m_appInfoList, m_outcomeSubject.pkgName);
-    m_outcomeSubject.installed = !m_outcomeSubject.version.isEmpty();
+    else
+        m_outcomeSubject.version = installedVersion(m_appInfoList, m_outcomeSubject.pkgName);
 }
 
 void AppManagerWidget::dropOutcomeOnMove(const QString &pkgName)
@@ -1147,8 +1145,7 @@ void AppManagerWidget::checkOutcomeAfterLoad(bool systemChanged)
     // while its package stands as the task left it (its own change reloads the window too).
     bool stillTrue = !systemChanged;
     if (m_outcomeSubject.fromTask) {
-        const QString version = installedVersion(m_appInfoList, m_outcomeSubject.pkgName);
-        stillTrue = version.isEmpty() != m_outcomeSubject.installed && version == m_outcomeSubject.version;
+        stillTrue = installedVersion(m_appInfoList, m_outcomeSubject.pkgName) == m_outcomeSubject.version;
     }
     if (!stillTrue) {
         m_outcomeSubject = OutcomeSubject();

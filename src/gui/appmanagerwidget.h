@@ -215,12 +215,11 @@ private:
     bool m_settingCurrent = false;
     OutcomeLine *m_outcome = nullptr;
     // What the outcome line is about: the package shown when it was said, and for an APT
-    // task how that package stands after it (installed, at which version).
+    // task how that package stands after it (its installed version, empty when it is not).
     struct OutcomeSubject
     {
         QString pkgName;
         bool fromTask = false;
-        bool installed = false;
         QString version;
     };
     OutcomeSubject m_outcomeSubject;
