@@ -3,6 +3,7 @@
 #include "io/processrunner.h"
 #include "logcapture.h"
 #include "recordingstandin.h"
+#include "records/appactions.h"
 #include "worker/appmanagermodel.h"
 
 #include <QtTest>
@@ -12,6 +13,64 @@ class TestActions : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // What each kind of record allows, for the buttons and the menus alike.
+    void actionRule_data()
+    {
+        QTest::addColumn<QString>("record");  // installed, command, offered, busy
+        QTest::addColumn<QString>("enabled"); // o: open, i: install, u: uninstall, s: store, f: fetch, b: build
+        QTest::newRow("nothing shown") << "none"
+                                       << "";
+        QTest::newRow("installed with a command, offered") << "installed command offered"
+                                                           << "ousfb";
+        QTest::newRow("installed without a command") << "installed"
+                                                     << "usb";
+        QTest::newRow("installed with a blank command") << "installed blank"
+                                                        << "usb";
+        QTest::newRow("installed while a task runs") << "installed command busy"
+                                                     << "osb";
+        QTest::newRow("offered, not installed") << "offered"
+                                                << "isf";
+        QTest::newRow("offered while a task runs") << "offered busy"
+                                                   << "sf";
+        QTest::newRow("an entry left behind by a removal") << "command offered"
+                                                           << "isf";
+        QTest::newRow("neither installed nor offered") << ""
+                                                       << "s";
+    }
+
+    void actionRule()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, enabled);
+        AM::AppInfo info;
+        if (record != QLatin1String("none"))
+            info.pkgName = QStringLiteral("zelk-app");
+        info.isInstalled = record.contains(QLatin1String("installed"));
+        if (info.isInstalled)
+            info.installedPkgInfo.version = QStringLiteral("1.0");
+        if (record.contains(QLatin1String("command")))
+            info.desktopInfo.exec = QStringLiteral("zelk-app %U");
+        if (record.contains(QLatin1String("blank")))
+            info.desktopInfo.exec = QStringLiteral("  ");
+        if (record.contains(QLatin1String("offered"))) {
+            AM::PkgInfo offered;
+            offered.pkgName = info.pkgName;
+            offered.version = QStringLiteral("2.0");
+            info.pkgInfoList << offered;
+        }
+        const bool idle = !record.contains(QLatin1String("busy"));
+        const QList<QPair<QChar, AppActions::Action>> actions{
+            {QLatin1Char('o'), AppActions::Action::Open},        {QLatin1Char('i'), AppActions::Action::Install},
+            {QLatin1Char('u'), AppActions::Action::Uninstall},   {QLatin1Char('s'), AppActions::Action::Store},
+            {QLatin1Char('f'), AppActions::Action::FetchOnline}, {QLatin1Char('b'), AppActions::Action::BuildOffline}};
+        QString allowed;
+        for (const auto &action : actions) {
+            if (AppActions::enabled(action.second, info, idle))
+                allowed += action.first;
+        }
+        QCOMPARE(allowed, enabled);
+    }
+
     void execArguments_data()
     {
         QTest::addColumn<QString>("exec");

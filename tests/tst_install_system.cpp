@@ -108,7 +108,7 @@ private:
     void chooseVersion(const QString &version)
     {
         if (!m_versions) {
-            child<QPushButton>("onlineFetchButton")->click();
+            child<QAction>("onlineFetchAction")->trigger();
             m_versions = m_widget->findChild<PkgDownloadDlg *>();
             QVERIFY(m_versions);
         }

@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>("uninstallButton")->isEnabled());
         QVERIFY(RecordingStandIn::calls(m_paths.privilegedProgram).isEmpty());
 
-        QTest::mouseClick(child<QPushButton>("storeButton"), Qt::LeftButton);
+        child<QAction>("storeAction")->trigger();
         QTRY_COMPARE(RecordingStandIn::calls(m_paths.storeProgram).size(), 2);
         QCOMPARE(RecordingStandIn::calls(m_paths.storeProgram).at(0),
                  QStringLiteral("com.home.appstore.client|/com/home/appstore/client|"
@@ -177,8 +177,8 @@ private Q_SLOTS:
 
     void onlineFetchListsTheVersions()
     {
-        QTest::mouseClick(child<QPushButton>("onlineFetchButton"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>("onlineFetchButton"), Qt::LeftButton);
+        child<QAction>("onlineFetchAction")->trigger();
+        child<QAction>("onlineFetchAction")->trigger();
         const QList<PkgDownloadDlg *> dialogs = m_widget->findChildren<PkgDownloadDlg *>();
         QCOMPARE(dialogs.size(), 2);
         QStringList versions;
@@ -196,7 +196,7 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("fakeroot")).isEmpty())
             QSKIP("needs dpkg-deb and fakeroot");
-        QTest::mouseClick(child<QPushButton>("offlineBuildButton"), Qt::LeftButton);
+        child<QAction>("offlineBuildAction")->trigger();
         QPointer<DDialog> dialog = m_widget->findChild<DDialog *>(QStringLiteral("buildDialog"));
         QVERIFY(dialog);
         QVERIFY(!dialog->isEnabled());

@@ -71,6 +71,7 @@ private:
         QDir(standIns()).removeRecursively();
         QVERIFY(AptStandIn::write(standIns(), m_paths.dpkgStatusFile));
         m_paths.privilegedProgram = privileged.isEmpty() ? AptStandIn::authorised(standIns()) : privileged;
+        m_paths.storeProgram = m_work.filePath(QStringLiteral("no-store"));
         m_widget = std::make_unique<AppManagerWidget>(m_paths, nullptr);
         m_widget->resize(900, 600);
         m_widget->show();
@@ -128,6 +129,34 @@ private:
                 found << QString::fromUtf8(line.mid(9));
         }
         return found == names;
+    }
+
+    // dpkg in a terminal: "install <name>" or "remove <name>".
+    void changeOutside(const QString &change)
+    {
+        QFile status(m_paths.dpkgStatusFile);
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        QStringList paragraphs = QString::fromUtf8(status.readAll()).split(QStringLiteral("\n\n"));
+        status.close();
+        const QString name = change.section(QLatin1Char(' '), 1);
+        if (change.startsWith(QLatin1String("install"))) {
+            paragraphs << QStringLiteral("Package: %1\nStatus: install ok installed\nVersion: 1.0\n"
+                                         "Architecture: all\n")
+                              .arg(name);
+        } else {
+            const QString head = QStringLiteral("Package: %1\n").arg(name);
+            paragraphs.erase(std::remove_if(paragraphs.begin(), paragraphs.end(),
+                                            [&](const QString &p) { return p.startsWith(head); }),
+                             paragraphs.end());
+        }
+        // written anew and renamed over the old file, as dpkg does
+        QFile next(m_paths.dpkgStatusFile + QStringLiteral("-new"));
+        QVERIFY(next.open(QIODevice::WriteOnly));
+        next.write(paragraphs.join(QStringLiteral("\n\n")).toUtf8());
+        next.close();
+        QVERIFY(::rename(QFile::encodeName(next.fileName()).constData(),
+                         QFile::encodeName(m_paths.dpkgStatusFile).constData())
+                == 0);
     }
 
 private Q_SLOTS:
@@ -284,17 +313,73 @@ private Q_SLOTS:
         QCOMPARE(counter(), countText(category(0), 8));
     }
 
-    // A package that is not installed is not planned: the window says why at once.
-    void notInstalledSaysWhy()
+    // A package that is not installed offers no removal: the button row shows 安装 in its
+    // place, and the menus' entry is off.
+    void notInstalledOffersNoRemoval()
     {
         start();
         AM::AppInfo offered;
         offered.pkgName = QStringLiteral("zz-offered");
         m_widget->showAppInfo(offered);
-        QSignalSpy plans(m_widget->model(), &AppManagerModel::notifyThreadPlanAptTask);
-        QTest::mouseClick(child<QPushButton>("uninstallButton"), Qt::LeftButton);
-        QCOMPARE(plans.count(), 0);
-        QCOMPARE(outcome(), AppManagerWidget::tr("%1 is not installed: there is nothing to remove.").arg("zz-offered"));
+        QVERIFY(!child<QPushButton>("uninstallButton")->isVisible());
+        QVERIFY(!child<QPushButton>("uninstallButton")->isEnabled());
+        QVERIFY(!child<QAction>("uninstallAction")->isEnabled());
+        QVERIFY(child<QPushButton>("installButton")->isVisible());
+        // and its files pane says why it is empty
+        QTest::mouseClick(child<QWidget>("fileButton"), Qt::LeftButton);
+        QVERIFY(child<QWidget>("fileListView")->isVisible());
+        auto *why = child<QLabel>("noFilesLabel");
+        QVERIFY(why->isVisible());
+        QCOMPARE(why->text(),
+                 AppManagerWidget::tr("This package is not installed: none of its files are on this system."));
+    }
+
+    // The outcome line speaks of one package at one moment: it stays through the reload that its
+    // own removal brings, and goes when the user moves on, when the package changes outside, or
+    // when the next action speaks.
+    void outcomeLineFollowsItsMoment_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("another package selected") << "select";
+        QTest::newRow("installed again outside") << "install zz-plugin";
+        QTest::newRow("a second action") << "store";
+    }
+
+    void outcomeLineFollowsItsMoment()
+    {
+        QFETCH(QString, then);
+        start();
+        QVERIFY(AptStandIn::setPlan(standIns(), {"zz-plugin 1.0"}));
+        AptPlanDialog *dialog = nullptr;
+        openRemovalOf(QStringLiteral("zz-plugin"), dialog);
+        QVERIFY(dialog);
+        click(dialog, "confirmButton");
+        const QString removed = AptPlanDialog::tr("Removed: %1.").arg(QStringLiteral("zz-plugin"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(), removed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(counter(), countText(category(0), 7), 10000);
+        QCOMPARE(outcome(), removed);
+        auto *line = child<QWidget>("outcomeLine");
+        QVERIFY(line->isVisible());
+
+        if (then == QLatin1String("select")) {
+            list()->setCurrentIndex(list()->model()->index(0, 0));
+        } else if (then == QLatin1String("store")) {
+            child<QAction>("storeAction")->trigger();
+            QTRY_COMPARE(outcome(), AppManagerWidget::tr("The application store could not be opened."));
+            // the reason behind it on demand, not in the sentence
+            auto *details = child<QPushButton>("outcomeDetailsButton");
+            QVERIFY(details->isVisible());
+            QVERIFY(!child<QLabel>("outcomeDetailsLabel")->isVisible());
+            details->click();
+            QVERIFY(child<QLabel>("outcomeDetailsLabel")->text().contains(m_paths.storeProgram));
+            return;
+        } else {
+            QSignalSpy loaded(m_widget->model(), &AppManagerModel::loadAppInfosFinished);
+            changeOutside(then);
+            QVERIFY(loaded.wait(10000));
+            QTRY_COMPARE(counter(), countText(category(0), 8));
+        }
+        QVERIFY(!line->isVisible());
     }
 
     // A change made outside (dpkg in a terminal) or the reload button: the window follows and
@@ -358,29 +443,7 @@ private Q_SLOTS:
         if (change == QLatin1String("reload")) {
             QTest::mouseClick(child<QPushButton>("reloadButton"), Qt::LeftButton);
         } else {
-            QFile status(m_paths.dpkgStatusFile);
-            QVERIFY(status.open(QIODevice::ReadOnly));
-            QStringList paragraphs = QString::fromUtf8(status.readAll()).split(QStringLiteral("\n\n"));
-            status.close();
-            const QString name = change.section(QLatin1Char(' '), 1);
-            if (change.startsWith(QLatin1String("install"))) {
-                paragraphs << QStringLiteral("Package: %1\nStatus: install ok installed\nVersion: 1.0\n"
-                                             "Architecture: all\n")
-                                  .arg(name);
-            } else {
-                const QString head = QStringLiteral("Package: %1\n").arg(name);
-                paragraphs.erase(std::remove_if(paragraphs.begin(), paragraphs.end(),
-                                                [&](const QString &p) { return p.startsWith(head); }),
-                                 paragraphs.end());
-            }
-            // written anew and renamed over the old file, as dpkg does
-            QFile next(m_paths.dpkgStatusFile + QStringLiteral("-new"));
-            QVERIFY(next.open(QIODevice::WriteOnly));
-            next.write(paragraphs.join(QStringLiteral("\n\n")).toUtf8());
-            next.close();
-            QVERIFY(::rename(QFile::encodeName(next.fileName()).constData(),
-                             QFile::encodeName(m_paths.dpkgStatusFile).constData())
-                    == 0);
+            changeOutside(change);
         }
         QVERIFY(loaded.wait(10000));
         QTRY_COMPARE(counter(), countText(categoryText, rowsAfter));

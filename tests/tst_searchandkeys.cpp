@@ -377,11 +377,11 @@ private Q_SLOTS:
         qputenv("PATH", path);
         auto *outcome = child<QLabel>("outcomeLabel");
         if (said.isEmpty()) {
-            QVERIFY(outcome->isHidden());
+            QVERIFY(!outcome->isVisible());
             QTRY_COMPARE(RecordingStandIn::calls(m_launcher), QStringList{QStringLiteral("--new-window|")});
         } else {
             QVERIFY2(outcome->text().startsWith(said), qPrintable(outcome->text()));
-            QVERIFY(!outcome->isHidden());
+            QVERIFY(outcome->isVisible());
             QVERIFY(RecordingStandIn::calls(m_launcher).isEmpty());
         }
     }
@@ -476,15 +476,14 @@ private Q_SLOTS:
         QToolTip::hideText();
     }
 
-    // Tab reaches every control, in reading order, and comes round again.
+    // Tab reaches every control that acts on the shown application (one that is not installed:
+    // 打开 is off and 安装 stands for 卸载), in reading order, and comes round again.
     void tabReachesEveryControl()
     {
         const QStringList chain{
-            QStringLiteral("reloadButton"),      QStringLiteral("searchEdit"),  QStringLiteral("categoryButton"),
-            QStringLiteral("listView"),          QStringLiteral("openButton"),  QStringLiteral("infoButton"),
-            QStringLiteral("fileButton"),        QStringLiteral("infoEdit"),    QStringLiteral("installButton"),
-            QStringLiteral("uninstallButton"),   QStringLiteral("storeButton"), QStringLiteral("onlineFetchButton"),
-            QStringLiteral("offlineBuildButton")};
+            QStringLiteral("reloadButton"), QStringLiteral("searchEdit"),    QStringLiteral("categoryButton"),
+            QStringLiteral("listView"),     QStringLiteral("infoButton"),    QStringLiteral("fileButton"),
+            QStringLiteral("infoEdit"),     QStringLiteral("installButton"), QStringLiteral("moreButton")};
         child<QWidget>("reloadButton")->setFocus(Qt::TabFocusReason);
         QStringList seen;
         for (int i = 0; i <= chain.size(); ++i) {

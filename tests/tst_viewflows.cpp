@@ -439,6 +439,8 @@ private Q_SLOTS:
 
         // An outcome that names the application names it cut, as the header does.
         offered.desktopInfo.name = QString(300 * 1000, QLatin1Char('n'));
+        offered.isInstalled = true;
+        offered.desktopInfo.exec = QStringLiteral("%U");
         widget.showAppInfo(offered);
         widget.findChild<QPushButton *>(QStringLiteral("openButton"))->click();
         const QString outcome = widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text();

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue.h"
 #include "gui/appmanagerwidget.h"
+#include "gui/dialogs/folderopener.h"
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "recordingstandin.h"
 #include "testfiles.h"
+#include "tooltiptext.h"
 #include "widgettestmain.h"
 #include "worker/appmanagerjob.h"
 #include "worker/appmanagermodel.h"
@@ -188,7 +190,8 @@ private Q_SLOTS:
                      QStringLiteral("搜索结果：共0个"));
     }
 
-    // With nothing shown the actions have nothing to act on and say so; nothing runs.
+    // With nothing shown the actions have nothing to act on: the buttons say so before, and
+    // neither they nor the menu's entries run anything.
     void actionsBeforeAnyApplication()
     {
         AppManagerWidget widget(m_paths, nullptr);
@@ -196,17 +199,18 @@ private Q_SLOTS:
         waitUntilLoaded(widget);
         QSignalSpy plans(widget.model(), &AppManagerModel::notifyThreadPlanAptTask);
         QSignalSpy stores(widget.model(), &AppManagerModel::storeCallFinished);
-        auto *outcome = widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"));
-        for (const char *name : {"openButton", "uninstallButton", "storeButton"}) {
+        for (const char *name : {"openButton", "uninstallButton"}) {
             auto *button = widget.findChild<QPushButton *>(QLatin1String(name));
-            QVERIFY2(!button->toolTip().isEmpty(), name);
-            outcome->clear();
+            QCOMPARE(ToolTipText::shown(button->toolTip()), AppManagerWidget::tr("No application is selected."));
+            QVERIFY2(!button->isEnabled(), name);
             button->click();
-            QVERIFY2(outcome->text() == AppManagerWidget::tr("No application is selected."),
-                     qPrintable(QLatin1String(name) + outcome->text()));
         }
+        QVERIFY(!widget.findChild<QPushButton *>(QStringLiteral("moreButton"))->isEnabled());
+        for (QAction *action : widget.findChild<QMenu *>(QStringLiteral("moreMenu"))->actions())
+            QVERIFY2(!action->isEnabled() || action->isSeparator(), qPrintable(action->objectName()));
         QCOMPARE(plans.count(), 0);
         QCOMPARE(stores.count(), 0);
+        QVERIFY(widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text().isEmpty());
     }
 
     // Disabled while the build runs, retitled with its outcome, gone once closed.
@@ -221,8 +225,9 @@ private Q_SLOTS:
         WorkerBarrier::Hold hold(*widget.model());
         AM::AppInfo shown;
         shown.pkgName = QStringLiteral("zelk-empty");
+        shown.isInstalled = true;
         widget.showAppInfo(shown);
-        widget.findChild<QPushButton *>(QStringLiteral("offlineBuildButton"))->click();
+        widget.findChild<QAction *>(QStringLiteral("offlineBuildAction"))->trigger();
         QCOMPARE(requests.count(), 1);
 
         QPointer<DDialog> dialog = widget.findChild<DDialog *>(QStringLiteral("buildDialog"));
@@ -260,7 +265,8 @@ private Q_SLOTS:
         widget.show();
         waitUntilLoaded(widget);
         QSignalSpy finished(widget.model(), &AppManagerModel::buildPkgTaskFinished);
-        widget.findChild<QPushButton *>(QStringLiteral("offlineBuildButton"))->click();
+        // The window offers no build then; the dialog asked for none still answers.
+        (new PkgBuildDlg(widget.model(), AM::AppInfo(), &widget))->start();
         QPointer<DDialog> dialog = widget.findChild<DDialog *>(QStringLiteral("buildDialog"));
         QVERIFY(dialog);
         QVERIFY(finished.wait(10000));
@@ -301,6 +307,23 @@ private Q_SLOTS:
         hold.release();
         dialog->close();
         QTRY_VERIFY(guard.isNull());
+    }
+
+    // 打开目录 where no file manager answers (the offscreen platform opens nothing) says so.
+    void folderThatOpensNowhereSaysSo()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QSKIP("on a real display xdg-open may answer");
+        QWidget parent;
+        parent.show();
+        const QString folder = QStringLiteral("/tmp/zelk-不存在的文件夹");
+        FolderOpener::open(folder, &parent);
+        auto *said = parent.findChild<DDialog *>(QStringLiteral("folderNotOpenedDialog"));
+        QVERIFY(said);
+        QVERIFY(said->isVisible());
+        QCOMPARE(said->title(), QStringLiteral("无法打开文件夹"));
+        QVERIFY2(said->message().contains(folder), qPrintable(said->message()));
+        said->close();
     }
 
     // What the dialog shows at each step of a build, and the build with administrator

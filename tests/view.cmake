@@ -21,3 +21,8 @@ set_tests_properties(tst_windowenvironment_scale2 PROPERTIES
 add_executable(bench_filespane bench_filespane.cpp)
 target_link_libraries(bench_filespane PRIVATE am-test-support zelk-app-manager-gui)
 am_test_headers(bench_filespane GUI)
+# The action row read whole, at scale 1 and at scale 2.
+am_add_test(tst_actionrow GUI SOURCES tst_actionrow.cpp TIMEOUT 120)
+add_test(NAME tst_actionrow_scale2 COMMAND tst_actionrow)
+set_tests_properties(tst_actionrow_scale2 PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2" TIMEOUT 120)

@@ -217,6 +217,26 @@ Version %2
         <source>Copy</source>
         <translation>复制</translation>
     </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>More actions</source>
+        <translation>更多操作</translation>
+    </message>
+    <message>
+        <source>The application store could not be opened.</source>
+        <translation>无法打开应用商店。</translation>
+    </message>
+    <message>
+        <source>This package is not installed: none of its files are on this system.</source>
+        <translation>此软件包未安装：系统中没有它的文件。</translation>
+    </message>
+    <message>
+        <source>dpkg lists no files for this package.</source>
+        <translation>dpkg 未列出此软件包的任何文件。</translation>
+    </message>
 </context>
 <context>
     <name>AptPlanDialog</name>
@@ -535,6 +555,21 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>FolderOpener</name>
+    <message>
+        <source>The folder could not be opened</source>
+        <translation>无法打开文件夹</translation>
+    </message>
+    <message>
+        <source>No file manager opened %1. Its files are there; open it from a file manager or a terminal.</source>
+        <translation>没有文件管理器打开 %1。文件就在那里，请从文件管理器或终端中打开它。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>App Manager</source>
@@ -559,6 +594,13 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Title bar</source>
         <translation>标题栏</translation>
+    </message>
+</context>
+<context>
+    <name>OutcomeLine</name>
+    <message>
+        <source>Details</source>
+        <translation>详情</translation>
     </message>
 </context>
 <context>

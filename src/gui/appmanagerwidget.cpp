@@ -12,11 +12,12 @@
 #include "gui/installedfilesmodel.h"
 #include "gui/programicons.h"
 #include "gui/reloadnotice.h"
-#include "gui/widgets/elidedbutton.h"
 #include "gui/widgets/elidedlabel.h"
 #include "gui/widgets/focusmark.h"
+#include "gui/widgets/outcomeline.h"
 #include "io/processrunner.h"
 #include "io/usersettings.h"
+#include "records/appactions.h"
 #include "records/entryrows.h"
 #include "records/installchoice.h"
 #include "text/logsignature.h"
@@ -45,6 +46,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextEdit>
@@ -81,6 +83,14 @@ void makeTransparentPane(QTextEdit *edit)
     DPaletteHelper::instance()->setPalette(edit, palette);
 }
 
+// The installed version of a package in the records, empty when it is not installed.
+QString installedVersion(const QList<AM::AppInfo> &records, const QString &pkgName)
+{
+    const auto found = std::find_if(records.cbegin(), records.cend(),
+                                    [&pkgName](const AM::AppInfo &info) { return info.pkgName == pkgName; });
+    return found != records.cend() && found->isInstalled ? found->installedPkgInfo.version : QString();
+}
+
 } // namespace
 
 AppManagerWidget::AppManagerWidget(QWidget *parent)
@@ -96,6 +106,7 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_aptTasks = new AptTaskController(m_model, this);
     m_reloads = new ReloadSequence(m_model, this);
 
+    createActions();
     setupFrame();
     setupListSide();
     setupAppSide();
@@ -262,15 +273,10 @@ void AppManagerWidget::setupAppSide()
 
     addPanes(rightLayout, rightFrame);
 
-    // How the last change to the system ended.
-    m_outcomeLabel = new QLabel(rightFrame);
-    m_outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
-    m_outcomeLabel->setTextFormat(Qt::PlainText);
-    m_outcomeLabel->setWordWrap(true);
-    m_outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_outcomeLabel->setContentsMargins(10, 0, 10, 5);
-    m_outcomeLabel->hide();
-    rightLayout->addWidget(m_outcomeLabel);
+    // How the last action on the shown application ended.
+    m_outcome = new OutcomeLine(rightFrame);
+    m_outcome->setObjectName(QStringLiteral("outcomeLine"));
+    rightLayout->addWidget(m_outcome);
 
     rightLayout->addLayout(createActionRow(rightFrame));
     rightLayout->addSpacing(10);
@@ -331,6 +337,15 @@ void AppManagerWidget::addPanes(QVBoxLayout *layout, QWidget *side)
     });
     m_fileListView->addAction(copyPaths);
     layout->addWidget(m_fileListView);
+    // Over the empty list when there is nothing to list, saying why.
+    m_noFilesLabel = new QLabel(m_fileListView->viewport());
+    m_noFilesLabel->setObjectName(QStringLiteral("noFilesLabel"));
+    m_noFilesLabel->setWordWrap(true);
+    m_noFilesLabel->setAlignment(Qt::AlignCenter);
+    m_noFilesLabel->setContentsMargins(10, 10, 10, 10);
+    m_noFilesLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_noFilesLabel->hide();
+    (new QVBoxLayout(m_fileListView->viewport()))->addWidget(m_noFilesLabel);
     layout->addSpacing(5);
     // The list and the panes draw no frame of their own; one marks the focus.
     m_infoEdit->installEventFilter(this);
@@ -352,40 +367,68 @@ QHBoxLayout *AppManagerWidget::createHeader(QWidget *side)
     m_nameLabel->setAccessibleName(tr("Application name"));
     m_headerLayout->addWidget(m_nameLabel);
     m_headerLayout->addStretch(1);
-    auto *openButton = new DSuggestButton(tr("Open"), side);
-    m_actionButtons << openButton;
-    openButton->setObjectName(QStringLiteral("openButton"));
-    m_headerLayout->addWidget(openButton);
+    m_openButton = new DSuggestButton(tr("Open"), side);
+    m_openButton->setObjectName(QStringLiteral("openButton"));
+    m_headerLayout->addWidget(m_openButton);
     m_headerLayout->addSpacing(10);
-    connect(openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
+    connect(m_openButton, &QAbstractButton::clicked, this, [this] { openApp(); });
     return m_headerLayout;
 }
 
 QHBoxLayout *AppManagerWidget::createActionRow(QWidget *side)
 {
+    // The frequent action as a button, the rest in a menu: whole texts fit in any language
+    // down to the window's smallest size, where five buttons read "In…ll" and "U…l".
     auto *actionLayout = new QHBoxLayout;
-    actionLayout->setContentsMargins(0, 0, 0, 0);
-    actionLayout->setSpacing(0);
-    actionLayout->addSpacing(10);
-    auto addActionButton = [&](const QString &text, const char *name, void (AppManagerWidget::*action)()) {
-        auto *button = new ElidedButton(text, side);
+    actionLayout->setContentsMargins(10, 0, 10, 0);
+    actionLayout->setSpacing(10);
+    auto addButton = [&](const QString &text, const char *name) {
+        auto *button = new QPushButton(text, side);
         button->setObjectName(QLatin1String(name));
-        button->setMaximumWidth(170);
-        // Narrower than its text where the screen is small, rather than the window wider than the screen.
-        button->setMinimumWidth(60);
         actionLayout->addWidget(button);
-        actionLayout->addSpacing(10);
-        m_actionButtons << button;
-        connect(button, &QAbstractButton::clicked, this, [this, action] { (this->*action)(); });
         return button;
     };
-    m_installButton = addActionButton(tr("Install"), "installButton", &AppManagerWidget::installApp);
-    m_uninstallButton = addActionButton(tr("Uninstall"), "uninstallButton", &AppManagerWidget::uninstallApp);
-    addActionButton(tr("View in the App Store"), "storeButton", &AppManagerWidget::viewInStore);
-    addActionButton(tr("Get the package online"), "onlineFetchButton", &AppManagerWidget::fetchPkgOnline);
-    addActionButton(tr("Get the package offline"), "offlineBuildButton", &AppManagerWidget::buildPkgOffline);
+    m_installButton = addButton(tr("Install"), "installButton");
+    connect(m_installButton, &QAbstractButton::clicked, this, [this] { installApp(); });
+    m_uninstallButton = addButton(tr("Uninstall"), "uninstallButton");
+    connect(m_uninstallButton, &QAbstractButton::clicked, this, [this] { uninstallApp(); });
+    m_moreButton = addButton(tr("More"), "moreButton");
+    m_moreButton->setAccessibleName(tr("More actions"));
+    m_moreButton->setToolTip(tr("More actions"));
+    auto *moreMenu = new QMenu(m_moreButton);
+    moreMenu->setObjectName(QStringLiteral("moreMenu"));
+    addActionsTo(moreMenu);
+    m_moreButton->setMenu(moreMenu);
     actionLayout->addStretch(1);
     return actionLayout;
+}
+
+void AppManagerWidget::createActions()
+{
+    auto add = [this](const QString &text, const char *name, void (AppManagerWidget::*handler)()) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        if (handler)
+            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
+    };
+    m_openAction = add(tr("Open"), "openAction", &AppManagerWidget::openApp);
+    m_infoAction = add(tr("Information"), "infoAction", nullptr);
+    m_filesAction = add(tr("Files"), "filesAction", nullptr);
+    connect(m_infoAction, &QAction::triggered, this, [this] { showAppInfo(m_showingAppInfo); });
+    connect(m_filesAction, &QAction::triggered, this, [this] { showAppFileList(m_showingAppInfo); });
+    m_installAction = add(tr("Install"), "installAction", &AppManagerWidget::installApp);
+    m_uninstallAction = add(tr("Uninstall"), "uninstallAction", &AppManagerWidget::uninstallApp);
+    m_storeAction = add(tr("View in the App Store"), "storeAction", &AppManagerWidget::viewInStore);
+    m_onlineAction = add(tr("Get the package online"), "onlineFetchAction", &AppManagerWidget::fetchPkgOnline);
+    m_offlineAction = add(tr("Get the package offline"), "offlineBuildAction", &AppManagerWidget::buildPkgOffline);
+}
+
+void AppManagerWidget::addActionsTo(QMenu *menu) const
+{
+    menu->addActions({m_openAction, m_infoAction, m_filesAction});
+    menu->addSeparator();
+    menu->addActions({m_installAction, m_uninstallAction, m_storeAction, m_onlineAction, m_offlineAction});
 }
 
 void AppManagerWidget::setupShortcuts()
@@ -412,7 +455,10 @@ void AppManagerWidget::setupShortcuts()
 
 void AppManagerWidget::connectModel()
 {
-    connect(m_model->systemWatch(), &SystemWatch::changed, this, [this] { reloadKeepingView(false); });
+    connect(m_model->systemWatch(), &SystemWatch::changed, this, [this] {
+        m_systemChanged = true;
+        reloadKeepingView(false);
+    });
     connect(m_reloads, &ReloadSequence::loaded, this, [this](ReloadSequence::View view) {
         // The first list of a run is the category the user looked at last time.
         onLoaded(view == ReloadSequence::View::Kept         ? nullptr
@@ -422,8 +468,15 @@ void AppManagerWidget::connectModel()
     connect(m_model, &AppManagerModel::searchTaskFinished, this, &AppManagerWidget::onSearchTaskFinished);
     connect(m_model, &AppManagerModel::createListViewModeFinished, this,
             &AppManagerWidget::onCreateListViewModeFinished);
-    connect(m_model, &AppManagerModel::storeCallFinished, this,
-            [this](const QString &, const QString &reason) { showOutcome(reason, !reason.isEmpty()); });
+    connect(m_model, &AppManagerModel::storeCallFinished, this, [this](const QString &pkgName, const QString &reason) {
+        // Said under the package it was about only; the store's own words on demand.
+        if (pkgName != m_showingAppInfo.pkgName)
+            return;
+        if (reason.isEmpty())
+            showOutcome(QString(), false);
+        else
+            showOutcome(tr("The application store could not be opened."), true, reason);
+    });
     connect(m_aptTasks, &AptTaskController::stageChanged, this, [this] { updateUninstallButton(); });
     connect(m_aptTasks, &AptTaskController::planned, this,
             [this](const AptTask &task, const AptPlan &plan) { showAptPlan(task, plan); });
@@ -569,19 +622,7 @@ void AppManagerWidget::showRowMenu(const QPoint &clicked)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("rowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const AM::AppInfo &info = m_showingAppInfo;
-    menu->addAction(tr("Open"), this, [this] { openApp(); })->setEnabled(!info.desktopInfo.exec.isEmpty());
-    menu->addAction(tr("Information"), this, [this] { showAppInfo(m_showingAppInfo); });
-    menu->addAction(tr("Files"), this, [this] { showAppFileList(m_showingAppInfo); });
-    menu->addSeparator();
-    if (!info.isInstalled)
-        menu->addAction(tr("Install"), this, [this] { installApp(); })
-            ->setEnabled(m_aptTasks->isIdle() && !info.pkgInfoList.isEmpty());
-    menu->addAction(tr("Uninstall"), this, [this] { uninstallApp(); })->setEnabled(info.isInstalled);
-    menu->addAction(tr("View in the App Store"), this, [this] { viewInStore(); });
-    menu->addAction(tr("Get the package online"), this, [this] { fetchPkgOnline(); })
-        ->setEnabled(!info.pkgInfoList.isEmpty());
-    menu->addAction(tr("Get the package offline"), this, [this] { buildPkgOffline(); })->setEnabled(info.isInstalled);
+    addActionsTo(menu);
     menu->popup(m_listView->viewport()->mapToGlobal(pos));
 }
 
@@ -611,6 +652,7 @@ void AppManagerWidget::onLoaded(QAction *category)
 {
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
     m_reloadNotice->setReport(m_model->getReloadReport());
+    checkOutcomeAfterLoad(std::exchange(m_systemChanged, false));
     if (category) {
         onCategoryTriggered(category);
     } else {
@@ -754,6 +796,8 @@ void AppManagerWidget::onCreateListViewModeFinished()
     wanted.desktopInfo.desktopPath = std::exchange(m_selectEntryAfterList, QString());
     const int wantedRow = std::exchange(m_selectRowAfterList, -1);
     const Pane pane = std::exchange(m_nextPane, Pane::Info);
+    m_keepingView = !wanted.pkgName.isEmpty();
+    const auto userView = qScopeGuard([this] { m_keepingView = false; });
     if (!m_showingAppList.isEmpty()) {
         // The row shown before; its package's first row when that entry is gone; or the row
         // where it stood when the package is gone: the next one, in name order and in a
@@ -811,6 +855,7 @@ void AppManagerWidget::showRow(int row, Pane pane)
 
 void AppManagerWidget::clearPane()
 {
+    dropOutcomeOnMove(QString());
     m_showingAppInfo = AM::AppInfo();
     m_model->setShowingAppInfo(m_showingAppInfo);
     m_iconLabel->clear();
@@ -822,15 +867,26 @@ void AppManagerWidget::clearPane()
 
 void AppManagerWidget::updateActions()
 {
-    // Without an application each action still answers, saying that there is nothing to act
-    // on; the tooltips say it before.
-    const bool shown = !m_showingAppInfo.pkgName.isEmpty();
-    for (QPushButton *button : qAsConst(m_actionButtons)) {
-        if (button == m_installButton)
-            continue;
-        button->setEnabled(button != m_uninstallButton || m_aptTasks->isIdle());
-        button->setToolTip(shown ? QString() : tr("No application is selected."));
-    }
+    const AM::AppInfo &info = m_showingAppInfo;
+    const bool idle = m_aptTasks->isIdle();
+    const auto enabled = [&info, idle](AppActions::Action action) { return AppActions::enabled(action, info, idle); };
+    m_openAction->setEnabled(enabled(AppActions::Action::Open));
+    m_installAction->setEnabled(enabled(AppActions::Action::Install));
+    m_uninstallAction->setEnabled(enabled(AppActions::Action::Uninstall));
+    m_storeAction->setEnabled(enabled(AppActions::Action::Store));
+    m_onlineAction->setEnabled(enabled(AppActions::Action::FetchOnline));
+    m_offlineAction->setEnabled(enabled(AppActions::Action::BuildOffline));
+    const bool shown = !info.pkgName.isEmpty();
+    m_infoAction->setEnabled(shown);
+    m_filesAction->setEnabled(shown);
+    // What cannot be installed is not offered; what is installed is removed instead.
+    m_installAction->setVisible(shown && !info.isInstalled);
+    m_openButton->setEnabled(m_openAction->isEnabled());
+    m_uninstallButton->setEnabled(m_uninstallAction->isEnabled());
+    m_moreButton->setEnabled(shown);
+    const QString none = shown ? QString() : tr("No application is selected.");
+    m_openButton->setToolTip(none);
+    m_uninstallButton->setToolTip(none);
     updateInstallButton();
 }
 
@@ -839,13 +895,18 @@ void AppManagerWidget::updateInstallButton()
     const AptTaskController::Stage stage = m_aptTasks->stage();
     const bool busy = stage != AptTaskController::Stage::Idle;
     const bool installing = busy && m_aptTasks->task().isInstall();
-    // Shown for an application that is not installed, and while an install is under way.
+    const bool removing = busy && !installing;
+    // One of the two where there is room for one: the install button for an application that is
+    // not installed, and either while its own task is under way.
+    const bool shown = !m_showingAppInfo.pkgName.isEmpty();
+    const bool offerInstall = installing || (shown && !m_showingAppInfo.isInstalled);
+    m_installButton->setVisible(offerInstall);
+    m_uninstallButton->setVisible(removing || !offerInstall);
     const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
-    m_installButton->setVisible(installing || (!m_showingAppInfo.isInstalled && !m_showingAppInfo.pkgName.isEmpty()));
     m_installButton->setText(installing && stage == AptTaskController::Stage::Running    ? tr("Installing…")
                              : installing && stage == AptTaskController::Stage::Planning ? tr("Checking…")
                                                                                          : tr("Install"));
-    m_installButton->setEnabled(!busy && !candidate.version.isEmpty());
+    m_installButton->setEnabled(m_installAction->isEnabled());
     // Versions and suites come from repositories: shown as text, never as markup.
     if (candidate.version.isEmpty())
         m_installButton->setToolTip(tr("No repository offers this package."));
@@ -875,6 +936,7 @@ void AppManagerWidget::showHeader(const AM::AppInfo &info)
 
 void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
 {
+    dropOutcomeOnMove(info.pkgName);
     m_showingAppInfo = info;
     m_pane = Pane::Info;
     updateActions();
@@ -894,6 +956,7 @@ void AppManagerWidget::showAppInfo(const AM::AppInfo &info)
 
 void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
 {
+    dropOutcomeOnMove(info.pkgName);
     m_showingAppInfo = info;
     m_pane = Pane::Files;
     updateActions();
@@ -902,9 +965,16 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
     showHeader(m_showingAppInfo);
     m_fileButton->setChecked(true);
     m_infoEdit->hide();
-    m_fileListModel->setFiles(m_showingAppInfo.installedPkgInfo.installedFileList);
+    const InstalledFiles &files = m_showingAppInfo.installedPkgInfo.installedFileList;
+    m_fileListModel->setFiles(files);
     m_fileListView->scrollToTop();
+    // An empty pane says why it is empty.
+    const bool none = m_fileListModel->rowCount() == 0;
     m_fileListView->show();
+    m_noFilesLabel->setText(!m_showingAppInfo.isInstalled
+                                ? tr("This package is not installed: none of its files are on this system.")
+                                : tr("dpkg lists no files for this package."));
+    m_noFilesLabel->setVisible(none);
 }
 
 QString AppManagerWidget::formatAppInfo(const AM::AppInfo &info)
@@ -1039,20 +1109,57 @@ void AppManagerWidget::showAptPlan(const AptTask &task, const AptPlan &plan)
 
 void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &outcome)
 {
-    const QString text = AptPlanDialog::outcomeText(task, outcome);
-    showOutcome(text, outcome.kind != AptOutcome::Kind::Done);
+    showTaskOutcome(task, outcome);
     if (m_aptSource)
-        m_aptSource->showTaskState(text, false);
+        m_aptSource->showTaskState(m_outcome->text(), false);
     m_aptSource.clear();
 }
 
-void AppManagerWidget::showOutcome(const QString &text, bool failed)
+void AppManagerWidget::showOutcome(const QString &text, bool failed, const QString &details)
 {
-    QPalette palette = m_outcomeLabel->palette();
-    palette.setColor(QPalette::WindowText, failed ? QColor(0xd7, 0x1a, 0x1a) : palette.color(QPalette::Text));
-    m_outcomeLabel->setPalette(palette);
-    m_outcomeLabel->setText(text);
-    m_outcomeLabel->setVisible(!text.isEmpty());
+    m_outcomeSubject = OutcomeSubject();
+    m_outcomeSubject.pkgName = m_showingAppInfo.pkgName;
+    m_outcome->setOutcome(text, failed, details);
+}
+
+void AppManagerWidget::showTaskOutcome(const AptTask &task, const AptOutcome &outcome)
+{
+    // Said whatever is shown by now, since the user waits for it; it stays with its package.
+    showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
+    const QString named = task.packages.value(0);
+    // "name", or "name:arch=version" for an install: the records go by the name alone.
+    m_outcomeSubject.pkgName = named.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
+    m_outcomeSubject.fromTask = true;
+    // Done, the package stands as the task left it; otherwise nothing changed.
+    if (outcome.kind == AptOutcome::Kind::Done)
+        m_outcomeSubject.version = task.isInstall() ? named.section(QLatin1Char('='), 1) : QString();
+    else
+        m_outcomeSubject.version = installedVersion(m_appInfoList, m_outcomeSubject.pkgName);
+}
+
+void AppManagerWidget::dropOutcomeOnMove(const QString &pkgName)
+{
+    // A view kept across a load moves only when its package went; the load has judged the line.
+    if (m_outcome->isHidden() || pkgName == m_showingAppInfo.pkgName || m_keepingView)
+        return;
+    m_outcomeSubject = OutcomeSubject();
+    m_outcome->setOutcome(QString(), false);
+}
+
+void AppManagerWidget::checkOutcomeAfterLoad(bool systemChanged)
+{
+    if (m_outcome->isHidden())
+        return;
+    // What an action said goes with the moment when the system changes; what a task did stays
+    // while its package stands as the task left it (its own change reloads the window too).
+    bool stillTrue = !systemChanged;
+    if (m_outcomeSubject.fromTask) {
+        stillTrue = installedVersion(m_appInfoList, m_outcomeSubject.pkgName) == m_outcomeSubject.version;
+    }
+    if (!stillTrue) {
+        m_outcomeSubject = OutcomeSubject();
+        m_outcome->setOutcome(QString(), false);
+    }
 }
 
 void AppManagerWidget::updateUninstallButton()
@@ -1085,6 +1192,8 @@ void AppManagerWidget::viewInStore()
 
 void AppManagerWidget::fetchPkgOnline()
 {
+    // The dialog tells how this one ends; what the line said before is over.
+    showOutcome(QString(), false);
     auto *dlg = new PkgDownloadDlg(m_model, this);
     connect(dlg, &PkgDownloadDlg::installVersionRequested, this,
             [this, dlg](const AM::PkgInfo &version) { installVersion(version, dlg); });
@@ -1096,6 +1205,7 @@ void AppManagerWidget::fetchPkgOnline()
 
 void AppManagerWidget::buildPkgOffline()
 {
+    showOutcome(QString(), false);
     auto *dialog = new PkgBuildDlg(m_model, m_showingAppInfo, this);
     dialog->start();
 }

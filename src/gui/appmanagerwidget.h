@@ -21,6 +21,7 @@ class ReloadSequence;
 class ElidedLabel;
 class FocusMark;
 class InstalledFilesModel;
+class OutcomeLine;
 class PkgDownloadDlg;
 class QAbstractButton;
 class ReloadNotice;
@@ -78,6 +79,10 @@ private:
     // The pane switch and the two panes it switches between.
     void addPanes(QVBoxLayout *layout, QWidget *side);
     QHBoxLayout *createActionRow(QWidget *side);
+    // The actions of the shown application, one object each, shared by the "More" menu and
+    // the row's menu.
+    void createActions();
+    void addActionsTo(QMenu *menu) const;
     void setupShortcuts();
     void connectModel();
 
@@ -137,7 +142,14 @@ private:
     void startAptTask(const AptTask &task, QWidget *dialogParent);
     void showAptPlan(const AptTask &task, const AptPlan &plan);
     void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
-    void showOutcome(const QString &text, bool failed);
+    // The outcome line, about the shown application as it stands now; details on demand.
+    void showOutcome(const QString &text, bool failed, const QString &details = QString());
+    // The outcome of an APT task, which stays while its package stands as the task left it.
+    void showTaskOutcome(const AptTask &task, const AptOutcome &outcome);
+    // The line goes when the user moves on to another package (pkgName, empty for none), and
+    // after a load when it is no longer true.
+    void dropOutcomeOnMove(const QString &pkgName);
+    void checkOutcomeAfterLoad(bool systemChanged);
     // The uninstall button as the shown application and a running task allow.
     void updateUninstallButton();
     // The install button, and the download dialog that asked for the task, likewise.
@@ -182,9 +194,19 @@ private:
     QTextEdit *m_infoEdit = nullptr;
     QListView *m_fileListView = nullptr;
     InstalledFilesModel *m_fileListModel = nullptr;
+    QLabel *m_noFilesLabel = nullptr;
     QPushButton *m_installButton = nullptr;
     QPushButton *m_uninstallButton = nullptr;
-    QList<QPushButton *> m_actionButtons; // open, uninstall, store, online and offline fetch
+    QPushButton *m_openButton = nullptr;
+    QPushButton *m_moreButton = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_infoAction = nullptr;
+    QAction *m_filesAction = nullptr;
+    QAction *m_installAction = nullptr;
+    QAction *m_uninstallAction = nullptr;
+    QAction *m_storeAction = nullptr;
+    QAction *m_onlineAction = nullptr;
+    QAction *m_offlineAction = nullptr;
     ReloadSequence *m_reloads = nullptr;
     QString m_searchText;           // of the last search
     QString m_selectAfterList;      // made current when the next list arrives: the package
@@ -193,7 +215,18 @@ private:
     Pane m_nextPane = Pane::Info;
     Pane m_pane = Pane::Info;
     bool m_settingCurrent = false;
-    QLabel *m_outcomeLabel = nullptr;
+    OutcomeLine *m_outcome = nullptr;
+    // What the outcome line is about: the package shown when it was said, and for an APT
+    // task how that package stands after it (its installed version, empty when it is not).
+    struct OutcomeSubject
+    {
+        QString pkgName;
+        bool fromTask = false;
+        QString version;
+    };
+    OutcomeSubject m_outcomeSubject;
+    bool m_systemChanged = false; // the watch saw a change that no load has shown yet
+    bool m_keepingView = false;   // the view of before a load is being shown again
     AptTaskController *m_aptTasks = nullptr;
     QPointer<QWidget> m_aptDialogParent;  // where its dialogs open
     QPointer<PkgDownloadDlg> m_aptSource; // the download dialog it was asked from, if any

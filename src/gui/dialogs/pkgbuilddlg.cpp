@@ -2,13 +2,12 @@
 #include "gui/dialogs/pkgbuilddlg.h"
 
 #include "display/displaytext.h"
+#include "gui/dialogs/folderopener.h"
 #include "worker/appmanagermodel.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
 
 DWIDGET_USE_NAMESPACE
 
@@ -57,7 +56,7 @@ PkgBuildDlg::PkgBuildDlg(AppManagerModel *model, const AM::AppInfo &info, QWidge
     auto *openDirButton = new QPushButton(tr("Open folder"), this);
     openDirButton->setObjectName(QStringLiteral("openBuildDirButton"));
     connect(openDirButton, &QAbstractButton::clicked, this,
-            [buildDirPath] { QDesktopServices::openUrl(QUrl::fromLocalFile(buildDirPath)); });
+            [this, buildDirPath] { FolderOpener::open(buildDirPath, this); });
     addContent(openDirButton);
     // without a usable home folder there is no folder to open
     openDirButton->setVisible(!buildDirPath.isEmpty());

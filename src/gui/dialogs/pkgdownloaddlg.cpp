@@ -2,6 +2,7 @@
 #include "gui/dialogs/pkgdownloaddlg.h"
 
 #include "display/displaytext.h"
+#include "gui/dialogs/folderopener.h"
 #include "records/debianversion.h"
 #include "records/installchoice.h"
 #include "text/logsignature.h"
@@ -11,7 +12,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -23,7 +23,6 @@
 #include <QResizeEvent>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -233,7 +232,7 @@ void PkgDownloadDlg::initConnection()
     connect(m_model, &AppManagerModel::loadAppInfosFinished, this, &PkgDownloadDlg::onAppInfosReloaded);
     connect(m_openDirButton, &QPushButton::clicked, this, [this] {
         if (!m_downloadDirPath.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_downloadDirPath));
+            FolderOpener::open(m_downloadDirPath, this);
     });
     connect(m_model, &AppManagerModel::fileDownloadProgressChanged, this,
             &PkgDownloadDlg::onFileDownloadProgressChanged);
