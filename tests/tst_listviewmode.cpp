@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -219,6 +220,61 @@ private Q_SLOTS:
         // Generous bounds: they prove that nothing waits or decodes gigapixels.
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY2(peakResidentMb() - peakBefore < 200, qPrintable(QString::number(peakResidentMb() - peakBefore)));
+    }
+
+    // The theme's own files are opened by Qt's loader with a plain open(): a FIFO for the
+    // icon's name in one of the theme's folders, or as its index.theme, gets the fallback
+    // instead of holding the window (this test would hang).
+    void themeFilesThatBlock_data()
+    {
+        QTest::addColumn<QString>("fifo"); // under the theme's folder
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("themed");
+        QTest::newRow("a regular icon beside a FIFO") << "48x48/apps/zz-fifo.png"
+                                                      << "zelk-music" << true;
+        QTest::newRow("the icon a FIFO") << "48x48/apps/zz-fifo.png"
+                                         << "zz-fifo" << false;
+        QTest::newRow("the icon a FIFO in an inherited theme") << "../zz-base/48x48/apps/zz-fifo.svg"
+                                                               << "zz-fifo" << false;
+        QTest::newRow("index.theme a FIFO") << "../zz-base/index.theme"
+                                            << "zelk-music" << false;
+    }
+
+    void themeFilesThatBlock()
+    {
+        QFETCH(QString, fifo);
+        QFETCH(QString, name);
+        QFETCH(bool, themed);
+        QTemporaryDir dir;
+        const QString theme = dir.path() + QStringLiteral("/zz-theme");
+        QVERIFY(TestFiles::write(theme + QStringLiteral("/index.theme"),
+                                 "[Icon Theme]\nName=zz\nInherits=zz-base\nDirectories=48x48/apps\n\n"
+                                 "[48x48/apps]\nSize=48\n"));
+        const QString music = QStringLiteral(AM_TEST_DATA_DIR "/view/icons/zelk-test/48x48/apps/zelk-music.png");
+        QVERIFY(QDir().mkpath(theme + QStringLiteral("/48x48/apps")));
+        QVERIFY(QFile::copy(music, theme + QStringLiteral("/48x48/apps/zelk-music.png")));
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/zz-base/48x48/apps")));
+        if (!fifo.startsWith(QLatin1String("../zz-base/index.theme")))
+            QVERIFY(TestFiles::write(dir.path() + QStringLiteral("/zz-base/index.theme"),
+                                     "[Icon Theme]\nName=zz-base\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\n"));
+        QCOMPARE(::mkfifo(QFile::encodeName(QDir::cleanPath(theme + QLatin1Char('/') + fifo)).constData(), 0644), 0);
+
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString themeName = QIcon::themeName();
+        QIcon::setThemeSearchPaths({dir.path()});
+        QIcon::setThemeName(QStringLiteral("zz-theme"));
+        const auto restore = qScopeGuard([&] {
+            QIcon::setThemeSearchPaths(paths);
+            QIcon::setThemeName(themeName);
+        });
+        // A plain picture: a theme's icon would be looked up again in the new theme.
+        QPixmap blue(40, 40);
+        blue.fill(Qt::blue);
+        AppIconCache cache{QIcon(blue)};
+        const QIcon icon = cache.icon(name);
+        QCOMPARE(picture(icon) == picture(cache.fallback()), !themed);
+        if (themed)
+            QCOMPARE(picture(icon).pixelColor(20, 20), QColor(0xd0, 0x20, 0x20));
     }
 
     // Rows whose icons cannot be shown are listed and painted with the fallback icon.

@@ -2,6 +2,7 @@
 #include "catalogue/appiconcache.h"
 
 #include "io/regularfile.h"
+#include "io/themeiconfiles.h"
 #include "text/logsignature.h"
 
 #include <QBuffer>
@@ -45,8 +46,12 @@ QIcon AppIconCache::icon(const QString &iconName)
         return m_fallback;
     }
     // A theme's icon names have no folders: "../../tmp/x" would be a file of anyone's,
-    // opened by the theme as it is drawn, a FIFO in the way included.
-    const QIcon themed = iconName.contains(QLatin1Char('/')) ? QIcon() : QIcon::fromTheme(iconName);
+    // opened by the theme as it is drawn, a FIFO in the way included; nor may the theme's
+    // own files be anything but regular files.
+    const bool themable = !iconName.contains(QLatin1Char('/'))
+                          && ThemeIconFiles::safeInTheme(iconName, QIcon::themeName(), QIcon::themeSearchPaths(),
+                                                         QIcon::fallbackSearchPaths());
+    const QIcon themed = themable ? QIcon::fromTheme(iconName) : QIcon();
     return *m_icons.insert(iconName, themed.isNull() ? m_fallback : themed);
 }
 

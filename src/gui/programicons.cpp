@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/programicons.h"
 
+#include "io/themeiconfiles.h"
+
 // The bundle lives in the GUI library, whose unreferenced objects the linker would drop.
 // (Outside any namespace, as the resource's registration function is.)
 static void registerBundle()
@@ -17,7 +19,12 @@ namespace {
 QIcon themed(const char *name, const char *fallbackFile)
 {
     registerBundle();
-    return QIcon::fromTheme(QLatin1String(name), QIcon(QLatin1String(fallbackFile)));
+    const QIcon fallback{QLatin1String(fallbackFile)};
+    // A FIFO among the theme's files would hold the window as the icon is drawn.
+    if (!ThemeIconFiles::safeInTheme(QLatin1String(name), QIcon::themeName(), QIcon::themeSearchPaths(),
+                                     QIcon::fallbackSearchPaths()))
+        return fallback;
+    return QIcon::fromTheme(QLatin1String(name), fallback);
 }
 
 } // namespace
