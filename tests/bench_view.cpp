@@ -11,6 +11,7 @@
 // over, choosing "全部应用" until the list is painted, the window's memory after the first
 // and the tenth reload, and the CPU time of the whole process for a reload that a change of
 // the status file starts. BENCH_GAPS=1 lists the gaps.
+#include "catalogue/searchindex.h"
 #include "gui/appmanagerwidget.h"
 #include "worker/appmanagerjob.h"
 #include "worker/appmanagermodel.h"
@@ -287,6 +288,7 @@ int main(int argc, char **argv)
     // that the window's memory is its own.
     int allCount = 0;
     int installed = 0;
+    QMap<QString, int> hits; // of each query searched
     {
         AppManagerJob job(paths);
         QElapsedTimer reloadTimer;
@@ -303,10 +305,20 @@ int main(int argc, char **argv)
         std::printf("%d applications, %d installed; one reload took %.0f ms, the next %.2f s of CPU\n\n", allCount,
                     installed, reloadMs, bareCpu);
 
-        const QString query = QStringLiteral("gnome");
-        const double searchMs = medianMs(runs, [&] { job.startSearchTask(query); });
-        std::printf("search \"%s\": %d hits\n", qPrintable(query), job.getSearchedAppInfoList().size());
-        print("one search", searchMs, "< 30 ms");
+        QElapsedTimer indexTimer;
+        indexTimer.start();
+        const SearchIndex index(all);
+        const double indexMs = msSince(indexTimer);
+        std::printf("search index: %.1f MiB, made in %.0f ms (once per reload)\n", double(index.byteSize()) / 1048576,
+                    indexMs);
+        // A common word, a phrase, one letter (nearly everything hits), pinyin, Chinese text.
+        for (const char *text : {"gnome", "walk notes", "a", "yinle", "编辑器"}) {
+            const QString query = QString::fromUtf8(text);
+            const double searchMs = medianMs(runs, [&] { job.startSearchTask(query); });
+            hits[query] = job.getSearchedAppInfoList().size();
+            std::printf("search \"%s\": %d hits\n", text, hits[query]);
+            print("one search", searchMs, "< 30 ms");
+        }
         const double modelMs = medianMs(runs, [&] { job.createListViewMode(all); });
         print("list view mode of \"全部应用\"", modelMs, "< 150 ms");
     }

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void everyShownEntry();
     void read_data();
     void read();
+    void searchWords_data();
+    void searchWords();
     void installedFileListOfTheJob_data();
     void installedFileListOfTheJob();
 };
@@ -239,6 +241,40 @@ void TestDesktopEntries::read()
     QFETCH(QString, locale);
     QFETCH(QString, info);
     QCOMPARE(describe(DesktopEntryReader(locale, desktopDir).read(file)), info);
+}
+
+void TestDesktopEntries::searchWords_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("keywords");
+
+    QTest::newRow("zh_CN: the English names and both keyword lists") << "/search-names.desktop"
+                                                                     << "zh_CN"
+                                                                     << "Walk Notes\n笔记工具\nNote Taker"
+                                                                     << "日记\ndiary\njournal";
+    QTest::newRow("C: the shown name not repeated") << "/search-names.desktop"
+                                                    << "C"
+                                                    << "Note Taker"
+                                                    << "diary\njournal";
+    QTest::newRow("deepin vendor: the Name beside the shown and other names") << "/vendor-deepin.desktop"
+                                                                              << "zh_CN"
+                                                                              << "Plain Name\n通用中文"
+                                                                              << "";
+    QTest::newRow("hidden entry: none") << "/hidden-nodisplay.desktop"
+                                        << "zh_CN"
+                                        << ""
+                                        << "";
+}
+
+void TestDesktopEntries::searchWords()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, locale);
+    const AM::DesktopInfo info = DesktopEntryReader(locale).read(desktopDir + file);
+    QTEST(info.searchNames.toString(), "names");
+    QTEST(info.keywords.toString(), "keywords");
 }
 
 void TestDesktopEntries::installedFileListOfTheJob_data()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalogue/appsearch.h"
 #include "catalogue/pinyininfo.h"
+#include "catalogue/searchindex.h"
 
 #include <QtTest>
 
@@ -12,6 +12,48 @@ AM::AppInfo app(const QString &pkgName, const QString &displayName)
     info.pkgName = pkgName;
     info.desktopInfo.name = displayName;
     return info;
+}
+
+AM::AppInfo described(AM::AppInfo info, const QString &description)
+{
+    AM::PkgInfo version;
+    version.description = description;
+    info.pkgInfoList.append(version);
+    return info;
+}
+
+bool matches(const AM::AppInfo &info, const QString &query)
+{
+    return SearchIndex({info}).search(query).size() == 1;
+}
+
+int rankOf(const AM::AppInfo &info, const QString &query)
+{
+    return int(SearchIndex({info}).ranks(query).value(0, SearchIndex::Rank(-1)));
+}
+
+// Applications as a zh_CN desktop reads them: Chinese names with English ones kept for the
+// search, a keyword-only match, and descriptions.
+QList<AM::AppInfo> catalogue()
+{
+    AM::AppInfo walk = app(QStringLiteral("walk-notes"), QStringLiteral("漫步笔记"));
+    walk.desktopInfo.searchNames = QStringLiteral("Walk Notes");
+    walk.desktopInfo.keywords = QStringLiteral("diary\n日记");
+    AM::AppInfo designer = app(QStringLiteral("qttools5-dev-tools"), QStringLiteral("Qt 5 设计器"));
+    designer.desktopInfo.searchNames = QStringLiteral("Qt 5 Designer\nInterface Designer");
+    designer.desktopInfo.keywords = QStringLiteral("ui\nforms");
+    AM::AppInfo calc = app(QStringLiteral("zelk-calc"), QStringLiteral("计算器"));
+    calc.desktopInfo.otherName = QStringLiteral("深度计算器");
+    calc.desktopInfo.searchNames = QStringLiteral("Calculator");
+    return {
+        described(app(QStringLiteral("diary"), QString()), QStringLiteral("Keeps a diary")),
+        described(app(QStringLiteral("hiker"), QString()), QStringLiteral("Maps for a long walk\n notes kept")),
+        described(app(QStringLiteral("notes"), QString()), QStringLiteral("Simple notes")),
+        described(app(QStringLiteral("python3-walker"), QString()), QStringLiteral("Walks trees")),
+        described(walk, QStringLiteral("Notes taken while walking")),
+        described(designer, QStringLiteral("Graphical designer for Qt forms")),
+        described(calc, QStringLiteral("计算器与科学计算")),
+    };
 }
 
 } // namespace
@@ -108,7 +150,7 @@ private Q_SLOTS:
     {
         QFETCH(AM::AppInfo, info);
         QFETCH(QString, query);
-        QTEST(AppSearch::matches(info, query), "matches");
+        QTEST(matches(info, query), "matches");
     }
 
     void otherName_data()
@@ -127,7 +169,7 @@ private Q_SLOTS:
         QFETCH(QString, query);
         AM::AppInfo calculator = app(QStringLiteral("zelk-calc"), QStringLiteral("计算器"));
         calculator.desktopInfo.otherName = QStringLiteral("深度计算器");
-        QTEST(AppSearch::matches(calculator, query), "matches");
+        QTEST(matches(calculator, query), "matches");
     }
 
     void rank_data()
@@ -136,9 +178,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<int>("rank");
 
-        const int exact = int(AppSearch::Rank::Exact);
-        const int prefix = int(AppSearch::Rank::Prefix);
-        const int other = int(AppSearch::Rank::Other);
+        const int exact = int(SearchIndex::Rank::Exact);
+        const int prefix = int(SearchIndex::Rank::Prefix);
+        const int other = int(SearchIndex::Rank::Other);
         AM::AppInfo calculator = app(QStringLiteral("zelk-calc"), QStringLiteral("计算器"));
         calculator.desktopInfo.otherName = QStringLiteral("深度计算器");
         QTest::newRow("package name") << app(QStringLiteral("gedit"), QStringLiteral("Text Editor"))
@@ -163,7 +205,44 @@ private Q_SLOTS:
     {
         QFETCH(AM::AppInfo, info);
         QFETCH(QString, query);
-        QTEST(int(AppSearch::rank(info, query)), "rank");
+        QTEST(rankOf(info, query), "rank");
+    }
+
+    void rankedRows_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("rows");
+
+        QTest::newRow("English name under zh_CN") << QStringLiteral("Walk Notes") << QStringList{"walk-notes", "hiker"};
+        QTest::newRow("English name, a word of it") << QStringLiteral("designer") << QStringList{"qttools5-dev-tools"};
+        QTest::newRow("localised name starts with it") << QStringLiteral("qt 5") << QStringList{"qttools5-dev-tools"};
+        QTest::newRow("untranslated Name exact") << QStringLiteral("calculator") << QStringList{"zelk-calc"};
+        QTest::newRow("keyword") << QStringLiteral("forms") << QStringList{"qttools5-dev-tools"};
+        QTest::newRow("localised keyword") << QStringLiteral("日记") << QStringList{"walk-notes"};
+        QTest::newRow("package name, keyword, description word")
+            << QStringLiteral("diary") << QStringList{"diary", "walk-notes"};
+        QTest::newRow("names exact, rest, then descriptions")
+            << QStringLiteral("notes") << QStringList{"notes", "walk-notes", "hiker"};
+        QTest::newRow("names exact, prefix, rest, then descriptions")
+            << QStringLiteral("walk") << QStringList{"walk-notes", "python3-walker", "hiker"};
+        QTest::newRow("inside a description word: no hit") << QStringLiteral("alking") << QStringList{};
+        QTest::newRow("a description's lines read as one text")
+            << QStringLiteral("long walk notes") << QStringList{"hiker"};
+        QTest::newRow("pinyin") << QStringLiteral("manbu") << QStringList{"walk-notes"};
+        QTest::newRow("initials") << QStringLiteral("mbbj") << QStringList{"walk-notes"};
+        QTest::newRow("pinyin exact") << QStringLiteral("jisuanqi") << QStringList{"zelk-calc"};
+        QTest::newRow("Chinese description after Chinese names") << QStringLiteral("科学") << QStringList{"zelk-calc"};
+        QTest::newRow("no field boundary crossed") << QStringLiteral("notes\ndiary") << QStringList{};
+        QTest::newRow("nothing") << QStringLiteral("firefox") << QStringList{};
+    }
+
+    void rankedRows()
+    {
+        QFETCH(QString, query);
+        QStringList rows;
+        for (const AM::AppInfo &info : SearchIndex(catalogue()).search(query))
+            rows << info.pkgName;
+        QTEST(rows, "rows");
     }
 };
 

@@ -42,6 +42,7 @@ void AppCatalogue::clear()
     AppInfoMap previous;
     QList<AM::AppInfo> previousList;
     const Hold hold(m_mutex);
+    ++m_generation;
     previous.swap(m_appInfosMap);
     previousList.swap(m_appInfoList);
 }

@@ -46,8 +46,16 @@ public:
     ReloadReport reloadReport() const;
 
     // Worker thread only.
-    // The map, read without the lock; written only while a hold() is kept.
-    AppInfoMap &map() { return m_appInfosMap; }
+    // The map, read without the lock; written only while a hold() is kept. Asking for it
+    // to write counts as a change of it.
+    AppInfoMap &map()
+    {
+        ++m_generation;
+        return m_appInfosMap;
+    }
+    const AppInfoMap &constMap() const { return m_appInfosMap; }
+    // Changes with every change of the map: what was made of it is made anew when this differs.
+    quint64 generation() const { return m_generation; }
     Hold hold() { return Hold(m_mutex); }
     // Empties the map and its list at the start of a reload.
     void clear();
@@ -65,6 +73,7 @@ public:
 private:
     mutable QMutex m_mutex;
     AppInfoMap m_appInfosMap;
+    quint64 m_generation = 0;
     // The values of m_appInfosMap, made on the worker when a reload ends, so that the GUI
     // thread does not copy tens of thousands of records; empty while a reload runs.
     QList<AM::AppInfo> m_appInfoList;

@@ -113,6 +113,28 @@ AM::DesktopInfo DesktopEntryReader::read(const QString &path) const
     } else {
         info.name = firstValue(nameKey);
     }
+    // Users type the English name as often as the localised one: every name the entry has,
+    // and its keywords in both languages, are kept for the search.
+    QStringList names;
+    for (const QString &key : {QStringLiteral("Name"), QStringLiteral("GenericName[%1]").arg(m_localeName),
+                               QStringLiteral("GenericName[%1]").arg(m_language), QStringLiteral("GenericName")}) {
+        const QString value = entry.stringValue(key, group).simplified();
+        if (!value.isEmpty() && value != info.name && value != info.otherName && !names.contains(value))
+            names << value;
+    }
+    QStringList keywords;
+    for (const QString &key : {QStringLiteral("Keywords[%1]").arg(m_localeName),
+                               QStringLiteral("Keywords[%1]").arg(m_language), QStringLiteral("Keywords")}) {
+        for (const QString &keyword : entry.stringListValue(key, group)) {
+            const QString value = keyword.simplified();
+            if (!value.isEmpty() && !keywords.contains(value))
+                keywords << value;
+        }
+    }
+    if (!names.isEmpty())
+        info.searchNames = names.join(QLatin1Char('\n'));
+    if (!keywords.isEmpty())
+        info.keywords = keywords.join(QLatin1Char('\n'));
 
     info.exec = entry.stringValue(QStringLiteral("Exec"), group);
     info.execPath = ExecCommand::arguments(info.exec).value(0);

@@ -41,6 +41,12 @@ struct DesktopInfo
     // The entry's other name, which the search finds as well: the Name of an entry of the
     // Deepin vendor, which is shown by its GenericName.
     QString otherName;
+    // Further names the search finds but the list does not show, one a line: the
+    // untranslated Name and the GenericName, localised and not, where they differ from the
+    // names above. Kept as UTF-8 and null for most packages, which have no entry.
+    CompactText searchNames;
+    // The entry's Keywords, localised and not, one a line.
+    CompactText keywords;
     QString desktopPath;
     QString execPath;
     QString exec;

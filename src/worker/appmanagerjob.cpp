@@ -5,7 +5,7 @@
 #include "builder/leftovercleanup.h"
 #include "builder/packagebuilder.h"
 #include "builder/rebuildcommand.h"
-#include "catalogue/appsearch.h"
+#include "catalogue/searchindex.h"
 #include "download/downloadqueue.h"
 #include "io/processrunner.h"
 #include "records/entryrows.h"
@@ -84,9 +84,11 @@ void AppManagerJob::reloadAppInfos()
     // The previous map and list stay shared until the new ones are handed over: freeing
     // tens of thousands of records takes as long as reading them, and the window need
     // not wait for it.
-    const AppCatalogue::AppInfoMap previousMap = m_catalogue.map();
+    const AppCatalogue::AppInfoMap previousMap = m_catalogue.constMap();
     const QList<AM::AppInfo> previousList = m_catalogue.appInfoList();
+    m_searchIndex = SearchIndex();
     m_catalogue.setReloadReport(m_reader.reload());
+    searchIndex();
     Q_EMIT loadAppInfosFinished();
 }
 
@@ -265,30 +267,20 @@ void AppManagerJob::startSearchTask(const QString &text)
         Q_EMIT searchTaskFinished();
         return;
     }
-    const QString query = text.toLower();
     m_catalogue.clearSearchResult();
-    // Only this thread writes the map, so it is read without the lock. The hits are ranked
-    // into three groups, each in the map's order, and the result is handed over whole.
     // A package with several shown entries is searched, and found, one entry at a time.
-    QList<AM::AppInfo> groups[3];
-    auto take = [&](const AM::AppInfo &row) {
-        if (AppSearch::matches(row, query))
-            groups[int(AppSearch::rank(row, query))].append(row);
-    };
-    const AppCatalogue::AppInfoMap &map = m_catalogue.map();
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (it.value().moreDesktopInfos.isEmpty()) {
-            take(it.value());
-            continue;
-        }
-        for (const AM::AppInfo &row : EntryRows::of(it.value()))
-            take(row);
-    }
-    QList<AM::AppInfo> result = groups[int(AppSearch::Rank::Exact)];
-    result += groups[int(AppSearch::Rank::Prefix)];
-    result += groups[int(AppSearch::Rank::Other)];
-    m_catalogue.setSearchResult(std::move(result));
+    m_catalogue.setSearchResult(searchIndex().search(text));
     Q_EMIT searchTaskFinished();
+}
+
+const SearchIndex &AppManagerJob::searchIndex()
+{
+    // Made when a reload ends; made here only when the map has changed otherwise since.
+    if (m_searchIndexGeneration != m_catalogue.generation()) {
+        m_searchIndex = SearchIndex(m_catalogue.appInfoList());
+        m_searchIndexGeneration = m_catalogue.generation();
+    }
+    return m_searchIndex;
 }
 
 void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
@@ -305,7 +297,7 @@ void AppManagerJob::planAptTask(const AptTask &task)
     const QSet<QString> programFiles =
         maps.open(QIODevice::ReadOnly) ? PlanReview::mappedFiles(maps.readAll()) : QSet<QString>();
     // Only this thread writes the map: it is read without the lock.
-    PlanReview::annotate(plan, m_catalogue.map(), programFiles);
+    PlanReview::annotate(plan, m_catalogue.constMap(), programFiles);
     if (!plan.error.isEmpty())
         qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
     Q_EMIT aptTaskPlanned(task, plan);

@@ -5,6 +5,7 @@
 #include "apt/aptrun.h"
 #include "catalogue/appcatalogue.h"
 #include "catalogue/cataloguereader.h"
+#include "catalogue/searchindex.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
 #include "records/apttask.h"
@@ -110,7 +111,12 @@ private:
     std::unique_ptr<PackageBuilder> m_builder; // made at the first build, with its staging folder
     BuildReport m_buildReport;                 // of the last build
 
+    // The search index of the catalogue, made anew when the map has changed since.
+    const SearchIndex &searchIndex();
+
     AppCatalogue m_catalogue;
+    SearchIndex m_searchIndex;
+    quint64 m_searchIndexGeneration = ~quint64(0);
     CatalogueReader m_reader; // fills m_catalogue
     bool m_isInitialized = false;
     QString m_downloadDirPath;
