@@ -6,11 +6,11 @@
 // --smoke: the first few hundred packages of the list and one run of each figure, to show
 // that it still works, not how fast.
 //
-// Figures: one search, a list view mode of "全部应用", the GUI thread's longest stall while
-// a reload runs (gaps between the events of a 5 ms timer) and while its result is taken
-// over, choosing "全部应用" until the list is painted, the window's memory after the first
-// and the tenth reload, and the CPU time of the whole process for a reload that a change of
-// the status file starts. BENCH_GAPS=1 lists the gaps.
+// Figures: searches, the last key until the results are painted, a list view mode of
+// "全部应用", the GUI thread's longest stall while a reload runs (gaps between the events of
+// a 5 ms timer) and while its result is taken over, choosing "全部应用" until the list is painted, the window's memory
+// after the first and the tenth reload, and the CPU time of the whole process for a reload that a change of the status
+// file starts. BENCH_GAPS=1 lists the gaps.
 #include "catalogue/searchindex.h"
 #include "gui/appmanagerwidget.h"
 #include "worker/appmanagerjob.h"
@@ -26,11 +26,13 @@ DWIDGET_USE_NAMESPACE
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -368,6 +370,27 @@ int main(int argc, char **argv)
     }
     std::sort(paintTimes.begin(), paintTimes.end());
     print("choosing \"全部应用\" until the list is painted", paintTimes.at(paintTimes.size() / 2), "< 300 ms");
+
+    // Typing: from the last key until the results are painted.
+    auto *searchEdit = widget.findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+    for (const QString &query : {QStringLiteral("gnome"), QStringLiteral("a")}) {
+        QList<double> typedTimes;
+        for (int run = 0; run < runs; ++run) {
+            QTest::keyClick(searchEdit, Qt::Key_Escape);
+            waitFor("all applications", [&] { return counter->text() == counterText(allApps, allCount); });
+            QCoreApplication::processEvents();
+            QTest::keyClicks(searchEdit, query.left(query.size() - 1));
+            watcher.expect(hits.value(query));
+            const qint64 typedAt = clock.nsecsElapsed();
+            QTest::keyClicks(searchEdit, query.right(1));
+            waitFor("the painted results", [&] { return watcher.paintedAt != 0; });
+            typedTimes << (watcher.paintedAt - typedAt) / 1e6;
+        }
+        std::sort(typedTimes.begin(), typedTimes.end());
+        std::printf("typing \"%s\" (%d hits):\n", qPrintable(query), hits.value(query));
+        print("  last key until the results are painted", typedTimes.at(typedTimes.size() / 2), "< 100 ms");
+    }
+    QTest::keyClick(searchEdit, Qt::Key_Escape);
 
     // Memory over reloads, from "全部应用" as after a start. Each reload is followed by a
     // second, while which the records it replaced are freed on threads of their own.

@@ -140,10 +140,10 @@ private Q_SLOTS:
             << QStringLiteral("tzdata")
             << QStringList{QStringLiteral("tzdata"), QStringLiteral("tzdata-legacy"),
                            QStringLiteral("python3-pytzdata")};
-        QTest::newRow("only inside names: package-name order")
-            << QStringLiteral("ed")
-            << QStringList{QStringLiteral("biosyntax-gedit"), QStringLiteral("debugedit"), QStringLiteral("dgedit"),
-                           QStringLiteral("Gedit"), QStringLiteral("gedit-plugins")};
+        QTest::newRow("only inside names: package-name order, then a description's word")
+            << QStringLiteral("ed") << QStringList{QStringLiteral("biosyntax-gedit"), QStringLiteral("debugedit"),
+                                                   QStringLiteral("dgedit"),          QStringLiteral("Gedit"),
+                                                   QStringLiteral("gedit-plugins"),   QStringLiteral("Mousepad")};
         QTest::newRow("Deepin vendor by its GenericName")
             << QStringLiteral("计算器") << QStringList{QStringLiteral("计算器")};
         QTest::newRow("Deepin vendor by its Name")

@@ -63,8 +63,10 @@ DWIDGET_USE_NAMESPACE
 
 namespace {
 
-// The pause after the last key before the search runs.
-constexpr int searchDelayMs = 300;
+// The pause after the last key before the search runs: keys typed closer together are
+// searched once. A search takes milliseconds, so the results show well within 100 ms of the
+// last key; the result of a search that a newer one follows is never shown.
+constexpr int searchDelayMs = 40;
 
 // How the settings name the categories of the menu's first three entries.
 const char *const categoryKeys[] = {"all", "installed", "gui"};
