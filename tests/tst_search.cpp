@@ -233,6 +233,8 @@ private Q_SLOTS:
         QTest::newRow("pinyin exact") << QStringLiteral("jisuanqi") << QStringList{"zelk-calc"};
         QTest::newRow("Chinese description after Chinese names") << QStringLiteral("科学") << QStringList{"zelk-calc"};
         QTest::newRow("no field boundary crossed") << QStringLiteral("notes\ndiary") << QStringList{};
+        QTest::newRow("a blank: names that hold one, no description")
+            << QStringLiteral(" ") << QStringList{"walk-notes", "qttools5-dev-tools"};
         QTest::newRow("nothing") << QStringLiteral("firefox") << QStringList{};
     }
 

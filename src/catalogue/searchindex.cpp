@@ -169,8 +169,10 @@ std::vector<SearchIndex::Hit> SearchIndex::hits(const QString &text) const
     }
 
     // A description is found by the start of a word: "note" finds "notes", "otes" does not.
+    // Blanks alone find no words, only names that hold them.
     const bool wordQuery = isWordByte(query.at(0));
-    for (int from = 0; const char *at = find(m_descriptions, from, query);) {
+    const bool blanksOnly = query.trimmed().isEmpty();
+    for (int from = 0; const char *at = blanksOnly ? nullptr : find(m_descriptions, from, query);) {
         const int position = int(at - m_descriptions.constData());
         const int record = recordAt(m_descriptionStarts, position);
         if (named[size_t(record)]) {
