@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Texts from the system cut to a length a widget can lay out.
+#include "display/descriptiontext.h"
 #include "display/displaytext.h"
 
 #include <QTextBlock>
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void fields();
     void toolTip_data();
     void toolTip();
+    void description_data();
+    void description();
 };
 
 void TestDisplayText::bounded_data()
@@ -105,6 +108,28 @@ void TestDisplayText::fields()
     QCOMPARE(shown.version.size(), DisplayText::lineLimit);
     QCOMPARE(shown.homepage.size(), DisplayText::addressLimit);
     QCOMPARE(shown.description.size(), DisplayText::fieldLimit);
+}
+
+void TestDisplayText::description_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("lines of a paragraph joined") << QStringLiteral("walk notes\n Notes taken while\n walking.")
+                                                 << QStringLiteral("walk notes\nNotes taken while walking.");
+    QTest::newRow("\" .\" parts paragraphs") << QStringLiteral("player\n Plays music.\n .\n Reads playlists.")
+                                             << QStringLiteral("player\nPlays music.\n\nReads playlists.");
+    QTest::newRow("two leading blanks: verbatim")
+        << QStringLiteral("tool\n Usage:\n   tool -x  file\n   tool -y\n Then more.")
+        << QStringLiteral("tool\nUsage:\n  tool -x  file\n  tool -y\nThen more.");
+    QTest::newRow("synopsis only") << QStringLiteral("a tool\n") << QStringLiteral("a tool");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestDisplayText::description()
+{
+    QFETCH(QString, stored);
+    QTEST(DescriptionText::readable(stored), "shown");
 }
 
 void TestDisplayText::toolTip_data()

@@ -175,8 +175,9 @@ private Q_SLOTS:
         AppManagerModel model(SystemPaths::underRoot(root.path()));
         const QString header = QStringLiteral("仓库安装包信息\n-----------------------------\n");
         QCOMPARE(model.formatPkgInfo(xlassie()), expectedText(QStringLiteral("percent-in-values")).section(header, 1));
-        // The 244-byte template less its fifteen placeholders (36 bytes), plus the two zeros.
-        QCOMPARE(model.formatPkgInfo(AM::PkgInfo()).toUtf8().size(), 244 - 36 + 2);
+        // The 241-byte template less its fifteen placeholders (36 bytes), plus "0 bytes" and
+        // two 未知 (6 bytes each) for the unknown date and package size.
+        QCOMPARE(model.formatPkgInfo(AM::PkgInfo()).toUtf8().size(), 241 - 36 + 7 + 2 * 6);
     }
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue.h"
+#include "display/descriptiontext.h"
 #include "display/displaytext.h"
 #include "gui/appmanagerwidget.h"
 #include "hostileicons.h"
@@ -419,7 +420,9 @@ private Q_SLOTS:
         const QString description = widget.model()->getShowingAppInfo().installedPkgInfo.description;
         // The first line, a line feed, and the continuation line with its leading blank.
         QCOMPARE(description.size(), markup.size() + 2 + longWord.size());
-        QVERIFY(info.contains(QStringLiteral("描述：") + description.left(DisplayText::fieldLimit - 1) + QChar(0x2026)
+        // The pane shows it as Debian reads it, the continuation line without its blank.
+        QVERIFY(info.contains(QStringLiteral("描述：")
+                              + DescriptionText::readable(description).left(DisplayText::fieldLimit - 1) + QChar(0x2026)
                               + QLatin1Char('\n')));
 
         window.fileButton->click();

@@ -922,19 +922,23 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>仓库安装包信息</translation>
     </message>
     <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
         <source>(not installed)</source>
         <translation>(未安装)</translation>
     </message>
     <message>
         <source>Application name: %1
 Package name: %2
-Installed size: %3KB
+Installed size: %3
 Updated: %4
 Maintainer: %5
 Architecture: %6
 Version: %7
 Download address: %8
-Package size: %9B
+Package size: %9
 Homepage: %10
 Desktop entry: %11
 Command: %12
@@ -945,13 +949,13 @@ Description: %15
 </source>
         <translation>应用名：%1
 包名：%2
-安装后占用：%3KB
+安装后占用：%3
 更新时间：%4
 维护者：%5
 架构：%6
 版本：%7
 下载地址：%8
-安装包大小：%9B
+安装包大小：%9
 主页：%10
 桌面文件：%11
 执行命令：%12

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/pkginfotext.h"
 
+#include "display/descriptiontext.h"
 #include "display/displaytext.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace {
 
@@ -29,13 +31,13 @@ QString blockTemplate()
 {
     return QCoreApplication::translate("PkgInfoText", "Application name: %1\n"
                                                       "Package name: %2\n"
-                                                      "Installed size: %3KB\n"
+                                                      "Installed size: %3\n"
                                                       "Updated: %4\n"
                                                       "Maintainer: %5\n"
                                                       "Architecture: %6\n"
                                                       "Version: %7\n"
                                                       "Download address: %8\n"
-                                                      "Package size: %9B\n"
+                                                      "Package size: %9\n"
                                                       "Homepage: %10\n"
                                                       "Desktop entry: %11\n"
                                                       "Command: %12\n"
@@ -80,11 +82,25 @@ QString fillTemplate(const QString &pattern, const QStringList &values)
 QString PkgInfoText::versionBlock(const QString &appName, const AM::PkgInfo &pkg, const QString &desktopPath,
                                   const QString &exec, const QString &execPath)
 {
-    QStringList values{appName,         pkg.pkgName,     QString::number(pkg.installedSize),
-                       pkg.updatedTime, pkg.maintainer,  pkg.arch,
-                       pkg.version,     pkg.downloadUrl, QString::number(pkg.pkgSize),
-                       pkg.homepage,    desktopPath,     exec,
-                       execPath,        pkg.depends,     pkg.description};
+    // The units as the window writes them elsewhere (KiB, MiB); a repository's record always
+    // has a size, so 0 means that nothing said it (the installed version of a local package).
+    const QString unknown = QCoreApplication::translate("PkgInfoText", "unknown");
+    const QLocale locale;
+    QStringList values{appName,
+                       pkg.pkgName,
+                       locale.formattedDataSize(pkg.installedSize * 1024),
+                       pkg.updatedTime.isEmpty() ? unknown : pkg.updatedTime,
+                       pkg.maintainer,
+                       pkg.arch,
+                       pkg.version,
+                       pkg.downloadUrl,
+                       pkg.pkgSize > 0 ? locale.formattedDataSize(pkg.pkgSize) : unknown,
+                       pkg.homepage,
+                       desktopPath,
+                       exec,
+                       execPath,
+                       pkg.depends,
+                       DescriptionText::readable(pkg.description)};
     // Shown, not kept: a field of megabytes would hold the GUI thread in its layout. The last
     // two (dependencies, description) may span lines; the rest are one line each.
     for (int i = 0; i < values.size(); ++i)
