@@ -109,7 +109,8 @@ private Q_SLOTS:
         QTest::newRow("the package's name")
             << QStringLiteral("zelk-suite")
             << QStringList{QStringLiteral("泽尔克编辑器"), QStringLiteral("泽尔克看图"), QStringLiteral("Zelk Mail")};
-        QTest::newRow("a hidden entry's name") << QStringLiteral("settings") << QStringList{};
+        // "settings" alone is a word of the package's description.
+        QTest::newRow("a hidden entry's name") << QStringLiteral("suite settings") << QStringList{};
     }
 
     void searchFindsEntries()

@@ -143,7 +143,8 @@ private Q_SLOTS:
         QTest::newRow("only inside names: package-name order, then a description's word")
             << QStringLiteral("ed") << QStringList{QStringLiteral("biosyntax-gedit"), QStringLiteral("debugedit"),
                                                    QStringLiteral("dgedit"),          QStringLiteral("Gedit"),
-                                                   QStringLiteral("gedit-plugins"),   QStringLiteral("Mousepad")};
+                                                   QStringLiteral("gedit-plugins"),   QStringLiteral("Mousepad"),
+                                                   QStringLiteral("文本编辑器设置")};
         QTest::newRow("Deepin vendor by its GenericName")
             << QStringLiteral("计算器") << QStringList{QStringLiteral("计算器")};
         QTest::newRow("Deepin vendor by its Name")
