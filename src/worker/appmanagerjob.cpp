@@ -88,7 +88,8 @@ void AppManagerJob::reloadAppInfos()
     const QList<AM::AppInfo> previousList = m_catalogue.appInfoList();
     m_searchIndex = SearchIndex();
     m_catalogue.setReloadReport(m_reader.reload());
-    searchIndex();
+    // The search index is made by the first search that needs it: a reload that follows
+    // the system (apt in a terminal) while nobody searches need not pay for it.
     Q_EMIT loadAppInfosFinished();
 }
 
@@ -275,7 +276,7 @@ void AppManagerJob::startSearchTask(const QString &text)
 
 const SearchIndex &AppManagerJob::searchIndex()
 {
-    // Made when a reload ends; made here only when the map has changed otherwise since.
+    // Made anew when the map has changed since it was last made (a reload included).
     if (m_searchIndexGeneration != m_catalogue.generation()) {
         m_searchIndex = SearchIndex(m_catalogue.appInfoList());
         m_searchIndexGeneration = m_catalogue.generation();
