@@ -12,7 +12,10 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QThreadStorage>
+
+#include <functional>
 
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
@@ -104,6 +107,22 @@ void QObject::deleteLater()
     static const auto real = qtFunction<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
     __tsan_release(this);
     real(this);
+}
+
+// A function handed to the pool is run on one of its threads, behind the pool's own lock:
+// what the caller made before start() comes before the function runs.
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    static const auto real =
+        qtFunction<void (*)(QThreadPool *, std::function<void()>, int)>("_ZN11QThreadPool5startESt8functionIFvvEEi");
+    __tsan_release(this);
+    real(
+        this,
+        [this, run = std::move(functionToRun)] {
+            __tsan_acquire(this);
+            run();
+        },
+        priority);
 }
 
 void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
