@@ -418,10 +418,7 @@ void FileDownload::settle(bool keep)
 
 QString FileDownload::writeFailure() const
 {
-    struct statvfs disk = {};
-    const bool full = m_file.error() == QFileDevice::ResourceError
-                      || (::statvfs(QFile::encodeName(m_dirPath).constData(), &disk) == 0 && disk.f_bavail == 0);
-    if (full)
+    if (m_file.error() == QFileDevice::ResourceError || freeBytes() == 0)
         return diskFull();
     const QString reason = m_file.errorString();
     return reason.isEmpty() ? tr("Could not write to %1").arg(m_dirPath)
