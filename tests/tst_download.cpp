@@ -583,6 +583,16 @@ void TestDownload::fullDisk()
     QVERIFY(!outcome.succeeded);
     QCOMPARE(outcome.reason, "The disk holding " + folder + " is full");
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // A size known ahead is weighed before a byte is written: these 1024 bytes would fit,
+    // and without that the reason would be their count.
+    const Outcome ahead = download(paths, recordOf(m_faults->url("/nolength/tool.deb"), QString(), 1 << 20));
+    QVERIFY(ahead.finished);
+    QCOMPARE(ahead.reason, "The disk holding " + folder + " is full");
+    // Without any size, the fixed bound far above the disk: the free space ends it.
+    const Outcome unsized = download(paths, recordOf(m_faults->url("/endless/tool.deb")));
+    QVERIFY(unsized.finished);
+    QCOMPARE(unsized.reason, "The disk holding " + folder + " is full");
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestDownload::noDownloadFolderRefuses()
@@ -728,36 +738,41 @@ void TestDownload::faults_data()
     // The wait step: short where the row is about a server that stops or trickles, long
     // enough elsewhere that a slow moment of the machine does not make the probe try again.
     QTest::addColumn<int>("waitMs");
+    QTest::addColumn<QString>("reason"); // why it failed, when that is the row's point
     QTest::newRow("no Content-Length: the GET asks for everything")
         << "/nolength/tool.deb" << qint64(0) << true
-        << QStringList{"HEAD /nolength/tool.deb -", "GET /nolength/tool.deb -"} << 5000;
+        << QStringList{"HEAD /nolength/tool.deb -", "GET /nolength/tool.deb -"} << 5000 << QString();
     QTest::newRow("the record's size exactly")
         << "/pool/tool.deb" << qint64(1024) << true
-        << QStringList{"HEAD /pool/tool.deb -", "GET /pool/tool.deb bytes=0-1024"} << 5000;
+        << QStringList{"HEAD /pool/tool.deb -", "GET /pool/tool.deb bytes=0-1024"} << 5000 << QString();
     QTest::newRow("never answers: the time limit ends the probe and the transfer")
         << "/silent/tool.deb" << qint64(0) << false << QStringList{"HEAD /silent/tool.deb -", "GET /silent/tool.deb -"}
-        << 400;
+        << 400 << QString();
     QTest::newRow("connection cut in the middle of the body")
         << "/cut/tool.deb" << qint64(0) << false
-        << QStringList{"HEAD /cut/tool.deb -", "GET /cut/tool.deb bytes=0-1000"} << 5000;
+        << QStringList{"HEAD /cut/tool.deb -", "GET /cut/tool.deb bytes=0-1000"} << 5000 << QString();
     QTest::newRow("endless body, bounded by the record's size")
         << "/endless/tool.deb" << qint64(4096) << false
-        << QStringList{"HEAD /endless/tool.deb -", "GET /endless/tool.deb -"} << 5000;
+        << QStringList{"HEAD /endless/tool.deb -", "GET /endless/tool.deb -"} << 5000 << QString();
     QTest::newRow("body longer than the record's size")
         << "/long/tool.deb" << qint64(1024) << false
-        << QStringList{"HEAD /long/tool.deb -", "GET /long/tool.deb bytes=0-2048"} << 5000;
+        << QStringList{"HEAD /long/tool.deb -", "GET /long/tool.deb bytes=0-2048"} << 5000 << QString();
     QTest::newRow("body shorter than the record's size")
         << "/pool/tool.deb" << qint64(2048) << false
-        << QStringList{"HEAD /pool/tool.deb -", "GET /pool/tool.deb bytes=0-1024"} << 5000;
+        << QStringList{"HEAD /pool/tool.deb -", "GET /pool/tool.deb bytes=0-1024"} << 5000 << QString();
+    QTest::newRow("chunked, no length, no record size: bounded all the same")
+        << "/chunked/tool.deb" << qint64(0) << false
+        << QStringList{"HEAD /chunked/tool.deb -", "GET /chunked/tool.deb -"} << 5000
+        << "The server sent more than 65536 bytes without saying the file's size";
     QTest::newRow("a compressed body is refused before it is unpacked")
         << "/gzip/tool.deb" << qint64(0) << false << QStringList{"HEAD /gzip/tool.deb -", "GET /gzip/tool.deb -"}
-        << 5000;
+        << 5000 << QString();
     QTest::newRow("the request asks for no encoding")
         << "/identity/tool.deb" << qint64(1024) << true
-        << QStringList{"HEAD /identity/tool.deb -", "GET /identity/tool.deb bytes=0-1024"} << 5000;
+        << QStringList{"HEAD /identity/tool.deb -", "GET /identity/tool.deb bytes=0-1024"} << 5000 << QString();
     QTest::newRow("a byte now and then: slower than the floor")
         << "/trickle/tool.deb" << qint64(1024) << false
-        << QStringList{"HEAD /trickle/tool.deb -", "GET /trickle/tool.deb bytes=0-1024"} << 400;
+        << QStringList{"HEAD /trickle/tool.deb -", "GET /trickle/tool.deb bytes=0-1024"} << 400 << QString();
 }
 
 void TestDownload::faults()
@@ -767,11 +782,17 @@ void TestDownload::faults()
     QFETCH(bool, succeeded);
     QFETCH(QStringList, requests);
     QFETCH(int, waitMs);
+    QFETCH(QString, reason);
+    SystemPaths paths = m_paths;
+    paths.waitStepMs = waitMs;
+    paths.unsizedDownloadBytes = 64 * 1024; // far above the bodies that end
     const int before = m_faults->requests().size();
     QElapsedTimer clock;
     clock.start();
-    const Outcome outcome = download(m_faults->url(path), QString(), waitMs, size);
+    const Outcome outcome = download(paths, recordOf(m_faults->url(path), QString(), size));
     QVERIFY(outcome.finished);
+    if (!reason.isEmpty())
+        QCOMPARE(outcome.reason, reason);
     QVERIFY2(clock.elapsed() < 3 * waitMs + 10000, "the time limit did not end the waits");
     QCOMPARE(outcome.succeeded, succeeded);
     // Which requests, not how often each went out: a request sent once more (Qt's resend on a
@@ -937,18 +958,25 @@ void TestDownload::aptProxy_data()
     QTest::addColumn<QString>("aptConf");
     QTest::addColumn<QString>("environment"); // http_proxy, or empty
     QTest::addColumn<bool>("proxied");
+    QTest::addColumn<QString>("reason");                        // empty: the download succeeds
     const QString away = QStringLiteral("http://127.0.0.1:1/"); // nothing listens there
     QTest::newRow("Acquire::http::Proxy only in apt.conf")
-        << "Acquire::http::Proxy \"http://127.0.0.1:%1/\";" << QString() << true;
+        << "Acquire::http::Proxy \"http://127.0.0.1:%1/\";" << QString() << true << QString();
     QTest::newRow("the host's own entry before the general one")
         << "Acquire::http::Proxy \"" + away + "\";\nAcquire::http::Proxy::zz-apt-proxy.invalid \"http://127.0.0.1:%1\";"
-        << QString() << true;
+        << QString() << true << QString();
     QTest::newRow("apt.conf before the environment")
-        << "Acquire { http { Proxy \"http://127.0.0.1:%1\"; }; };" << away << true;
-    QTest::newRow("nothing in apt.conf: the environment's") << QString() << "http://127.0.0.1:%1" << true;
+        << "Acquire { http { Proxy \"http://127.0.0.1:%1\"; }; };" << away << true << QString();
+    QTest::newRow("nothing in apt.conf: the environment's") << QString() << "http://127.0.0.1:%1" << true << QString();
     QTest::newRow("DIRECT for the host") << "Acquire::http::Proxy \"" + away
                                                 + "\";\nAcquire::http::Proxy::127.0.0.1 \"DIRECT\";"
-                                         << QString() << false;
+                                         << QString() << false << QString();
+    QTest::newRow("an address that is none fails, naming the setting, and does not go direct")
+        << "Acquire::http::Proxy \"http//127.0.0.1:3128\";" << QString() << false
+        << "APT's proxy setting Acquire::http::Proxy is not a proxy address: http//127.0.0.1:3128";
+    QTest::newRow("so does a host's own entry")
+        << "Acquire::http::Proxy \"DIRECT\";\nAcquire::http::Proxy::127.0.0.1 \"127.0.0.1 3128\";" << QString() << false
+        << "APT's proxy setting Acquire::http::Proxy::127.0.0.1 is not a proxy address: 127.0.0.1 3128";
 }
 
 void TestDownload::aptProxy()
@@ -956,6 +984,7 @@ void TestDownload::aptProxy()
     QFETCH(QString, aptConf);
     QFETCH(QString, environment);
     QFETCH(bool, proxied);
+    QFETCH(QString, reason);
     const QString port = QString::number(QUrl(m_faults->url("/")).port());
     QVERIFY(TestFiles::write(m_paths.aptConfigFile, QString(aptConf).replace("%1", port).toUtf8()));
     const QByteArray previous = qgetenv("http_proxy");
@@ -969,6 +998,7 @@ void TestDownload::aptProxy()
         proxied ? QStringLiteral("http://zz-apt-proxy.invalid/pool/tool.deb") : m_nginx->url("/pool/pkg.deb");
     const QByteArray body = proxied ? faultServerBody() : m_pkg;
     const int before = m_faults->requests().size();
+    const int nginxBefore = m_nginx->accessLog().size();
     const Outcome outcome = download(m_paths, recordOf(url, sha256Hex(body), body.size()));
     if (previous.isNull())
         qunsetenv("http_proxy");
@@ -976,7 +1006,11 @@ void TestDownload::aptProxy()
         qputenv("http_proxy", previous);
     QFile::remove(m_paths.aptConfigFile);
     QVERIFY(outcome.finished);
-    QVERIFY2(outcome.succeeded, qPrintable(outcome.reason));
+    QCOMPARE(outcome.reason, reason);
+    if (!reason.isEmpty()) {
+        QCOMPARE(m_nginx->accessLog().mid(nginxBefore), QStringList()); // not direct either
+        QCOMPARE(downloadDirEntries(), QStringList());
+    }
     const QStringList expected =
         proxied ? QStringList{"HEAD " + url + " -", "GET " + url + " bytes=0-1024"} : QStringList();
     QCOMPARE(m_faults->requests().mid(before), expected);
@@ -1069,9 +1103,10 @@ void TestDownload::contentLength()
     QFETCH(QByteArray, value);
     QFETCH(qint64, length);
     QCOMPARE(DownloadRules::contentLength(value), length);
-    // The record's size bounds the body first; the announced length only without one.
-    QCOMPARE(DownloadRules::bodyLimit(100, length), qint64(100));
-    QCOMPARE(DownloadRules::bodyLimit(0, length), length);
+    // The record's size bounds the body first; the announced length only without one; the
+    // fixed bound only without either.
+    QCOMPARE(DownloadRules::bodyLimit(100, length, 4096), qint64(100));
+    QCOMPARE(DownloadRules::bodyLimit(0, length, 4096), length >= 0 ? length : qint64(4096));
 }
 
 QTEST_MAIN(TestDownload)

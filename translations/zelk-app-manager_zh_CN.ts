@@ -428,6 +428,13 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>AptProxyFactory</name>
+    <message>
+        <source>APT&apos;s proxy setting %1 is not a proxy address: %2</source>
+        <translation>APT 的代理设置 %1 不是有效的代理地址：%2</translation>
+    </message>
+</context>
+<context>
     <name>AptRun</name>
     <message>
         <source>Not a package name: %1</source>
@@ -540,6 +547,10 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Removed: the file could not be verified</source>
         <translation>已删除：无法校验该文件</translation>
+    </message>
+    <message>
+        <source>The server sent more than %1 bytes without saying the file&apos;s size</source>
+        <translation>服务器未说明文件大小，发送的数据已超过 %1 字节</translation>
     </message>
     <message>
         <source>The disk holding %1 is full</source>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "download/aptproxyfactory.h"
 
+#include "display/displaytext.h"
 #include "text/logsignature.h"
 
 #include <QDebug>
@@ -45,7 +46,7 @@ AptProxyFactory::AptProxyFactory(const QString &configFile)
     }
 }
 
-QString AptProxyFactory::settingFor(const QString &scheme, const QString &host) const
+QString AptProxyFactory::keyFor(const QString &scheme, const QString &host) const
 {
     const QString lower = scheme.toLower();
     QStringList names{lower};
@@ -53,16 +54,34 @@ QString AptProxyFactory::settingFor(const QString &scheme, const QString &host) 
         names << QStringLiteral("http");
     // The host's own entry wins over every general one, as APT looks them up.
     for (const QString &name : qAsConst(names)) {
-        QString specific = m_settings.value(name + QStringLiteral("::") + host.toLower());
-        if (!specific.isEmpty())
+        QString specific = name + QStringLiteral("::") + host.toLower();
+        if (m_settings.contains(specific))
             return specific;
     }
     for (const QString &name : qAsConst(names)) {
-        QString general = m_settings.value(name);
-        if (!general.isEmpty())
-            return general;
+        if (m_settings.contains(name))
+            return name;
     }
     return QString();
+}
+
+QString AptProxyFactory::settingFor(const QString &scheme, const QString &host) const
+{
+    return m_settings.value(keyFor(scheme, host));
+}
+
+QString AptProxyFactory::refusal(const QUrl &url) const
+{
+    const QString key = keyFor(url.scheme(), url.host());
+    const QString setting = m_settings.value(key);
+    if (setting.isEmpty() || setting.compare(QLatin1String("DIRECT"), Qt::CaseInsensitive) == 0
+        || proxyOf(setting).type() != QNetworkProxy::NoProxy)
+        return QString();
+    // "http::<host>" is the entry Acquire::http::Proxy::<host>.
+    const int hostAt = key.indexOf(QLatin1String("::"));
+    const QString entry = hostAt < 0 ? QStringLiteral("Acquire::%1::Proxy").arg(key)
+                                     : QStringLiteral("Acquire::%1::Proxy%2").arg(key.left(hostAt), key.mid(hostAt));
+    return tr("APT's proxy setting %1 is not a proxy address: %2").arg(entry, DisplayText::line(setting));
 }
 
 QNetworkProxy AptProxyFactory::proxyOf(const QString &address)
@@ -83,8 +102,6 @@ QList<QNetworkProxy> AptProxyFactory::queryProxy(const QNetworkProxyQuery &query
     const QString setting = settingFor(scheme, query.peerHostName());
     if (setting.isEmpty())
         return systemProxyForQuery(query);
-    const QNetworkProxy proxy = proxyOf(setting);
-    if (proxy.type() == QNetworkProxy::NoProxy && setting.compare(QLatin1String("DIRECT"), Qt::CaseInsensitive) != 0)
-        qDebug().noquote() << AM_SIGNATURE << "not a proxy address:" << setting.left(256) << "- going direct";
-    return {proxy};
+    // An address that is none is refused before anything is sent (see refusal()).
+    return {proxyOf(setting)};
 }

@@ -10,11 +10,13 @@
 #include <QDebug>
 #include <QNetworkAccessManager>
 
-DownloadQueue::DownloadQueue(const QString &folder, const QString &aptConfigFile, int waitStepMs, QObject *parent)
+DownloadQueue::DownloadQueue(const QString &folder, const QString &aptConfigFile, int waitStepMs, qint64 unsizedLimit,
+                             QObject *parent)
     : QObject(parent)
     , m_folder(folder)
     , m_aptConfigFile(aptConfigFile)
     , m_waitStepMs(waitStepMs)
+    , m_unsizedLimit(unsizedLimit)
 {
 }
 
@@ -36,8 +38,8 @@ void DownloadQueue::download(const AM::PkgInfo &record)
         m_manager = new QNetworkAccessManager(this);
     // Read anew for each download: a proxy set in apt.conf meanwhile counts, as for apt-get.
     m_manager->setProxyFactory(new AptProxyFactory(m_aptConfigFile));
-    auto *transfer =
-        new FileDownload(url, DownloadRules::savedName(url), record.digest, record.pkgSize, m_waitStepMs, this);
+    auto *transfer = new FileDownload(url, DownloadRules::savedName(url), record.digest, record.pkgSize, m_waitStepMs,
+                                      m_unsizedLimit, this);
     connect(transfer, &FileDownload::probeFinished, this, [](const QString &target, qint64 total) {
         qInfo() << LogSignature::downloadFile << total;
         qInfo() << LogSignature::downloadFile << target;

@@ -20,8 +20,10 @@ class DownloadQueue : public QObject
 
 public:
     // folder: where files are saved, empty when there is none (every download is refused);
-    // aptConfigFile: as SystemPaths has it; waitStepMs: the longest wait for an answer.
-    DownloadQueue(const QString &folder, const QString &aptConfigFile, int waitStepMs, QObject *parent = nullptr);
+    // aptConfigFile: as SystemPaths has it; waitStepMs: the longest wait for an answer;
+    // unsizedLimit: the most bytes of a file whose size neither its record nor its server gives.
+    DownloadQueue(const QString &folder, const QString &aptConfigFile, int waitStepMs, qint64 unsizedLimit,
+                  QObject *parent = nullptr);
     ~DownloadQueue() override;
 
     // Fetches the record's package file (downloadUrl) under the last part of its Filename,
@@ -51,5 +53,6 @@ private:
     QString m_folder;
     QString m_aptConfigFile;
     int m_waitStepMs;
+    qint64 m_unsizedLimit;
     QNetworkAccessManager *m_manager = nullptr; // made on the queue's thread at the first download
 };

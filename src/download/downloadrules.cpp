@@ -52,11 +52,11 @@ qint64 DownloadRules::contentLength(const QByteArray &value)
     return length;
 }
 
-qint64 DownloadRules::bodyLimit(qint64 recordSize, qint64 announcedLength)
+qint64 DownloadRules::bodyLimit(qint64 recordSize, qint64 announcedLength, qint64 unsizedLimit)
 {
     if (recordSize > 0)
         return recordSize;
-    return announcedLength >= 0 ? announcedLength : -1;
+    return announcedLength >= 0 ? announcedLength : unsizedLimit;
 }
 
 bool DownloadRules::isRedirectStatus(int status)

@@ -32,8 +32,8 @@ public:
     // A Content-Length header's value, or -1 when it is missing or not a plain number.
     static qint64 contentLength(const QByteArray &value);
     // The most bytes a body may have: the record's size when known, else the announced
-    // length, else -1 (no bound).
-    static qint64 bodyLimit(qint64 recordSize, qint64 announcedLength);
+    // length, else unsizedLimit.
+    static qint64 bodyLimit(qint64 recordSize, qint64 announcedLength, qint64 unsizedLimit);
     // True for a status that redirects (and carries a Location).
     static bool isRedirectStatus(int status);
     // True for a Content-Encoding header that leaves the body as it is (none, or

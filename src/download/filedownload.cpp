@@ -2,6 +2,7 @@
 #include "download/filedownload.h"
 
 #include "display/displaytext.h"
+#include "download/aptproxyfactory.h"
 #include "download/downloadrules.h"
 #include "text/logsignature.h"
 
@@ -11,6 +12,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,13 +44,14 @@ void syncFolder(const QString &path)
 } // namespace
 
 FileDownload::FileDownload(const QString &url, const QString &fileName, const PackageDigest &digest,
-                           qint64 expectedSize, int stallMs, QObject *parent)
+                           qint64 expectedSize, int stallMs, qint64 unsizedLimit, QObject *parent)
     : QObject(parent)
     , m_url(url)
     , m_fileName(fileName)
     , m_expectedDigest(digest)
     , m_expectedSize(expectedSize > 0 ? expectedSize : 0)
     , m_stallMs(stallMs)
+    , m_unsizedLimit(unsizedLimit)
     , m_digest(digest.kind())
 {
     m_headTimer.setSingleShot(true);
@@ -72,6 +76,8 @@ void FileDownload::start(QNetworkAccessManager *manager, const QString &dirPath)
     QString refused = DownloadRules::refusal(m_current);
     if (refused.isEmpty())
         refused = DownloadRules::nameRefusal(m_fileName);
+    if (refused.isEmpty())
+        refused = proxyRefusal(m_current);
     if (!refused.isEmpty()) {
         fail(refused);
         end();
@@ -163,6 +169,12 @@ void FileDownload::onHeadFinished(QNetworkReply *reply, bool timedOut)
         startTransfer(m_current, -1);
 }
 
+QString FileDownload::proxyRefusal(const QUrl &url) const
+{
+    const auto *apt = dynamic_cast<const AptProxyFactory *>(m_manager->proxyFactory());
+    return apt ? apt->refusal(url) : QString();
+}
+
 bool FileDownload::followRedirect(QNetworkReply *reply, QUrl &next)
 {
     const DownloadRules::Hop hop = DownloadRules::redirect(m_current, reply->rawHeader("Location"), m_redirects);
@@ -170,6 +182,11 @@ bool FileDownload::followRedirect(QNetworkReply *reply, QUrl &next)
         qDebug() << AM_SIGNATURE << m_url << "refused the redirect of" << m_current << "to"
                  << reply->rawHeader("Location").left(256);
         fail(hop.refusal);
+        return false;
+    }
+    const QString proxy = proxyRefusal(hop.target);
+    if (!proxy.isEmpty()) {
+        fail(proxy);
         return false;
     }
     ++m_redirects;
@@ -215,7 +232,7 @@ void FileDownload::sendGet(const QUrl &target)
             return;
         // Caught here as well, before the network side holds more than the file may have.
         if (m_bodyLimit >= 0 && bytesRead > m_bodyLimit) {
-            abortWith(tr("The server sent more than the expected %1 bytes").arg(m_bodyLimit));
+            abortWith(overLimit());
             return;
         }
         Q_EMIT progressChanged(bytesRead, totalBytes);
@@ -246,9 +263,28 @@ void FileDownload::onGetMetaData()
     }
     m_bodyReply = true;
     m_announced = DownloadRules::contentLength(m_reply->rawHeader("Content-Length"));
-    m_bodyLimit = DownloadRules::bodyLimit(m_expectedSize, m_announced);
+    m_sized = m_expectedSize > 0 || m_announced >= 0;
+    m_bodyLimit = DownloadRules::bodyLimit(m_expectedSize, m_announced, m_unsizedLimit);
     if (m_bodyLimit >= 0 && m_announced > m_bodyLimit)
         abortWith(tr("The server announced %1 bytes, more than the expected %2").arg(m_announced).arg(m_bodyLimit));
+    else if (m_sized && m_bodyLimit > freeBytes())
+        abortWith(diskFull()); // said before a byte is written, not once the disk is full
+}
+
+QString FileDownload::overLimit() const
+{
+    if (m_sized)
+        return tr("The server sent more than the expected %1 bytes").arg(m_bodyLimit);
+    return tr("The server sent more than %1 bytes without saying the file's size").arg(m_bodyLimit);
+}
+
+qint64 FileDownload::freeBytes() const
+{
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(m_dirPath).constData(), &disk) != 0)
+        return std::numeric_limits<qint64>::max();
+    const auto free = quint64(disk.f_bavail) * quint64(disk.f_frsize);
+    return free > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(free);
 }
 
 void FileDownload::writeAvailable()
@@ -260,7 +296,13 @@ void FileDownload::writeAvailable()
         if (length <= 0)
             return;
         if (m_bodyLimit >= 0 && m_written + length > m_bodyLimit) {
-            abortWith(tr("The server sent more than the expected %1 bytes").arg(m_bodyLimit));
+            abortWith(overLimit());
+            return;
+        }
+        // Without a size known ahead, each piece is weighed against what is left; the file
+        // system's own answer comes only once it is full for everyone.
+        if (!m_sized && length > freeBytes()) {
+            abortWith(diskFull());
             return;
         }
         if (!m_expectedDigest.isEmpty())
@@ -376,12 +418,14 @@ void FileDownload::settle(bool keep)
 
 QString FileDownload::writeFailure() const
 {
-    struct statvfs disk = {};
-    const bool full = m_file.error() == QFileDevice::ResourceError
-                      || (::statvfs(QFile::encodeName(m_dirPath).constData(), &disk) == 0 && disk.f_bavail == 0);
-    if (full)
-        return tr("The disk holding %1 is full").arg(m_dirPath);
+    if (m_file.error() == QFileDevice::ResourceError || freeBytes() == 0)
+        return diskFull();
     const QString reason = m_file.errorString();
     return reason.isEmpty() ? tr("Could not write to %1").arg(m_dirPath)
                             : QStringLiteral("%1: %2").arg(m_dirPath, reason);
+}
+
+QString FileDownload::diskFull() const
+{
+    return tr("The disk holding %1 is full").arg(m_dirPath);
 }

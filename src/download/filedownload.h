@@ -17,10 +17,11 @@ class QNetworkReply;
 // One HTTP transfer into a folder, without waiting anywhere: HEAD requests learn the size and
 // follow redirects, then one GET writes the body to a temporary name beside the final one,
 // which the file takes only when the transfer succeeded and its digest matched. Every
-// address, the first and each redirect target, is checked by DownloadRules; the body comes
-// uncompressed and is bounded by the record's size; a transfer slower than a floor for a
-// whole stall period fails. A file without a digest waits under its temporary name for
-// decide(). Ends in finished(), always.
+// address, the first and each redirect target, is checked by DownloadRules and against
+// APT's proxy settings; the body comes uncompressed, is bounded by the record's size, else
+// by its announced length, else by a fixed bound, and must fit in the folder's free space;
+// a transfer slower than a floor for a whole stall period fails. A file without a digest waits under its temporary name
+// for decide(). Ends in finished(), always.
 class FileDownload : public QObject
 {
     Q_OBJECT
@@ -36,9 +37,10 @@ public:
     // url: as requested, reported back unchanged; fileName: the name to save under (see
     // DownloadRules::savedName); digest: what the file must match, or empty (the file then
     // waits for decide()); expectedSize: the record's size in bytes, or 0 when unknown;
-    // stallMs: the longest wait for an answer, and the period over which the floor is measured.
+    // stallMs: the longest wait for an answer, and the period over which the floor is measured;
+    // unsizedLimit: the most bytes of a body whose size neither the record nor the server gives.
     FileDownload(const QString &url, const QString &fileName, const PackageDigest &digest, qint64 expectedSize,
-                 int stallMs, QObject *parent = nullptr);
+                 int stallMs, qint64 unsizedLimit, QObject *parent = nullptr);
     ~FileDownload() override;
 
     // Starts the probe; the transfer into dirPath follows when it ends. Returns at once.
@@ -78,6 +80,13 @@ private:
     void onFloorTick();
     // A redirect answered by the reply; false (and the transfer failed) when refused.
     bool followRedirect(QNetworkReply *reply, QUrl &next);
+    // Why nothing may be sent to url through the manager's proxies, or an empty text.
+    QString proxyRefusal(const QUrl &url) const;
+    // Why the body may not go on past the bound it has.
+    QString overLimit() const;
+    // The bytes the download folder's file system has free for this user; the most a
+    // qint64 holds when that cannot be told.
+    qint64 freeBytes() const;
     void fail(const QString &reason);
     void abortWith(const QString &reason);
     void end();
@@ -85,6 +94,7 @@ private:
     void settle(bool keep);
     // Why writing to the file failed, a full disk said as such.
     QString writeFailure() const;
+    QString diskFull() const;
     QNetworkReply *send(const QUrl &url, bool head, qint64 totalBytes);
 
     QString m_url;
@@ -92,6 +102,7 @@ private:
     PackageDigest m_expectedDigest;
     qint64 m_expectedSize = 0;
     int m_stallMs = 0;
+    qint64 m_unsizedLimit = 0;
     QNetworkAccessManager *m_manager = nullptr;
     QString m_dirPath;
     QSaveFile m_file;
@@ -104,6 +115,7 @@ private:
     int m_redirects = 0;
     int m_headTries = 0;
     qint64 m_bodyLimit = -1;
+    bool m_sized = false;     // the bound is the record's size or the announced length
     qint64 m_announced = -1;  // the body's Content-Length, -1 when it has none
     qint64 m_probeTotal = -1; // the size the probe learned
     qint64 m_written = 0;

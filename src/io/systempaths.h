@@ -39,7 +39,11 @@ struct SystemPaths
     QString rebuildProgram; // /usr/libexec/zelk-app-manager/zelk-app-manager-rebuild
     QString storeProgram;   // qdbus
     int waitStepMs = 30000; // the system's wait step for child processes and network waits
-    int settleMs = 1500;    // quiet time after a change to the package database before the view reloads
+    // The most bytes a download may bring when neither its record nor the server gives its
+    // size: far above any Debian package, so that only an endless body meets it.
+    static constexpr qint64 unsizedDownloadLimit = qint64(4) << 30;
+    qint64 unsizedDownloadBytes = unsizedDownloadLimit;
+    int settleMs = 1500; // quiet time after a change to the package database before the view reloads
 
     // The real system, with the home directory as it is now.
     static SystemPaths system();

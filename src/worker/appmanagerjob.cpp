@@ -27,7 +27,8 @@ AppManagerJob::AppManagerJob(const SystemPaths &paths, QObject *parent)
     , m_paths(paths)
     , m_reader(paths, m_catalogue)
     , m_downloadDirPath(paths.downloadDir)
-    , m_downloads(new DownloadQueue(paths.downloadDir, paths.aptConfigFile, paths.waitStepMs, this))
+    , m_downloads(
+          new DownloadQueue(paths.downloadDir, paths.aptConfigFile, paths.waitStepMs, paths.unsizedDownloadBytes, this))
     , m_pkgBuildDirPath(paths.pkgBuildDir)
 {
     connect(m_downloads, &DownloadQueue::progressChanged, this, &AppManagerJob::fileDownloadProgressChanged);

@@ -12,6 +12,7 @@
 #   /loop/...          302 to itself
 #   /chain/N/...       302 to /chain/N-1/..., the body at /chain/0/...
 #   /endless/...       200 without Content-Length and a body that never ends
+#   /chunked/...       HTTP/1.1, 200, a chunked body that never ends
 #   /long/...          200 with twice the body and its Content-Length
 #   /trickle/...       200 with the body's Content-Length, one byte every 0.1 s
 #   /gzip/...          200, Content-Encoding gzip, no length: 64 MiB of zeros packed into some 64 KiB
@@ -97,6 +98,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             try:
                 while not head:
                     self.wfile.write(BODY * 64)
+            except OSError:
+                pass
+        elif path.startswith("/chunked/"):
+            self.protocol_version = "HTTP/1.1"
+            self.close_connection = True
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            chunk = BODY * 64
+            try:
+                while not head:
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
             except OSError:
                 pass
         elif path.startswith("/long/"):
