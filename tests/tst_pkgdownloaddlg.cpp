@@ -24,6 +24,12 @@
 
 namespace {
 
+// The progress line as the dialog writes it, in the language the test runs in.
+QString progressLine(const QString &read, const QString &total)
+{
+    return QCoreApplication::translate("PkgDownloadDlg", "%1 of %2").arg(read, total);
+}
+
 AM::PkgInfo version(const QString &version, const QString &arch, qint64 size, const QString &url)
 {
     AM::PkgInfo pkg;
@@ -162,7 +168,8 @@ void TestPkgDownloadDlg::firstVersionChosenAtStart()
     const QList<QAction *> actions = child<QMenu>("versionMenu")->actions();
     QVERIFY(actions.at(0)->isChecked());
     QCOMPARE(child<QPushButton>("versionButton")->text(), actions.at(0)->text());
-    QCOMPARE(child<QLabel>("progressLabel")->text(), QStringLiteral("0B/1000B"));
+    QCOMPARE(child<QLabel>("progressLabel")->text(),
+             progressLine(QStringLiteral("0 bytes"), QStringLiteral("1,000 bytes")));
     QCOMPARE(child<QProgressBar>("progressBar")->value(), 0);
     QCOMPARE(child<QTextEdit>("infoEdit")->toPlainText(), m_model->formatPkgInfo(app.pkgInfoList.at(0)));
 }
@@ -179,7 +186,8 @@ void TestPkgDownloadDlg::choiceResetsProgress()
     QVERIFY(!actions.at(0)->isChecked());
     QVERIFY(actions.at(2)->isChecked());
     QCOMPARE(child<QPushButton>("versionButton")->text(), QStringLiteral("1.2-3（i386）"));
-    QCOMPARE(child<QLabel>("progressLabel")->text(), QStringLiteral("0B/3000B"));
+    QCOMPARE(child<QLabel>("progressLabel")->text(),
+             progressLine(QStringLiteral("0 bytes"), QStringLiteral("2.93 KiB")));
     QCOMPARE(child<QProgressBar>("progressBar")->value(), 0);
     QCOMPARE(child<QTextEdit>("infoEdit")->toPlainText(), m_model->formatPkgInfo(app.pkgInfoList.at(2)));
 
@@ -197,11 +205,14 @@ void TestPkgDownloadDlg::progress_data()
     QTest::addColumn<qlonglong>("totalBytes");
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("bar");
-    QTest::newRow("250 of 1000") << true << 250LL << 1000LL << "250B/1000B" << 25;
-    QTest::newRow("all of it") << true << 1000LL << 1000LL << "1000B/1000B" << 100;
-    QTest::newRow("another URL changes nothing") << false << 250LL << 1000LL << "0B/1000B" << 0;
-    QTest::newRow("unknown total leaves the bar") << true << 10LL << -1LL << "10B/-1B" << 0;
-    QTest::newRow("zero total leaves the bar") << true << 0LL << 0LL << "0B/0B" << 0;
+    QTest::newRow("250 of 1000") << true << 250LL << 1000LL << progressLine("250 bytes", "1,000 bytes") << 25;
+    QTest::newRow("all of it") << true << 1000LL << 1000LL << progressLine("1,000 bytes", "1,000 bytes") << 100;
+    QTest::newRow("another URL changes nothing")
+        << false << 250LL << 1000LL << progressLine("0 bytes", "1,000 bytes") << 0;
+    QTest::newRow("unknown total leaves the bar")
+        << true << 10LL << -1LL
+        << progressLine("10 bytes", QCoreApplication::translate("PkgDownloadDlg", "unknown size")) << 0;
+    QTest::newRow("zero total leaves the bar") << true << 0LL << 0LL << progressLine("0 bytes", "0 bytes") << 0;
 }
 
 void TestPkgDownloadDlg::progress()
@@ -279,7 +290,8 @@ void TestPkgDownloadDlg::downloadStates()
     QCOMPARE(child<QProgressBar>("progressBar")->value(), 100);
     downloadButton->click();
     QCOMPARE(child<QLabel>("resultLabel")->text(), QString());
-    QCOMPARE(child<QLabel>("progressLabel")->text(), QStringLiteral("0B/%1B").arg(size));
+    QCOMPARE(child<QLabel>("progressLabel")->text(),
+             progressLine(QStringLiteral("0 bytes"), QLocale().formattedDataSize(size)));
     QCOMPARE(child<QProgressBar>("progressBar")->value(), 0);
 }
 
@@ -510,7 +522,8 @@ void TestPkgDownloadDlg::realDownload()
     const QString saved = m_paths.downloadDir + "/" + QFileInfo(path).fileName();
     QCOMPARE(QFile::exists(saved), fileLands);
     if (fileLands) {
-        QCOMPARE(child<QLabel>("progressLabel")->text(), QStringLiteral("%1B/%1B").arg(body.size()));
+        QCOMPARE(child<QLabel>("progressLabel")->text(),
+                 progressLine(QLocale().formattedDataSize(body.size()), QLocale().formattedDataSize(body.size())));
         QCOMPARE(child<QProgressBar>("progressBar")->value(), 100);
     }
 }

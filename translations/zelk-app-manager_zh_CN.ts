@@ -921,6 +921,14 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>Remove it</source>
         <translation>删除文件</translation>
     </message>
+    <message>
+        <source>unknown size</source>
+        <translation>大小未知</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>PkgInfoText</name>

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -218,7 +219,7 @@ void PkgDownloadDlg::initConnection()
         m_unverifiedAnswer = UnverifiedAnswer::None;
         m_cancelRequested = false;
         // From nothing again: the figures of a download before would read as this one's.
-        m_progressLabel->setText(QStringLiteral("%1B/%2B").arg(0).arg(m_selectedPkgInfo.pkgSize));
+        m_progressLabel->setText(progressText(0, m_selectedPkgInfo.pkgSize));
         m_progressBar->setValue(0);
         m_downloadingUrl = m_selectedPkgInfo.downloadUrl;
         m_model->requestDownloadFile(m_selectedPkgInfo);
@@ -337,7 +338,7 @@ void PkgDownloadDlg::onVerSelectMenuTrigered(QAction *action)
         m_selectedPkgInfo = m_appInfo.pkgInfoList.at(index);
     }
     m_versionButton->setText(action->text());
-    m_progressLabel->setText(QStringLiteral("%1B/%2B").arg(0).arg(m_selectedPkgInfo.pkgSize));
+    m_progressLabel->setText(progressText(0, m_selectedPkgInfo.pkgSize));
     m_progressBar->setMaximum(100);
     m_progressBar->setValue(0);
     m_resultLabel->clear();
@@ -409,11 +410,19 @@ void PkgDownloadDlg::onAppInfosReloaded()
     updateInstalledMarks();
 }
 
+QString PkgDownloadDlg::progressText(qint64 bytesRead, qint64 totalBytes)
+{
+    // In the units the rest of the window uses (KiB, MiB); a total the server did not say is unknown.
+    const QLocale locale;
+    const QString total = totalBytes >= 0 ? locale.formattedDataSize(totalBytes) : tr("unknown size");
+    return tr("%1 of %2").arg(locale.formattedDataSize(qMax<qint64>(bytesRead, 0)), total);
+}
+
 void PkgDownloadDlg::onFileDownloadProgressChanged(const QString &url, qlonglong bytesRead, qlonglong totalBytes)
 {
     if (url != m_selectedPkgInfo.downloadUrl)
         return;
-    m_progressLabel->setText(QStringLiteral("%1B/%2B").arg(bytesRead).arg(totalBytes));
+    m_progressLabel->setText(progressText(bytesRead, totalBytes));
     // An unknown (-1) or zero total leaves the bar as it is, and so does a count past the total.
     if (totalBytes <= 0)
         return;

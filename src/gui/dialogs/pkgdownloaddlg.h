@@ -44,6 +44,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The progress line: bytes received of the whole, in human units.
+    static QString progressText(qint64 bytesRead, qint64 totalBytes);
+
     void initConnection();
     void updateWidgetsEnabled();
     void onFileDownloadFinished(const QString &url, bool succeeded);
