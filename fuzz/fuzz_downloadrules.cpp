@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         && (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))))
         std::abort();
 
-    const qint64 limit = DownloadRules::bodyLimit(qint64(data[0]), value);
-    if (data[0] > 0 ? limit != data[0] : limit != value)
+    // Without a record's size or an announced length, the bound for a body of no size.
+    const qint64 unsized = qint64(1) << 20;
+    const qint64 limit = DownloadRules::bodyLimit(qint64(data[0]), value, unsized);
+    if (data[0] > 0 ? limit != data[0] : limit != (value >= 0 ? value : unsized))
         std::abort();
     return 0;
 }
