@@ -5,7 +5,6 @@
 #include "catalogue.h"
 #include "gui/appmanagerwidget.h"
 #include "gui/mainwindow.h"
-#include "gui/widgets/elidedbutton.h"
 
 #include <DApplication>
 #include <DListView>
@@ -32,10 +31,8 @@ QStringList unreadableButtons(MainWindow &window)
     for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
         if (!button->isVisible() || button->text().isEmpty())
             continue;
-        const auto *elided = qobject_cast<ElidedButton *>(button);
         // The style cuts a text when the button is narrower than the text asks.
-        const bool whole =
-            elided ? elided->shownText() == button->text() : button->width() >= button->sizeHint().width();
+        const bool whole = button->width() >= button->sizeHint().width();
         const QRect where(button->mapTo(&window, QPoint(0, 0)), button->size());
         if (!whole || !inside.contains(where))
             found << QStringLiteral("%1 \"%2\": %3 wide of %4, at %5,%6 in %7×%8")

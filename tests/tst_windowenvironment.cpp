@@ -8,7 +8,6 @@
 #include "gui/appmanagerwidget.h"
 #include "gui/mainwindow.h"
 #include "gui/programicons.h"
-#include "gui/widgets/elidedbutton.h"
 #include "gui/widgets/elidedlabel.h"
 #include "io/usersettings.h"
 #include "readertestutil.h"
@@ -30,7 +29,6 @@ DWIDGET_USE_NAMESPACE
 #include <QScreen>
 #include <QSplitter>
 #include <QTextDocument>
-#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -208,49 +206,6 @@ private Q_SLOTS:
         QCOMPARE(reload.size(), QSize(30, 30) * scale);
     }
 
-    // Where the screen leaves the action row less room than its texts, a button shows its
-    // text cut with "…" (not clipped at both ends) and says it whole as tooltip.
-    void narrowButtonsSayTheirText_data()
-    {
-        QTest::addColumn<bool>("narrow");
-        QTest::newRow("room for the text") << false;
-        QTest::newRow("narrower than its text") << true;
-    }
-
-    void narrowButtonsSayTheirText()
-    {
-        QFETCH(bool, narrow);
-        const QString text = QStringLiteral("Get the package offline");
-        ElidedButton button(text);
-        button.setToolTip(QStringLiteral("No application is selected."));
-        button.resize(button.sizeHint().width() * (narrow ? 2 : 3) / 3, button.sizeHint().height());
-        button.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&button));
-        QCOMPARE(button.text(), text);
-        const QString shown = button.shownText();
-        if (!narrow) {
-            QCOMPARE(shown, text);
-            return;
-        }
-        // Cut in the middle: the ends still tell "online" from "offline".
-        const int cut = shown.indexOf(QChar(0x2026));
-        QVERIFY2(cut > 0 && text.startsWith(shown.left(cut)) && text.endsWith(shown.mid(cut + 1))
-                     && cut + 1 < shown.size(),
-                 qPrintable(shown));
-        // It fits the room the style gives the text.
-        QVERIFY(button.fontMetrics().horizontalAdvance(shown)
-                <= button.fontMetrics().horizontalAdvance(text) - (button.sizeHint().width() - button.width()));
-        QHelpEvent help(QEvent::ToolTip, button.rect().center(), button.mapToGlobal(button.rect().center()));
-        QCoreApplication::sendEvent(&button, &help);
-        QTRY_VERIFY(QToolTip::isVisible());
-        QTextDocument tip;
-        tip.setHtml(QToolTip::text());
-        QCOMPARE(tip.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')),
-                 text + QStringLiteral("\nNo application is selected."));
-        QToolTip::hideText();
-    }
-
-    // Without a catalogue the English sources; with zh_CN's, the texts the window has always had.
     void texts_data()
     {
         QTest::addColumn<bool>("chinese");
