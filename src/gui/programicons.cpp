@@ -19,7 +19,7 @@ namespace {
 QIcon themed(const char *name, const char *fallbackFile)
 {
     registerBundle();
-    const QIcon fallback{QLatin1String(fallbackFile)};
+    QIcon fallback{QLatin1String(fallbackFile)};
     // A FIFO among the theme's files would hold the window as the icon is drawn.
     if (!ThemeIconFiles::safeInTheme(QLatin1String(name), QIcon::themeName(), QIcon::themeSearchPaths(),
                                      QIcon::fallbackSearchPaths()))

@@ -13,7 +13,7 @@
 namespace {
 
 // index.theme files are a few kilobytes; a larger one is not a theme's.
-constexpr qint64 kMaxIndexBytes = 1024 * 1024;
+constexpr qint64 kMaxIndexBytes = qint64(1024) * 1024;
 // Inheritance deeper than this is a loop or a mistake.
 constexpr int kMaxThemes = 16;
 
