@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stages of a change to the package system without a window, over a fixture tree with
 // stand-ins for apt-get and pkexec: nothing runs before a plan is confirmed, one task at a
-// time, and a plan turned down runs nothing.
+// time, a plan turned down runs nothing, and a confirmed plan waits while another program
+// holds the package system's lock.
 #include "aptstandin.h"
 #include "testfiles.h"
 #include "worker/appmanagermodel.h"
@@ -11,6 +12,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(AptTaskController::Stage)
 
@@ -129,6 +134,111 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 0);
         QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
         QVERIFY(tasks.start(AptTask::remove(QStringLiteral("zz-shell"))));
+    }
+
+    // A held lock is named and waited for: the run starts once it is let go; a wait that is
+    // cancelled runs nothing.
+    void heldLockWaitedFor_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("released") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void heldLockWaitedFor()
+    {
+        QFETCH(bool, cancel);
+        start();
+        QVERIFY(AptStandIn::setPlan(standIns(), {"zz-base 1.0"}));
+        const SystemPaths &paths = m_model->paths();
+        QVERIFY(QDir().mkpath(QFileInfo(paths.dpkgLockFile).path()));
+        const int fd = ::open(QFile::encodeName(paths.dpkgLockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+
+        AptTaskController tasks(m_model.get());
+        QSignalSpy planned(&tasks, &AptTaskController::planned);
+        QSignalSpy waiting(&tasks, &AptTaskController::waiting);
+        QSignalSpy finished(&tasks, &AptTaskController::finished);
+        QVERIFY(tasks.start(AptTask::remove(QStringLiteral("zz-base"))));
+        QVERIFY(planned.wait(10000));
+        tasks.confirm(planned.first().at(1).value<AptPlan>());
+        QCOMPARE(tasks.stage(), AptTaskController::Stage::Waiting);
+        QCOMPARE(waiting.count(), 1);
+        const LockHolder holder = waiting.first().at(0).value<LockHolder>();
+        QCOMPARE(holder.pid, qint64(::getpid()));
+        QCOMPARE(holder.name(),
+                 QStringLiteral("%1 (%2)").arg(QCoreApplication::applicationName().left(15)).arg(::getpid()));
+        QTest::qWait(600);
+        QCOMPARE(tasks.stage(), AptTaskController::Stage::Waiting);
+        QCOMPARE(waiting.count(), 1);
+        QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
+
+        if (cancel)
+            tasks.cancelWaiting();
+        ::close(fd);
+        if (cancel) {
+            QCOMPARE(tasks.stage(), AptTaskController::Stage::Idle);
+            QTest::qWait(600);
+            QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(tasks.stage(), AptTaskController::Stage::Running, 5000);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::Done));
+        QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{"apt-get|remove|zz-base|"});
+    }
+
+    // Who holds the lock, from the kernel's list and the process files next to it.
+    void lockHolderFound_data()
+    {
+        QTest::addColumn<QByteArray>("locks"); // %F: the front-end lock, %L: dpkg's own
+        QTest::addColumn<qint64>("pid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("command");
+        const QString apt = QStringLiteral("apt (4242)");
+        const QString aptCommand = QStringLiteral("apt install zz-base");
+        QTest::newRow("nobody") << QByteArray("1: POSIX  ADVISORY  WRITE 4242 fe:00:1 0 EOF\n") << qint64(0)
+                                << QString() << QString();
+        QTest::newRow("front-end lock") << QByteArray(
+            "1: FLOCK  ADVISORY  WRITE 7 fe:00:1 0 EOF\n2: POSIX  ADVISORY  WRITE 4242 %F 0 EOF\n")
+                                        << qint64(4242) << apt << aptCommand;
+        QTest::newRow("dpkg's own lock") << QByteArray("3: POSIX  ADVISORY  WRITE 4242 %L 0 EOF\n") << qint64(4242)
+                                         << apt << aptCommand;
+        QTest::newRow("a waiter holds nothing")
+            << QByteArray("1: -> POSIX  ADVISORY  WRITE 4242 %F 0 EOF\n") << qint64(0) << QString() << QString();
+        QTest::newRow("a process gone") << QByteArray("1: POSIX  ADVISORY  WRITE 5151 %F 0 EOF\n") << qint64(5151)
+                                        << QStringLiteral("Process 5151") << QString();
+        QTest::newRow("an open file description lock") << QByteArray("1: OFDLCK ADVISORY  WRITE -1 %F 0 EOF\n")
+                                                       << qint64(-1) << QStringLiteral("Another program") << QString();
+    }
+
+    void lockHolderFound()
+    {
+        QFETCH(QByteArray, locks);
+        QFETCH(qint64, pid);
+        QFETCH(QString, name);
+        QFETCH(QString, command);
+        QTemporaryDir root;
+        const SystemPaths paths = SystemPaths::underRoot(root.path());
+        const QString ownLock = QFileInfo(paths.dpkgLockFile).path() + QStringLiteral("/lock");
+        QVERIFY(TestFiles::write(paths.dpkgLockFile, QByteArray()));
+        QVERIFY(TestFiles::write(ownLock, QByteArray()));
+        SystemPaths fixture = paths;
+        fixture.procLocks = root.filePath(QStringLiteral("proc/locks"));
+        locks.replace("%F", LockHolder::lockIdentity(paths.dpkgLockFile))
+            .replace("%L", LockHolder::lockIdentity(ownLock));
+        QVERIFY(TestFiles::write(fixture.procLocks, locks));
+        QVERIFY(TestFiles::write(root.filePath(QStringLiteral("proc/4242/comm")), "apt\n"));
+        QVERIFY(TestFiles::write(root.filePath(QStringLiteral("proc/4242/cmdline")),
+                                 QByteArray("apt\0install\0zz-base\0", 19)));
+
+        const LockHolder holder = LockHolder::find(fixture);
+        QCOMPARE(holder.pid, pid);
+        QCOMPARE(holder.isHeld(), pid != 0);
+        if (holder.isHeld())
+            QCOMPARE(holder.name(), name);
+        QCOMPARE(holder.command, command);
     }
 };
 

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dpkg/systemwatch.h"
 
+#include "dpkg/lockholder.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
-
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 SystemWatch::SystemWatch(const SystemPaths &paths, QObject *parent)
     : QObject(parent)
@@ -75,14 +74,10 @@ bool SystemWatch::isDpkgLocked() const
 
 bool SystemWatch::isLocked(const QString &path, const QByteArray &procLocks)
 {
-    // The lock file is open to root alone, but its identity is not: "MAJ:MIN:INODE", the
-    // device numbers in hexadecimal, as /proc/locks names the locked file.
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    // Any mention counts, a waiter's too: a change is on its way.
+    const QByteArray identity = LockHolder::lockIdentity(path);
+    if (identity.isEmpty())
         return false;
-    const QByteArray identity = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':'
-                                + QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':'
-                                + QByteArray::number(quint64(st.st_ino));
     for (const QByteArray &line : procLocks.split('\n')) {
         for (const QByteArray &field : line.simplified().split(' ')) {
             if (field == identity)

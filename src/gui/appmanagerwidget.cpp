@@ -280,6 +280,22 @@ void AppManagerWidget::setupAppSide()
     m_outcome->setObjectName(QStringLiteral("outcomeLine"));
     rightLayout->addWidget(m_outcome);
 
+    // While another program holds the package system's lock, the confirmed task waits here.
+    m_lockWait = new QWidget(rightFrame);
+    m_lockWait->setObjectName(QStringLiteral("lockWait"));
+    auto *lockWaitLayout = new QHBoxLayout(m_lockWait);
+    lockWaitLayout->setContentsMargins(0, 0, 0, 0);
+    m_lockWaitLabel = new QLabel(m_lockWait);
+    m_lockWaitLabel->setTextFormat(Qt::PlainText);
+    m_lockWaitLabel->setWordWrap(true);
+    lockWaitLayout->addWidget(m_lockWaitLabel, 1);
+    auto *cancelWait = new QPushButton(tr("Cancel"), m_lockWait);
+    cancelWait->setObjectName(QStringLiteral("cancelLockWait"));
+    connect(cancelWait, &QPushButton::clicked, this, [this] { m_aptTasks->cancelWaiting(); });
+    lockWaitLayout->addWidget(cancelWait);
+    m_lockWait->hide();
+    rightLayout->addWidget(m_lockWait);
+
     rightLayout->addLayout(createActionRow(rightFrame));
     rightLayout->addSpacing(10);
 }
@@ -479,7 +495,12 @@ void AppManagerWidget::connectModel()
         else
             showOutcome(tr("The application store could not be opened."), true, reason);
     });
-    connect(m_aptTasks, &AptTaskController::stageChanged, this, [this] { updateUninstallButton(); });
+    connect(m_aptTasks, &AptTaskController::stageChanged, this, [this](AptTaskController::Stage stage) {
+        if (stage != AptTaskController::Stage::Waiting)
+            m_lockWait->hide();
+        updateUninstallButton();
+    });
+    connect(m_aptTasks, &AptTaskController::waiting, this, [this](const LockHolder &holder) { showLockWait(holder); });
     connect(m_aptTasks, &AptTaskController::planned, this,
             [this](const AptTask &task, const AptPlan &plan) { showAptPlan(task, plan); });
     connect(m_aptTasks, &AptTaskController::finished, this,
@@ -907,6 +928,7 @@ void AppManagerWidget::updateInstallButton()
     const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
     m_installButton->setText(installing && stage == AptTaskController::Stage::Running    ? tr("Installing…")
                              : installing && stage == AptTaskController::Stage::Planning ? tr("Checking…")
+                             : installing && stage == AptTaskController::Stage::Waiting  ? tr("Waiting…")
                                                                                          : tr("Install"));
     m_installButton->setEnabled(m_installAction->isEnabled());
     // Versions and suites come from repositories: shown as text, never as markup.
@@ -926,6 +948,8 @@ void AppManagerWidget::updateInstallButton()
         m_aptSource->showTaskState(tr("Checking what this changes…"), true);
     else if (stage == AptTaskController::Stage::Running)
         m_aptSource->showTaskState(tr("Installing…"), true);
+    else if (stage == AptTaskController::Stage::Waiting)
+        return; // the wait's own words, from showLockWait()
     else
         m_aptSource->showTaskState(QString(), busy);
 }
@@ -1117,6 +1141,16 @@ void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &
     m_aptSource.clear();
 }
 
+void AppManagerWidget::showLockWait(const LockHolder &holder)
+{
+    const QString text = tr("%1 is using the package system; waiting…").arg(holder.name());
+    m_lockWaitLabel->setText(text);
+    m_lockWaitLabel->setToolTip(DisplayText::toolTip(holder.command));
+    m_lockWait->show();
+    if (m_aptSource)
+        m_aptSource->showTaskState(text, true);
+}
+
 void AppManagerWidget::showOutcome(const QString &text, bool failed, const QString &details)
 {
     m_outcomeSubject = OutcomeSubject();
@@ -1175,6 +1209,9 @@ void AppManagerWidget::updateUninstallButton()
         break;
     case AptTaskController::Stage::Planning:
         m_uninstallButton->setText(removing ? tr("Checking…") : tr("Uninstall"));
+        break;
+    case AptTaskController::Stage::Waiting:
+        m_uninstallButton->setText(removing ? tr("Waiting…") : tr("Uninstall"));
         break;
     case AptTaskController::Stage::Running:
         m_uninstallButton->setText(removing ? tr("Removing…") : tr("Uninstall"));

@@ -3,6 +3,7 @@
 
 #include "apt/aptplan.h"
 #include "apt/aptrun.h"
+#include "dpkg/lockholder.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
 #include "records/apttask.h"
@@ -142,6 +143,8 @@ private:
     void startAptTask(const AptTask &task, QWidget *dialogParent);
     void showAptPlan(const AptTask &task, const AptPlan &plan);
     void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
+    // A confirmed task waits for the program that holds the package system's lock.
+    void showLockWait(const LockHolder &holder);
     // The outcome line, about the shown application as it stands now; details on demand.
     void showOutcome(const QString &text, bool failed, const QString &details = QString());
     // The outcome of an APT task, which stays while its package stands as the task left it.
@@ -216,6 +219,8 @@ private:
     Pane m_pane = Pane::Info;
     bool m_settingCurrent = false;
     OutcomeLine *m_outcome = nullptr;
+    QWidget *m_lockWait = nullptr; // the wait for the lock's holder, with its cancel
+    QLabel *m_lockWaitLabel = nullptr;
     // What the outcome line is about: the package shown when it was said, and for an APT
     // task how that package stands after it (its installed version, empty when it is not).
     struct OutcomeSubject

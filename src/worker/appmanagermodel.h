@@ -74,6 +74,7 @@ public:
 
     // Tells when the package database changed, so that the view can follow.
     SystemWatch *systemWatch() const { return m_watch; }
+    const SystemPaths &paths() const { return m_paths; }
 
     // The worker object; tests post work to it to hold the worker thread.
     AppManagerJob *job() const { return m_job; }

@@ -4,10 +4,17 @@
 #include "dpkg/systemwatch.h"
 #include "worker/appmanagermodel.h"
 
+#include <QTimer>
+
 AptTaskController::AptTaskController(AppManagerModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
+    , m_lockPoll(new QTimer(this))
 {
+    // The kernel's list of locks tells nobody when one goes: it is read again shortly.
+    m_lockPoll->setSingleShot(true);
+    m_lockPoll->setInterval(250);
+    connect(m_lockPoll, &QTimer::timeout, this, &AptTaskController::runWhenFree);
     connect(m_model, &AppManagerModel::aptTaskPlanned, this,
             [this](const AptTask &task, const AptPlan &plan) { onPlanned(task, plan); });
     connect(m_model, &AppManagerModel::aptTaskFinished, this,
@@ -28,8 +35,35 @@ void AptTaskController::confirm(const AptPlan &plan)
 {
     if (m_stage != Stage::Confirming)
         return;
+    m_plan = plan;
+    m_holder = LockHolder();
+    runWhenFree();
+}
+
+void AptTaskController::runWhenFree()
+{
+    if (m_stage != Stage::Confirming && m_stage != Stage::Waiting)
+        return;
+    const LockHolder holder = LockHolder::find(m_model->paths());
+    if (holder.isHeld()) {
+        const bool news = m_stage != Stage::Waiting || holder.pid != m_holder.pid;
+        m_holder = holder;
+        setStage(Stage::Waiting);
+        if (news)
+            Q_EMIT waiting(holder);
+        m_lockPoll->start();
+        return;
+    }
     setStage(Stage::Running);
-    m_model->requestAptRun(m_task, plan);
+    m_model->requestAptRun(m_task, m_plan);
+}
+
+void AptTaskController::cancelWaiting()
+{
+    if (m_stage != Stage::Waiting)
+        return;
+    m_lockPoll->stop();
+    setStage(Stage::Idle);
 }
 
 void AptTaskController::dismiss()

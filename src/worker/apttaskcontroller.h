@@ -3,11 +3,13 @@
 
 #include "apt/aptplan.h"
 #include "apt/aptrun.h"
+#include "dpkg/lockholder.h"
 #include "records/apttask.h"
 
 #include <QObject>
 
 class AppManagerModel;
+class QTimer;
 
 // The one change to the package system on its way, as dpkg allows only one at a time:
 // APT's simulation first, the plan for the user to confirm, then the run of exactly that
@@ -18,7 +20,7 @@ class AptTaskController : public QObject
     Q_DISABLE_COPY(AptTaskController)
 
 public:
-    enum class Stage { Idle, Planning, Confirming, Running };
+    enum class Stage { Idle, Planning, Confirming, Waiting, Running };
     Q_ENUM(Stage)
 
     explicit AptTaskController(AppManagerModel *model, QObject *parent = nullptr);
@@ -35,19 +37,30 @@ public:
     void confirm(const AptPlan &plan);
     // The user turned the plan down: nothing runs.
     void dismiss();
+    // The user no longer waits for the package system's lock: the confirmed plan does not run.
+    void cancelWaiting();
 
 Q_SIGNALS:
     void stageChanged(AptTaskController::Stage stage);
     // APT's answer, waiting for confirm() or dismiss().
     void planned(AptTask task, AptPlan plan);
+    // A confirmed plan waits for another program to let go of the package system's lock;
+    // again when the holder changes. It runs once the lock is free.
+    void waiting(LockHolder holder);
     void finished(AptTask task, AptOutcome outcome);
 
 private:
     void onPlanned(const AptTask &task, const AptPlan &plan);
     void onFinished(const AptTask &task, const AptOutcome &outcome);
     void setStage(Stage stage);
+    // Runs the confirmed plan, or waits while another program holds the lock: apt-get would
+    // fail at once with its own English words.
+    void runWhenFree();
 
     AppManagerModel *m_model;
     Stage m_stage = Stage::Idle;
     AptTask m_task;
+    AptPlan m_plan;
+    LockHolder m_holder;
+    QTimer *m_lockPoll = nullptr;
 };
