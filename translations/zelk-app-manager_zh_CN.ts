@@ -34,6 +34,18 @@
 <context>
     <name>AppManagerWidget</name>
     <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Waiting…</source>
+        <translation>正在等待…</translation>
+    </message>
+    <message>
+        <source>%1 is using the package system; waiting…</source>
+        <translation>%1 正在使用软件包系统；正在等待…</translation>
+    </message>
+    <message>
         <source>No application is selected.</source>
         <translation>未选中任何应用。</translation>
     </message>
@@ -1126,6 +1138,17 @@ Description: %15
     <message>
         <source>Settings are kept for this run only: %1</source>
         <translation>设置只保留到本次运行结束：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LockHolder</name>
+    <message>
+        <source>Process %1</source>
+        <translation>进程 %1</translation>
+    </message>
+    <message>
+        <source>Another program</source>
+        <translation>另一个程序</translation>
     </message>
 </context>
 </TS>
