@@ -490,6 +490,62 @@ private Q_SLOTS:
         QCOMPARE(loaded.count(), 1);
     }
 
+    // A removal confirmed while another program holds the lock says who and waits; its cancel,
+    // reached from the keyboard, runs nothing; let go, the lock lets the removal run.
+    void removalWaitsForTheLock_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("released") << false;
+        QTest::newRow("cancelled by key") << true;
+    }
+
+    void removalWaitsForTheLock()
+    {
+        QFETCH(bool, cancel);
+        start();
+        QVERIFY(AptStandIn::setPlan(standIns(), {"zz-base 1.0", "zz-plugin 1.0"}));
+        const int lock = ::open(QFile::encodeName(m_paths.dpkgLockFile).constData(), O_RDWR);
+        QVERIFY(lock >= 0);
+        struct flock range = {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        QVERIFY(::fcntl(lock, F_SETLK, &range) == 0);
+
+        QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
+        AptPlanDialog *dialog = nullptr;
+        openRemovalOf(QStringLiteral("zz-base"), dialog);
+        QVERIFY(dialog);
+        click(dialog, "confirmButton");
+        const QString holder =
+            QStringLiteral("%1 (%2)").arg(QCoreApplication::applicationName().left(15)).arg(::getpid());
+        QTRY_VERIFY(child<QWidget>("lockWait")->isVisible());
+        QCOMPARE(child<QWidget>("lockWait")->findChild<QLabel *>()->text(),
+                 AppManagerWidget::tr("%1 is using the package system; waiting…").arg(holder));
+        QCOMPARE(child<QPushButton>("uninstallButton")->text(), AppManagerWidget::tr("Waiting…"));
+        QTest::qWait(400);
+        QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
+
+        if (cancel) {
+            auto *button = child<QPushButton>("cancelLockWait");
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Space);
+            QVERIFY(!child<QWidget>("lockWait")->isVisible());
+            QCOMPARE(child<QPushButton>("uninstallButton")->text(), AppManagerWidget::tr("Uninstall"));
+        }
+        range.l_type = F_UNLCK;
+        QVERIFY(::fcntl(lock, F_SETLK, &range) == 0);
+        ::close(lock);
+        if (cancel) {
+            QTest::qWait(600);
+            QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
+            return;
+        }
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!child<QWidget>("lockWait")->isVisible());
+        QCOMPARE(outcome(), AptPlanDialog::tr("Removed: %1.").arg(QStringLiteral("zz-base, zz-plugin")));
+    }
+
     // A category picked while a reload runs in the background is the one shown when it ends.
     void choiceDuringReloadKept()
     {
