@@ -113,6 +113,21 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<AptPlanDialog *>()) != nullptr, 10000);
     }
 
+    // A descriptor of the file holding a write lock on it, as apt and dpkg take it; -1 when
+    // the lock cannot be had.
+    static int holdLock(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        struct flock range = {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        if (fd >= 0 && ::fcntl(fd, F_SETLK, &range) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+
     static void click(QWidget *dialog, const char *button)
     {
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QLatin1String(button)), Qt::LeftButton);
@@ -458,12 +473,8 @@ private Q_SLOTS:
     void settlesAndWaitsForTheLock()
     {
         start();
-        const int lock = ::open(QFile::encodeName(m_paths.dpkgLockFile).constData(), O_RDWR);
+        const int lock = holdLock(m_paths.dpkgLockFile);
         QVERIFY(lock >= 0);
-        struct flock range = {};
-        range.l_type = F_WRLCK;
-        range.l_whence = SEEK_SET;
-        QVERIFY(::fcntl(lock, F_SETLK, &range) == 0);
         QVERIFY(m_widget->model()->systemWatch()->isDpkgLocked());
 
         QSignalSpy loaded(m_widget->model(), &AppManagerModel::loadAppInfosFinished);
@@ -479,9 +490,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(deferred.count() >= 2, 5000);
         barrier();
         QCOMPARE(loaded.count(), 0);
-        range.l_type = F_UNLCK;
-        QVERIFY(::fcntl(lock, F_SETLK, &range) == 0);
-        ::close(lock);
+        ::close(lock); // which lets go of the lock
         QVERIFY(loaded.wait(5000));
         // nothing is left to settle: no second reload follows these writes
         barrier();
@@ -504,12 +513,8 @@ private Q_SLOTS:
         QFETCH(bool, cancel);
         start();
         QVERIFY(AptStandIn::setPlan(standIns(), {"zz-base 1.0", "zz-plugin 1.0"}));
-        const int lock = ::open(QFile::encodeName(m_paths.dpkgLockFile).constData(), O_RDWR);
+        const int lock = holdLock(m_paths.dpkgLockFile);
         QVERIFY(lock >= 0);
-        struct flock range = {};
-        range.l_type = F_WRLCK;
-        range.l_whence = SEEK_SET;
-        QVERIFY(::fcntl(lock, F_SETLK, &range) == 0);
 
         QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
         AptPlanDialog *dialog = nullptr;
@@ -533,9 +538,7 @@ private Q_SLOTS:
             QVERIFY(!child<QWidget>("lockWait")->isVisible());
             QCOMPARE(child<QPushButton>("uninstallButton")->text(), AppManagerWidget::tr("Uninstall"));
         }
-        range.l_type = F_UNLCK;
-        QVERIFY(::fcntl(lock, F_SETLK, &range) == 0);
-        ::close(lock);
+        ::close(lock); // which lets go of the lock
         if (cancel) {
             QTest::qWait(600);
             QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
