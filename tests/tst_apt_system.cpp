@@ -4,6 +4,7 @@
 // and installed with dpkg; the window on this machine's package database removes them
 // through the privileged-program seam, whose stand-in runs its arguments as root.
 #include "aptstandin.h"
+#include "dpkg/lockholder.h"
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "testfiles.h"
@@ -286,7 +287,8 @@ private Q_SLOTS:
         QFile::remove(calls());
     }
 
-    // Confirmed: both go, and the window shows them gone without a reload by hand.
+    // Confirmed while another program holds the package system's lock: the window names it and
+    // waits; once it lets go, both go, and the window shows them gone without a reload by hand.
     void confirmedRemovalRemovesBoth()
     {
         select(QStringLiteral("zz-base"));
@@ -294,7 +296,23 @@ private Q_SLOTS:
         openRemoval(dialog);
         QVERIFY(dialog);
         QCOMPARE(listed(dialog), QStringList({"zz-base 1.0", "zz-plugin 1.0"}));
+        // -o: the lock is flock's own, not its child's, so that it goes with flock
+        QProcess holder;
+        holder.start(QStringLiteral("flock"),
+                     {QStringLiteral("-o"), QStringLiteral("-x"), SystemPaths::system().dpkgLockFile,
+                      QStringLiteral("sleep"), QStringLiteral("120")});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(LockHolder::find(SystemPaths::system()).pid == holder.processId(), 10000);
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        const QString waiting = AppManagerWidget::tr("%1 is using the package system; waiting…")
+                                    .arg(QStringLiteral("flock (%1)").arg(holder.processId()));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QWidget>("lockWait")->findChild<QLabel *>()->text(), waiting, 10000);
+        QVERIFY(child<QWidget>("lockWait")->isVisible());
+        QTest::qWait(1000);
+        QVERIFY(privilegedCalls().isEmpty());
+        QVERIFY(isInstalled(QStringLiteral("zz-base")));
+        holder.terminate();
+        QVERIFY(holder.waitForFinished(10000));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(),
                                   AptPlanDialog::tr("Removed: %1.").arg(QStringLiteral("zz-base, zz-plugin")), 120000);
         QCOMPARE(privilegedCalls(), QStringList{QStringLiteral("apt-get|remove|zz-base|")});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Removals through the real APT and dpkg, as root: throwaway packages zz-base, zz-plugin and
 # zz-third built with dpkg-deb and installed with dpkg are removed through the window, with a
-# stand-in for pkexec that runs its arguments as root. The program purges what it installed.
+# stand-in for pkexec that runs its arguments as root, one of them while flock holds dpkg's lock.
+# The program purges what it installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${AM_BUILD_DIR:-build}"
