@@ -162,6 +162,7 @@ private Q_SLOTS:
         QSignalSpy finished(&tasks, &AptTaskController::finished);
         QVERIFY(tasks.start(AptTask::remove(QStringLiteral("zz-base"))));
         QVERIFY(planned.wait(10000));
+        QSignalSpy changed(&tasks, &AptTaskController::stageChanged);
         tasks.confirm(planned.first().at(1).value<AptPlan>());
         QCOMPARE(tasks.stage(), AptTaskController::Stage::Waiting);
         QCOMPARE(waiting.count(), 1);
@@ -183,8 +184,10 @@ private Q_SLOTS:
             QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(tasks.stage(), AptTaskController::Stage::Running, 5000);
         QVERIFY(finished.wait(20000));
+        QCOMPARE(stages(changed),
+                 (QList<AptTaskController::Stage>{AptTaskController::Stage::Waiting, AptTaskController::Stage::Running,
+                                                  AptTaskController::Stage::Idle}));
         QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::Done));
         QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{"apt-get|remove|zz-base|"});
     }
