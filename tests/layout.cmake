@@ -11,6 +11,8 @@ set(AM_LAYOUT_PROBES
   "catalogue builder/packagebuilder.h forbidden"
   "catalogue worker/appmanagerjob.h forbidden"
   "records io/systempaths.h forbidden"
+  "history io/regularfile.h allowed"
+  "history catalogue/appcatalogue.h forbidden"
   "text records/appinfo.h forbidden"
   "dpkg apt/aptrun.h forbidden"
   "builder dpkg/dpkginfofiles.h allowed"

@@ -593,6 +593,25 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>HistoryReader</name>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 was read only up to its first %2 bytes</source>
+        <translation>%1 只读取了前 %2 字节</translation>
+    </message>
+    <message>
+        <source>%1 is damaged and was read up to the damage: %2</source>
+        <translation>%1 已损坏，只读取了损坏之前的部分：%2</translation>
+    </message>
+    <message>
+        <source>%1 holds a NUL byte and was read up to it</source>
+        <translation>%1 含有 NUL 字节，只读取了它之前的部分</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>App Manager</source>

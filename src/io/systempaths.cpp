@@ -22,6 +22,7 @@ SystemPaths layout(const QString &root, const QString &desktop, const QString &t
     p.dpkgDiversions = root + QStringLiteral("/var/lib/dpkg/diversions");
     p.dpkgLockFile = root + QStringLiteral("/var/lib/dpkg/lock-frontend");
     p.procLocks = QStringLiteral("/proc/locks");
+    p.logDir = root + QStringLiteral("/var/log");
     p.desktopEntryPrefix = QStringLiteral("/usr/share/applications/");
     p.appsEntryPattern = QStringLiteral("/opt/apps/%1/entries/applications/");
     p.fileRoot = root;

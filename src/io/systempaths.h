@@ -21,6 +21,7 @@ struct SystemPaths
     QString dpkgDiversions; // /var/lib/dpkg/diversions
     QString dpkgLockFile;   // /var/lib/dpkg/lock-frontend: held by apt and dpkg while they change the system
     QString procLocks;      // /proc/locks: the kernel's list of file locks, which anyone may read
+    QString logDir;         // /var/log: APT's history (apt/history.log*) and dpkg's log (dpkg.log*)
     // Desktop entries are looked for below these prefixes of the installed-file list;
     // the files themselves are opened under fileRoot.
     QString desktopEntryPrefix; // /usr/share/applications/

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/historyreader.h"
+
+#include "io/decompressingdevice.h"
+#include "io/regularfile.h"
+#include "io/systempaths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+struct LogFile
+{
+    QString path;
+    int rotation; // 0 for the current log, N for name.N(.gz)
+};
+
+// The log and its rotations in a folder, oldest first: name.N.gz, ..., name.1, name.
+QVector<LogFile> rotationsOf(const QString &dir, const QString &name)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("^%1(?:\\.(\\d{1,4})(?:\\.gz)?)?$").arg(QRegularExpression::escape(name)));
+    QVector<LogFile> files;
+    const QStringList names = QDir(dir).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::System);
+    for (const QString &entry : names) {
+        const QRegularExpressionMatch match = pattern.match(entry);
+        if (match.hasMatch())
+            files.append({dir + QLatin1Char('/') + entry, match.captured(1).toInt()});
+    }
+    std::sort(files.begin(), files.end(), [](const LogFile &a, const LogFile &b) { return a.rotation > b.rotation; });
+    return files;
+}
+
+// The text of a log up to its bound, its damage or a NUL (what a crash leaves in a log
+// that was being written), cut back to its last whole line when any of these ended it.
+QByteArray readLog(const QString &path, qint64 maxBytes, QStringList &problems)
+{
+    QFile file;
+    QString error;
+    if (!RegularFile::open(file, path, error)) {
+        problems.append(HistoryReader::tr("%1 could not be read: %2").arg(path, error));
+        return {};
+    }
+    const bool gzip = path.endsWith(QLatin1String(".gz"));
+    DecompressingDevice decompressed(&file, DecompressingDevice::Format::Gzip);
+    QIODevice *source = &file;
+    if (gzip) {
+        if (!decompressed.open(QIODevice::ReadOnly)) {
+            problems.append(HistoryReader::tr("%1 could not be read: %2").arg(path, decompressed.errorString()));
+            return {};
+        }
+        source = &decompressed;
+    }
+    QByteArray text;
+    QByteArray block(65536, Qt::Uninitialized);
+    bool cut = false;
+    for (qint64 count; (count = source->read(block.data(), qMin<qint64>(block.size(), maxBytes - text.size() + 1))) > 0;) {
+        text.append(block.constData(), int(count));
+        if (text.size() > maxBytes) {
+            text.truncate(int(maxBytes));
+            problems.append(HistoryReader::tr("%1 was read only up to its first %2 bytes").arg(path).arg(maxBytes));
+            cut = true;
+            break;
+        }
+    }
+    if (gzip && decompressed.isDamaged()) {
+        problems.append(HistoryReader::tr("%1 is damaged and was read up to the damage: %2").arg(path, decompressed.errorString()));
+        cut = true;
+    }
+    const int nul = text.indexOf('\0');
+    if (nul >= 0) {
+        problems.append(HistoryReader::tr("%1 holds a NUL byte and was read up to it").arg(path));
+        text.truncate(nul);
+        cut = true;
+    }
+    if (cut)
+        text.truncate(text.lastIndexOf('\n') + 1);
+    return text;
+}
+
+// "2027-01-01  10:00:00" in local time, as APT and dpkg write it; 0 when it is none.
+qint64 secondsOf(const QByteArray &text)
+{
+    const QDateTime time = QDateTime::fromString(QString::fromLatin1(text).simplified(),
+                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return time.isValid() ? time.toSecsSinceEpoch() : 0;
+}
+
+// An install clears an upgrade before it (the package was removed in between); an upgrade
+// counts only after the install, whichever log told of either first.
+void noteInstall(PackageDates &dates, qint64 time)
+{
+    if (time <= dates.installed)
+        return;
+    dates.installed = time;
+    if (dates.upgraded < time)
+        dates.upgraded = 0;
+}
+
+void noteUpgrade(PackageDates &dates, qint64 time)
+{
+    if (time > dates.installed)
+        dates.upgraded = qMax(dates.upgraded, time);
+}
+
+void splitArch(const QString &spec, PackageChange &change)
+{
+    const int colon = spec.indexOf(QLatin1Char(':'));
+    change.name = colon < 0 ? spec : spec.left(colon);
+    change.arch = colon < 0 ? QString() : spec.mid(colon + 1);
+}
+
+// "foo:amd64 (1.0), bar:amd64 (2.0, 2.1, automatic)" as the changes of one action; a
+// list that breaks off (no closing parenthesis) gives the packages before the break.
+void parseChanges(const QString &list, PackageChange::Action action, HistoryEntry &entry)
+{
+    int pos = 0;
+    while (pos < list.size()) {
+        const int open = list.indexOf(QStringLiteral(" ("), pos);
+        const int close = open < 0 ? -1 : list.indexOf(QLatin1Char(')'), open);
+        if (close < 0)
+            return;
+        PackageChange change;
+        change.action = action;
+        splitArch(list.mid(pos, open - pos).trimmed(), change);
+        QStringList fields = list.mid(open + 2, close - open - 2).split(QStringLiteral(", "));
+        if (fields.size() > 1 && fields.constLast() == QLatin1String("automatic")) {
+            change.automatic = true;
+            fields.removeLast();
+        }
+        switch (action) {
+        case PackageChange::Action::Upgrade:
+        case PackageChange::Action::Downgrade:
+            change.oldVersion = fields.value(0);
+            change.newVersion = fields.value(1);
+            break;
+        case PackageChange::Action::Remove:
+        case PackageChange::Action::Purge:
+            change.oldVersion = fields.value(0);
+            break;
+        case PackageChange::Action::Install:
+        case PackageChange::Action::Reinstall:
+            change.newVersion = fields.value(0);
+            break;
+        }
+        if (!change.name.isEmpty())
+            entry.changes.append(change);
+        pos = close + 1;
+        while (pos < list.size() && (list.at(pos) == QLatin1Char(',') || list.at(pos) == QLatin1Char(' ')))
+            ++pos;
+    }
+}
+
+void noteDates(const HistoryEntry &entry, QHash<QString, PackageDates> &dates)
+{
+    for (const PackageChange &change : entry.changes) {
+        if (change.action == PackageChange::Action::Install)
+            noteInstall(dates[change.name], entry.start);
+        else if (change.action == PackageChange::Action::Upgrade || change.action == PackageChange::Action::Downgrade)
+            noteUpgrade(dates[change.name], entry.start);
+    }
+}
+
+} // namespace
+
+PackageHistory HistoryReader::read(const SystemPaths &paths, qint64 maxLogBytes)
+{
+    PackageHistory history;
+    for (const LogFile &log : rotationsOf(paths.logDir + QStringLiteral("/apt"), QStringLiteral("history.log")))
+        parseAptHistory(readLog(log.path, maxLogBytes, history.problems), history);
+    for (const LogFile &log : rotationsOf(paths.logDir, QStringLiteral("dpkg.log")))
+        parseDpkgLog(readLog(log.path, maxLogBytes, history.problems), history);
+    std::stable_sort(history.entries.begin(), history.entries.end(),
+                     [](const HistoryEntry &a, const HistoryEntry &b) { return a.start > b.start; });
+    return history;
+}
+
+void HistoryReader::parseAptHistory(const QByteArray &text, PackageHistory &history)
+{
+    static const QHash<QByteArray, PackageChange::Action> actions = {
+        {"Install", PackageChange::Action::Install},     {"Reinstall", PackageChange::Action::Reinstall},
+        {"Upgrade", PackageChange::Action::Upgrade},     {"Downgrade", PackageChange::Action::Downgrade},
+        {"Remove", PackageChange::Action::Remove},       {"Purge", PackageChange::Action::Purge},
+    };
+    HistoryEntry entry;
+    bool inEntry = false;
+    const auto finish = [&] {
+        if (!inEntry)
+            return;
+        noteDates(entry, history.dates);
+        history.entries.append(std::move(entry));
+        entry = HistoryEntry();
+        inEntry = false;
+    };
+    int pos = 0;
+    while (pos < text.size()) {
+        int eol = text.indexOf('\n', pos);
+        if (eol < 0)
+            eol = text.size();
+        const QByteArray line = text.mid(pos, eol - pos);
+        pos = eol + 1;
+        const int colon = line.indexOf(": ");
+        if (colon <= 0)
+            continue;
+        const QByteArray key = line.left(colon);
+        const QByteArray value = line.mid(colon + 2).trimmed();
+        if (key == "Start-Date") {
+            finish();
+            entry.start = secondsOf(value);
+            inEntry = entry.start != 0;
+        } else if (!inEntry) {
+            continue;
+        } else if (key == "End-Date") {
+            entry.end = secondsOf(value);
+            finish();
+        } else if (key == "Commandline") {
+            entry.commandLine = QString::fromUtf8(value);
+        } else if (key == "Requested-By") {
+            entry.requestedBy = QString::fromUtf8(value);
+        } else if (actions.contains(key)) {
+            parseChanges(QString::fromUtf8(value), actions.value(key), entry);
+        }
+    }
+    finish();
+}
+
+void HistoryReader::parseDpkgLog(const QByteArray &text, PackageHistory &history)
+{
+    // "2027-01-01 10:00:00 install foo:amd64 <none> 1.0": the date, the time, the action,
+    // the package, its old and new versions. Status and configure lines say nothing new.
+    int pos = 0;
+    while (pos < text.size()) {
+        int eol = text.indexOf('\n', pos);
+        if (eol < 0)
+            eol = text.size();
+        const QList<QByteArray> fields = text.mid(pos, eol - pos).split(' ');
+        pos = eol + 1;
+        if (fields.size() != 6 || (fields.at(2) != "install" && fields.at(2) != "upgrade"))
+            continue;
+        const qint64 time = secondsOf(fields.at(0) + ' ' + fields.at(1));
+        if (time == 0)
+            continue;
+        PackageChange change;
+        splitArch(QString::fromUtf8(fields.at(3)), change);
+        PackageDates &dates = history.dates[change.name];
+        if (fields.at(2) == "install")
+            noteInstall(dates, time);
+        else if (fields.at(4) != fields.at(5))
+            noteUpgrade(dates, time);
+    }
+}

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// APT's history log with a rotated gzip copy and dpkg's log: the runs and the dates of
+// each package; damaged, oversized and unreadable logs read up to their trouble.
+
+#include "history/historyreader.h"
+#include "io/systempaths.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString fixtureRoot = QStringLiteral(AM_TEST_DATA_DIR "/history");
+
+qint64 at(const char *localTime)
+{
+    return QDateTime::fromString(QString::fromLatin1(localTime), QStringLiteral("yyyy-MM-dd HH:mm")).toSecsSinceEpoch();
+}
+
+QByteArray fixture(const QString &relative)
+{
+    QFile file(fixtureRoot + QLatin1Char('/') + relative);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(relative));
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), qint64(data.size()));
+}
+
+} // namespace
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entriesNewestFirst();
+    void packageDates_data();
+    void packageDates();
+    void troubledLogs_data();
+    void troubledLogs();
+};
+
+void TestHistory::entriesNewestFirst()
+{
+    const PackageHistory history = HistoryReader::read(SystemPaths::underRoot(fixtureRoot));
+    QVERIFY2(history.problems.isEmpty(), qPrintable(history.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(history.entries.size(), 4);
+    QVector<qint64> starts;
+    for (const HistoryEntry &entry : history.entries)
+        starts.append(entry.start);
+    QCOMPARE(starts, (QVector<qint64>{at("2026-12-30 07:00"), at("2026-12-28 18:30"), at("2026-12-20 09:00"),
+                                      at("2026-11-01 12:00")}));
+
+    // The run that never wrote its end is kept, without one.
+    QCOMPARE(history.entries.at(0).end, qint64(0));
+    QCOMPARE(history.entries.at(0).changes.size(), 1);
+    QCOMPARE(history.entries.at(0).changes.at(0).action, PackageChange::Action::Purge);
+    QCOMPARE(history.entries.at(0).changes.at(0).arch, QStringLiteral("i386"));
+
+    const HistoryEntry &upgrade = history.entries.at(1);
+    QCOMPARE(upgrade.end, at("2026-12-28 18:30") + 10);
+    QCOMPARE(upgrade.commandLine, QStringLiteral("apt upgrade"));
+    QCOMPARE(upgrade.changes.size(), 3);
+    QCOMPARE(upgrade.changes.at(1).name, QStringLiteral("libhello1"));
+    QCOMPARE(upgrade.changes.at(1).oldVersion, QStringLiteral("2.10-3"));
+    QCOMPARE(upgrade.changes.at(1).newVersion, QStringLiteral("2.10-4"));
+    QCOMPARE(upgrade.changes.at(2).action, PackageChange::Action::Remove);
+    QCOMPARE(upgrade.changes.at(2).oldVersion, QStringLiteral("1.0"));
+
+    const HistoryEntry &install = history.entries.at(2);
+    QCOMPARE(install.requestedBy, QStringLiteral("alice (1000)"));
+    QCOMPARE(install.changes.size(), 2);
+    QVERIFY(!install.changes.at(0).automatic);
+    QVERIFY(install.changes.at(1).automatic);
+    QCOMPARE(install.changes.at(1).newVersion, QStringLiteral("2.10-3"));
+
+    // From the rotated, compressed copy.
+    QCOMPARE(history.entries.at(3).changes.size(), 2);
+}
+
+void TestHistory::packageDates_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<qint64>("installed");
+    QTest::addColumn<qint64>("upgraded");
+
+    // dpkg's older install is overtaken by APT's later one, which clears nothing after it.
+    QTest::newRow("installed, then upgraded") << "hello" << at("2026-12-20 09:00") << at("2026-12-28 18:30");
+    QTest::newRow("pulled in automatically") << "libhello1" << at("2026-12-20 09:00") << at("2026-12-28 18:30");
+    // An upgrade before the latest install belongs to an earlier life of the package.
+    QTest::newRow("dpkg alone, upgrade before install") << "localtool" << at("2026-12-31 10:00") + 1 << qint64(0);
+    QTest::newRow("from the gzip copy") << "oldtool" << at("2026-11-01 12:00") << qint64(0);
+    QTest::newRow("never in any log") << "absent" << qint64(0) << qint64(0);
+}
+
+void TestHistory::packageDates()
+{
+    QFETCH(QString, package);
+    QFETCH(qint64, installed);
+    QFETCH(qint64, upgraded);
+    const PackageHistory history = HistoryReader::read(SystemPaths::underRoot(fixtureRoot));
+    const PackageDates dates = history.dates.value(package);
+    QCOMPARE(dates.installed, installed);
+    QCOMPARE(dates.upgraded, upgraded);
+}
+
+void TestHistory::troubledLogs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("problem");
+
+    // The gzip copy cut inside its stream: nothing after the damage, and no half line.
+    QTest::newRow("damaged gzip") << "damaged" << 3 << "damaged";
+    // A crash leaves NULs where the log was being written: the entries before them stay.
+    QTest::newRow("NUL padding") << "nul" << 4 << "NUL";
+    // The run cut by the bound is kept up to its last whole line, as one that never ended.
+    QTest::newRow("over the bound") << "huge" << 3 << "first 300 bytes";
+    QTest::newRow("a FIFO in its place") << "fifo" << 3 << "could not be read";
+}
+
+void TestHistory::troubledLogs()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, entries);
+    QFETCH(QString, problem);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString apt = root.path() + QStringLiteral("/var/log/apt/");
+    writeFile(apt + QStringLiteral("history.log"), fixture(QStringLiteral("var/log/apt/history.log")));
+    QByteArray rotated = fixture(QStringLiteral("var/log/apt/history.log.1.gz"));
+    qint64 bound = HistoryReader::kMaxLogBytes;
+    if (kind == QLatin1String("damaged")) {
+        rotated.truncate(rotated.size() / 2);
+    } else if (kind == QLatin1String("nul")) {
+        writeFile(apt + QStringLiteral("history.log"),
+                  fixture(QStringLiteral("var/log/apt/history.log")) + QByteArray(64, '\0') + "Start-Date: 2027-01-01  00:00:00\n");
+    } else if (kind == QLatin1String("huge")) {
+        bound = 300;
+    }
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(apt + QStringLiteral("history.log.1.gz")).constData(), 0644), 0);
+    else
+        writeFile(apt + QStringLiteral("history.log.1.gz"), rotated);
+
+    const PackageHistory history = HistoryReader::read(SystemPaths::underRoot(root.path()), bound);
+    QCOMPARE(history.entries.size(), entries);
+    QCOMPARE(history.problems.size(), 1);
+    QVERIFY2(history.problems.at(0).contains(problem), qPrintable(history.problems.at(0)));
+}
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"
