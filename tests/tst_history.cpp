@@ -144,8 +144,9 @@ void TestHistory::troubledLogs()
     if (kind == QLatin1String("damaged")) {
         rotated.truncate(rotated.size() / 2);
     } else if (kind == QLatin1String("nul")) {
-        writeFile(apt + QStringLiteral("history.log"),
-                  fixture(QStringLiteral("var/log/apt/history.log")) + QByteArray(64, '\0') + "Start-Date: 2027-01-01  00:00:00\n");
+        writeFile(apt + QStringLiteral("history.log"), fixture(QStringLiteral("var/log/apt/history.log"))
+                                                           + QByteArray(64, '\0')
+                                                           + "Start-Date: 2027-01-01  00:00:00\n");
     } else if (kind == QLatin1String("huge")) {
         bound = 300;
     }

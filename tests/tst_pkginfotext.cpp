@@ -168,6 +168,17 @@ private Q_SLOTS:
         QCOMPARE(PkgInfoText::appInfo(info), expected);
     }
 
+    // A known install date stands in the 更新时间 line, in the locale's short form.
+    void installDateShown()
+    {
+        AM::PkgInfo version = deepinMusic();
+        const QDateTime when(QDate(2026, 12, 20), QTime(9, 0));
+        version.changedAt = when.toSecsSinceEpoch();
+        const QString text = PkgInfoText::versionBlock(QString(), version, QString(), QString(), QString());
+        QVERIFY2(text.contains(QStringLiteral("更新时间：") + QLocale().toString(when, QLocale::ShortFormat) + '\n'),
+                 qPrintable(text));
+    }
+
     // The model's block of one repository version is that version's part of the full text.
     void modelFormatsARepositoryVersion()
     {

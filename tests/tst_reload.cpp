@@ -4,9 +4,11 @@
 
 #include "dpkg/controlparagraphreader.h"
 #include "dpkg/dpkginfofiles.h"
+#include "io/regularfile.h"
 #include "readertestutil.h"
 #include "worker/appmanagerjob.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void pkgInfoListFromFile_data();
     void pkgInfoListFromFile();
     void copiesDuringReload();
+    void installDates();
 
 private:
     QMap<QString, AM::AppInfo> m_map;
@@ -493,6 +496,40 @@ void TestReload::copiesDuringReload()
     QCOMPARE(result.keys(), expected.keys());
     for (auto it = result.cbegin(); it != result.cend(); ++it)
         QCOMPARE(describe(it.value()), describe(expected.value(it.key())));
+}
+
+// The installed version's date: the history's latest install or upgrade, else the time dpkg
+// last wrote the package's file list; a package neither names stays without one.
+void TestReload::installDates()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const SystemPaths paths = SystemPaths::underRoot(root.path());
+    QByteArray status;
+    for (const char *name : {"logged", "listed", "neither"})
+        status +=
+            QByteArray("Package: ") + name + "\nStatus: install ok installed\nVersion: 1.0\nArchitecture: amd64\n\n";
+    QVERIFY(QDir().mkpath(paths.dpkgInfoDir));
+    QVERIFY(QDir().mkpath(paths.logDir + QStringLiteral("/apt")));
+    QVERIFY(RegularFile::write(paths.dpkgStatusFile, status));
+    QVERIFY(RegularFile::write(paths.logDir + QStringLiteral("/apt/history.log"),
+                               "Start-Date: 2026-12-20  09:00:00\nInstall: logged:amd64 (1.0)\n"
+                               "End-Date: 2026-12-20  09:00:01\n"));
+    for (const char *name : {"logged", "listed"}) {
+        QFile list(
+            DpkgInfoFiles::path(paths, QString::fromLatin1(name), QStringLiteral("amd64"), QStringLiteral("list")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        QVERIFY(list.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000), QFileDevice::FileModificationTime));
+    }
+
+    AppManagerJob job(paths);
+    job.reloadAppInfos();
+    const QMap<QString, AM::AppInfo> map = job.getAppInfosMap();
+    const qint64 logged = QDateTime::fromString(QStringLiteral("2026-12-20 09:00"), QStringLiteral("yyyy-MM-dd HH:mm"))
+                              .toSecsSinceEpoch();
+    QCOMPARE(map.value(QStringLiteral("logged")).installedPkgInfo.changedAt, logged);
+    QCOMPARE(map.value(QStringLiteral("listed")).installedPkgInfo.changedAt, qint64(1700000000));
+    QCOMPARE(map.value(QStringLiteral("neither")).installedPkgInfo.changedAt, qint64(0));
 }
 
 QTEST_GUILESS_MAIN(TestReload)

@@ -8,14 +8,17 @@
 #include "dpkg/controlparagraphreader.h"
 #include "dpkg/dpkginfofiles.h"
 #include "dpkg/installedfilelist.h"
+#include "history/historyreader.h"
 #include "io/decompressingdevice.h"
 #include "io/regularfile.h"
 #include "records/packagename.h"
 #include "text/logsignature.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -282,12 +285,24 @@ void CatalogueReader::mergeStatusFile(AppInfoMap &map, const QString &path)
         leaveOut(path, invalid.size(), tr("no valid package name"));
     if (m_report.file(path).path == path)
         entry(path).taken = records.size();
+    // Only a date per package is kept of the logs; their runs go when this returns.
+    const PackageHistory history = HistoryReader::read(m_paths);
+    for (const QString &problem : history.problems)
+        qDebug().noquote() << LogSignature::reloadAppInfos << problem;
     for (const AM::PkgInfo &record : qAsConst(records)) {
         // Held for the whole record, file list and desktop entry included, and no longer.
         const AppCatalogue::Hold hold = m_catalogue.hold();
         AM::AppInfo &app = map[record.pkgName];
         InstalledPkgMerge::merge(app, record);
         app.installedPkgInfo.installedFileList = installedFiles(record.pkgName, record.arch);
+        app.installedPkgInfo.changedAt = history.dates.value(record.pkgName).latest();
+        // A package no log remembers (the logs rotated away): dpkg writes its file list
+        // whenever it unpacks it.
+        if (app.installedPkgInfo.changedAt == 0) {
+            const QFileInfo list(DpkgInfoFiles::path(m_paths, record.pkgName, record.arch, QStringLiteral("list")));
+            if (list.exists())
+                app.installedPkgInfo.changedAt = list.lastModified().toSecsSinceEpoch();
+        }
         const QStringList entries =
             app.installedPkgInfo.installedFileList.linesEndingWith(QByteArrayLiteral(".desktop"));
         readDesktopEntries(app, desktopPaths(entries, record.pkgName));

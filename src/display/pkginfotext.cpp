@@ -5,6 +5,7 @@
 #include "display/displaytext.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLocale>
 
 namespace {
@@ -89,7 +90,10 @@ QString PkgInfoText::versionBlock(const QString &appName, const AM::PkgInfo &pkg
     QStringList values{appName,
                        pkg.pkgName,
                        locale.formattedDataSize(pkg.installedSize * 1024),
-                       pkg.updatedTime.isEmpty() ? unknown : pkg.updatedTime,
+                       !pkg.updatedTime.isEmpty() ? pkg.updatedTime
+                       : pkg.changedAt > 0
+                           ? locale.toString(QDateTime::fromSecsSinceEpoch(pkg.changedAt), QLocale::ShortFormat)
+                           : unknown,
                        pkg.maintainer,
                        pkg.arch,
                        pkg.version,

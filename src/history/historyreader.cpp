@@ -59,7 +59,8 @@ QByteArray readLog(const QString &path, qint64 maxBytes, QStringList &problems)
     QByteArray text;
     QByteArray block(65536, Qt::Uninitialized);
     bool cut = false;
-    for (qint64 count; (count = source->read(block.data(), qMin<qint64>(block.size(), maxBytes - text.size() + 1))) > 0;) {
+    for (qint64 count;
+         (count = source->read(block.data(), qMin<qint64>(block.size(), maxBytes - text.size() + 1))) > 0;) {
         text.append(block.constData(), int(count));
         if (text.size() > maxBytes) {
             text.truncate(int(maxBytes));
@@ -69,7 +70,8 @@ QByteArray readLog(const QString &path, qint64 maxBytes, QStringList &problems)
         }
     }
     if (gzip && decompressed.isDamaged()) {
-        problems.append(HistoryReader::tr("%1 is damaged and was read up to the damage: %2").arg(path, decompressed.errorString()));
+        problems.append(
+            HistoryReader::tr("%1 is damaged and was read up to the damage: %2").arg(path, decompressed.errorString()));
         cut = true;
     }
     const int nul = text.indexOf('\0');
@@ -86,8 +88,8 @@ QByteArray readLog(const QString &path, qint64 maxBytes, QStringList &problems)
 // "2027-01-01  10:00:00" in local time, as APT and dpkg write it; 0 when it is none.
 qint64 secondsOf(const QByteArray &text)
 {
-    const QDateTime time = QDateTime::fromString(QString::fromLatin1(text).simplified(),
-                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime time =
+        QDateTime::fromString(QString::fromLatin1(text).simplified(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return time.isValid() ? time.toSecsSinceEpoch() : 0;
 }
 
@@ -183,9 +185,9 @@ PackageHistory HistoryReader::read(const SystemPaths &paths, qint64 maxLogBytes)
 void HistoryReader::parseAptHistory(const QByteArray &text, PackageHistory &history)
 {
     static const QHash<QByteArray, PackageChange::Action> actions = {
-        {"Install", PackageChange::Action::Install},     {"Reinstall", PackageChange::Action::Reinstall},
-        {"Upgrade", PackageChange::Action::Upgrade},     {"Downgrade", PackageChange::Action::Downgrade},
-        {"Remove", PackageChange::Action::Remove},       {"Purge", PackageChange::Action::Purge},
+        {"Install", PackageChange::Action::Install}, {"Reinstall", PackageChange::Action::Reinstall},
+        {"Upgrade", PackageChange::Action::Upgrade}, {"Downgrade", PackageChange::Action::Downgrade},
+        {"Remove", PackageChange::Action::Remove},   {"Purge", PackageChange::Action::Purge},
     };
     HistoryEntry entry;
     bool inEntry = false;

@@ -18,10 +18,10 @@ struct PackageChange
         Purge,
     };
     Action action = Action::Install;
-    QString name; // without the architecture
-    QString arch; // empty when the log names none
-    QString oldVersion; // empty for an install
-    QString newVersion; // empty for a removal
+    QString name;           // without the architecture
+    QString arch;           // empty when the log names none
+    QString oldVersion;     // empty for an install
+    QString newVersion;     // empty for a removal
     bool automatic = false; // brought in as a dependency, not asked for
 };
 

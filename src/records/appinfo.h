@@ -18,6 +18,7 @@ struct PkgInfo
     QString pkgName;
     qint64 installedSize = 0; // KiB
     QString updatedTime;
+    qint64 changedAt = 0; // the installed version's last install or upgrade, seconds since the epoch; 0: unknown
     QString maintainer;
     QString arch;
     QString version;
