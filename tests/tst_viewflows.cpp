@@ -18,9 +18,11 @@
 
 DWIDGET_USE_NAMESPACE
 
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
@@ -130,7 +132,12 @@ private Q_SLOTS:
         QCOMPARE(window.list->currentIndex().row(), 0);
         QCOMPARE(window.name->text(), QStringLiteral("音乐"));
         QCOMPARE(window.headerPicture(), iconPicture(QStringLiteral("zelk-music")));
-        QCOMPARE(window.info->toPlainText(), readText(dataDir + QStringLiteral("/expected-installed.txt")));
+        // The fixture's history log installed it; the repository's version has no date.
+        const QString installed = QLocale().toString(QDateTime(QDate(2026, 12, 20), QTime(9, 0)), QLocale::ShortFormat);
+        QString expected = readText(dataDir + QStringLiteral("/expected-installed.txt"));
+        const QString unknownDate = QStringLiteral("更新时间：未知");
+        expected.replace(expected.indexOf(unknownDate), unknownDate.size(), QStringLiteral("更新时间：") + installed);
+        QCOMPARE(window.info->toPlainText(), expected);
         QVERIFY(window.infoButton->isChecked());
         QVERIFY(!window.info->isHidden());
         QVERIFY(window.files->isHidden());
