@@ -113,7 +113,7 @@ private:
         edit->clear();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
-        const QString searchCategory = child<QMenu>("categoryMenu")->actions().at(3)->text();
+        const QString searchCategory = child<QMenu>("categoryMenu")->actions().at(4)->text();
         QTRY_VERIFY_WITH_TIMEOUT(
             child<QLabel>("countLabel")->text().startsWith(searchCategory) && rows().contains(expected), 60000);
     }

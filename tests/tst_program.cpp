@@ -17,6 +17,7 @@
 
 DWIDGET_USE_NAMESPACE
 
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,6 +77,13 @@ private Q_SLOTS:
         const QString root = m_dir.filePath(QStringLiteral("root"));
         QVERIFY(TestFiles::copyTree(QStringLiteral(AM_TEST_DATA_DIR "/e2e/root"), root));
         m_paths = SystemPaths::underRoot(root);
+        // No log names them: their file lists date them, the tool newer than the editor.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const auto &dated : {std::make_pair("zelk-demo-editor", 10), std::make_pair("zelk-demo-tool", 1)}) {
+            QFile list(m_paths.dpkgInfoDir + QStringLiteral("/%1.list").arg(QLatin1String(dated.first)));
+            QVERIFY(list.open(QIODevice::ReadWrite));
+            QVERIFY(list.setFileTime(now.addDays(-dated.second), QFileDevice::FileModificationTime));
+        }
         QVERIFY(QDir().mkpath(root + QStringLiteral("/home/Desktop")));
         QVERIFY(QDir().mkpath(m_paths.tempDir));
         m_paths.privilegedProgram = RecordingStandIn::write(m_dir.path(), QStringLiteral("pkexec"));
@@ -105,6 +113,9 @@ private Q_SLOTS:
                                    << QStringList({QStringLiteral("演示编辑器"), QStringLiteral("zelk-demo-tool")});
         QTest::newRow("with a desktop entry")
             << QStringLiteral("界面应用") << QStringList({QStringLiteral("演示编辑器")});
+        QTest::newRow("recently installed, newest first")
+            << QStringLiteral("最近安装")
+            << QStringList({QStringLiteral("zelk-demo-tool"), QStringLiteral("演示编辑器")});
         QTest::newRow("all") << QStringLiteral("全部应用")
                              << QStringList({QStringLiteral("演示编辑器"), QStringLiteral("zelk-demo-tool"),
                                              QStringLiteral("zelk-demo-viewer")});

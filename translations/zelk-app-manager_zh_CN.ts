@@ -86,6 +86,10 @@
         <translation>界面应用</translation>
     </message>
     <message>
+        <source>Recently installed</source>
+        <translation>最近安装</translation>
+    </message>
+    <message>
         <source>Search result</source>
         <translation>搜索结果</translation>
     </message>

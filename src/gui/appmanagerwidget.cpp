@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QEvent>
@@ -69,7 +70,7 @@ namespace {
 constexpr int searchDelayMs = 40;
 
 // How the settings name the categories of the menu's first three entries.
-const char *const categoryKeys[] = {"all", "installed", "gui"};
+const char *const categoryKeys[] = {"all", "installed", "gui", "recent"};
 
 // Transparent base so that a pane shows the frame's background.
 void makeTransparentPane(QTextEdit *edit)
@@ -245,6 +246,7 @@ QPushButton *AppManagerWidget::createCategoryButton(QWidget *side)
     m_showAllAction = m_categoryMenu->addAction(tr("All applications"));
     m_showInstalledAction = m_categoryMenu->addAction(tr("Installed applications"));
     m_showGuiAppAction = m_categoryMenu->addAction(tr("Applications with a window"));
+    m_showRecentAction = m_categoryMenu->addAction(tr("Recently installed"));
     m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
@@ -529,12 +531,17 @@ QAction *AppManagerWidget::keptCategory() const
     if (!m_keepsState)
         return m_showAllAction;
     const QString kept = UserSettings().category();
-    const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction};
+    const QList<QAction *> actions = keptCategories();
     for (int i = 0; i < int(std::size(categoryKeys)); ++i) {
         if (kept == QLatin1String(categoryKeys[i]))
             return actions.value(i, m_showAllAction);
     }
     return m_showAllAction;
+}
+
+QList<QAction *> AppManagerWidget::keptCategories() const
+{
+    return {m_showAllAction, m_showInstalledAction, m_showGuiAppAction, m_showRecentAction};
 }
 
 void AppManagerWidget::reload()
@@ -548,7 +555,7 @@ void AppManagerWidget::reload()
 void AppManagerWidget::startSearch()
 {
     m_searchTimer->stop();
-    const QList<QAction *> categories{m_showAllAction, m_showInstalledAction, m_showGuiAppAction};
+    const QList<QAction *> categories = keptCategories();
     for (QAction *action : categories) {
         if (action->isChecked())
             m_categoryBeforeSearch = action;
@@ -737,12 +744,11 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
         m_searchEdit->clear();
         m_searchesDropped = m_searchesSent;
     }
-    const QList<QAction *> actions{m_showAllAction, m_showInstalledAction, m_showGuiAppAction,
-                                   m_showSearchResultAction};
+    const QList<QAction *> actions = keptCategories() << m_showSearchResultAction;
     for (QAction *a : actions)
         a->setChecked(false);
     const int kept = actions.indexOf(action);
-    if (m_keepsState && kept >= 0 && kept < 3)
+    if (m_keepsState && kept >= 0 && kept < int(std::size(categoryKeys)))
         UserSettings().setCategory(QLatin1String(categoryKeys[kept]));
 
     if (action == m_showAllAction) {
@@ -754,6 +760,9 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
     } else if (action == m_showGuiAppAction) {
         m_showGuiAppAction->setChecked(true);
         showGuiApps();
+    } else if (action == m_showRecentAction) {
+        m_showRecentAction->setChecked(true);
+        showRecentApps();
     } else if (action == m_showSearchResultAction) {
         m_showSearchResultAction->setChecked(true);
         showSearchResult();
@@ -781,6 +790,20 @@ void AppManagerWidget::showGuiApps()
     // One row per shown entry: a package with two programs shows both.
     for (const AM::AppInfo &info : qAsConst(m_appInfoList))
         EntryRows::appendShown(list, info);
+    m_model->requestListViewMode(list);
+}
+
+void AppManagerWidget::showRecentApps()
+{
+    const qint64 since = QDateTime::currentSecsSinceEpoch() - qint64(30) * 24 * 60 * 60;
+    QList<AM::AppInfo> list;
+    for (const AM::AppInfo &info : qAsConst(m_appInfoList)) {
+        if (info.isInstalled && info.installedPkgInfo.changedAt >= since)
+            list.append(info);
+    }
+    std::stable_sort(list.begin(), list.end(), [](const AM::AppInfo &a, const AM::AppInfo &b) {
+        return a.installedPkgInfo.changedAt > b.installedPkgInfo.changedAt;
+    });
     m_model->requestListViewMode(list);
 }
 

@@ -91,6 +91,8 @@ private:
     void reload();
     // The category kept from the last run, "全部应用" when none was.
     QAction *keptCategory() const;
+    // The categories a run keeps, in the order of categoryKeys.
+    QList<QAction *> keptCategories() const;
     // Sends the field's text to the worker now.
     void startSearch();
     // Empties the field and shows the category that was shown before the search.
@@ -101,6 +103,8 @@ private:
     void showAllApps();
     void showInstalledApps();
     void showGuiApps();
+    // Installed in the last 30 days, newest first.
+    void showRecentApps();
     void showSearchResult();
     void onCategoryTriggered(QAction *action);
     // A load has ended: the view kept, or when a category is given, that one shown.
@@ -183,6 +187,7 @@ private:
     QAction *m_showAllAction = nullptr;
     QAction *m_showInstalledAction = nullptr;
     QAction *m_showGuiAppAction = nullptr;
+    QAction *m_showRecentAction = nullptr;
     QAction *m_showSearchResultAction = nullptr;
     AppListModel *m_listModel = nullptr; // the model's
     quint64 m_shownSerial = 0;           // the list view mode handled last

@@ -37,7 +37,7 @@ public:
     // DTK's palette type: 0 follows the desktop, 1 light, 2 dark.
     int theme() const;
     void setTheme(int theme);
-    // "all", "installed" or "gui"; empty when none was kept.
+    // "all", "installed", "gui" or "recent"; empty when none was kept.
     QString category() const;
     void setCategory(const QString &category);
 
