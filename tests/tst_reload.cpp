@@ -514,7 +514,9 @@ void TestReload::installDates()
     QVERIFY(RegularFile::write(paths.dpkgStatusFile, status));
     QVERIFY(RegularFile::write(paths.logDir + QStringLiteral("/apt/history.log"),
                                "Start-Date: 2026-12-20  09:00:00\nInstall: logged:amd64 (1.0)\n"
-                               "End-Date: 2026-12-20  09:00:01\n"));
+                               "End-Date: 2026-12-20  09:00:01\n"
+                               "Start-Date: 2026-12-22  09:00:00\nUpgrade: logged:amd64 (0.9, 1.0)\n"
+                               "End-Date: 2026-12-22  09:00:01\n"));
     for (const char *name : {"logged", "listed"}) {
         QFile list(
             DpkgInfoFiles::path(paths, QString::fromLatin1(name), QStringLiteral("amd64"), QStringLiteral("list")));
@@ -527,7 +529,10 @@ void TestReload::installDates()
     const QMap<QString, AM::AppInfo> map = job.getAppInfosMap();
     const qint64 logged = QDateTime::fromString(QStringLiteral("2026-12-20 09:00"), QStringLiteral("yyyy-MM-dd HH:mm"))
                               .toSecsSinceEpoch();
-    QCOMPARE(map.value(QStringLiteral("logged")).installedPkgInfo.changedAt, logged);
+    const AM::PkgInfo loggedInfo = map.value(QStringLiteral("logged")).installedPkgInfo;
+    QCOMPARE(loggedInfo.installedAt, logged);
+    QCOMPARE(loggedInfo.changedAt, logged + 2 * 24 * 60 * 60);
+    QCOMPARE(map.value(QStringLiteral("listed")).installedPkgInfo.installedAt, qint64(1700000000));
     QCOMPARE(map.value(QStringLiteral("listed")).installedPkgInfo.changedAt, qint64(1700000000));
     QCOMPARE(map.value(QStringLiteral("neither")).installedPkgInfo.changedAt, qint64(0));
 }

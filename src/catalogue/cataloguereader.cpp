@@ -295,13 +295,16 @@ void CatalogueReader::mergeStatusFile(AppInfoMap &map, const QString &path)
         AM::AppInfo &app = map[record.pkgName];
         InstalledPkgMerge::merge(app, record);
         app.installedPkgInfo.installedFileList = installedFiles(record.pkgName, record.arch);
-        app.installedPkgInfo.changedAt = history.dates.value(record.pkgName).latest();
+        const PackageDates dates = history.dates.value(record.pkgName);
+        app.installedPkgInfo.installedAt = dates.installed;
+        app.installedPkgInfo.changedAt = dates.latest();
         // A package no log remembers (the logs rotated away): dpkg writes its file list
-        // whenever it unpacks it.
-        if (app.installedPkgInfo.changedAt == 0) {
+        // whenever it unpacks it. One the logs saw upgraded only came before them.
+        if (dates.latest() == 0) {
             const QFileInfo list(DpkgInfoFiles::path(m_paths, record.pkgName, record.arch, QStringLiteral("list")));
             if (list.exists())
-                app.installedPkgInfo.changedAt = list.lastModified().toSecsSinceEpoch();
+                app.installedPkgInfo.changedAt = app.installedPkgInfo.installedAt =
+                    list.lastModified().toSecsSinceEpoch();
         }
         const QStringList entries =
             app.installedPkgInfo.installedFileList.linesEndingWith(QByteArrayLiteral(".desktop"));

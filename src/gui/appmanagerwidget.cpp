@@ -798,11 +798,11 @@ void AppManagerWidget::showRecentApps()
     const qint64 since = QDateTime::currentSecsSinceEpoch() - qint64(30) * 24 * 60 * 60;
     QList<AM::AppInfo> list;
     for (const AM::AppInfo &info : qAsConst(m_appInfoList)) {
-        if (info.isInstalled && info.installedPkgInfo.changedAt >= since)
+        if (info.isInstalled && info.installedPkgInfo.installedAt >= since)
             list.append(info);
     }
     std::stable_sort(list.begin(), list.end(), [](const AM::AppInfo &a, const AM::AppInfo &b) {
-        return a.installedPkgInfo.changedAt > b.installedPkgInfo.changedAt;
+        return a.installedPkgInfo.installedAt > b.installedPkgInfo.installedAt;
     });
     m_model->requestListViewMode(list);
 }

@@ -18,7 +18,10 @@ struct PkgInfo
     QString pkgName;
     qint64 installedSize = 0; // KiB
     QString updatedTime;
-    qint64 changedAt = 0; // the installed version's last install or upgrade, seconds since the epoch; 0: unknown
+    // Of the installed version, in seconds since the epoch, 0 when unknown: its last install,
+    // and its last install or upgrade.
+    qint64 installedAt = 0;
+    qint64 changedAt = 0;
     QString maintainer;
     QString arch;
     QString version;
