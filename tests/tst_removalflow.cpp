@@ -411,17 +411,17 @@ private Q_SLOTS:
         QTest::newRow("installed outside, installed shown")
             << "install zz-third" << QString() << 1 << "zz-shell" << true << 9 << "zz-shell";
         QTest::newRow("removed outside, search shown") << "remove zz-tool-b"
-                                                       << "tool" << 3 << "zz-tool-c" << false << 3 << "zz-tool-c";
+                                                       << "tool" << 4 << "zz-tool-c" << false << 3 << "zz-tool-c";
         QTest::newRow("the selected one removed outside")
             << "remove zz-tool-b" << QString() << 0 << "zz-tool-b" << false << 7 << "zz-tool-c";
         // ranked first by its name "Tool D", zz-tool-d stands above the others
         QTest::newRow("the selected one removed outside, search shown")
             << "remove zz-tool-a"
-            << "tool" << 3 << "zz-tool-a" << false << 3 << "zz-tool-b";
+            << "tool" << 4 << "zz-tool-a" << false << 3 << "zz-tool-b";
         QTest::newRow("with a desktop entry, reload button")
             << "reload" << QString() << 2 << "zz-shell" << true << 3 << "zz-shell";
         QTest::newRow("search, reload button") << "reload"
-                                               << "edit" << 3 << "zz-editor" << true << 1 << "zz-editor";
+                                               << "edit" << 4 << "zz-editor" << true << 1 << "zz-editor";
     }
 
     void viewKept()
