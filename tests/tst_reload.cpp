@@ -535,6 +535,21 @@ void TestReload::installDates()
     QCOMPARE(map.value(QStringLiteral("listed")).installedPkgInfo.installedAt, qint64(1700000000));
     QCOMPARE(map.value(QStringLiteral("listed")).installedPkgInfo.changedAt, qint64(1700000000));
     QCOMPARE(map.value(QStringLiteral("neither")).installedPkgInfo.changedAt, qint64(0));
+
+    // The logs are read again once one has changed (a reload in between keeps their dates).
+    job.reloadAppInfos();
+    QCOMPARE(job.getAppInfosMap().value(QStringLiteral("neither")).installedPkgInfo.changedAt, qint64(0));
+    QFile log(paths.logDir + QStringLiteral("/apt/history.log"));
+    QVERIFY(log.open(QIODevice::Append));
+    QVERIFY(
+        log.write("Start-Date: 2026-12-24  09:00:00\nInstall: neither:amd64 (1.0)\nEnd-Date: 2026-12-24  09:00:01\n")
+        > 0);
+    log.close();
+    job.reloadAppInfos();
+    QCOMPARE(job.getAppInfosMap().value(QStringLiteral("neither")).installedPkgInfo.installedAt,
+             logged + 4 * 24 * 60 * 60);
+    QCOMPARE(job.getAppInfosMap().value(QStringLiteral("logged")).installedPkgInfo.changedAt,
+             logged + 2 * 24 * 60 * 60);
 }
 
 QTEST_GUILESS_MAIN(TestReload)

@@ -285,17 +285,22 @@ void CatalogueReader::mergeStatusFile(AppInfoMap &map, const QString &path)
         leaveOut(path, invalid.size(), tr("no valid package name"));
     if (m_report.file(path).path == path)
         entry(path).taken = records.size();
-    // Only a date per package is kept of the logs; their runs go when this returns.
-    const PackageHistory history = HistoryReader::read(m_paths);
-    for (const QString &problem : history.problems)
-        qDebug().noquote() << LogSignature::reloadAppInfos << problem;
+    // Only a date per package is kept of the logs; their runs go when they are read.
+    const QByteArray logSignature = HistoryReader::signature(m_paths);
+    if (logSignature != m_logSignature || logSignature.isEmpty()) {
+        PackageHistory history = HistoryReader::read(m_paths);
+        for (const QString &problem : qAsConst(history.problems))
+            qDebug().noquote() << LogSignature::reloadAppInfos << problem;
+        m_dates = std::move(history.dates);
+        m_logSignature = logSignature;
+    }
     for (const AM::PkgInfo &record : qAsConst(records)) {
         // Held for the whole record, file list and desktop entry included, and no longer.
         const AppCatalogue::Hold hold = m_catalogue.hold();
         AM::AppInfo &app = map[record.pkgName];
         InstalledPkgMerge::merge(app, record);
         app.installedPkgInfo.installedFileList = installedFiles(record.pkgName, record.arch);
-        const PackageDates dates = history.dates.value(record.pkgName);
+        const PackageDates dates = m_dates.value(record.pkgName);
         app.installedPkgInfo.installedAt = dates.installed;
         app.installedPkgInfo.changedAt = dates.latest();
         // A package no log remembers (the logs rotated away): dpkg writes its file list

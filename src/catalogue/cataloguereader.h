@@ -4,6 +4,7 @@
 #include "apt/controlrecordparser.h"
 #include "apt/descriptiontranslations.h"
 #include "desktop/desktopentryreader.h"
+#include "history/packagehistory.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
 #include "records/reloadreport.h"
@@ -71,4 +72,7 @@ private:
     QStringList m_downloadBases; // of each source URL, "" where it has none
     DescriptionTranslations m_translations;
     ReloadReport m_report;
+    // The logs' dates of each package, read again only when a log has changed.
+    QHash<QString, PackageDates> m_dates;
+    QByteArray m_logSignature;
 };

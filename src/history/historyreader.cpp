@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -180,6 +181,19 @@ PackageHistory HistoryReader::read(const SystemPaths &paths, qint64 maxLogBytes)
     std::stable_sort(history.entries.begin(), history.entries.end(),
                      [](const HistoryEntry &a, const HistoryEntry &b) { return a.start > b.start; });
     return history;
+}
+
+QByteArray HistoryReader::signature(const SystemPaths &paths)
+{
+    QByteArray signature;
+    const QVector<LogFile> logs = rotationsOf(paths.logDir + QStringLiteral("/apt"), QStringLiteral("history.log"))
+                                  + rotationsOf(paths.logDir, QStringLiteral("dpkg.log"));
+    for (const LogFile &log : logs) {
+        const QFileInfo info(log.path);
+        signature += QFile::encodeName(log.path) + ' ' + QByteArray::number(info.size()) + ' '
+                     + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
+    }
+    return signature;
 }
 
 void HistoryReader::parseAptHistory(const QByteArray &text, PackageHistory &history)

@@ -21,6 +21,10 @@ public:
 
     static PackageHistory read(const SystemPaths &paths, qint64 maxLogBytes = kMaxLogBytes);
 
+    // Each log's name, size and time of change: while it stays the same, so does what read()
+    // gives, and a reload need not read the logs again.
+    static QByteArray signature(const SystemPaths &paths);
+
     // The parts, over one log's text: what each adds to history.
     static void parseAptHistory(const QByteArray &text, PackageHistory &history);
     static void parseDpkgLog(const QByteArray &text, PackageHistory &history);
