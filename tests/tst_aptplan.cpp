@@ -33,10 +33,20 @@ QString untilQuestion(const QString &output)
     return at < 0 ? output : output.left(at + question.size());
 }
 
-AptPlan::Listing listing(QStringList removed, QStringList installed = {}, QStringList upgraded = {},
-                         QStringList downgraded = {})
+// The lists as APT prints them without versions.
+AptPlan::Listing namesOnly(AptPlan::Listing listing)
 {
-    return {removed, installed, upgraded, downgraded};
+    for (QStringList *list : {&listing.removed, &listing.installed, &listing.upgraded, &listing.downgraded}) {
+        for (QString &entry : *list)
+            entry = AptPlan::entryName(entry);
+    }
+    return listing;
+}
+
+AptPlan::Listing listing(QStringList removed, QStringList installed = {}, QStringList upgraded = {},
+                         QStringList downgraded = {}, QStringList held = {})
+{
+    return {removed, installed, upgraded, downgraded, held};
 }
 
 } // namespace
@@ -76,6 +86,19 @@ private Q_SLOTS:
             << QStringList{"zz-base 1.0>2.0", "zz-plugin 1.0>2.0"} << QStringList() << true;
         QTest::newRow("new package") << "install-new" << QStringList() << QStringList{"zz-third >1.0"} << QStringList()
                                      << QStringList() << true;
+        QTest::newRow("purge, versions shown")
+            << "purge-shown-versions"
+            << QStringList{"dde-qt5integration 5.5.23-1+b4>",   "libdtkwidget-dev 5.5.48-1+b3>",
+                           "libqt5svg5-dev 5.15.8-3>",          "libqt5xdg3 3.10.0-2+b2>",
+                           "libqt5xdgiconloader3 3.10.0-2+b2>", "libqt5svg5 5.15.8-3>"}
+            << QStringList() << QStringList() << QStringList() << true;
+        QTest::newRow("upgrades, versions shown")
+            << "install-shown-versions" << QStringList() << QStringList()
+            << QStringList{"curl 7.88.1-10+deb12u14>7.88.1-10+deb12u15",
+                           "libcurl4 7.88.1-10+deb12u14>7.88.1-10+deb12u15",
+                           "libcurl3-gnutls 7.88.1-10+deb12u14>7.88.1-10+deb12u15",
+                           "libcurl3-nss 7.88.1-10+deb12u14>7.88.1-10+deb12u15"}
+            << QStringList() << true;
     }
 
     void simulation()
@@ -94,8 +117,11 @@ private Q_SLOTS:
         QCOMPARE(described(plan.upgraded), upgraded);
         QCOMPARE(described(plan.downgraded), downgraded);
         QCOMPARE(plan.isConfirmable(), confirmable);
-        // the simulation's lists say the same as its Inst and Remv lines
-        QCOMPARE(AptPlan::parseListing(output), plan.listing());
+        // the simulation's lists say the same as its Inst and Remv lines, versions too where shown
+        const AptPlan::Listing listed = AptPlan::parseListing(output);
+        if (fixture.contains(QLatin1String("shown-versions")))
+            QCOMPARE(listed, plan.listing());
+        QCOMPARE(namesOnly(listed), namesOnly(plan.listing()));
     }
 
     void refusals_data()
@@ -141,9 +167,10 @@ private Q_SLOTS:
         const AptPlan plan = AptPlan::parse(fixture(QStringLiteral("remove-many")));
         QCOMPARE(plan.removed.size(), 46);
         QCOMPARE(plan.listing().removed.size(), 46);
-        QCOMPARE(AptPlan::parseListing(fixture(QStringLiteral("remove-many"))), plan.listing());
-        QVERIFY(plan.listing().removed.contains(QStringLiteral("libqt5core5a")));
-        QVERIFY(!plan.listing().removed.contains(QStringLiteral("qtchooser")));
+        const AptPlan::Listing names = namesOnly(plan.listing());
+        QCOMPARE(AptPlan::parseListing(fixture(QStringLiteral("remove-many"))), names);
+        QVERIFY(names.removed.contains(QStringLiteral("libqt5core5a")));
+        QVERIFY(!names.removed.contains(QStringLiteral("qtchooser")));
         for (const AptPlan::Change &change : plan.removed)
             QVERIFY2(!change.fromVersion.isEmpty() && !change.fromVersion.contains(QLatin1Char(']')),
                      qPrintable(change.name));
@@ -170,6 +197,21 @@ private Q_SLOTS:
             << "real-downgrade-answered-no" << listing({"zz-plugin"}, {}, {}, {"zz-base"}) << QByteArray("Y\n");
         QTest::newRow("downgrade without the removal it brings")
             << "real-downgrade-answered-no" << listing({}, {}, {}, {"zz-base"}) << QByteArray("n\n");
+        const QString from = QStringLiteral(" (7.88.1-10+deb12u14 => 7.88.1-10+deb12u15)");
+        const QStringList upgrades{"curl" + from, "libcurl3-gnutls" + from, "libcurl3-nss" + from, "libcurl4" + from};
+        QTest::newRow("versions as confirmed")
+            << "real-upgrade-versions-answered-no" << listing({}, {}, upgrades) << QByteArray("Y\n");
+        QStringList newer = upgrades;
+        newer[0] = QStringLiteral("curl (7.88.1-10+deb12u14 => 7.88.1-10+deb12u16)");
+        QTest::newRow("a version published after the plan")
+            << "real-upgrade-versions-answered-no" << listing({}, {}, newer) << QByteArray("n\n");
+        QTest::newRow("held, and confirmed so")
+            << "real-held-upgrade-answered-no" << listing({}, {}, upgrades, {}, {"curl"}) << QByteArray("Y\n");
+        QTest::newRow("put on hold after the plan")
+            << "real-held-upgrade-answered-no" << listing({}, {}, upgrades) << QByteArray("n\n");
+        QTest::newRow("the names alone confirmed")
+            << "real-upgrade-versions-answered-no" << listing({}, {}, namesOnly(listing({}, {}, upgrades)).upgraded)
+            << QByteArray("n\n");
     }
 
     void answerAtTheQuestion()

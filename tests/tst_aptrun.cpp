@@ -24,6 +24,10 @@ QByteArray untilQuestion(const QByteArray &output)
     return at < 0 ? output : output.left(at);
 }
 
+// The options before the task on every apt-get command line.
+const QByteArray kBehaviour = "-o|APT::Get::Assume-Yes=false|-o|APT::Get::Assume-No=false|-o|quiet=0|"
+                              "-o|APT::Get::Show-Upgraded=true|-o|APT::Get::Show-Versions=true|";
+
 AptPlan::Listing removing(const QStringList &names)
 {
     AptPlan::Listing listing;
@@ -64,11 +68,11 @@ private Q_SLOTS:
                                      + "\n"
                                        "printf '%s|' \"$@\" > \"$rec/args\"\n"
                                        "printf '%s' \"$LC_ALL\" > \"$rec/lc_all\"\n"
-                                       "if [ \"$1\" = -s ]; then\n"
+                                       "case \" $* \" in *' -s '*)\n"
                                        "  cat \"$rec/sim.txt\"\n"
                                        "  if [ -e \"$rec/sim.err\" ]; then cat \"$rec/sim.err\" >&2; exit 100; fi\n"
-                                       "  exit 0\n"
-                                       "fi\n"
+                                       "  exit 0;;\n"
+                                       "esac\n"
                                        "cat \"$rec/run.txt\"\n"
                                        "printf 'Do you want to continue? [Y/n] '\n"
                                        "read answer\n"
@@ -144,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(record("answer")), answer);
         QVERIFY2(QRegularExpression(message).match(outcome.message).hasMatch(), qPrintable(outcome.message));
         if (!answer.isEmpty()) {
-            QCOMPARE(TestFiles::read(record("args")), QByteArray("remove|zz-base|"));
+            QCOMPARE(TestFiles::read(record("args")), kBehaviour + "remove|zz-base|");
             QCOMPARE(TestFiles::read(record("lc_all")), QByteArray("C"));
             QCOMPARE(outcome.listed.removed, QStringList({"zz-base", "zz-plugin"}));
         }
@@ -171,8 +175,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("err");
         QTest::addColumn<QStringList>("removed");
         QTest::addColumn<QString>("error");
-        QTest::newRow("plan") << fixture("remove-with-dependent") << QByteArray() << QStringList{"zz-base", "zz-plugin"}
-                              << QString();
+        QTest::newRow("plan") << fixture("remove-with-dependent") << QByteArray()
+                              << QStringList{"zz-base (1.0)", "zz-plugin (1.0)"} << QString();
         QTest::newRow("refused") << QByteArray("Reading package lists...\n")
                                  << QByteArray("E: Unable to locate package zz-base\n") << QStringList()
                                  << "E: Unable to locate package zz-base";
@@ -193,7 +197,7 @@ private Q_SLOTS:
         const AptPlan plan = AptRun::simulate(AptTask::remove(QStringLiteral("zz-base")), 200);
         QCOMPARE(plan.listing().removed, removed);
         QCOMPARE(plan.error, error);
-        QCOMPARE(TestFiles::read(record("args")), QByteArray("-s|remove|zz-base|"));
+        QCOMPARE(TestFiles::read(record("args")), kBehaviour + "-s|remove|zz-base|");
         QCOMPARE(TestFiles::read(record("lc_all")), QByteArray("C"));
     }
 };

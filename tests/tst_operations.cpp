@@ -388,23 +388,27 @@ void TestOperations::commands_data()
 
     const QStringList tarCreateCommon{"--create", "--file=-", "--directory=/", "--no-recursion", "--numeric-owner"};
     const QStringList tarNames{"--null", "--no-unquote", "--verbatim-files-from", "--files-from=/s/0.list"};
+    // apt-get asks and lists every version whatever apt.conf says
+    const QStringList aptBehaviour{
+        "-o", "APT::Get::Assume-Yes=false",   "-o", "APT::Get::Assume-No=false",   "-o", "quiet=0",
+        "-o", "APT::Get::Show-Upgraded=true", "-o", "APT::Get::Show-Versions=true"};
 
     QTest::newRow("removal through pkexec")
         << ProcessCommand::aptPrivileged(SystemPaths::system(), AptTask::remove("bash")) << "pkexec"
-        << QStringList{"apt-get", "remove", "bash"} << QString();
+        << QStringList{"apt-get"} + aptBehaviour + QStringList{"remove", "bash"} << QString();
     SystemPaths standIn = SystemPaths::system();
     standIn.privilegedProgram = "/t/privileged";
     QTest::newRow("removal through a stand-in")
         << ProcessCommand::aptPrivileged(standIn, AptTask::remove("libc6:i386")) << "/t/privileged"
-        << QStringList{"apt-get", "remove", "libc6:i386"} << QString();
+        << QStringList{"apt-get"} + aptBehaviour + QStringList{"remove", "libc6:i386"} << QString();
     QTest::newRow("install of a version through pkexec")
         << ProcessCommand::aptPrivileged(SystemPaths::system(), AptTask{"install", {"vim=2:9.0.1378-2"}}) << "pkexec"
-        << QStringList{"apt-get", "install", "vim=2:9.0.1378-2"} << QString();
+        << QStringList{"apt-get"} + aptBehaviour + QStringList{"install", "vim=2:9.0.1378-2"} << QString();
     QTest::newRow("simulation, unprivileged") << ProcessCommand::aptSimulate(AptTask::remove("zz-base")) << "apt-get"
-                                              << QStringList{"-s", "remove", "zz-base"} << QString();
+                                              << aptBehaviour + QStringList{"-s", "remove", "zz-base"} << QString();
     QTest::newRow("what an install fetches, unprivileged")
         << ProcessCommand::aptPrintUris(AptTask{"install", {"zz-app:amd64=2.0"}}) << "apt-get"
-        << QStringList{"--print-uris", "install", "zz-app:amd64=2.0"} << QString();
+        << aptBehaviour + QStringList{"--print-uris", "install", "zz-app:amd64=2.0"} << QString();
     QTest::newRow("apt-get download in the download folder")
         << ProcessCommand::aptDownload("bash", "/home/u/Desktop/dowonloadedPkg") << "apt-get"
         << QStringList{"download", "bash"} << "/home/u/Desktop/dowonloadedPkg";

@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Block { None, Removed, Installed, Upgraded, Downgraded, Essential, Other };
+enum class Block { None, Removed, Installed, Upgraded, Downgraded, Held, Essential, Other };
 
 // The list that a line of APT's output begins; Block::None when it begins none.
 Block blockOf(const QString &line)
@@ -23,17 +23,46 @@ Block blockOf(const QString &line)
         {"The following NEW packages will be installed:", Block::Installed},
         {"The following packages will be upgraded:", Block::Upgraded},
         {"The following packages will be DOWNGRADED:", Block::Downgraded},
+        {"The following held packages will be changed:", Block::Held},
         {"WARNING: The following essential packages will be removed.", Block::Essential},
     };
     for (const auto &known : kHeaders) {
         if (line == QLatin1String(known.header))
             return known.block;
     }
-    // Every other list (no longer required, additional, suggested, kept back, held) is only
+    // Every other list (no longer required, additional, suggested, kept back) is only
     // information: what APT does is in the lists above.
     if (line.startsWith(QLatin1String("The following ")) && line.endsWith(QLatin1Char(':')))
         return Block::Other;
     return Block::None;
+}
+
+// A purge marks its packages with a star.
+QString withoutStar(QString name)
+{
+    if (name.endsWith(QLatin1Char('*')))
+        name.chop(1);
+    return name;
+}
+
+// The packages of one line of a list: with versions shown, one "name (versions)" per line;
+// else names side by side.
+QStringList listEntries(const QString &line)
+{
+    const QString entry = line.trimmed();
+    const int paren = entry.indexOf(QLatin1String(" ("));
+    if (paren > 0 && entry.endsWith(QLatin1Char(')')))
+        return {withoutStar(entry.left(paren)) + entry.mid(paren)};
+    QStringList names;
+    for (const QString &name : entry.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        names << withoutStar(name);
+    return names;
+}
+
+bool namesPackage(const QStringList &entries, const QString &name)
+{
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [&name](const QString &entry) { return AptPlan::entryName(entry) == name; });
 }
 
 struct Lists
@@ -63,6 +92,9 @@ Lists readLists(const QString &output)
             case Block::Downgraded:
                 target = &lists.listing.downgraded;
                 break;
+            case Block::Held:
+                target = &lists.listing.held;
+                break;
             case Block::Essential:
                 target = &lists.essential;
                 break;
@@ -70,14 +102,8 @@ Lists readLists(const QString &output)
             case Block::Other:
                 break;
             }
-            if (target) {
-                for (QString name : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                    // a purge marks its packages with a star
-                    if (name.endsWith(QLatin1Char('*')))
-                        name.chop(1);
-                    target->append(name);
-                }
-            }
+            if (target)
+                target->append(listEntries(line));
             continue;
         }
         const Block block = blockOf(line);
@@ -86,21 +112,34 @@ Lists readLists(const QString &output)
         else if (!(current == Block::Essential && line.startsWith(QLatin1String("This should NOT be done"))))
             current = Block::None;
     }
+    // the held and the essential ones by name, whether APT shows versions or not
+    for (QStringList *names : {&lists.listing.held, &lists.essential}) {
+        for (QString &name : *names)
+            name = AptPlan::entryName(name);
+    }
     for (QStringList *list : {&lists.listing.removed, &lists.listing.installed, &lists.listing.upgraded,
-                              &lists.listing.downgraded, &lists.essential}) {
+                              &lists.listing.downgraded, &lists.listing.held, &lists.essential}) {
         list->sort();
         list->removeDuplicates();
     }
     return lists;
 }
 
-QStringList sortedNames(const QVector<AptPlan::Change> &changes)
+// The entries APT lists for the changes when it shows versions: "name (version)" for what
+// comes or goes, "name (old => new)" for what is replaced.
+QStringList sortedEntries(const QVector<AptPlan::Change> &changes)
 {
-    QStringList names;
-    for (const AptPlan::Change &change : changes)
-        names << change.name;
-    names.sort();
-    return names;
+    QStringList entries;
+    for (const AptPlan::Change &change : changes) {
+        QString versions = change.fromVersion;
+        if (versions.isEmpty())
+            versions = change.toVersion;
+        else if (!change.toVersion.isEmpty())
+            versions += QLatin1String(" => ") + change.toVersion;
+        entries << QStringLiteral("%1 (%2)").arg(change.name, versions);
+    }
+    entries.sort();
+    return entries;
 }
 
 } // namespace
@@ -112,7 +151,7 @@ bool AptPlan::changesNothing() const
 
 AptPlan::Listing AptPlan::listing() const
 {
-    return {sortedNames(removed), sortedNames(installed), sortedNames(upgraded), sortedNames(downgraded)};
+    return {sortedEntries(removed), sortedEntries(installed), sortedEntries(upgraded), sortedEntries(downgraded), held};
 }
 
 AptPlan::Listing AptPlan::parseListing(const QString &output)
@@ -129,6 +168,7 @@ AptPlan AptPlan::parse(const QString &output)
 
     AptPlan plan;
     const Lists lists = readLists(output);
+    plan.held = lists.listing.held;
     plan.essential = lists.essential;
     QStringList errorLines;
     QStringList explanation; // the lines before the E: lines that say why
@@ -142,7 +182,7 @@ AptPlan AptPlan::parse(const QString &output)
             const Change change{match.captured(1), match.captured(2), match.captured(3)};
             if (change.fromVersion.isEmpty())
                 plan.installed.append(change);
-            else if (lists.listing.downgraded.contains(change.name))
+            else if (namesPackage(lists.listing.downgraded, change.name))
                 plan.downgraded.append(change);
             else
                 plan.upgraded.append(change);

@@ -32,14 +32,16 @@ public:
         }
     };
 
-    // The names in APT's lists of what it will do, each list sorted. A real run is let go on
-    // only when its lists equal those of the confirmed plan.
+    // The entries of APT's lists of what it will do, each list sorted: "name (version)" or
+    // "name (old => new)" as APT shows versions, a bare name where it does not. A real run is
+    // let go on only when its lists equal those of the confirmed plan, versions and all.
     struct Listing
     {
         QStringList removed;
         QStringList installed; // new packages
         QStringList upgraded;
         QStringList downgraded;
+        QStringList held; // by name: held packages that the lists above change
 
         bool isEmpty() const
         {
@@ -48,7 +50,7 @@ public:
         bool operator==(const Listing &other) const
         {
             return removed == other.removed && installed == other.installed && upgraded == other.upgraded
-                   && downgraded == other.downgraded;
+                   && downgraded == other.downgraded && held == other.held;
         }
         bool operator!=(const Listing &other) const { return !(*this == other); }
     };
@@ -57,6 +59,7 @@ public:
     QVector<Change> installed;
     QVector<Change> upgraded;
     QVector<Change> downgraded;
+    QStringList held;      // held packages (apt-mark hold) the task would change, by name
     QStringList essential; // APT's warning: essential packages the task would remove
     QStringList notes;     // lines such as "Package 'x' is not installed, so not removed"
     QString error;         // APT's refusal: its "E:" lines with the explanation before them
@@ -72,6 +75,9 @@ public:
     // Whether the user may be asked: APT did not refuse, something changes, nothing essential goes.
     bool isConfirmable() const { return error.isEmpty() && essential.isEmpty() && !changesNothing(); }
     Listing listing() const;
+
+    // "zz-app (1.0 => 2.0)" -> "zz-app": the package of an entry of a Listing.
+    static QString entryName(const QString &entry) { return entry.section(QLatin1Char(' '), 0, 0); }
 
     // Reads a simulation's standard output and error (in either order).
     static AptPlan parse(const QString &output);

@@ -38,6 +38,17 @@ void addFetchFigures(AptPlan &plan, const AptTask &task, int stepMs)
     plan.spaceBytes = AptPlan::parseSpaceText(figures.spaceText);
 }
 
+// An install names a held package, and apt-get takes that as the end of its hold; the user
+// confirmed the change, not the release. Empty when the holds are back.
+QString keepHolds(const SystemPaths &paths, const QStringList &held)
+{
+    const ProcessRunner::Result result = ProcessRunner::run(ProcessCommand::aptMarkHold(paths, held), paths.waitStepMs);
+    if (result.exitedCleanly())
+        return QString();
+    return QCoreApplication::translate("AptRun", "The hold of %1 could not be set again: %2")
+        .arg(held.join(QStringLiteral(", ")), result.started ? result.errorText().trimmed() : result.failure);
+}
+
 } // namespace
 
 AptPlan AptRun::simulate(const AptTask &task, int stepMs)
@@ -138,6 +149,8 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
         // (the package went meanwhile, say), which is not what was confirmed.
         const bool didNothing = given.isEmpty() && outcome.listed.isEmpty() && !confirmed.isEmpty();
         outcome.kind = didNothing ? AptOutcome::Kind::PlanChanged : AptOutcome::Kind::Done;
+        if (outcome.kind == AptOutcome::Kind::Done && !confirmed.held.isEmpty())
+            outcome.message = keepHolds(paths, confirmed.held);
         return outcome;
     }
     // apt-get prints its lists first: without them it never ran.

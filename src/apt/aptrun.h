@@ -21,7 +21,7 @@ struct AptOutcome
         PlanChanged,          // APT would now do something else than was confirmed: it was told no
     };
     Kind kind = Kind::Failed;
-    QString message;         // APT's error text, or what could not be started
+    QString message;         // APT's error text, or what could not be started; when done: a hold not put back
     AptPlan::Listing listed; // what APT listed when it ran; empty when it never got so far
 };
 

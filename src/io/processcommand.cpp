@@ -14,21 +14,46 @@ namespace {
 // pkexec keeps LC_ALL for the program it runs.
 const QStringList kCLocale{QStringLiteral("LC_ALL=C")};
 
+// What apt.conf could change of how apt-get talks, put back: it asks before it changes
+// anything (quiet level 2 and Assume-Yes would let it go on unasked, Assume-No would answer
+// for the user) and lists everything with its versions, so that the run is held to the
+// confirmed versions and not only to the names.
+const QStringList kAptBehaviour{
+    QStringLiteral("-o"), QStringLiteral("APT::Get::Assume-Yes=false"),
+    QStringLiteral("-o"), QStringLiteral("APT::Get::Assume-No=false"),
+    QStringLiteral("-o"), QStringLiteral("quiet=0"),
+    QStringLiteral("-o"), QStringLiteral("APT::Get::Show-Upgraded=true"),
+    QStringLiteral("-o"), QStringLiteral("APT::Get::Show-Versions=true"),
+};
+
+QStringList aptArguments(const QStringList &mode, const AptTask &task)
+{
+    return QStringList{QStringLiteral("apt-get")} + kAptBehaviour + mode + task.aptArguments();
+}
+
 } // namespace
 
 ProcessCommand ProcessCommand::aptPrivileged(const SystemPaths &paths, const AptTask &task)
 {
-    return {paths.privilegedProgram, QStringList{QStringLiteral("apt-get")} + task.aptArguments(), QString(), kCLocale};
+    return {paths.privilegedProgram, aptArguments({}, task), QString(), kCLocale};
 }
 
 ProcessCommand ProcessCommand::aptSimulate(const AptTask &task)
 {
-    return {QStringLiteral("apt-get"), QStringList{QStringLiteral("-s")} + task.aptArguments(), QString(), kCLocale};
+    const QStringList arguments = aptArguments({QStringLiteral("-s")}, task);
+    return {arguments.first(), arguments.mid(1), QString(), kCLocale};
 }
 
 ProcessCommand ProcessCommand::aptPrintUris(const AptTask &task)
 {
-    return {QStringLiteral("apt-get"), QStringList{QStringLiteral("--print-uris")} + task.aptArguments(), QString(),
+    const QStringList arguments = aptArguments({QStringLiteral("--print-uris")}, task);
+    return {arguments.first(), arguments.mid(1), QString(), kCLocale};
+}
+
+ProcessCommand ProcessCommand::aptMarkHold(const SystemPaths &paths, const QStringList &pkgNames)
+{
+    return {paths.privilegedProgram,
+            QStringList{QStringLiteral("apt-mark"), QStringLiteral("hold"), QStringLiteral("--")} + pkgNames, QString(),
             kCLocale};
 }
 

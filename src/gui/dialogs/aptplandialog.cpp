@@ -55,6 +55,16 @@ QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *name)
     return label;
 }
 
+// What the user must not pass over.
+QLabel *alertLabel(const QString &text, QWidget *parent, const char *name)
+{
+    QLabel *label = wrappedLabel(text, parent, name);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xd7, 0x1a, 0x1a));
+    label->setPalette(palette);
+    return label;
+}
+
 } // namespace
 
 AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *parent)
@@ -80,13 +90,15 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
         if (!statements.isEmpty())
             addContent(wrappedLabel(statements.join(QLatin1Char('\n')), this, "changeLabel"));
     }
+    if (!plan.held.isEmpty()) {
+        // apt-get lists them apart: a hold says that someone wanted the version to stay
+        addContent(alertLabel(tr("Held packages will be changed: %1. They stay held afterwards.")
+                                  .arg(plan.held.join(QStringLiteral(", "))),
+                              this, "heldLabel"));
+    }
     const QStringList cautions = warnings(plan);
     if (!cautions.isEmpty()) {
-        QLabel *label = wrappedLabel(cautions.join(QLatin1Char('\n')), this, "warningLabel");
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(0xd7, 0x1a, 0x1a));
-        label->setPalette(palette);
-        addContent(label);
+        addContent(alertLabel(cautions.join(QLatin1Char('\n')), this, "warningLabel"));
     }
 
     auto *tree = new QTreeWidget(this);
@@ -165,10 +177,13 @@ void AptPlanDialog::fillTree(QTreeWidget *tree)
                 notes << tr("This program");
             if (change.desktop)
                 notes << tr("Desktop");
+            const bool held = m_plan.held.contains(change.name);
+            if (held)
+                notes << tr("Held");
             auto *item =
                 new QTreeWidgetItem({DisplayText::line(change.name), version, notes.join(QStringLiteral(", "))});
             heading->addChild(item);
-            if (PlanReview::isCritical(change)) {
+            if (held || PlanReview::isCritical(change)) {
                 for (int column = 0; column < 3; ++column) {
                     item->setFont(column, bold);
                     item->setForeground(column, QColor(0xd7, 0x1a, 0x1a));
@@ -226,10 +241,17 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
     const QString names = isRemoval(task) ? task.packages.join(QLatin1Char(' ')) : readableNames(task);
     switch (outcome.kind) {
     case AptOutcome::Kind::Done:
-        if (isRemoval(task))
-            return tr("Removed: %1.")
-                .arg((outcome.listed.removed.isEmpty() ? task.packages : outcome.listed.removed)
-                         .join(QStringLiteral(", ")));
+        if (isRemoval(task)) {
+            QStringList removed = task.packages;
+            if (!outcome.listed.removed.isEmpty()) {
+                removed.clear();
+                for (const QString &entry : outcome.listed.removed)
+                    removed << AptPlan::entryName(entry);
+            }
+            return tr("Removed: %1.").arg(removed.join(QStringLiteral(", ")));
+        }
+        if (!outcome.message.isEmpty())
+            return tr("Installed: %1. %2").arg(names, outcome.message);
         return tr("Installed: %1.").arg(names);
     case AptOutcome::Kind::Failed:
         return tr("%1 %2 failed. APT says:\n%3").arg(verbText(task), names, outcome.message);
