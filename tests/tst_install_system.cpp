@@ -3,12 +3,15 @@
 // a local repository offers zz-app 1.0 and 2.0 and their dependency zz-lib; the window, driven
 // as a user would, installs 1.0 (zz-app and zz-lib new), is cancelled once, upgrades to 2.0,
 // downgrades to 1.0 (stated as such), and stops with nothing changed when the system changes
-// between the confirmation and the run. The privileged program is a stand-in that runs its
+// between the confirmation and the run, another installed version among it, while a newer
+// version published meanwhile is not taken, whatever an apt.conf.d file says of asking and of
+// quiet; a held package is shown so and stays held. The privileged program is a stand-in that runs its
 // arguments as they are (the test is root already).
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/mainwindow.h"
 #include "localaptrepo.h"
+#include "testfiles.h"
 #include "toolrun.h"
 #include "widgettestmain.h"
 #include "worker/appmanagerjob.h"
@@ -33,6 +36,7 @@ DWIDGET_USE_NAMESPACE
 namespace {
 
 const char kSourcesList[] = "/etc/apt/sources.list.d/zz-install-tests.list";
+const char kAptConf[] = "/etc/apt/apt.conf.d/99zz-install-tests";
 
 const LocalAptRepo::Package kLib{QStringLiteral("zz-lib"), QStringLiteral("1.0"), QString()};
 const LocalAptRepo::Package kApp1{QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("zz-lib (>= 1.0)")};
@@ -45,11 +49,41 @@ QString installedVersion(const QString &name)
         QString::fromUtf8(ToolRun::run(QStringLiteral("dpkg-query"),
                                        {QStringLiteral("-W"), QStringLiteral("-f=${Status} ${Version}"), name})
                               .output());
-    return out.startsWith(QLatin1String("install ok installed ")) ? out.section(QLatin1Char(' '), 3) : QString();
+    const bool installed =
+        out.startsWith(QLatin1String("install ok installed ")) || out.startsWith(QLatin1String("hold ok installed "));
+    return installed ? out.section(QLatin1Char(' '), 3) : QString();
+}
+
+// An apt.conf.d file for as long as it lives.
+class AptConfFile
+{
+public:
+    explicit AptConfFile(const QByteArray &text)
+    {
+        if (!text.isEmpty())
+            m_written = TestFiles::write(QString::fromLatin1(kAptConf), text);
+    }
+    ~AptConfFile() { QFile::remove(QString::fromLatin1(kAptConf)); }
+    AptConfFile(const AptConfFile &) = delete;
+    AptConfFile &operator=(const AptConfFile &) = delete;
+    bool written() const { return m_written; }
+
+private:
+    bool m_written = true;
+};
+
+// The packages on hold, from apt-mark.
+QStringList heldPackages()
+{
+    return QString::fromUtf8(ToolRun::run(QStringLiteral("apt-mark"), {QStringLiteral("showhold")}).output())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void purgeThrowaways()
 {
+    // dpkg leaves a held package as it is
+    ToolRun::run(QStringLiteral("apt-mark"),
+                 {QStringLiteral("unhold"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
     ToolRun::run(QStringLiteral("dpkg"),
                  {QStringLiteral("--purge"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
 }
@@ -80,6 +114,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     AppManagerWidget *m_widget = nullptr;
     QPointer<PkgDownloadDlg> m_versions;
+    int m_libRelease = 0; // the last of the newer zz-lib versions published
 
     template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
 
@@ -223,6 +258,7 @@ private Q_SLOTS:
         if (m_versions)
             m_versions->close();
         m_window.reset();
+        QFile::remove(QString::fromLatin1(kAptConf));
         purgeThrowaways();
         m_repo.disable();
     }
@@ -302,6 +338,108 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(outcome().contains(QStringLiteral("nothing was changed")), 120000);
         QCOMPARE(installedVersion(QStringLiteral("zz-app")), QString());
     }
+
+    // A downgrade of a held package says so apart, and the package is held afterwards too.
+    void heldPackageStaysHeld()
+    {
+        purgeThrowaways();
+        QVERIFY(
+            ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(kLib), m_repo.debFile(kApp2)})
+                .ok());
+        QVERIFY(ToolRun::run(QStringLiteral("apt-mark"), {QStringLiteral("hold"), QStringLiteral("zz-app")}).ok());
+        viewShowsInstalled(QStringLiteral("2.0"));
+        chooseVersion(QStringLiteral("1.0"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
+                 (QStringList{QStringLiteral("Downgraded (1)"), QStringLiteral("  zz-app 2.0 → 1.0")}));
+        auto *held = plan->findChild<QLabel *>(QStringLiteral("heldLabel"));
+        QVERIFY(held);
+        QVERIFY2(held->text().contains(QStringLiteral("zz-app")), qPrintable(held->text()));
+        confirmAndWait(plan);
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QCOMPARE(heldPackages(), QStringList{QStringLiteral("zz-app")});
+        viewShowsInstalled(QStringLiteral("1.0"));
+    }
+
+    // What apt.conf says cannot make APT go on unasked nor hide its lists.
+    void aptConfDoesNotChangeTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("conf");
+        QTest::newRow("as installed") << QByteArray();
+        QTest::newRow("Assume-Yes") << QByteArray("APT::Get::Assume-Yes \"true\";\n");
+        QTest::newRow("quiet 2") << QByteArray("quiet \"2\";\n");
+    }
+
+    // The confirmed install is carried out and said so.
+    void aptConfDoesNotChangeTheRun()
+    {
+        QFETCH(QByteArray, conf);
+        purgeThrowaways();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_widget->model()->getShowingAppInfo().isInstalled, 60000);
+        const AptConfFile file(conf);
+        QVERIFY(file.written());
+        chooseVersion(QStringLiteral("1.0"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
+                 (QStringList{QStringLiteral("Newly installed (2)"), QStringLiteral("  zz-lib 1.0"),
+                              QStringLiteral("  zz-app 1.0")}));
+        confirmAndWait(plan);
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+    }
+
+    // A newer zz-lib published between the plan and the confirmation: the same names, another
+    // version available, and the confirmed one is what comes.
+    void versionPublishedMeanwhileIsNotTaken()
+    {
+        QFETCH(QByteArray, conf);
+        purgeThrowaways();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_widget->model()->getShowingAppInfo().isInstalled, 60000);
+        const AptConfFile file(conf);
+        QVERIFY(file.written());
+        chooseVersion(QStringLiteral("2.0"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
+                 (QStringList{QStringLiteral("Newly installed (2)"), QStringLiteral("  zz-lib 1.0"),
+                              QStringLiteral("  zz-app 2.0")}));
+        ++m_libRelease;
+        const LocalAptRepo::Package newer{kLib.name, QStringLiteral("1.0.%1").arg(m_libRelease), QString()};
+        QVERIFY2(m_repo.add(newer) && m_repo.publish() && m_repo.refresh(), qPrintable(m_repo.errorText()));
+        confirmAndWait(plan);
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
+        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+    }
+
+    // zz-app 1.5 comes by another way between the plan (1.0 => 2.0) and the confirmation: the
+    // same names, other versions, so nothing is changed.
+    void versionInstalledMeanwhileStops()
+    {
+        QFETCH(QByteArray, conf);
+        purgeThrowaways();
+        QVERIFY(
+            ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(kLib), m_repo.debFile(kApp1)})
+                .ok());
+        const AptConfFile file(conf);
+        QVERIFY(file.written());
+        viewShowsInstalled(QStringLiteral("1.0"));
+        chooseVersion(QStringLiteral("2.0"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
+                 (QStringList{QStringLiteral("Upgraded (1)"), QStringLiteral("  zz-app 1.0 → 2.0")}));
+        const LocalAptRepo::Package between{kApp1.name, QStringLiteral("1.5"), kApp1.depends};
+        QVERIFY2(m_repo.add(between), qPrintable(m_repo.errorText()));
+        QVERIFY(ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(between)}).ok());
+        confirm(plan);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().contains(QStringLiteral("nothing was changed")), 120000);
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.5"));
+    }
+
+    void versionPublishedMeanwhileIsNotTaken_data() { aptConfDoesNotChangeTheRun_data(); }
+    void versionInstalledMeanwhileStops_data() { aptConfDoesNotChangeTheRun_data(); }
 };
 
 AM_WIDGET_TEST_MAIN(TestInstallSystem, AsRun)

@@ -390,21 +390,34 @@ void TestVersions::askingInstall_data()
 {
     QTest::addColumn<QStringList>("packages");
     QTest::addColumn<QString>("verb");
+    QTest::addColumn<AptPlan::Listing>("confirmed");
     QTest::addColumn<QStringList>("run");
 
+    AptPlan::Listing alone;
+    alone.upgraded = QStringList{"zz-app (1.0 => 2.0)"};
     QTest::newRow("install: dpkg as it is makes APT ask")
-        << QStringList{"zz-app=2.0"} << "install" << QStringList{"zz-app=2.0", "dpkg=1.21.22"};
+        << QStringList{"zz-app=2.0"} << "install" << alone << QStringList{"zz-app=2.0", "dpkg=1.21.22"};
+    AptPlan::Listing withDependencies;
+    withDependencies.installed = QStringList{"libzz:i386 (1:0.9)", "zz-app (2.0)"};
+    withDependencies.upgraded = QStringList{"zz-lib (1.0 => 1.1~rc1)"};
+    withDependencies.downgraded = QStringList{"zz-old (3.0 => 2.0)"};
+    withDependencies.removed = QStringList{"zz-gone (1.0)"};
+    QTest::newRow("each dependency at its confirmed version")
+        << QStringList{"zz-app:amd64=2.0"} << "install" << withDependencies
+        << QStringList{"zz-app:amd64=2.0", "libzz:i386=1:0.9", "zz-lib=1.1~rc1", "zz-old=2.0", "dpkg=1.21.22"};
     QTest::newRow("an install of dpkg itself")
-        << QStringList{"dpkg:amd64=1.21.23"} << "install" << QStringList{"dpkg:amd64=1.21.23"};
-    QTest::newRow("a removal asks anyway") << QStringList{"zz-app"} << "remove" << QStringList{"zz-app"};
+        << QStringList{"dpkg:amd64=1.21.23"} << "install" << AptPlan::Listing() << QStringList{"dpkg:amd64=1.21.23"};
+    QTest::newRow("a removal asks anyway")
+        << QStringList{"zz-app"} << "remove" << withDependencies << QStringList{"zz-app"};
 }
 
 void TestVersions::askingInstall()
 {
     QFETCH(QStringList, packages);
     QFETCH(QString, verb);
+    QFETCH(AptPlan::Listing, confirmed);
     QFETCH(QStringList, run);
-    const AptTask asking = AptRun::askingInstall(AptTask{verb, packages}, QStringLiteral("1.21.22"));
+    const AptTask asking = AptRun::askingInstall(AptTask{verb, packages}, confirmed, QStringLiteral("1.21.22"));
     QCOMPARE(asking.packages, run);
     QVERIFY(asking.isValid());
 }

@@ -333,6 +333,14 @@ Version %2
         <translation>桌面</translation>
     </message>
     <message>
+        <source>Held</source>
+        <translation>已锁定</translation>
+    </message>
+    <message>
+        <source>Held packages will be changed: %1. They stay held afterwards.</source>
+        <translation>将更改已锁定（保持）的软件包：%1。之后它们仍保持锁定。</translation>
+    </message>
+    <message>
         <source>Packages the system needs are among them (marked Essential, or of priority required or important): without them it may no longer start or be updated.</source>
         <translation>其中有系统所需的软件包（标记为 Essential，或优先级为 required、important）：没有它们，系统可能无法启动或更新。</translation>
     </message>
@@ -413,6 +421,10 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>已安装：%1。</translation>
     </message>
     <message>
+        <source>Installed: %1. %2</source>
+        <translation>已安装：%1。%2</translation>
+    </message>
+    <message>
         <source>Install %1 %2?</source>
         <translation>安装 %1 %2？</translation>
     </message>
@@ -455,6 +467,10 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Not a package name: %1</source>
         <translation>不是软件包名：%1</translation>
+    </message>
+    <message>
+        <source>The hold of %1 could not be set again: %2</source>
+        <translation>无法重新锁定 %1：%2</translation>
     </message>
     <message>
         <source>apt-get ended with exit code %1</source>

@@ -6,6 +6,8 @@
 #include "io/systempaths.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -75,16 +77,26 @@ AptPlan AptRun::simulate(const AptTask &task, int stepMs)
     return plan;
 }
 
-AptTask AptRun::askingInstall(const AptTask &task, const QString &installedDpkgVersion)
+AptTask AptRun::askingInstall(const AptTask &task, const AptPlan::Listing &confirmed,
+                              const QString &installedDpkgVersion)
 {
     if (!task.isInstall() || installedDpkgVersion.isEmpty())
         return task;
-    for (const QString &package : task.packages) {
-        const QString name = package.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
-        if (name == QLatin1String("dpkg"))
-            return task;
-    }
+    QSet<QString> named;
+    for (const QString &package : task.packages)
+        named.insert(package.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0));
+    if (named.contains(QStringLiteral("dpkg")))
+        return task;
     AptTask asking = task;
+    // "name (version)" or "name (old => new)": the version that comes
+    static const QRegularExpression coming(QStringLiteral("^(\\S+) \\((?:\\S+ => )?(\\S+)\\)$"));
+    for (const QStringList *list : {&confirmed.installed, &confirmed.upgraded, &confirmed.downgraded}) {
+        for (const QString &entry : *list) {
+            const QRegularExpressionMatch match = coming.match(entry);
+            if (match.hasMatch() && !named.contains(match.captured(1).section(QLatin1Char(':'), 0, 0)))
+                asking.packages << match.captured(1) + QLatin1Char('=') + match.captured(2);
+        }
+    }
     asking.packages << QStringLiteral("dpkg=") + installedDpkgVersion;
     return asking;
 }
@@ -121,7 +133,7 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
                                 QString()},
                                paths.waitStepMs);
         const QString dpkgVersion = dpkg.exitedCleanly() ? QString::fromUtf8(dpkg.standardOutput).trimmed() : QString();
-        run = askingInstall(task, dpkgVersion);
+        run = askingInstall(task, confirmed, dpkgVersion);
         // Without APT's question nothing could be checked: better not to run at all.
         if (!run.isValid() || dpkgVersion.isEmpty()) {
             outcome.message = QCoreApplication::translate("AptRun", "The installed version of dpkg cannot be read: %1")

@@ -37,12 +37,15 @@ public:
     static AptPlan simulate(const AptTask &task, int stepMs);
     static AptOutcome execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed);
 
-    // The install as it runs: APT asks its question only when it would do more than the
-    // command line names, so an install that the system changed under (a dependency that
-    // came meanwhile, say) would go ahead unasked and unchecked. dpkg, named at the version
-    // it has, changes nothing but is always one more than APT installs, so APT always asks.
-    // A task that names dpkg itself, or that is no install, is returned as it is.
-    static AptTask askingInstall(const AptTask &task, const QString &installedDpkgVersion);
+    // The install as it runs. APT asks its question only when it would install another count
+    // of packages than the command line names, so a system that changed under the plan (a
+    // dependency that came meanwhile, a newer version published) could go ahead unasked. So
+    // every package the confirmed plan brings is named at its confirmed version, and dpkg at
+    // the version it has: it changes nothing but is counted, so APT asks whenever it would
+    // carry out the plan, and the answer compares. A task that names dpkg itself, or that is
+    // no install, is returned as it is.
+    static AptTask askingInstall(const AptTask &task, const AptPlan::Listing &confirmed,
+                                 const QString &installedDpkgVersion);
 
     // The answer to APT's question at the end of output: "Y\n" when its lists equal the
     // confirmed ones and it asks its yes/no question, "n\n" to any other question; empty

@@ -95,10 +95,15 @@ bool LocalAptRepo::enable(const QString &sourcesListFile)
         m_error = QStringLiteral("cannot write ") + sourcesListFile;
         return false;
     }
+    return refresh();
+}
+
+bool LocalAptRepo::refresh()
+{
     // This repository's list only, uncompressed, and every other list left as it is.
     return succeeded(
         ToolRun::run(QStringLiteral("apt-get"), {QStringLiteral("update"), QStringLiteral("-o"),
-                                                 QStringLiteral("Dir::Etc::sourcelist=") + sourcesListFile,
+                                                 QStringLiteral("Dir::Etc::sourcelist=") + m_sourcesListFile,
                                                  QStringLiteral("-o"), QStringLiteral("Dir::Etc::sourceparts=-"),
                                                  QStringLiteral("-o"), QStringLiteral("APT::Get::List-Cleanup=0"),
                                                  QStringLiteral("-o"), QStringLiteral("Acquire::GzipIndexes=false")}));

@@ -36,6 +36,8 @@ public:
     // Starts the server, writes the source line to sourcesListFile and has apt-get fetch this
     // repository's list.
     bool enable(const QString &sourcesListFile);
+    // Has apt-get fetch this repository's list again, after a publish() that came later.
+    bool refresh();
     // Removes the sources list file and the lists APT keeps of this repository.
     void disable();
     // The package lists APT keeps of this repository, after enable().
