@@ -278,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(finished.wait(120000));
         const AptOutcome outcome = finished.first().at(1).value<AptOutcome>();
         QCOMPARE(int(outcome.kind), int(AptOutcome::Kind::PlanChanged));
-        QCOMPARE(outcome.listed.removed, QStringList({"zz-base", "zz-plugin", "zz-third"}));
+        QCOMPARE(outcome.listed.removed, QStringList({"zz-base (1.0)", "zz-plugin (1.0)", "zz-third (1.0)"}));
         QCOMPARE(this->outcome(), AptPlanDialog::outcomeText(AptTask::remove(QStringLiteral("zz-base")), outcome));
         for (const QString &name : kThrowaway)
             QVERIFY2(isInstalled(name), qPrintable(name));
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(holder.waitForFinished(10000));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(),
                                   AptPlanDialog::tr("Removed: %1.").arg(QStringLiteral("zz-base, zz-plugin")), 120000);
-        QCOMPARE(privilegedCalls(), QStringList{QStringLiteral("apt-get|remove|zz-base|")});
+        QCOMPARE(privilegedCalls(), QStringList{AptStandIn::removalCall(QStringLiteral("zz-base"))});
         QVERIFY(!isInstalled(QStringLiteral("zz-base")));
         QVERIFY(!isInstalled(QStringLiteral("zz-plugin")));
         QTRY_VERIFY_WITH_TIMEOUT(

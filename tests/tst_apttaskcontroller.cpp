@@ -94,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
         QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::Done));
         QCOMPARE(finished.first().at(0).value<AptTask>(), AptTask::remove(QStringLiteral("zz-base")));
-        QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{"apt-get|remove|zz-base|"});
+        QCOMPARE(AptStandIn::privilegedCalls(standIns()),
+                 QStringList{AptStandIn::removalCall(QStringLiteral("zz-base"))});
         QCOMPARE(planned.count(), 1);
         QCOMPARE(stages(changed), (QList<AptTaskController::Stage>{
                                       AptTaskController::Stage::Planning, AptTaskController::Stage::Confirming,

@@ -281,7 +281,8 @@ private Q_SLOTS:
         makeCurrent(4);
         QFile::remove(AptStandIn::holdFile(standIns()));
         QTRY_COMPARE(outcome(), AptPlanDialog::tr("Removed: %1.").arg(QStringLiteral("zz-base, zz-plugin")));
-        QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{"apt-get|remove|zz-base|"});
+        QCOMPARE(AptStandIn::privilegedCalls(standIns()),
+                 QStringList{AptStandIn::removalCall(QStringLiteral("zz-base"))});
         QVERIFY(uninstall->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(counter(), countText(category(0), 6), 10000);
         QCOMPARE(shown(), QStringLiteral("zz-tool-a"));

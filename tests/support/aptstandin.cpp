@@ -30,6 +30,7 @@ bool AptStandIn::write(const QString &dir, const QString &statusFile)
           "status='"
         + QFile::encodeName(statusFile)
         + "'\n"
+          "while [ \"$1\" = -o ]; do shift 2; done\n"
           "sim=; [ \"$1\" = -s ] && { sim=1; shift; }\n"
           "shift\n"
           "plan=\"$rec/plan\"\n"
@@ -37,7 +38,7 @@ bool AptStandIn::write(const QString &dir, const QString &statusFile)
           "if [ ! -s \"$plan\" ]; then echo \"E: Unable to locate package $1\" >&2; exit 100; fi\n"
           "echo 'Reading package lists...'\n"
           "echo 'The following packages will be REMOVED:'\n"
-          "printf ' '; while read p v; do printf ' %s' \"$p\"; done < \"$plan\"; echo\n"
+          "while read p v; do echo \"   $p ($v)\"; done < \"$plan\"\n"
           "echo \"0 upgraded, 0 newly installed, $(wc -l < \"$plan\") to remove and 0 not upgraded.\"\n"
           "if [ -n \"$sim\" ]; then while read p v; do echo \"Remv $p [$v]\"; done < \"$plan\"; exit 0; fi\n"
           "printf 'Do you want to continue? [Y/n] '\n"
@@ -78,4 +79,11 @@ QStringList AptStandIn::privilegedCalls(const QString &dir)
 QStringList AptStandIn::answers(const QString &dir)
 {
     return lines(dir + QStringLiteral("/answers"));
+}
+
+QString AptStandIn::removalCall(const QString &name)
+{
+    return QStringLiteral("apt-get|-o|APT::Get::Assume-Yes=false|-o|APT::Get::Assume-No=false|-o|quiet=0|"
+                          "-o|APT::Get::Show-Upgraded=true|-o|APT::Get::Show-Versions=true|remove|%1|")
+        .arg(name);
 }

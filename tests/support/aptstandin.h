@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// Stand-ins for apt-get and pkexec over a fixture tree. apt-get answers a simulation ("-s")
+// Stand-ins for apt-get and pkexec over a fixture tree. apt-get takes the "-o" options
+// before the rest and lists each package with its version, as Show-Versions has it; it answers a simulation ("-s")
 // with the plan the test set ("name version" lines) and a real run with the plan at run time
 // (the same unless the test set another), asks APT's question, records the answer and, on
 // "Y", removes the planned packages' paragraphs from the fixture's status file, as dpkg would.
@@ -26,4 +27,6 @@ public:
     // The privileged calls, one "arg|arg|" line each, and the answers apt-get was given.
     static QStringList privilegedCalls(const QString &dir);
     static QStringList answers(const QString &dir);
+    // The privileged call of "apt-get remove <name>" as it is recorded, with its options.
+    static QString removalCall(const QString &name);
 };
