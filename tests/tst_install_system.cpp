@@ -72,11 +72,21 @@ private:
     bool m_written = true;
 };
 
-// The packages on hold, from apt-mark.
+// The packages apt-mark lists: "showhold", "showauto".
+QStringList marked(const QString &list)
+{
+    return QString::fromUtf8(ToolRun::run(QStringLiteral("apt-mark"), {list}).output())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QStringList heldPackages()
 {
-    return QString::fromUtf8(ToolRun::run(QStringLiteral("apt-mark"), {QStringLiteral("showhold")}).output())
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return marked(QStringLiteral("showhold"));
+}
+
+QStringList automaticallyInstalled()
+{
+    return marked(QStringLiteral("showauto"));
 }
 
 void purgeThrowaways()
@@ -278,6 +288,9 @@ private Q_SLOTS:
         confirmAndWait(plan);
         QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
         QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+        // named at its version to hold APT to the plan, and yet a dependency as ever
+        QVERIFY(automaticallyInstalled().contains(QStringLiteral("zz-lib")));
+        QVERIFY(!automaticallyInstalled().contains(QStringLiteral("zz-app")));
         viewShowsInstalled(QStringLiteral("1.0"));
     }
 

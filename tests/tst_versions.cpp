@@ -82,6 +82,7 @@ private Q_SLOTS:
     void installTasks();
     void askingInstall_data();
     void askingInstall();
+    void dependenciesStayAutomatic();
     void fetchFigures_data();
     void fetchFigures();
     void spaceTexts_data();
@@ -384,6 +385,19 @@ void TestVersions::installTasks()
     const AptTask task = AptTask::install(info);
     QCOMPARE(task.aptArguments(), (QStringList{QStringLiteral("install"), package}));
     QCOMPARE(task.isValid(), valid);
+}
+
+// What the run names only to hold APT to the plan stays marked as installed automatically
+// where it was so or comes new; a dependency installed by hand stays so.
+void TestVersions::dependenciesStayAutomatic()
+{
+    const AptTask task{"install", {"zz-app=2.0"}};
+    AptPlan::Listing confirmed;
+    confirmed.installed = QStringList{"zz-app (2.0)", "zz-new (1.0)"};
+    confirmed.upgraded = QStringList{"zz-auto (1.0 => 1.1)", "zz-manual (1.0 => 1.1)"};
+    const AptTask run = AptRun::askingInstall(task, confirmed, QStringLiteral("1.21.22"));
+    QCOMPARE(AptRun::dependenciesNamed(task, run, confirmed, {QStringLiteral("zz-auto"), QStringLiteral("zz-app")}),
+             (QStringList{"zz-new", "zz-auto"}));
 }
 
 void TestVersions::askingInstall_data()

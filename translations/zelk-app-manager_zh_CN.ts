@@ -469,8 +469,8 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>不是软件包名：%1</translation>
     </message>
     <message>
-        <source>The hold of %1 could not be set again: %2</source>
-        <translation>无法重新锁定 %1：%2</translation>
+        <source>apt-mark %1 %2 failed: %3</source>
+        <translation>apt-mark %1 %2 失败：%3</translation>
     </message>
     <message>
         <source>apt-get ended with exit code %1</source>

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // pkexec's exit codes when the user dismissed its prompt (126) or was not authorised (127).
@@ -40,15 +42,32 @@ void addFetchFigures(AptPlan &plan, const AptTask &task, int stepMs)
     plan.spaceBytes = AptPlan::parseSpaceText(figures.spaceText);
 }
 
-// An install names a held package, and apt-get takes that as the end of its hold; the user
-// confirmed the change, not the release. Empty when the holds are back.
-QString keepHolds(const SystemPaths &paths, const QStringList &held)
+// Sets a mark again that the run took away: an install names a held package, and apt-get
+// takes that as the end of its hold; the dependencies named to hold APT to the plan would be
+// marked as installed by hand. The user confirmed the change, not that. Empty when done.
+QString markAgain(const SystemPaths &paths, const QString &mark, const QStringList &names)
 {
-    const ProcessRunner::Result result = ProcessRunner::run(ProcessCommand::aptMarkHold(paths, held), paths.waitStepMs);
+    if (names.isEmpty())
+        return QString();
+    const ProcessRunner::Result result =
+        ProcessRunner::run(ProcessCommand::aptMark(paths, mark, names), paths.waitStepMs);
     if (result.exitedCleanly())
         return QString();
-    return QCoreApplication::translate("AptRun", "The hold of %1 could not be set again: %2")
-        .arg(held.join(QStringLiteral(", ")), result.started ? result.errorText().trimmed() : result.failure);
+    return QCoreApplication::translate("AptRun", "apt-mark %1 %2 failed: %3")
+        .arg(mark, names.join(QLatin1Char(' ')), result.started ? result.errorText().trimmed() : result.failure);
+}
+
+// The packages apt-mark knows as installed for another one's sake.
+QSet<QString> automaticallyInstalled(int stepMs)
+{
+    const ProcessRunner::Result result =
+        ProcessRunner::run({QStringLiteral("apt-mark"), {QStringLiteral("showauto")}, QString()}, stepMs);
+    QSet<QString> names;
+    for (const QByteArray &line : result.standardOutput.split('\n')) {
+        if (!line.isEmpty())
+            names.insert(QString::fromUtf8(line));
+    }
+    return names;
 }
 
 } // namespace
@@ -101,6 +120,20 @@ AptTask AptRun::askingInstall(const AptTask &task, const AptPlan::Listing &confi
     return asking;
 }
 
+QStringList AptRun::dependenciesNamed(const AptTask &task, const AptTask &run, const AptPlan::Listing &confirmed,
+                                      const QSet<QString> &automatic)
+{
+    QStringList names;
+    for (const QString &package : run.packages.mid(task.packages.size())) {
+        const QString name = package.section(QLatin1Char('='), 0, 0);
+        const bool comesNew = std::any_of(confirmed.installed.cbegin(), confirmed.installed.cend(),
+                                          [&name](const QString &entry) { return AptPlan::entryName(entry) == name; });
+        if (name != QLatin1String("dpkg") && (comesNew || automatic.contains(name)))
+            names << name;
+    }
+    return names;
+}
+
 QByteArray AptRun::answer(const QString &output, const AptPlan::Listing &confirmed)
 {
     if (!AptPlan::endsWithQuestion(output))
@@ -126,6 +159,7 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
         }
     }
     AptTask run = task;
+    QStringList dependencies; // named only to hold APT to the plan: installed for the task's sake
     if (task.isInstall()) {
         const ProcessRunner::Result dpkg =
             ProcessRunner::run({QStringLiteral("dpkg-query"),
@@ -140,6 +174,7 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
                                   .arg(dpkg.errorText().trimmed());
             return outcome;
         }
+        dependencies = AptRun::dependenciesNamed(task, run, confirmed, automaticallyInstalled(paths.waitStepMs));
     }
     QByteArray given;
     const ProcessRunner::Result result = ProcessRunner::runAnswering(
@@ -161,8 +196,12 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
         // (the package went meanwhile, say), which is not what was confirmed.
         const bool didNothing = given.isEmpty() && outcome.listed.isEmpty() && !confirmed.isEmpty();
         outcome.kind = didNothing ? AptOutcome::Kind::PlanChanged : AptOutcome::Kind::Done;
-        if (outcome.kind == AptOutcome::Kind::Done && !confirmed.held.isEmpty())
-            outcome.message = keepHolds(paths, confirmed.held);
+        if (outcome.kind == AptOutcome::Kind::Done) {
+            QStringList failures{markAgain(paths, QStringLiteral("hold"), confirmed.held),
+                                 markAgain(paths, QStringLiteral("auto"), dependencies)};
+            failures.removeAll(QString());
+            outcome.message = failures.join(QLatin1Char('\n'));
+        }
         return outcome;
     }
     // apt-get prints its lists first: without them it never ran.

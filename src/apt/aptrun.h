@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QMetaType>
+#include <QSet>
 #include <QString>
 
 struct SystemPaths;
@@ -46,6 +47,11 @@ public:
     // no install, is returned as it is.
     static AptTask askingInstall(const AptTask &task, const AptPlan::Listing &confirmed,
                                  const QString &installedDpkgVersion);
+
+    // The packages that the run names besides the task's own (askingInstall) and that should
+    // stay marked as installed automatically: the new ones, and those apt-mark knew so before.
+    static QStringList dependenciesNamed(const AptTask &task, const AptTask &run, const AptPlan::Listing &confirmed,
+                                         const QSet<QString> &automatic);
 
     // The answer to APT's question at the end of output: "Y\n" when its lists equal the
     // confirmed ones and it asks its yes/no question, "n\n" to any other question; empty

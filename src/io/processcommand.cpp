@@ -50,11 +50,10 @@ ProcessCommand ProcessCommand::aptPrintUris(const AptTask &task)
     return {arguments.first(), arguments.mid(1), QString(), kCLocale};
 }
 
-ProcessCommand ProcessCommand::aptMarkHold(const SystemPaths &paths, const QStringList &pkgNames)
+ProcessCommand ProcessCommand::aptMark(const SystemPaths &paths, const QString &mark, const QStringList &pkgNames)
 {
-    return {paths.privilegedProgram,
-            QStringList{QStringLiteral("apt-mark"), QStringLiteral("hold"), QStringLiteral("--")} + pkgNames, QString(),
-            kCLocale};
+    return {paths.privilegedProgram, QStringList{QStringLiteral("apt-mark"), mark, QStringLiteral("--")} + pkgNames,
+            QString(), kCLocale};
 }
 
 ProcessCommand ProcessCommand::aptDownload(const QString &pkgName, const QString &downloadDir)

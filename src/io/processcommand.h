@@ -31,9 +31,9 @@ struct ProcessCommand
     // and prints "Need to get ..." and "After this operation, ...", which a simulation does
     // not; it needs no privileges and changes nothing.
     static ProcessCommand aptPrintUris(const AptTask &task);
-    // apt-mark hold through the privileged-command program: the hold of packages put back
-    // after a confirmed change to them.
-    static ProcessCommand aptMarkHold(const SystemPaths &paths, const QStringList &pkgNames);
+    // apt-mark through the privileged-command program ("hold", "auto"): the marks of packages
+    // put back after a confirmed change to them.
+    static ProcessCommand aptMark(const SystemPaths &paths, const QString &mark, const QStringList &pkgNames);
     // apt-get download, which writes the package file into its working directory.
     static ProcessCommand aptDownload(const QString &pkgName, const QString &downloadDir);
 
