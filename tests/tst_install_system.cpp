@@ -451,8 +451,11 @@ private Q_SLOTS:
         const LocalAptRepo::Package between{kApp1.name, QStringLiteral("1.5"), kApp1.depends};
         QVERIFY2(m_repo.add(between), qPrintable(m_repo.errorText()));
         QVERIFY(ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(between)}).ok());
+        // the outcome itself: the view reloads for the package that came meanwhile
+        QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
         confirm(plan);
-        QTRY_VERIFY_WITH_TIMEOUT(outcome().contains(QStringLiteral("nothing was changed")), 120000);
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::PlanChanged));
         QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.5"));
     }
 
