@@ -190,7 +190,8 @@ private Q_SLOTS:
                  (QList<AptTaskController::Stage>{AptTaskController::Stage::Waiting, AptTaskController::Stage::Running,
                                                   AptTaskController::Stage::Idle}));
         QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::Done));
-        QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{"apt-get|remove|zz-base|"});
+        QCOMPARE(AptStandIn::privilegedCalls(standIns()),
+                 QStringList{AptStandIn::removalCall(QStringLiteral("zz-base"))});
     }
 
     // Who holds the lock, from the kernel's list and the process files next to it.
