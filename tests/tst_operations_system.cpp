@@ -689,7 +689,8 @@ void TestOperationsSystem::uninstallThroughPrivilegedSeam()
     job.planAptTask(task);
     QCOMPARE(planned.count(), 1);
     const AptPlan plan = planned.first().at(1).value<AptPlan>();
-    QCOMPARE(plan.listing().removed, QStringList{QLatin1String(kRemovable)});
+    // As APT lists it, with its version.
+    QCOMPARE(plan.listing().removed, QStringList{QStringLiteral("%1 (1)").arg(QLatin1String(kRemovable))});
     job.runAptTask(task, plan);
     QCOMPARE(finished.count(), 1);
     const AptOutcome outcome = finished.first().at(1).value<AptOutcome>();
