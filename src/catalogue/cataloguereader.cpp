@@ -287,7 +287,7 @@ void CatalogueReader::mergeStatusFile(AppInfoMap &map, const QString &path)
         entry(path).taken = records.size();
     // Only a date per package is kept of the logs; their runs go when they are read.
     const QByteArray logSignature = HistoryReader::signature(m_paths);
-    if (logSignature != m_logSignature || logSignature.isEmpty()) {
+    if (logSignature != m_logSignature) {
         PackageHistory history = HistoryReader::read(m_paths);
         for (const QString &problem : qAsConst(history.problems))
             qDebug().noquote() << LogSignature::reloadAppInfos << problem;
