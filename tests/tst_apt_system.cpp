@@ -81,13 +81,13 @@ private:
         QStringList debs;
         for (const QString &name : names)
             debs << m_debs.value(name);
-        const ToolRun installed = ToolRun::run(QStringLiteral("dpkg"), QStringList{QStringLiteral("-i")} + debs);
+        const ToolRun installed = ToolRun::dpkg(QStringList{QStringLiteral("-i")} + debs);
         QVERIFY2(installed.ok(), qPrintable(installed.failureText()));
     }
 
     void remove(const QString &name)
     {
-        const ToolRun removed = ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-r"), name});
+        const ToolRun removed = ToolRun::dpkg({QStringLiteral("-r"), name});
         QVERIFY2(removed.ok(), qPrintable(removed.failureText()));
     }
 
@@ -184,7 +184,7 @@ private:
     void purge()
     {
         for (const QString &name : kThrowaway)
-            ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-P"), name});
+            ToolRun::dpkg({QStringLiteral("-P"), name});
     }
 
 private Q_SLOTS:

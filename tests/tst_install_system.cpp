@@ -94,8 +94,7 @@ void purgeThrowaways()
     // dpkg leaves a held package as it is
     ToolRun::run(QStringLiteral("apt-mark"),
                  {QStringLiteral("unhold"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
-    ToolRun::run(QStringLiteral("dpkg"),
-                 {QStringLiteral("--purge"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
+    ToolRun::dpkg({QStringLiteral("--purge"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
 }
 
 // The texts of the plan dialog's tree: "heading" rows and "  name version" rows.
@@ -348,7 +347,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Newly installed (2)"), QStringLiteral("  zz-lib 1.0"),
                               QStringLiteral("  zz-app 2.0")}));
         // Meanwhile zz-lib comes by another way: APT would now install zz-app alone.
-        ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(kLib)});
+        ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(kLib)});
         QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
         confirm(plan);
         QTRY_VERIFY_WITH_TIMEOUT(outcome().contains(QStringLiteral("nothing was changed")), 120000);
@@ -359,9 +358,7 @@ private Q_SLOTS:
     void heldPackageStaysHeld()
     {
         purgeThrowaways();
-        QVERIFY(
-            ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(kLib), m_repo.debFile(kApp2)})
-                .ok());
+        QVERIFY(ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(kLib), m_repo.debFile(kApp2)}).ok());
         QVERIFY(ToolRun::run(QStringLiteral("apt-mark"), {QStringLiteral("hold"), QStringLiteral("zz-app")}).ok());
         viewShowsInstalled(QStringLiteral("2.0"));
         chooseVersion(QStringLiteral("1.0"));
@@ -436,9 +433,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, conf);
         purgeThrowaways();
-        QVERIFY(
-            ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(kLib), m_repo.debFile(kApp1)})
-                .ok());
+        QVERIFY(ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(kLib), m_repo.debFile(kApp1)}).ok());
         const AptConfFile file(conf);
         QVERIFY(file.written());
         viewShowsInstalled(QStringLiteral("1.0"));
@@ -450,7 +445,7 @@ private Q_SLOTS:
         QVERIFY2(rows.contains(QStringLiteral("  zz-app 1.0 → 2.0")), qPrintable(rows.join(QLatin1Char('|'))));
         const LocalAptRepo::Package between{kApp1.name, QStringLiteral("1.5"), kApp1.depends};
         QVERIFY2(m_repo.add(between), qPrintable(m_repo.errorText()));
-        QVERIFY(ToolRun::run(QStringLiteral("dpkg"), {QStringLiteral("-i"), m_repo.debFile(between)}).ok());
+        QVERIFY(ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(between)}).ok());
         // the outcome itself: the view reloads for the package that came meanwhile
         QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
         confirm(plan);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolrun.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -21,6 +22,24 @@ ToolRun ToolRun::run(const QString &program, const QStringList &arguments, const
         result.m_exitCode = process.exitCode();
     result.m_output = process.readAllStandardOutput();
     result.m_errors = process.readAllStandardError();
+    return result;
+}
+
+ToolRun ToolRun::dpkg(const QStringList &arguments)
+{
+    const ToolRun result = run(QStringLiteral("dpkg"), arguments);
+    // "C='/var/cache/apt/pkgcache.bin'", or "C=''" where the cache is switched off
+    const QList<QByteArray> lines =
+        run(QStringLiteral("apt-config"),
+            {QStringLiteral("shell"), QStringLiteral("C"), QStringLiteral("Dir::Cache::pkgcache/f"),
+             QStringLiteral("C"), QStringLiteral("Dir::Cache::srcpkgcache/f")})
+            .output()
+            .split('\n');
+    for (const QByteArray &line : lines) {
+        const QByteArray path = line.mid(3, line.size() - 4);
+        if (line.startsWith("C='") && line.endsWith('\'') && !path.isEmpty())
+            QFile::remove(QString::fromLocal8Bit(path));
+    }
     return result;
 }
 

@@ -13,6 +13,10 @@ class ToolRun
 public:
     static ToolRun run(const QString &program, const QStringList &arguments,
                        const QString &workingDirectory = QString());
+    // dpkg changing the package database behind APT's back: APT's binary caches go with it,
+    // since APT trusts them while the status file keeps its size and the second of its mtime
+    // (a purge and an install of another version of the same length, within one second).
+    static ToolRun dpkg(const QStringList &arguments);
 
     // 0 on success; -1 when the tool did not start, crashed or ran out of time.
     int exitCode() const { return m_exitCode; }
