@@ -251,7 +251,19 @@ private Q_SLOTS:
         QTest::newRow("an option as version") << AptTask{"install", {"zz-base=-y"}} << false;
         QTest::newRow("a blank in the version") << AptTask{"install", {"zz-base=1.0 bash"}} << false;
         QTest::newRow("no package") << AptTask{"remove", {}} << false;
-        QTest::newRow("unknown verb") << AptTask{"autoremove", {"zz-base"}} << false;
+        QTest::newRow("autoremove names nothing") << AptTask{"autoremove", {"zz-base"}} << false;
+        QTest::newRow("autoremove") << AptTask::autoremove() << true;
+        QTest::newRow("full upgrade") << AptTask::fullUpgrade() << true;
+        QTest::newRow("upgrade of one named") << AptTask{"upgrade", {"zz-app"}} << false;
+        QTest::newRow("update") << AptTask::update() << true;
+        QTest::newRow("unknown verb") << AptTask{"dist-upgrade", {}} << false;
+        QTest::newRow("a batch") << AptTask::changes({"zz-lib", "zz-app:amd64=2.0", "zz-old-", "zz-conf_"}) << true;
+        QTest::newRow("a package file") << AptTask::changes({"/home/u/Desktop/zz-app_2.0_all.deb"}) << true;
+        QTest::newRow("a relative package file") << AptTask::changes({"./zz-app_2.0_all.deb"}) << false;
+        QTest::newRow("a package file with dots") << AptTask::changes({"/tmp/../etc/x.deb"}) << false;
+        QTest::newRow("a package file in a removal") << AptTask::purge({"/tmp/x.deb"}) << false;
+        QTest::newRow("a removal mark alone") << AptTask::changes({"-"}) << false;
+        QTest::newRow("an option in a batch") << AptTask::changes({"zz-lib", "-oDir=/tmp"}) << false;
         QTest::newRow("empty") << AptTask() << false;
     }
 

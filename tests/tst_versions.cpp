@@ -421,6 +421,13 @@ void TestVersions::askingInstall_data()
         << QStringList{"zz-app:amd64=2.0", "libzz:i386=1:0.9", "zz-lib=1.1~rc1", "zz-old=2.0", "dpkg=1.21.22"};
     QTest::newRow("an install of dpkg itself")
         << QStringList{"dpkg:amd64=1.21.23"} << "install" << AptPlan::Listing() << QStringList{"dpkg:amd64=1.21.23"};
+    AptPlan::Listing batch;
+    batch.installed = QStringList{"zz-lib (1.0)"};
+    batch.upgraded = QStringList{"zz-app (1.0 => 2.0)"};
+    batch.removed = QStringList{"zz-old (1.0)"};
+    QTest::newRow("a batch names what it removes once")
+        << QStringList{"zz-app=2.0", "zz-old-"} << "install" << batch
+        << QStringList{"zz-app=2.0", "zz-old-", "zz-lib=1.0", "dpkg=1.21.22"};
     QTest::newRow("a removal asks anyway")
         << QStringList{"zz-app"} << "remove" << withDependencies << QStringList{"zz-app"};
 }

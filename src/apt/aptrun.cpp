@@ -101,9 +101,9 @@ AptTask AptRun::askingInstall(const AptTask &task, const AptPlan::Listing &confi
 {
     if (!task.isInstall() || installedDpkgVersion.isEmpty())
         return task;
-    QSet<QString> named;
+    QSet<QString> named; // removals too: what the plan removes is never named to come
     for (const QString &package : task.packages)
-        named.insert(package.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0));
+        named.insert(AptTask::entryName(package));
     if (named.contains(QStringLiteral("dpkg")))
         return task;
     AptTask asking = task;

@@ -17,7 +17,7 @@ namespace {
 
 bool isRemoval(const AptTask &task)
 {
-    return task.verb != QLatin1String("install");
+    return task.isRemoval();
 }
 
 // "zz-app:amd64=1.0" -> "zz-app"; "zz-app" -> "zz-app".
