@@ -44,6 +44,7 @@ private Q_SLOTS:
     void repositoryVersions();
     void sizesBeyond32Bits();
     void secondReloadGivesTheSameMap();
+    void reloadLetsGoOfTheRecordsItReplaces();
     void finishedWithoutAnyInput();
     // The one test of the log lines' form; the others look at what was read.
     void logLines();
@@ -215,6 +216,20 @@ void TestReload::secondReloadGivesTheSameMap()
     QCOMPARE(again.keys(), m_map.keys());
     for (auto it = again.cbegin(); it != again.cend(); ++it)
         QCOMPARE(describe(it.value()), describe(m_map.value(it.key())));
+}
+
+void TestReload::reloadLetsGoOfTheRecordsItReplaces()
+{
+    // The search index and the last search result share the list's records: the worker keeps
+    // none of them once they are replaced, or every reload would keep one more catalogue.
+    AppManagerJob job(SystemPaths::underRoot(fixtureRoot));
+    job.reloadAppInfos();
+    job.startSearchTask(QStringLiteral("app"));
+    QVERIFY(!job.getSearchedAppInfoList().isEmpty());
+    const QList<AM::AppInfo> replaced = job.getAppInfoList();
+    QVERIFY(!replaced.isDetached());
+    job.reloadAppInfos();
+    QVERIFY(replaced.isDetached());
 }
 
 void TestReload::finishedWithoutAnyInput()

@@ -246,6 +246,16 @@ private Q_SLOTS:
             rows << info.pkgName;
         QTEST(rows, "rows");
     }
+
+    // The rows are the list's own records, not copies of them.
+    void rowsShareTheRecords()
+    {
+        const QList<AM::AppInfo> list = catalogue();
+        const AppRows rows = SearchIndex(list).search(QStringLiteral("notes"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(&rows.at(0), &list.at(2));
+        QCOMPARE(&rows.at(2), &list.at(1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -21,13 +21,13 @@ QList<AM::AppInfo> AppCatalogue::appInfoList() const
     return map.values();
 }
 
-QList<AM::AppInfo> AppCatalogue::searchedAppInfoList() const
+AppRows AppCatalogue::searchedAppInfoList() const
 {
     const Hold hold(m_mutex);
     return m_searchedAppInfoList;
 }
 
-QList<AM::AppInfo> AppCatalogue::showingAppInfoList(quint64 *serial) const
+AppRows AppCatalogue::showingAppInfoList(quint64 *serial) const
 {
     const Hold hold(m_mutex);
     if (serial)
@@ -69,28 +69,29 @@ ReloadReport AppCatalogue::reloadReport() const
 
 void AppCatalogue::clearSearchResult()
 {
-    QList<AM::AppInfo> previous;
+    AppRows previous;
     const Hold hold(m_mutex);
-    m_searchedAppInfoList.swap(previous);
+    std::swap(m_searchedAppInfoList, previous);
 }
 
 void AppCatalogue::setSearchResultToAll()
 {
-    QList<AM::AppInfo> all = m_appInfosMap.values();
+    // The list of the last reload, shared; copied from the map only while a reload runs.
+    AppRows all = appInfoList();
     const Hold hold(m_mutex);
-    m_searchedAppInfoList.swap(all);
+    std::swap(m_searchedAppInfoList, all);
 }
 
-void AppCatalogue::setSearchResult(QList<AM::AppInfo> result)
+void AppCatalogue::setSearchResult(AppRows result)
 {
     const Hold hold(m_mutex);
-    m_searchedAppInfoList.swap(result);
+    std::swap(m_searchedAppInfoList, result);
 }
 
-void AppCatalogue::storeListView(QList<AM::AppInfo> list)
+void AppCatalogue::storeListView(AppRows list)
 {
     // The replaced list is freed after the lock is let go.
     const Hold hold(m_mutex);
-    m_showingAppInfoList.swap(list);
+    std::swap(m_showingAppInfoList, list);
     ++m_showingSerial;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "records/appinfo.h"
+#include "records/approws.h"
 #include "records/reloadreport.h"
 
 #include <QList>
@@ -39,10 +40,10 @@ public:
     // The map's values in key order: the list made when the last reload ended, or while
     // one runs, those of the map as it stands.
     QList<AM::AppInfo> appInfoList() const;
-    QList<AM::AppInfo> searchedAppInfoList() const;
+    AppRows searchedAppInfoList() const;
     // The list of the newest list view mode, and in serial, when given, which one it is
     // (counted from 1; 0 before the first).
-    QList<AM::AppInfo> showingAppInfoList(quint64 *serial = nullptr) const;
+    AppRows showingAppInfoList(quint64 *serial = nullptr) const;
     ReloadReport reloadReport() const;
 
     // Worker thread only.
@@ -66,9 +67,9 @@ public:
     // Empties the search result, or sets it to the whole map.
     void clearSearchResult();
     void setSearchResultToAll();
-    void setSearchResult(QList<AM::AppInfo> result);
+    void setSearchResult(AppRows result);
     // A new list view mode, of list.
-    void storeListView(QList<AM::AppInfo> list);
+    void storeListView(AppRows list);
 
 private:
     mutable QMutex m_mutex;
@@ -78,7 +79,7 @@ private:
     // thread does not copy tens of thousands of records; empty while a reload runs.
     QList<AM::AppInfo> m_appInfoList;
     ReloadReport m_reloadReport;
-    QList<AM::AppInfo> m_searchedAppInfoList;
-    QList<AM::AppInfo> m_showingAppInfoList;
+    AppRows m_searchedAppInfoList;
+    AppRows m_showingAppInfoList;
     quint64 m_showingSerial = 0;
 };

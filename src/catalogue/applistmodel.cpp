@@ -38,10 +38,10 @@ QVariant AppListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QList<AM::AppInfo> AppListModel::setApps(QList<AM::AppInfo> apps, quint64 serial)
+AppRows AppListModel::setApps(AppRows apps, quint64 serial)
 {
     beginResetModel();
-    m_apps.swap(apps);
+    std::swap(m_apps, apps);
     m_serial = serial;
     endResetModel();
     return apps;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "catalogue/appiconcache.h"
-#include "records/appinfo.h"
+#include "records/approws.h"
 
 #include <QAbstractListModel>
 
@@ -24,8 +24,8 @@ public:
 
     // Shows apps, the list view mode the worker stored as serial; returns the list shown
     // before, for the caller to let go of where it does not stall the window.
-    QList<AM::AppInfo> setApps(QList<AM::AppInfo> apps, quint64 serial);
-    const QList<AM::AppInfo> &apps() const { return m_apps; }
+    AppRows setApps(AppRows apps, quint64 serial);
+    const AppRows &apps() const { return m_apps; }
     // Of the list view mode shown; 0 before the first.
     quint64 serial() const { return m_serial; }
 
@@ -34,7 +34,7 @@ public:
     AppIconCache &icons() const { return *m_icons; }
 
 private:
-    QList<AM::AppInfo> m_apps;
+    AppRows m_apps;
     quint64 m_serial = 0;
     // Filled as rows are drawn.
     AppIconCache *m_icons;

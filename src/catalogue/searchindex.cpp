@@ -71,16 +71,17 @@ SearchIndex::SearchIndex(const QList<AM::AppInfo> &apps)
 {
     m_nameStarts.reserve(size_t(apps.size()) + 1);
     m_descriptionStarts.reserve(size_t(apps.size()) + 1);
-    m_rowApps.reserve(size_t(apps.size()));
+    m_rowPicks.reserve(apps.size());
     for (int index = 0; index < apps.size(); ++index) {
         const AM::AppInfo &app = apps.at(index);
         if (app.moreDesktopInfos.isEmpty()) {
-            addRow(app, index, -1);
+            addRow(app, index);
             continue;
         }
-        const QList<AM::AppInfo> rows = EntryRows::of(app);
-        for (int entry = 0; entry < rows.size(); ++entry)
-            addRow(rows.at(entry), index, entry);
+        for (const AM::AppInfo &row : EntryRows::of(app)) {
+            addRow(row, int(apps.size() + m_entryRows.size()));
+            m_entryRows.append(row);
+        }
     }
     m_nameStarts.push_back(m_names.size());
     m_descriptionStarts.push_back(m_descriptions.size());
@@ -88,9 +89,9 @@ SearchIndex::SearchIndex(const QList<AM::AppInfo> &apps)
     m_descriptions.squeeze();
 }
 
-void SearchIndex::addRow(const AM::AppInfo &app, int index, int entry)
+void SearchIndex::addRow(const AM::AppInfo &app, int pick)
 {
-    m_rowApps.push_back({index, entry});
+    m_rowPicks.append(pick);
     m_nameStarts.push_back(m_names.size());
     m_descriptionStarts.push_back(m_descriptions.size());
     const AM::DesktopInfo &desktop = app.desktopInfo;
@@ -106,18 +107,11 @@ void SearchIndex::addRow(const AM::AppInfo &app, int index, int entry)
     m_descriptions += '\n';
 }
 
-AM::AppInfo SearchIndex::row(int record) const
-{
-    const RowApp &row = m_rowApps[size_t(record)];
-    const AM::AppInfo &app = m_apps.at(row.app);
-    return row.entry < 0 ? app : EntryRows::of(app).at(row.entry);
-}
-
 qint64 SearchIndex::byteSize() const
 {
     return m_names.capacity() + m_descriptions.capacity()
            + qint64((m_nameStarts.capacity() + m_descriptionStarts.capacity()) * sizeof(int))
-           + qint64(m_rowApps.capacity() * sizeof(RowApp));
+           + qint64(m_rowPicks.capacity()) * qint64(sizeof(int));
 }
 
 SearchIndex::Rank SearchIndex::nameRank(int record, const QByteArray &query) const
@@ -144,7 +138,7 @@ SearchIndex::Rank SearchIndex::nameRank(int record, const QByteArray &query) con
 std::vector<SearchIndex::Hit> SearchIndex::hits(const QString &text) const
 {
     std::vector<Hit> found;
-    const int records = int(m_rowApps.size());
+    const int records = int(m_rowPicks.size());
     if (text.isEmpty()) {
         for (int record = 0; record < records; ++record)
             found.push_back({record, Rank::Exact});
@@ -192,14 +186,14 @@ std::vector<SearchIndex::Hit> SearchIndex::hits(const QString &text) const
     return found;
 }
 
-QList<AM::AppInfo> SearchIndex::search(const QString &text) const
+AppRows SearchIndex::search(const QString &text) const
 {
     const std::vector<Hit> found = hits(text);
-    QList<AM::AppInfo> result;
-    result.reserve(int(found.size()));
+    QVector<int> picked;
+    picked.reserve(int(found.size()));
     for (const Hit &hit : found)
-        result.append(row(hit.record));
-    return result;
+        picked.append(m_rowPicks.at(hit.record));
+    return AppRows(m_apps, m_entryRows, std::move(picked));
 }
 
 QList<SearchIndex::Rank> SearchIndex::ranks(const QString &text) const

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "records/appinfo.h"
+#include "records/approws.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVector>
 
 #include <vector>
 
@@ -27,13 +28,13 @@ public:
 
     // The applications that match text (case folded, blanks kept), by rank and within a
     // rank in the list's order; a package with several shown desktop entries is searched,
-    // and found, one entry row at a time.
-    QList<AM::AppInfo> search(const QString &text) const;
+    // and found, one entry row at a time. The rows share the records of the list.
+    AppRows search(const QString &text) const;
     // The rank of each hit, in the order search() gives them.
     QList<Rank> ranks(const QString &text) const;
 
     // Rows searched: one per application, one per entry of those with several.
-    int size() const { return int(m_rowApps.size()); }
+    int size() const { return int(m_rowPicks.size()); }
     // The bytes the index holds beyond the shared records.
     qint64 byteSize() const;
 
@@ -43,20 +44,15 @@ private:
         int record;
         Rank rank;
     };
-    // Where a searched row comes from: the application, and its entry row or -1 for the
-    // record itself.
-    struct RowApp
-    {
-        int app;
-        int entry;
-    };
-    void addRow(const AM::AppInfo &app, int index, int entry);
-    AM::AppInfo row(int record) const;
+    void addRow(const AM::AppInfo &app, int pick);
     std::vector<Hit> hits(const QString &text) const;
     Rank nameRank(int record, const QByteArray &query) const;
 
     QList<AM::AppInfo> m_apps;
-    std::vector<RowApp> m_rowApps;
+    // The rows of the packages with several shown entries, made once.
+    QList<AM::AppInfo> m_entryRows;
+    // Per searched row, where AppRows finds it in the two.
+    QVector<int> m_rowPicks;
     // Per record: fields, each a kind byte, its text and a line break.
     QByteArray m_names;
     // Per record: the lower-cased description and a line break.

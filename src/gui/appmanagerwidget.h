@@ -6,6 +6,7 @@
 #include "dpkg/lockholder.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
+#include "records/approws.h"
 #include "records/apttask.h"
 
 #include <DButtonBox>
@@ -166,7 +167,7 @@ private:
     void buildPkgOffline();
 
     QList<AM::AppInfo> m_appInfoList;
-    QList<AM::AppInfo> m_showingAppList;
+    AppRows m_showingAppList;
     AM::AppInfo m_showingAppInfo;
     AppManagerModel *m_model = nullptr;
     Dtk::Widget::DSpinner *m_spinner = nullptr;

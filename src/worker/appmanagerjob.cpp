@@ -53,12 +53,12 @@ QList<AM::AppInfo> AppManagerJob::getAppInfoList()
     return m_catalogue.appInfoList();
 }
 
-QList<AM::AppInfo> AppManagerJob::getSearchedAppInfoList()
+AppRows AppManagerJob::getSearchedAppInfoList()
 {
     return m_catalogue.searchedAppInfoList();
 }
 
-QList<AM::AppInfo> AppManagerJob::getShowingAppInfoList(quint64 *serial)
+AppRows AppManagerJob::getShowingAppInfoList(quint64 *serial)
 {
     return m_catalogue.showingAppInfoList(serial);
 }
@@ -88,6 +88,9 @@ void AppManagerJob::reloadAppInfos()
     const AppCatalogue::AppInfoMap previousMap = m_catalogue.constMap();
     const QList<AM::AppInfo> previousList = m_catalogue.appInfoList();
     m_searchIndex = SearchIndex();
+    // The result shares the old records and is searched anew after a reload: it must not
+    // keep them alive.
+    m_catalogue.clearSearchResult();
     m_catalogue.setReloadReport(m_reader.reload());
     // The search index is made by the first search that needs it: a reload that follows
     // the system (apt in a terminal) while nobody searches need not pay for it.
@@ -285,7 +288,7 @@ const SearchIndex &AppManagerJob::searchIndex()
     return m_searchIndex;
 }
 
-void AppManagerJob::createListViewMode(QList<AM::AppInfo> list)
+void AppManagerJob::createListViewMode(AppRows list)
 {
     // The list is the data: the GUI's model shows it, its rows made as they are drawn.
     m_catalogue.storeListView(std::move(list));

@@ -8,6 +8,7 @@
 #include "catalogue/searchindex.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
+#include "records/approws.h"
 #include "records/apttask.h"
 #include "records/buildreport.h"
 #include "records/reloadreport.h"
@@ -38,9 +39,9 @@ public:
     // Called from the GUI thread; the catalogue keeps the data and its lock.
     QMap<QString, AM::AppInfo> getAppInfosMap();
     QList<AM::AppInfo> getAppInfoList();
-    QList<AM::AppInfo> getSearchedAppInfoList();
+    AppRows getSearchedAppInfoList();
     // The list of the newest list view mode; serial: which one (see AppCatalogue).
-    QList<AM::AppInfo> getShowingAppInfoList(quint64 *serial = nullptr);
+    AppRows getShowingAppInfoList(quint64 *serial = nullptr);
     QString getDownloadDirPath() const;
     QString getPkgBuildDirPath() const;
 
@@ -97,7 +98,7 @@ public Q_SLOTS:
     // the builder's command-line entry, once the user has agreed to it.
     void startPrivilegedBuildPkgTask(const AM::AppInfo &info);
     void startSearchTask(const QString &text);
-    void createListViewMode(QList<AM::AppInfo> list);
+    void createListViewMode(AppRows list);
     void planAptTask(const AptTask &task);
     // Runs the task through the privileged program; APT goes on only when it would do
     // exactly what the confirmed plan lists.

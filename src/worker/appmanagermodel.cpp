@@ -25,6 +25,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     qRegisterMetaType<AM::AppInfo>("AM::AppInfo");
     qRegisterMetaType<AM::PkgInfo>("AM::PkgInfo");
     qRegisterMetaType<QList<AM::AppInfo>>("QList<AM::AppInfo>");
+    qRegisterMetaType<AppRows>("AppRows");
     qRegisterMetaType<BuildReport>("BuildReport");
     qRegisterMetaType<AptTask>("AptTask");
     qRegisterMetaType<AptPlan>("AptPlan");
@@ -103,7 +104,7 @@ ReloadReport AppManagerModel::getReloadReport()
     return m_job->getReloadReport();
 }
 
-QList<AM::AppInfo> AppManagerModel::getSearchedAppInfoList()
+AppRows AppManagerModel::getSearchedAppInfoList()
 {
     return m_job->getSearchedAppInfoList();
 }
@@ -113,7 +114,7 @@ AppListModel *AppManagerModel::getListViewModel()
     return m_listModel;
 }
 
-QList<AM::AppInfo> AppManagerModel::getShowingAppInfoList()
+AppRows AppManagerModel::getShowingAppInfoList()
 {
     // The model's, not the job's: a newer mode may be stored already, not yet shown.
     return m_listModel->apps();
@@ -124,7 +125,7 @@ void AppManagerModel::showNewestListViewMode()
     // Two modes stored before the first finished signal is handled: both handlings find the
     // newest, and the second has nothing new to show.
     quint64 serial = 0;
-    QList<AM::AppInfo> list = m_job->getShowingAppInfoList(&serial);
+    AppRows list = m_job->getShowingAppInfoList(&serial);
     if (serial != m_listModel->serial())
         releaseOnWorker(m_listModel->setApps(std::move(list), serial));
 }
@@ -159,7 +160,7 @@ void AppManagerModel::requestSearch(const QString &text)
     Q_EMIT notifyThreadStartSearchTask(text);
 }
 
-void AppManagerModel::requestListViewMode(const QList<AM::AppInfo> &list)
+void AppManagerModel::requestListViewMode(const AppRows &list)
 {
     Q_EMIT notifyThreadCreateListViewMode(list);
 }
@@ -212,18 +213,18 @@ class ListRelease : public QObject
     Q_DISABLE_COPY(ListRelease)
 
 public:
-    explicit ListRelease(QList<AM::AppInfo> list)
+    explicit ListRelease(AppRows list)
         : m_list(std::move(list))
     {
     }
 
 private:
-    QList<AM::AppInfo> m_list;
+    AppRows m_list;
 };
 
 } // namespace
 
-void AppManagerModel::releaseOnWorker(QList<AM::AppInfo> list)
+void AppManagerModel::releaseOnWorker(AppRows list)
 {
     auto *release = new ListRelease(std::move(list));
     release->moveToThread(m_thread.get());

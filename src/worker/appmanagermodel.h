@@ -7,6 +7,7 @@
 #include "io/processrunner.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
+#include "records/approws.h"
 #include "records/apttask.h"
 #include "records/buildreport.h"
 #include "records/reloadreport.h"
@@ -35,12 +36,12 @@ public:
     QList<AM::AppInfo> getAppInfoList();
     // What the last reload read, once loadAppInfosFinished has come.
     ReloadReport getReloadReport();
-    QList<AM::AppInfo> getSearchedAppInfoList();
+    AppRows getSearchedAppInfoList();
     // The application list, one model for every list view mode, a child of this facade. It
     // shows the newest mode once createListViewModeFinished comes.
     AppListModel *getListViewModel();
     // The list that model shows, row by row.
-    QList<AM::AppInfo> getShowingAppInfoList();
+    AppRows getShowingAppInfoList();
     QString getDownloadDirPath();
     QString getPkgBuildDirPath();
     void setShowingAppInfo(const AM::AppInfo &info);
@@ -50,7 +51,7 @@ public:
     // in its turn; the outcome comes as the matching completion signal.
     void requestReload();
     void requestSearch(const QString &text);
-    void requestListViewMode(const QList<AM::AppInfo> &list);
+    void requestListViewMode(const AppRows &list);
     // The record's package file, checked against its digest and size.
     void requestDownloadFile(const AM::PkgInfo &record);
     void requestCancelDownload(const QString &url);
@@ -66,7 +67,7 @@ public:
     // Lets go of a list of records on the worker thread. After a reload the GUI's lists can
     // hold the last references to tens of thousands of records; freeing them there would
     // stall the window.
-    void releaseOnWorker(QList<AM::AppInfo> list);
+    void releaseOnWorker(AppRows list);
     // The store client's two calls for a package's page.
     static QVector<ProcessCommand> storeCommands(const QString &program, const QString &pkgName);
     // Why the store did not open the page, from the result of its first call; empty when it did.
@@ -92,7 +93,7 @@ Q_SIGNALS:
     void fileDownloadFailed(QString url, QString reason);
     void notifyThreadStartSearchTask(QString text);
     void searchTaskFinished();
-    void notifyThreadCreateListViewMode(QList<AM::AppInfo> list);
+    void notifyThreadCreateListViewMode(AppRows list);
     void createListViewModeFinished();
     // A change to the package system: first planned (APT's simulation), shown to the user,
     // then run with the plan the user confirmed.

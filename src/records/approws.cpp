@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "records/approws.h"
+
+AppRows::AppRows(QList<AM::AppInfo> apps)
+    : m_apps(std::move(apps))
+{
+}
+
+AppRows::AppRows(QList<AM::AppInfo> apps, QList<AM::AppInfo> more, QVector<int> picked)
+    : m_apps(std::move(apps))
+    , m_more(std::move(more))
+    , m_picked(std::move(picked))
+    , m_all(false)
+{
+}
+
+const AM::AppInfo &AppRows::at(int row) const
+{
+    if (m_all)
+        return m_apps.at(row);
+    const int picked = m_picked.at(row);
+    return picked < m_apps.size() ? m_apps.at(picked) : m_more.at(picked - m_apps.size());
+}
