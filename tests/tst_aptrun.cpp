@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(record("answer")), answer);
         QVERIFY2(QRegularExpression(message).match(outcome.message).hasMatch(), qPrintable(outcome.message));
         if (!answer.isEmpty()) {
-            QCOMPARE(TestFiles::read(record("args")), kBehaviour + "remove|zz-base|");
+            QCOMPARE(TestFiles::read(record("args")), kBehaviour + "-o|APT::Status-Fd=2|remove|zz-base|");
             QCOMPARE(TestFiles::read(record("lc_all")), QByteArray("C"));
             QCOMPARE(outcome.listed.removed, QStringList({"zz-base", "zz-plugin"}));
         }

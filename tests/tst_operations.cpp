@@ -393,17 +393,20 @@ void TestOperations::commands_data()
         "-o", "APT::Get::Assume-Yes=false",   "-o", "APT::Get::Assume-No=false",   "-o", "quiet=0",
         "-o", "APT::Get::Show-Upgraded=true", "-o", "APT::Get::Show-Versions=true"};
 
+    // the steps of a privileged run on its error stream: pkexec passes no other descriptor on
+    const QStringList statusOnErrors{"-o", "APT::Status-Fd=2"};
     QTest::newRow("removal through pkexec")
         << ProcessCommand::aptPrivileged(SystemPaths::system(), AptTask::remove("bash")) << "pkexec"
-        << QStringList{"apt-get"} + aptBehaviour + QStringList{"remove", "bash"} << QString();
+        << QStringList{"apt-get"} + aptBehaviour + statusOnErrors + QStringList{"remove", "bash"} << QString();
     SystemPaths standIn = SystemPaths::system();
     standIn.privilegedProgram = "/t/privileged";
     QTest::newRow("removal through a stand-in")
         << ProcessCommand::aptPrivileged(standIn, AptTask::remove("libc6:i386")) << "/t/privileged"
-        << QStringList{"apt-get"} + aptBehaviour + QStringList{"remove", "libc6:i386"} << QString();
+        << QStringList{"apt-get"} + aptBehaviour + statusOnErrors + QStringList{"remove", "libc6:i386"} << QString();
     QTest::newRow("install of a version through pkexec")
         << ProcessCommand::aptPrivileged(SystemPaths::system(), AptTask{"install", {"vim=2:9.0.1378-2"}}) << "pkexec"
-        << QStringList{"apt-get"} + aptBehaviour + QStringList{"install", "vim=2:9.0.1378-2"} << QString();
+        << QStringList{"apt-get"} + aptBehaviour + statusOnErrors + QStringList{"install", "vim=2:9.0.1378-2"}
+        << QString();
     QTest::newRow("simulation, unprivileged") << ProcessCommand::aptSimulate(AptTask::remove("zz-base")) << "apt-get"
                                               << aptBehaviour + QStringList{"-s", "remove", "zz-base"} << QString();
     QTest::newRow("what an install fetches, unprivileged")

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apt/aptrun.h"
 
+#include "apt/aptrunwatch.h"
+#include "apt/aptsourcefailures.h"
+
 #include "io/processcommand.h"
 #include "io/processrunner.h"
 #include "io/systempaths.h"
@@ -68,6 +71,18 @@ QSet<QString> automaticallyInstalled(int stepMs)
             names.insert(QString::fromUtf8(line));
     }
     return names;
+}
+
+// The repositories that apt-get update could not fetch, each with APT's reason.
+QStringList sourceFailures(const ProcessRunner::Result &result)
+{
+    QStringList lines;
+    const QVector<AptSourceFailures::Failure> failures =
+        AptSourceFailures::parse(QString::fromUtf8(result.standardOutput), result.errorText());
+    for (const AptSourceFailures::Failure &failure : failures)
+        lines << (failure.repository.isEmpty() ? failure.reason
+                                               : failure.repository + QStringLiteral(": ") + failure.reason);
+    return lines;
 }
 
 } // namespace
@@ -143,7 +158,9 @@ QByteArray AptRun::answer(const QString &output, const AptPlan::Listing &confirm
     return QByteArrayLiteral("n\n");
 }
 
-AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed)
+AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed,
+                           const std::function<void(const AptProgress &)> &progress,
+                           const std::function<bool()> &cancelRequested)
 {
     AptOutcome outcome;
     if (!task.isValid()) {
@@ -177,14 +194,26 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
         dependencies = AptRun::dependenciesNamed(task, run, confirmed, automaticallyInstalled(paths.waitStepMs));
     }
     QByteArray given;
-    const ProcessRunner::Result result = ProcessRunner::runAnswering(
-        ProcessCommand::aptPrivileged(paths, run), paths.waitStepMs, [&](const QByteArray &output) {
+    AptRunWatch watch(progress, cancelRequested);
+    ProcessRunner::Result result = ProcessRunner::runAnswering(
+        ProcessCommand::aptPrivileged(paths, run), paths.waitStepMs,
+        [&](const QByteArray &output) {
             given = answer(QString::fromUtf8(output), confirmed);
             return given;
-        });
+        },
+        watch.processWatch());
     outcome.listed = AptPlan::parseListing(QString::fromUtf8(result.standardOutput));
     if (!result.started) {
         outcome.message = result.errorText();
+        return outcome;
+    }
+    result.standardError = watch.errorText();
+    outcome.done = watch.done();
+    outcome.failures = watch.failures();
+    if (task.verb == QLatin1String("update"))
+        outcome.failures += sourceFailures(result);
+    if (watch.wasCancelled()) {
+        outcome.kind = AptOutcome::Kind::Cancelled;
         return outcome;
     }
     if (given == "n\n") {

@@ -2,12 +2,16 @@
 #pragma once
 
 #include "apt/aptplan.h"
+#include "records/aptprogress.h"
 #include "records/apttask.h"
 
 #include <QByteArray>
 #include <QMetaType>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 struct SystemPaths;
 
@@ -20,10 +24,15 @@ struct AptOutcome
         AuthorizationRefused, // the authorisation was refused or its prompt cancelled: nothing ran
         ProgramMissing,       // the privileged program or apt-get is not installed: nothing ran
         PlanChanged,          // APT would now do something else than was confirmed: it was told no
+        Cancelled,            // stopped by the user before dpkg started: nothing changed
     };
     Kind kind = Kind::Failed;
     QString message;         // APT's error text, or what could not be started; when done: a hold not put back
     AptPlan::Listing listed; // what APT listed when it ran; empty when it never got so far
+    QStringList done;        // the packages dpkg finished with, in its order
+    // Per package "name: dpkg's message"; for fetching the lists "repository: APT's reason"
+    // for each that failed (the others were fetched).
+    QStringList failures;
 };
 
 Q_DECLARE_METATYPE(AptOutcome)
@@ -36,7 +45,11 @@ class AptRun
 public:
     // apt-get -s: what the task would do, or why APT refuses it.
     static AptPlan simulate(const AptTask &task, int stepMs);
-    static AptOutcome execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed);
+    // progress hears each step of apt-get's status stream as it comes; cancelRequested is asked
+    // a few times a second and ends the run while it is still downloading.
+    static AptOutcome execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed,
+                              const std::function<void(const AptProgress &)> &progress = {},
+                              const std::function<bool()> &cancelRequested = {});
 
     // The install as it runs. APT asks its question only when it would install another count
     // of packages than the command line names, so a system that changed under the plan (a

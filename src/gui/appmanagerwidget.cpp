@@ -6,10 +6,13 @@
 #include "display/displaytext.h"
 #include "display/pkginfotext.h"
 #include "dpkg/systemwatch.h"
+#include "gui/aptprogresspanel.h"
+#include "gui/dialogs/aptoutcomedetails.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/installedfilesmodel.h"
+#include "gui/listsfetch.h"
 #include "gui/programicons.h"
 #include "gui/reloadnotice.h"
 #include "gui/widgets/elidedlabel.h"
@@ -52,6 +55,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -108,6 +112,8 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_model = new AppManagerModel(paths, this);
     m_aptTasks = new AptTaskController(m_model, this);
     m_reloads = new ReloadSequence(m_model, this);
+    m_listsFetch = new ListsFetch(m_aptTasks, this);
+    m_listsFetch->action()->setIcon(ProgramIcons::fetchLists());
 
     createActions();
     setupFrame();
@@ -206,6 +212,15 @@ QHBoxLayout *AppManagerWidget::createToolRow(QWidget *side)
     reloadButton->setFixedSize(30, 30);
     toolLayout->addWidget(reloadButton);
     connect(reloadButton, &QAbstractButton::clicked, this, [this] { reload(); });
+    auto *fetchListsButton = new QToolButton(side);
+    fetchListsButton->setObjectName(QStringLiteral("fetchListsButton"));
+    fetchListsButton->setDefaultAction(m_listsFetch->action());
+    fetchListsButton->setAccessibleName(m_listsFetch->action()->text());
+    fetchListsButton->setAutoRaise(true);
+    fetchListsButton->setFocusPolicy(Qt::StrongFocus);
+    fetchListsButton->setIconSize(QSize(26, 26));
+    fetchListsButton->setFixedSize(30, 30);
+    toolLayout->addWidget(fetchListsButton);
 
     m_searchEdit = new QLineEdit(side);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
@@ -297,6 +312,7 @@ void AppManagerWidget::setupAppSide()
     lockWaitLayout->addWidget(cancelWait);
     m_lockWait->hide();
     rightLayout->addWidget(m_lockWait);
+    rightLayout->addWidget(new AptProgressPanel(m_aptTasks, rightFrame));
 
     rightLayout->addLayout(createActionRow(rightFrame));
     rightLayout->addSpacing(10);
@@ -517,6 +533,11 @@ void AppManagerWidget::placeWindowMenuButton(QWidget *button)
     m_headerLayout->addWidget(button);
     m_headerLayout->addSpacing(10);
     button->show();
+}
+
+QAction *AppManagerWidget::fetchListsAction() const
+{
+    return m_listsFetch->action();
 }
 
 void AppManagerWidget::keepStateBetweenRuns()
@@ -941,7 +962,7 @@ void AppManagerWidget::updateInstallButton()
     const AptTaskController::Stage stage = m_aptTasks->stage();
     const bool busy = stage != AptTaskController::Stage::Idle;
     const bool installing = busy && m_aptTasks->task().isInstall();
-    const bool removing = busy && !installing;
+    const bool removing = busy && m_aptTasks->task().isRemoval();
     // One of the two where there is room for one: the install button for an application that is
     // not installed, and either while its own task is under way.
     const bool shown = !m_showingAppInfo.pkgName.isEmpty();
@@ -1158,6 +1179,14 @@ void AppManagerWidget::showAptPlan(const AptTask &task, const AptPlan &plan)
 
 void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &outcome)
 {
+    if (ListsFetch::isFetch(task)) {
+        showOutcome(ListsFetch::outcomeText(outcome), ListsFetch::isFailure(outcome),
+                    ListsFetch::outcomeDetails(outcome));
+        // About no package: it stays across the reload that the new lists bring.
+        m_outcomeSubject.pkgName.clear();
+        m_outcomeSubject.fromTask = true;
+        return;
+    }
     showTaskOutcome(task, outcome);
     if (m_aptSource)
         m_aptSource->showTaskState(m_outcome->text(), false);
@@ -1184,7 +1213,8 @@ void AppManagerWidget::showOutcome(const QString &text, bool failed, const QStri
 void AppManagerWidget::showTaskOutcome(const AptTask &task, const AptOutcome &outcome)
 {
     // Said whatever is shown by now, since the user waits for it; it stays with its package.
-    showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done);
+    showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done,
+                AptOutcomeDetails::text(outcome));
     const QString named = task.packages.value(0);
     // "name", or "name:arch=version" for an install: the records go by the name alone.
     m_outcomeSubject.pkgName = named.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
@@ -1224,7 +1254,7 @@ void AppManagerWidget::checkOutcomeAfterLoad(bool systemChanged)
 void AppManagerWidget::updateUninstallButton()
 {
     // The removal's stages show on its own button only.
-    const bool removing = !m_aptTasks->task().isInstall();
+    const bool removing = m_aptTasks->task().isRemoval();
     switch (m_aptTasks->stage()) {
     case AptTaskController::Stage::Idle:
     case AptTaskController::Stage::Confirming:

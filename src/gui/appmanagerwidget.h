@@ -23,6 +23,7 @@ class ReloadSequence;
 class ElidedLabel;
 class FocusMark;
 class InstalledFilesModel;
+class ListsFetch;
 class OutcomeLine;
 class PkgDownloadDlg;
 class QAbstractButton;
@@ -57,6 +58,8 @@ public:
     void keepStateBetweenRuns();
     // The title bar's menu button, at the end of the header, where no title bar of DTK is shown.
     void placeWindowMenuButton(QWidget *button);
+    // "Fetch the lists", for the window's menu.
+    QAction *fetchListsAction() const;
     QString formatAppInfo(const AM::AppInfo &info);
 
 public Q_SLOTS:
@@ -239,6 +242,7 @@ private:
     bool m_systemChanged = false; // the watch saw a change that no load has shown yet
     bool m_keepingView = false;   // the view of before a load is being shown again
     AptTaskController *m_aptTasks = nullptr;
+    ListsFetch *m_listsFetch = nullptr;
     QPointer<QWidget> m_aptDialogParent;  // where its dialogs open
     QPointer<PkgDownloadDlg> m_aptSource; // the download dialog it was asked from, if any
 };

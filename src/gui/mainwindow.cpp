@@ -78,6 +78,13 @@ MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
     m_appManagerWidget->keepStateBetweenRuns();
     layout->addWidget(m_appManagerWidget);
 
+    // The window's menu (theme, about, quit: DTK adds its own entries to it) also fetches the lists.
+    QMenu *menu = titlebar()->menu();
+    if (!menu) {
+        menu = new QMenu(titlebar());
+        titlebar()->setMenu(menu);
+    }
+    menu->addAction(m_appManagerWidget->fetchListsAction());
     nameForScreenReaders();
     // Without DTK's own window decoration the window manager draws a title bar already; DTK's
     // would be a second one. Its menu button (theme, about, quit) moves into the header.

@@ -44,6 +44,11 @@ QIcon ProgramIcons::categories()
     return themed("chromium-app-list", ":/icons/fallback/view-app-grid.svg");
 }
 
+QIcon ProgramIcons::fetchLists()
+{
+    return themed("system-software-update", ":/icons/fallback/system-software-update.svg");
+}
+
 QIcon ProgramIcons::executable()
 {
     return themed("application-x-executable", ":/icons/fallback/application-x-executable.svg");

@@ -12,6 +12,7 @@ public:
     static QIcon program();
     static QIcon reload();
     static QIcon categories();
+    static QIcon fetchLists();
     // The icon of an application that has none of its own.
     static QIcon executable();
 };

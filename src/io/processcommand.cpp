@@ -35,7 +35,10 @@ QStringList aptArguments(const QStringList &mode, const AptTask &task)
 
 ProcessCommand ProcessCommand::aptPrivileged(const SystemPaths &paths, const AptTask &task)
 {
-    return {paths.privilegedProgram, aptArguments({}, task), QString(), kCLocale};
+    // The steps of the run on the error stream: pkexec closes every descriptor above it,
+    // and the question on standard output stays as the answer check reads it.
+    return {paths.privilegedProgram, aptArguments({QStringLiteral("-o"), QStringLiteral("APT::Status-Fd=2")}, task),
+            QString(), kCLocale};
 }
 
 ProcessCommand ProcessCommand::aptSimulate(const AptTask &task)

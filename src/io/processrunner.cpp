@@ -2,12 +2,14 @@
 #include "io/processrunner.h"
 
 #include "io/groupedprocess.h"
+#include "io/terminalprocess.h"
 
 #include <QDebug>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -115,32 +117,62 @@ ProcessRunner::Result ProcessRunner::run(const ProcessCommand &command, int step
     return result;
 }
 
-ProcessRunner::Result ProcessRunner::runAnswering(const ProcessCommand &command, int stepMs, const Answer &answer)
+ProcessRunner::Result ProcessRunner::runAnswering(const ProcessCommand &command, int stepMs, const Answer &answer,
+                                                  const Watch &watch)
 {
     Result result;
-    GroupedProcess process(command.endsWithCaller);
-    if (!launch(process, command, stepMs, result))
+    TerminalProcess *terminal = nullptr;
+    std::unique_ptr<QProcess> process;
+    if (watch.interrupt) {
+        terminal = new TerminalProcess;
+        process.reset(terminal);
+    } else {
+        process = std::make_unique<GroupedProcess>(command.endsWithCaller);
+    }
+    if (!launch(*process, command, stepMs, result))
         return result;
+    // Error output comes on its own channel, which waitForReadyRead() does not wake for.
+    const int waitMs = watch.errorOutput || watch.interrupt ? std::min(stepMs, 100) : stepMs;
     bool answered = false;
+    bool interrupted = false;
     QByteArray output;
+    QByteArray errors;
     for (;;) {
-        output += process.readAllStandardOutput();
-        if (!answered && process.state() == QProcess::Running) {
+        output += process->readAllStandardOutput();
+        if (watch.errorOutput) {
+            const QByteArray more = process->readAllStandardError();
+            if (!more.isEmpty()) {
+                errors += more;
+                watch.errorOutput(more);
+            }
+        }
+        if (terminal && !terminal->readTerminal().isEmpty() && output.isEmpty() && errors.isEmpty() && !interrupted) {
+            terminal->interrupt();
+            interrupted = true;
+        }
+        if (terminal && !interrupted && watch.interrupt()) {
+            terminal->interrupt();
+            interrupted = true;
+        }
+        if (!answered && process->state() == QProcess::Running) {
             const QByteArray reply = answer(output);
             if (!reply.isEmpty()) {
-                process.write(reply);
-                process.closeWriteChannel();
+                process->write(reply);
+                process->closeWriteChannel();
                 answered = true;
             }
         }
-        if (process.state() == QProcess::NotRunning)
+        if (process->state() == QProcess::NotRunning)
             break;
-        process.waitForReadyRead(stepMs);
+        process->waitForReadyRead(waitMs);
     }
     if (!answered)
-        process.closeWriteChannel();
-    collect(process, result);
+        process->closeWriteChannel();
+    collect(*process, result);
     result.standardOutput.prepend(output);
+    if (watch.errorOutput && !result.standardError.isEmpty())
+        watch.errorOutput(result.standardError);
+    result.standardError.prepend(errors);
     return result;
 }
 

@@ -52,7 +52,18 @@ public:
     // output so far each time more arrives, until it returns something; that is written to
     // the standard input, which is then closed, so that a later question finds no one there.
     using Answer = std::function<QByteArray(const QByteArray &outputSoFar)>;
-    static Result runAnswering(const ProcessCommand &command, int stepMs, const Answer &answer);
+    // What a caller follows while the program runs: its error stream as it comes (still
+    // collected in the result), and a question asked a few times a second whether to
+    // interrupt it. With interrupt set the program runs with a terminal of its own, on which
+    // it gets Ctrl+C (also as another user, through pkexec); a prompt that turns up on that
+    // terminal before the program wrote anything is interrupted too, since nobody answers it.
+    struct Watch
+    {
+        std::function<void(const QByteArray &)> errorOutput;
+        std::function<bool()> interrupt;
+    };
+    static Result runAnswering(const ProcessCommand &command, int stepMs, const Answer &answer,
+                               const Watch &watch = {});
     struct FeedResult
     {
         QVector<Result> producers;

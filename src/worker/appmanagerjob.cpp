@@ -311,7 +311,15 @@ void AppManagerJob::planAptTask(const AptTask &task)
 void AppManagerJob::runAptTask(const AptTask &task, const AptPlan &confirmed)
 {
     // A removal is never stopped halfway: APT would leave the package database half-changed.
-    const AptOutcome outcome = AptRun::execute(m_paths, task, confirmed.listing());
+    const quint64 run = ++m_aptRunsStarted;
+    AptProgress last;
+    const AptOutcome outcome = AptRun::execute(
+        m_paths, task, confirmed.listing(),
+        [&](const AptProgress &step) {
+            if (std::exchange(last, step) != step)
+                Q_EMIT aptTaskProgress(task, step);
+        },
+        [this, run] { return m_aptRunCancelled.load() == run; });
     if (outcome.kind != AptOutcome::Kind::Done)
         qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
                            << int(outcome.kind) << outcome.message;

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class DownloadQueue;
@@ -77,6 +78,8 @@ Q_SIGNALS:
     // What a task would do (or why APT refuses it), with the catalogue's facts filled in.
     void aptTaskPlanned(AptTask task, AptPlan plan);
     void aptTaskFinished(AptTask task, AptOutcome outcome);
+    // A step of the running task as apt-get reports it; a repeated step is not sent again.
+    void aptTaskProgress(AptTask task, AptProgress progress);
     // While a build runs: its step, and for the staging step the files staged of the total.
     void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
     // Just before buildPkgTaskFinished: what became of the build, for the user.
@@ -104,6 +107,11 @@ public Q_SLOTS:
     // exactly what the confirmed plan lists.
     void runAptTask(const AptTask &task, const AptPlan &confirmed);
 
+public:
+    // Any thread: the run of that number (the first is 1, counted as they were asked for)
+    // stops while it still downloads, and ends as cancelled; once dpkg runs it goes on to its end.
+    void cancelAptRun(quint64 run) { m_aptRunCancelled = run; }
+
 private:
     bool buildPkg(const AM::AppInfo &info);
     BuildReport buildPkgPrivileged(const AM::AppInfo &info);
@@ -123,4 +131,6 @@ private:
     QString m_downloadDirPath;
     DownloadQueue *m_downloads = nullptr; // a child, so that it moves to the worker thread with the job
     QString m_pkgBuildDirPath;
+    std::atomic<quint64> m_aptRunCancelled{0}; // set from the GUI thread while the run blocks this one
+    quint64 m_aptRunsStarted = 0;
 };

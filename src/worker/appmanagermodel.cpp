@@ -30,6 +30,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     qRegisterMetaType<AptTask>("AptTask");
     qRegisterMetaType<AptPlan>("AptPlan");
     qRegisterMetaType<AptOutcome>("AptOutcome");
+    qRegisterMetaType<AptProgress>("AptProgress");
 
     m_listModel = new AppListModel(this);
     m_thread = std::make_unique<QThread>();
@@ -76,6 +77,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
         }
         Q_EMIT aptTaskFinished(task, outcome);
     });
+    connect(m_job, &AppManagerJob::aptTaskProgress, this, &AppManagerModel::aptTaskProgress);
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
     connect(this, &AppManagerModel::notifyThreadBuildPkgPrivileged, m_job, &AppManagerJob::startPrivilegedBuildPkgTask);
     connect(m_job, &AppManagerJob::buildPkgProgressChanged, this, &AppManagerModel::buildPkgProgressChanged);
@@ -187,7 +189,13 @@ void AppManagerModel::requestAptPlan(const AptTask &task)
 
 void AppManagerModel::requestAptRun(const AptTask &task, const AptPlan &confirmed)
 {
+    ++m_aptRunsRequested;
     Q_EMIT notifyThreadRunAptTask(task, confirmed);
+}
+
+void AppManagerModel::requestCancelAptRun()
+{
+    m_job->cancelAptRun(m_aptRunsRequested);
 }
 
 void AppManagerModel::requestBuildPkg(const AM::AppInfo &info)

@@ -59,6 +59,8 @@ public:
     void requestDecideUnverifiedDownload(const QString &url, bool keep);
     void requestAptPlan(const AptTask &task);
     void requestAptRun(const AptTask &task, const AptPlan &confirmed);
+    // Stops the running task while it still downloads (see AppManagerJob::cancelAptRun).
+    void requestCancelAptRun();
     void requestBuildPkg(const AM::AppInfo &info);
     void requestPrivilegedBuildPkg(const AM::AppInfo &info);
 
@@ -101,6 +103,7 @@ Q_SIGNALS:
     void aptTaskPlanned(AptTask task, AptPlan plan);
     void notifyThreadRunAptTask(AptTask task, AptPlan confirmed);
     void aptTaskFinished(AptTask task, AptOutcome outcome);
+    void aptTaskProgress(AptTask task, AptProgress progress);
     void notifyThreadBuildPkg(AM::AppInfo info);
     // The same build with administrator rights, which the user agreed to.
     void notifyThreadBuildPkgPrivileged(AM::AppInfo info);
@@ -122,4 +125,5 @@ private:
     std::unique_ptr<QThread> m_thread;
     SystemWatch *m_watch = nullptr;
     AppListModel *m_listModel = nullptr;
+    quint64 m_aptRunsRequested = 0;
 };

@@ -19,6 +19,31 @@ AptTaskController::AptTaskController(AppManagerModel *model, QObject *parent)
             [this](const AptTask &task, const AptPlan &plan) { onPlanned(task, plan); });
     connect(m_model, &AppManagerModel::aptTaskFinished, this,
             [this](const AptTask &task, const AptOutcome &outcome) { onFinished(task, outcome); });
+    connect(m_model, &AppManagerModel::aptTaskProgress, this, [this](const AptTask &task, const AptProgress &step) {
+        if (m_stage != Stage::Running || task != m_task)
+            return;
+        if (step.phase != AptProgress::Phase::Download)
+            m_changing = true;
+        Q_EMIT progress(step);
+    });
+}
+
+bool AptTaskController::run(const AptTask &task)
+{
+    if (m_stage != Stage::Idle)
+        return false;
+    m_task = task;
+    m_plan = AptPlan();
+    m_holder = LockHolder();
+    setStage(Stage::Confirming);
+    runWhenFree();
+    return true;
+}
+
+void AptTaskController::cancelRunning()
+{
+    if (isCancellable())
+        m_model->requestCancelAptRun();
 }
 
 bool AptTaskController::start(const AptTask &task)
@@ -54,6 +79,7 @@ void AptTaskController::runWhenFree()
         m_lockPoll->start();
         return;
     }
+    m_changing = false;
     setStage(Stage::Running);
     m_model->requestAptRun(m_task, m_plan);
 }

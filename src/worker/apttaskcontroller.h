@@ -39,6 +39,14 @@ public:
     void dismiss();
     // The user no longer waits for the package system's lock: the confirmed plan does not run.
     void cancelWaiting();
+    // A task that installs nothing (fetching the lists) runs without a plan to confirm; false,
+    // doing nothing, while another task is on its way.
+    bool run(const AptTask &task);
+    // Stops the running task while it still downloads: it then ends as cancelled. Once dpkg
+    // has started it runs to its end, and so does a task whose download is over.
+    void cancelRunning();
+    // The running task may still be cancelled: it has not reached dpkg.
+    bool isCancellable() const { return m_stage == Stage::Running && !m_changing; }
 
 Q_SIGNALS:
     void stageChanged(AptTaskController::Stage stage);
@@ -48,6 +56,8 @@ Q_SIGNALS:
     // again when the holder changes. It runs once the lock is free.
     void waiting(LockHolder holder);
     void finished(AptTask task, AptOutcome outcome);
+    // A step of the running task, as apt-get reports it.
+    void progress(AptProgress progress);
 
 private:
     void onPlanned(const AptTask &task, const AptPlan &plan);
@@ -62,5 +72,6 @@ private:
     AptTask m_task;
     AptPlan m_plan;
     LockHolder m_holder;
+    bool m_changing = false; // the running task reached dpkg
     QTimer *m_lockPoll = nullptr;
 };

@@ -83,7 +83,8 @@ QStringList AptStandIn::answers(const QString &dir)
 
 QString AptStandIn::removalCall(const QString &name)
 {
-    return QStringLiteral("apt-get|-o|APT::Get::Assume-Yes=false|-o|APT::Get::Assume-No=false|-o|quiet=0|"
-                          "-o|APT::Get::Show-Upgraded=true|-o|APT::Get::Show-Versions=true|remove|%1|")
+    return QStringLiteral(
+               "apt-get|-o|APT::Get::Assume-Yes=false|-o|APT::Get::Assume-No=false|-o|quiet=0|"
+               "-o|APT::Get::Show-Upgraded=true|-o|APT::Get::Show-Versions=true|-o|APT::Status-Fd=2|remove|%1|")
         .arg(name);
 }

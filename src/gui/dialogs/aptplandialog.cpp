@@ -262,6 +262,8 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
     case AptOutcome::Kind::PlanChanged:
         return tr("The system changed after the plan was shown: APT would now do something else, so nothing was "
                   "changed. Try again to see the new plan.");
+    case AptOutcome::Kind::Cancelled:
+        return tr("Cancelled while downloading: nothing was changed.");
     }
     return QString();
 }

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/dialogs/aptoutcomedetails.h"
+
+#include <QStringList>
+
+QString AptOutcomeDetails::text(const AptOutcome &outcome)
+{
+    QStringList lines;
+    for (const QString &name : outcome.done)
+        lines << tr("Done: %1").arg(name);
+    for (const QString &failure : outcome.failures)
+        lines << tr("Failed: %1").arg(failure);
+    if (!outcome.message.isEmpty() && outcome.kind == AptOutcome::Kind::Failed)
+        lines << outcome.message;
+    return lines.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/listsfetch.h"
+
+#include "gui/dialogs/aptoutcomedetails.h"
+#include "gui/dialogs/aptplandialog.h"
+#include "worker/apttaskcontroller.h"
+
+#include <QAction>
+#include <QWidget>
+
+ListsFetch::ListsFetch(AptTaskController *tasks, QWidget *window)
+    : QObject(window)
+    , m_tasks(tasks)
+    , m_action(new QAction(tr("Fetch the lists"), window))
+{
+    m_action->setObjectName(QStringLiteral("fetchListsAction"));
+    m_action->setToolTip(tr("Fetch the package lists of every repository anew (apt-get update)"));
+    m_action->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    m_action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(m_action);
+    connect(m_action, &QAction::triggered, this, [this] { m_tasks->run(AptTask::update()); });
+    connect(m_tasks, &AptTaskController::stageChanged, this, [this] { m_action->setEnabled(m_tasks->isIdle()); });
+}
+
+bool ListsFetch::isFailure(const AptOutcome &outcome)
+{
+    return outcome.kind != AptOutcome::Kind::Done || !outcome.failures.isEmpty();
+}
+
+QString ListsFetch::outcomeText(const AptOutcome &outcome)
+{
+    QStringList repositories;
+    for (const QString &failure : outcome.failures) {
+        // "URI suite: reason"; a message that names no repository has no such part.
+        const QString repository = failure.section(QStringLiteral(": "), 0, 0);
+        if (repository.contains(QLatin1Char(' ')) && repository.contains(QStringLiteral("://")))
+            repositories << repository;
+    }
+    switch (outcome.kind) {
+    case AptOutcome::Kind::Done:
+    case AptOutcome::Kind::Failed:
+        if (!repositories.isEmpty())
+            return tr("These repositories could not be fetched, the others were: %1")
+                .arg(repositories.join(QStringLiteral(", ")));
+        if (outcome.kind == AptOutcome::Kind::Done && outcome.failures.isEmpty())
+            return tr("The package lists of every repository were fetched.");
+        return tr("Fetching the lists failed.");
+    case AptOutcome::Kind::Cancelled:
+        return tr("Fetching the lists was cancelled: the repositories not fetched by then keep their old lists.");
+    case AptOutcome::Kind::AuthorizationRefused:
+    case AptOutcome::Kind::ProgramMissing:
+    case AptOutcome::Kind::PlanChanged:
+        break;
+    }
+    return AptPlanDialog::outcomeText(AptTask::update(), outcome);
+}
+
+QString ListsFetch::outcomeDetails(const AptOutcome &outcome)
+{
+    return AptOutcomeDetails::text(outcome);
+}
