@@ -245,6 +245,40 @@ private Q_SLOTS:
             QCOMPARE(holder.name(), name);
         QCOMPARE(holder.command, command);
     }
+    // Fetching the lists asks for no plan: it runs at once, its progress comes, and a cancel
+    // while it downloads ends it cancelled; the next task may start then.
+    void taskWithoutPlanCancelled()
+    {
+        start();
+        const QString fetch = m_work.filePath(QStringLiteral("fetch"));
+        const QString privileged = m_work.filePath(QStringLiteral("fetch-privileged"));
+        QVERIFY(TestFiles::write(fetch, "#!/bin/sh\n"
+                                        "trap 'exit 130' INT\n"
+                                        "echo 'dlstatus:1:0.0000:Retrieving file 1 of 3' >&2\n"
+                                        "i=0; while [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                        "echo 'Hit:1 http://127.0.0.1/zz ./ InRelease'\n",
+                                 true));
+        QVERIFY(TestFiles::write(privileged, "#!/bin/sh\nshift\nexec '" + QFile::encodeName(fetch) + "' \"$@\"\n",
+                                 true));
+        SystemPaths paths = m_model->paths();
+        paths.privilegedProgram = privileged;
+        m_model = std::make_unique<AppManagerModel>(paths);
+        AptTaskController tasks(m_model.get());
+        QSignalSpy progress(&tasks, &AptTaskController::progress);
+        QSignalSpy finished(&tasks, &AptTaskController::finished);
+
+        QVERIFY(tasks.run(AptTask::update()));
+        QCOMPARE(tasks.stage(), AptTaskController::Stage::Running);
+        QVERIFY(!tasks.run(AptTask::update()));
+        QVERIFY(progress.wait(10000));
+        QCOMPARE(progress.first().at(0).value<AptProgress>().text, QStringLiteral("Retrieving file 1 of 3"));
+        QVERIFY(tasks.isCancellable());
+        tasks.cancelRunning();
+        QVERIFY(finished.wait(8000));
+        QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::Cancelled));
+        QVERIFY(tasks.isIdle());
+        QVERIFY(tasks.start(AptTask::remove(QStringLiteral("zz-base"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAptTaskController)

@@ -28,6 +28,7 @@ DWIDGET_USE_NAMESPACE
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -456,6 +457,46 @@ private Q_SLOTS:
 
     void versionPublishedMeanwhileIsNotTaken_data() { aptConfDoesNotChangeTheRun_data(); }
     void versionInstalledMeanwhileStops_data() { aptConfDoesNotChangeTheRun_data(); }
+    // The window fetches the lists: a repository that is not there is named with APT's
+    // reason, the good one is fetched and the view follows its new list, in which a package
+    // came. apt.conf.d holds APT to these two sources and to the lists the window reads, so
+    // that the machine's own lists stay as they are.
+    void fetchListsNamesTheFailingRepository()
+    {
+        const LocalAptRepo::Package fresh{QStringLiteral("zz-fresh"), QStringLiteral("1.0"), QString()};
+        QVERIFY2(m_repo.add(fresh) && m_repo.publish(), qPrintable(m_repo.errorText()));
+        QVERIFY(!catalogueHas(fresh.name));
+        const QString missing = m_repo.url() + QStringLiteral("/missing zz-missing");
+        const QString sources = m_dir.filePath(QStringLiteral("fetch.list"));
+        QVERIFY(TestFiles::write(sources, "deb [trusted=yes] " + m_repo.url().toUtf8() + " zz-install main\n"
+                                              "deb [trusted=yes] " + missing.toUtf8() + " main\n"));
+        QVERIFY(QDir().mkpath(m_paths.aptListsDir + QStringLiteral("/partial")));
+        const AptConfFile conf("Dir::Etc::SourceList \"" + QFile::encodeName(sources)
+                               + "\";\n"
+                                 "Dir::Etc::SourceParts \"-\";\n"
+                                 "Dir::State::Lists \""
+                               + QFile::encodeName(m_paths.aptListsDir)
+                               + "\";\n"
+                                 "Dir::Cache::pkgcache \"\";\nDir::Cache::srcpkgcache \"\";\n"
+                                 "Acquire::GzipIndexes \"false\";\n");
+        QVERIFY(conf.written());
+
+        auto *button = child<QToolButton>("fetchListsButton");
+        QVERIFY(button->isEnabled());
+        QSignalSpy progress(m_widget->model(), &AppManagerModel::aptTaskProgress);
+        button->click();
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("These repositories could not be fetched")),
+                                 120000);
+        QVERIFY2(outcome().endsWith(QLatin1String(": ") + missing), qPrintable(outcome()));
+        QVERIFY2(child<QLabel>("outcomeDetailsLabel")->text().contains(QStringLiteral("404")),
+                 qPrintable(child<QLabel>("outcomeDetailsLabel")->text()));
+        QVERIFY(!progress.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(catalogueHas(fresh.name), 60000);
+        // said of no package: it stays across the reload the new lists brought
+        QVERIFY(outcome().startsWith(QStringLiteral("These repositories could not be fetched")));
+        QVERIFY(button->isEnabled());
+    }
 };
 
 AM_WIDGET_TEST_MAIN(TestInstallSystem, AsRun)

@@ -44,6 +44,8 @@ public:
     QStringList listFiles() const;
 
     QString root() const { return m_nginx.rootPath(); }
+    // The repository's address as its source line names it, once enabled.
+    QString url() const { return m_nginx.url(QString()); }
     QString suite() const { return m_suite; }
     // The package file of a package that add() built.
     QString debFile(const Package &package) const;
