@@ -72,7 +72,8 @@ private Q_SLOTS:
         const QByteArray rec = QFile::encodeName(m_dir.path());
         QVERIFY(TestFiles::write(standIns() + QStringLiteral("/apt-get"),
                                  "#!/bin/sh\n"
-                                 "rec='" + rec
+                                 "rec='"
+                                     + rec
                                      + "'\n"
                                        "trap 'echo INT >> \"$rec/interrupted\"; exit 130' INT\n"
                                        "printf '%s|' \"$@\" > \"$rec/args\"\n"
@@ -163,8 +164,8 @@ private Q_SLOTS:
         QTest::newRow("a warning with colons")
             << QByteArray("W: Failed to fetch http://127.0.0.1:1/x/./InRelease  Could not connect") << false
             << Phase::Download << QString() << 0.0 << QString();
-        QTest::newRow("percent out of range") << QByteArray("pmstatus:zz:101:Installed zz") << false
-                                              << Phase::Download << QString() << 0.0 << QString();
+        QTest::newRow("percent out of range")
+            << QByteArray("pmstatus:zz:101:Installed zz") << false << Phase::Download << QString() << 0.0 << QString();
         QTest::newRow("an unknown kind") << QByteArray("media-change:cd:/media/cdrom:Insert the disc") << false
                                          << Phase::Download << QString() << 0.0 << QString();
     }
@@ -217,7 +218,8 @@ private Q_SLOTS:
         QTest::newRow("purged") << QByteArray("pmstatus:zz-app:100:Completely removed zz-app (amd64)")
                                 << "Purged zz-app (100%)";
         QTest::newRow("a step APT may add later, as APT says it")
-            << QByteArray("pmstatus:zz-app:40:Noting disappearance of zz-app") << "Noting disappearance of zz-app (40%)";
+            << QByteArray("pmstatus:zz-app:40:Noting disappearance of zz-app")
+            << "Noting disappearance of zz-app (40%)";
         QTest::newRow("a failure") << QByteArray("pmerror:zz-app:80:subprocess returned error exit status 1")
                                    << "zz-app failed: subprocess returned error exit status 1 (80%)";
     }

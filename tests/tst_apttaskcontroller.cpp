@@ -252,14 +252,15 @@ private Q_SLOTS:
         start();
         const QString fetch = m_work.filePath(QStringLiteral("fetch"));
         const QString privileged = m_work.filePath(QStringLiteral("fetch-privileged"));
-        QVERIFY(TestFiles::write(fetch, "#!/bin/sh\n"
-                                        "trap 'exit 130' INT\n"
-                                        "echo 'dlstatus:1:0.0000:Retrieving file 1 of 3' >&2\n"
-                                        "i=0; while [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                        "echo 'Hit:1 http://127.0.0.1/zz ./ InRelease'\n",
+        QVERIFY(TestFiles::write(fetch,
+                                 "#!/bin/sh\n"
+                                 "trap 'exit 130' INT\n"
+                                 "echo 'dlstatus:1:0.0000:Retrieving file 1 of 3' >&2\n"
+                                 "i=0; while [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                 "echo 'Hit:1 http://127.0.0.1/zz ./ InRelease'\n",
                                  true));
-        QVERIFY(TestFiles::write(privileged, "#!/bin/sh\nshift\nexec '" + QFile::encodeName(fetch) + "' \"$@\"\n",
-                                 true));
+        QVERIFY(
+            TestFiles::write(privileged, "#!/bin/sh\nshift\nexec '" + QFile::encodeName(fetch) + "' \"$@\"\n", true));
         SystemPaths paths = m_model->paths();
         paths.privilegedProgram = privileged;
         m_model = std::make_unique<AppManagerModel>(paths);

@@ -468,8 +468,10 @@ private Q_SLOTS:
         QVERIFY(!catalogueHas(fresh.name));
         const QString missing = m_repo.url() + QStringLiteral("/missing zz-missing");
         const QString sources = m_dir.filePath(QStringLiteral("fetch.list"));
-        QVERIFY(TestFiles::write(sources, "deb [trusted=yes] " + m_repo.url().toUtf8() + " zz-install main\n"
-                                              "deb [trusted=yes] " + missing.toUtf8() + " main\n"));
+        QVERIFY(TestFiles::write(sources, "deb [trusted=yes] " + m_repo.url().toUtf8()
+                                              + " zz-install main\n"
+                                                "deb [trusted=yes] "
+                                              + missing.toUtf8() + " main\n"));
         QVERIFY(QDir().mkpath(m_paths.aptListsDir + QStringLiteral("/partial")));
         const AptConfFile conf("Dir::Etc::SourceList \"" + QFile::encodeName(sources)
                                + "\";\n"

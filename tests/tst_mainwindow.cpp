@@ -13,7 +13,9 @@
 DGUI_USE_NAMESPACE
 DWIDGET_USE_NAMESPACE
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QtTest>
 
@@ -59,6 +61,10 @@ private Q_SLOTS:
             QVERIFY(window.appManagerWidget()->isAncestorOf(menuButton));
         }
         QVERIFY(window.appManagerWidget());
+        // the window's menu fetches the lists, in the catalogue's words
+        QVERIFY(window.titlebar()->menu());
+        QVERIFY(window.titlebar()->menu()->actions().contains(window.appManagerWidget()->fetchListsAction()));
+        QCOMPARE(window.appManagerWidget()->fetchListsAction()->text(), QStringLiteral("获取软件源列表"));
         QCOMPARE(window.appManagerWidget()->parentWidget(), window.centralWidget());
         QCOMPARE(window.centralWidget()->contentsMargins(), QMargins(3, 0, 3, 3));
     }

@@ -23,6 +23,7 @@ DWIDGET_USE_NAMESPACE
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -604,6 +605,68 @@ private Q_SLOTS:
                                         .toLatin1();
         QCOMPARE(SystemWatch::isLocked(path, locks.replace("%1", identity)), locked);
         QVERIFY(!SystemWatch::isLocked(dir.filePath(QStringLiteral("missing")), identity));
+    }
+    // "Fetch the lists" from the button (also in the window's menu, Shift+F5): no plan to
+    // confirm; while it runs its progress shows with a cancel and no other task starts; the
+    // outcome names each repository that failed, APT's reason under the details.
+    void fetchLists_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("errors");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("one repository missing")
+            << QByteArray("Hit:1 http://127.0.0.1:8080/good zz main InRelease\n"
+                          "Err:2 http://127.0.0.1:8080/gone zz Release\n  404  Not Found [IP: 127.0.0.1 8080]\n")
+            << QByteArray("E: The repository 'http://127.0.0.1:8080/gone zz Release' does not have a Release file.\n")
+            << 100 << "These repositories could not be fetched, the others were: http://127.0.0.1:8080/gone zz" << true
+            << "Failed: http://127.0.0.1:8080/gone zz: 404  Not Found [IP: 127.0.0.1 8080]; does not have a Release "
+               "file.";
+        QTest::newRow("all fetched") << QByteArray("Hit:1 http://127.0.0.1:8080/good zz main InRelease\n")
+                                     << QByteArray() << 0 << "The package lists of every repository were fetched."
+                                     << false << QString();
+    }
+
+    void fetchLists()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, errors);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QFETCH(bool, failed);
+        QFETCH(QString, details);
+        start();
+        QVERIFY(AptStandIn::setUpdate(standIns(), output, errors, exitCode));
+        QVERIFY(TestFiles::write(AptStandIn::holdFile(standIns()), ""));
+        auto *action = m_widget->findChild<QAction *>(QStringLiteral("fetchListsAction"));
+        QCOMPARE(action->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
+        QVERIFY(m_widget->actions().contains(action));
+        auto *button = child<QToolButton>("fetchListsButton");
+        QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
+        makeCurrent(0);
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        auto *panel = child<QWidget>("aptProgress");
+        QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("aptProgressText")->text().startsWith(QStringLiteral("Downloading")),
+                                 10000);
+        QVERIFY(panel->isVisible());
+        QVERIFY(child<QPushButton>("cancelAptRun")->isEnabled());
+        QVERIFY(!action->isEnabled());
+        QCOMPARE(child<QPushButton>("uninstallButton")->text(), QStringLiteral("Uninstall"));
+        QVERIFY(!child<QPushButton>("uninstallButton")->isEnabled());
+        QFile::remove(AptStandIn::holdFile(standIns()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(), said, 10000);
+        QCOMPARE(child<QLabel>("outcomeDetailsLabel")->text(), details);
+        QCOMPARE(child<QPushButton>("outcomeDetailsButton")->isVisibleTo(m_widget.get()), failed);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(action->isEnabled());
+        QCOMPARE(AptStandIn::privilegedCalls(standIns()).value(0).section(QLatin1Char('|'), -3),
+                 QStringLiteral("APT::Status-Fd=2|update|"));
+        // no plan was asked for: the only call is the run
+        QCOMPARE(AptStandIn::privilegedCalls(standIns()).size(), 1);
     }
 };
 

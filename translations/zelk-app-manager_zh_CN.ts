@@ -255,6 +255,17 @@ Version %2
     </message>
 </context>
 <context>
+    <name>AptOutcomeDetails</name>
+    <message>
+        <source>Done: %1</source>
+        <translation>已完成：%1</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>失败：%1</translation>
+    </message>
+</context>
+<context>
     <name>AptPlanDialog</name>
     <message>
         <source>%1 cannot be removed</source>
@@ -454,6 +465,108 @@ It says: WARNING: The following essential packages will be removed. This should 
             <numerusform>还会卸载 %n 个软件包：%1。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Cancelled while downloading: nothing was changed.</source>
+        <translation>已在下载时取消：没有任何改动。</translation>
+    </message>
+</context>
+<context>
+    <name>AptProgressPanel</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>Stop while it still downloads: nothing is changed</source>
+        <translation>在下载期间停止：不做任何改动</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>Waiting for the authorisation…</source>
+        <translation>正在等待授权…</translation>
+    </message>
+</context>
+<context>
+    <name>AptProgressText</name>
+    <message>
+        <source>Preparing to configure %1</source>
+        <translation>正在准备配置 %1</translation>
+    </message>
+    <message>
+        <source>Preparing to remove %1</source>
+        <translation>正在准备卸载 %1</translation>
+    </message>
+    <message>
+        <source>Preparing %1</source>
+        <translation>正在准备 %1</translation>
+    </message>
+    <message>
+        <source>Unpacking %1</source>
+        <translation>正在解包 %1</translation>
+    </message>
+    <message>
+        <source>Installing %1</source>
+        <translation>正在安装 %1</translation>
+    </message>
+    <message>
+        <source>Configuring %1</source>
+        <translation>正在配置 %1</translation>
+    </message>
+    <message>
+        <source>Installed %1</source>
+        <translation>已安装 %1</translation>
+    </message>
+    <message>
+        <source>Removing %1</source>
+        <translation>正在卸载 %1</translation>
+    </message>
+    <message>
+        <source>Removed %1</source>
+        <translation>已卸载 %1</translation>
+    </message>
+    <message>
+        <source>Purging %1</source>
+        <translation>正在彻底清除 %1</translation>
+    </message>
+    <message>
+        <source>Purged %1</source>
+        <translation>已彻底清除 %1</translation>
+    </message>
+    <message>
+        <source>Running the trigger of %1</source>
+        <translation>正在运行 %1 的触发器</translation>
+    </message>
+    <message>
+        <source>Running dpkg</source>
+        <translation>正在运行 dpkg</translation>
+    </message>
+    <message>
+        <source>Downloading: file %1 of %2</source>
+        <translation>正在下载：第 %1 个文件，共 %2 个</translation>
+    </message>
+    <message>
+        <source>Downloading: %1</source>
+        <translation>正在下载：%1</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 失败：%2</translation>
+    </message>
+    <message>
+        <source>Configuration file %1 was changed here and in the package</source>
+        <translation>配置文件 %1 在本机和软件包中都有改动</translation>
+    </message>
+    <message>
+        <source>%1 (%2%)</source>
+        <translation>%1（%2%）</translation>
+    </message>
 </context>
 <context>
     <name>AptProxyFactory</name>
@@ -629,6 +742,33 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>%1 holds a NUL byte and was read up to it</source>
         <translation>%1 含有 NUL 字节，只读取了它之前的部分</translation>
+    </message>
+</context>
+<context>
+    <name>ListsFetch</name>
+    <message>
+        <source>Fetch the lists</source>
+        <translation>获取软件源列表</translation>
+    </message>
+    <message>
+        <source>Fetch the package lists of every repository anew (apt-get update)</source>
+        <translation>重新获取所有软件源的软件包列表（apt-get update）</translation>
+    </message>
+    <message>
+        <source>These repositories could not be fetched, the others were: %1</source>
+        <translation>以下软件源获取失败，其余的已获取：%1</translation>
+    </message>
+    <message>
+        <source>The package lists of every repository were fetched.</source>
+        <translation>已获取所有软件源的软件包列表。</translation>
+    </message>
+    <message>
+        <source>Fetching the lists failed.</source>
+        <translation>获取软件源列表失败。</translation>
+    </message>
+    <message>
+        <source>Fetching the lists was cancelled: the repositories not fetched by then keep their old lists.</source>
+        <translation>已取消获取软件源列表：尚未获取的软件源保留原有列表。</translation>
     </message>
 </context>
 <context>

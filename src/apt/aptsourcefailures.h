@@ -15,10 +15,7 @@ public:
     {
         QString repository; // empty for a message that names none
         QString reason;
-        bool operator==(const Failure &other) const
-        {
-            return repository == other.repository && reason == other.reason;
-        }
+        bool operator==(const Failure &other) const { return repository == other.repository && reason == other.reason; }
     };
     static QVector<Failure> parse(const QString &output, const QString &errors);
 };

@@ -35,7 +35,8 @@ QString installStep(const QString &text, const QString &package)
     };
     for (const Step &step : steps) {
         if (text.startsWith(QLatin1String(step.apt)))
-            return QCoreApplication::translate("AptProgressText", step.shown).arg(package.isEmpty() ? text.mid(int(qstrlen(step.apt))) : package);
+            return QCoreApplication::translate("AptProgressText", step.shown)
+                .arg(package.isEmpty() ? text.mid(int(qstrlen(step.apt))) : package);
     }
     if (text == QLatin1String("Running dpkg"))
         return QCoreApplication::translate("AptProgressText", "Running dpkg");
@@ -57,7 +58,8 @@ QString AptProgressText::line(const AptProgress &progress)
         // "Retrieving file 2 of 5", perhaps with "(3s remaining)" after it
         static const QRegularExpression file(QStringLiteral("^Retrieving file (\\d+) of (\\d+)"));
         const QRegularExpressionMatch match = file.match(progress.text);
-        step = match.hasMatch() ? QCoreApplication::translate("AptProgressText", "Downloading: file %1 of %2").arg(match.captured(1), match.captured(2))
+        step = match.hasMatch() ? QCoreApplication::translate("AptProgressText", "Downloading: file %1 of %2")
+                                      .arg(match.captured(1), match.captured(2))
                                 : QCoreApplication::translate("AptProgressText", "Downloading: %1").arg(progress.text);
         break;
     }
@@ -68,8 +70,12 @@ QString AptProgressText::line(const AptProgress &progress)
         step = QCoreApplication::translate("AptProgressText", "%1 failed: %2").arg(progress.package, progress.text);
         break;
     case AptProgress::Phase::Conffile:
-        step = QCoreApplication::translate("AptProgressText", "Configuration file %1 was changed here and in the package").arg(progress.package);
+        step =
+            QCoreApplication::translate("AptProgressText", "Configuration file %1 was changed here and in the package")
+                .arg(progress.package);
         break;
     }
-    return DisplayText::line(QCoreApplication::translate("AptProgressText", "%1 (%2%)").arg(step, QString::number(percent(progress))), DisplayText::addressLimit);
+    return DisplayText::line(
+        QCoreApplication::translate("AptProgressText", "%1 (%2%)").arg(step, QString::number(percent(progress))),
+        DisplayText::addressLimit);
 }

@@ -31,6 +31,12 @@ bool AptStandIn::write(const QString &dir, const QString &statusFile)
         + QFile::encodeName(statusFile)
         + "'\n"
           "while [ \"$1\" = -o ]; do shift 2; done\n"
+          "if [ \"$1\" = update ]; then\n"
+          "  echo 'dlstatus:1:0.0000:Retrieving file 1 of 2' >&2\n"
+          "  while [ -e \"$rec/hold\" ]; do sleep 0.05; done\n"
+          "  cat \"$rec/update.out\" 2>/dev/null; cat \"$rec/update.err\" >&2 2>/dev/null\n"
+          "  exit \"$(cat \"$rec/update.rc\" 2>/dev/null || echo 0)\"\n"
+          "fi\n"
           "sim=; [ \"$1\" = -s ] && { sim=1; shift; }\n"
           "shift\n"
           "plan=\"$rec/plan\"\n"
@@ -63,6 +69,13 @@ bool AptStandIn::write(const QString &dir, const QString &statusFile)
 bool AptStandIn::setPlan(const QString &dir, const QStringList &packages)
 {
     return TestFiles::write(dir + QStringLiteral("/plan"), packages.join(QLatin1Char('\n')).toUtf8() + '\n', false);
+}
+
+bool AptStandIn::setUpdate(const QString &dir, const QByteArray &output, const QByteArray &errors, int exitCode)
+{
+    return TestFiles::write(dir + QStringLiteral("/update.out"), output, false)
+           && TestFiles::write(dir + QStringLiteral("/update.err"), errors, false)
+           && TestFiles::write(dir + QStringLiteral("/update.rc"), QByteArray::number(exitCode), false);
 }
 
 bool AptStandIn::setPlanAtRun(const QString &dir, const QStringList &packages)

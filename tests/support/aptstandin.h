@@ -9,7 +9,8 @@
 // with the plan the test set ("name version" lines) and a real run with the plan at run time
 // (the same unless the test set another), asks APT's question, records the answer and, on
 // "Y", removes the planned packages' paragraphs from the fixture's status file, as dpkg would.
-// It holds on before removing while the hold file exists.
+// It holds on before removing while the hold file exists. "update" says it fetches on its
+// status stream, holds on likewise, then prints what setUpdate() gave and exits with its code.
 class AptStandIn
 {
 public:
@@ -23,6 +24,7 @@ public:
 
     static bool setPlan(const QString &dir, const QStringList &packages);
     static bool setPlanAtRun(const QString &dir, const QStringList &packages);
+    static bool setUpdate(const QString &dir, const QByteArray &output, const QByteArray &errors, int exitCode);
     static QString holdFile(const QString &dir) { return dir + QStringLiteral("/hold"); }
     // The privileged calls, one "arg|arg|" line each, and the answers apt-get was given.
     static QStringList privilegedCalls(const QString &dir);

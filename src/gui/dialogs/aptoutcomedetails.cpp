@@ -10,7 +10,8 @@ QString AptOutcomeDetails::text(const AptOutcome &outcome)
         lines << tr("Done: %1").arg(name);
     for (const QString &failure : outcome.failures)
         lines << tr("Failed: %1").arg(failure);
-    if (!outcome.message.isEmpty() && outcome.kind == AptOutcome::Kind::Failed)
+    // APT's own words, where no package's or repository's line says it already.
+    if (outcome.failures.isEmpty() && !outcome.message.isEmpty() && outcome.kind == AptOutcome::Kind::Failed)
         lines << outcome.message;
     return lines.join(QLatin1Char('\n'));
 }
