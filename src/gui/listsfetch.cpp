@@ -15,7 +15,7 @@ ListsFetch::ListsFetch(AptTaskController *tasks, QWidget *window)
 {
     m_action->setObjectName(QStringLiteral("fetchListsAction"));
     m_action->setToolTip(tr("Fetch the package lists of every repository anew (apt-get update)"));
-    m_action->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    m_action->setShortcut(QKeySequence(QStringLiteral("Shift+F5"), QKeySequence::PortableText));
     m_action->setShortcutContext(Qt::WindowShortcut);
     window->addAction(m_action);
     connect(m_action, &QAction::triggered, this, [this] { m_tasks->run(AptTask::update()); });
