@@ -28,7 +28,6 @@ DWIDGET_USE_NAMESPACE
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -483,7 +482,7 @@ private Q_SLOTS:
                                  "Acquire::GzipIndexes \"false\";\n");
         QVERIFY(conf.written());
 
-        auto *button = child<QToolButton>("fetchListsButton");
+        auto *button = child<QPushButton>("fetchListsButton");
         QVERIFY(button->isEnabled());
         QSignalSpy progress(m_widget->model(), &AppManagerModel::aptTaskProgress);
         button->click();

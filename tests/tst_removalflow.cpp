@@ -23,7 +23,6 @@ DWIDGET_USE_NAMESPACE
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -643,8 +642,8 @@ private Q_SLOTS:
         auto *action = m_widget->findChild<QAction *>(QStringLiteral("fetchListsAction"));
         QCOMPARE(action->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
         QVERIFY(m_widget->actions().contains(action));
-        auto *button = child<QToolButton>("fetchListsButton");
-        QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
+        auto *button = child<QPushButton>("fetchListsButton");
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
         makeCurrent(0);
         QTest::mouseClick(button, Qt::LeftButton);
 

@@ -481,10 +481,11 @@ private Q_SLOTS:
     // 打开 is off and 安装 stands for 卸载), in reading order, and comes round again.
     void tabReachesEveryControl()
     {
-        const QStringList chain{
-            QStringLiteral("reloadButton"), QStringLiteral("searchEdit"),    QStringLiteral("categoryButton"),
-            QStringLiteral("listView"),     QStringLiteral("infoButton"),    QStringLiteral("fileButton"),
-            QStringLiteral("infoEdit"),     QStringLiteral("installButton"), QStringLiteral("moreButton")};
+        const QStringList chain{QStringLiteral("reloadButton"),     QStringLiteral("searchEdit"),
+                                QStringLiteral("categoryButton"),   QStringLiteral("listView"),
+                                QStringLiteral("fetchListsButton"), QStringLiteral("infoButton"),
+                                QStringLiteral("fileButton"),       QStringLiteral("infoEdit"),
+                                QStringLiteral("installButton"),    QStringLiteral("moreButton")};
         child<QWidget>("reloadButton")->setFocus(Qt::TabFocusReason);
         QStringList seen;
         for (int i = 0; i <= chain.size(); ++i) {

@@ -193,7 +193,24 @@ void AppManagerWidget::setupListSide()
     m_countLabel->setAccessibleName(tr("Number of applications"));
     m_countLabel->setFullText(tr("999 applications in total"));
     m_countLabel->setAlignment(Qt::AlignLeft);
-    leftLayout->addWidget(m_countLabel);
+    // Beside the counter, which gives way to it: the tool row has no room to spare at scale 2.
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(m_countLabel, 1);
+    // Its icon alone, as the reload button: the action's words are its name and tooltip.
+    QAction *fetchLists = m_listsFetch->action();
+    auto *fetchListsButton = new QPushButton(leftWidget);
+    fetchListsButton->setObjectName(QStringLiteral("fetchListsButton"));
+    fetchListsButton->setAccessibleName(fetchLists->text());
+    fetchListsButton->setFlat(true);
+    fetchListsButton->setToolTip(fetchLists->toolTip());
+    fetchListsButton->setIcon(fetchLists->icon());
+    fetchListsButton->setIconSize(QSize(26, 26));
+    fetchListsButton->setFixedSize(30, 30);
+    countRow->addWidget(fetchListsButton);
+    connect(fetchListsButton, &QAbstractButton::clicked, fetchLists, &QAction::trigger);
+    connect(fetchLists, &QAction::changed, fetchListsButton,
+            [fetchListsButton, fetchLists] { fetchListsButton->setEnabled(fetchLists->isEnabled()); });
+    leftLayout->addLayout(countRow);
     m_reloadNotice = new ReloadNotice(leftWidget);
     leftLayout->addWidget(m_reloadNotice);
 }
@@ -212,15 +229,6 @@ QHBoxLayout *AppManagerWidget::createToolRow(QWidget *side)
     reloadButton->setFixedSize(30, 30);
     toolLayout->addWidget(reloadButton);
     connect(reloadButton, &QAbstractButton::clicked, this, [this] { reload(); });
-    auto *fetchListsButton = new QToolButton(side);
-    fetchListsButton->setObjectName(QStringLiteral("fetchListsButton"));
-    fetchListsButton->setDefaultAction(m_listsFetch->action());
-    fetchListsButton->setAccessibleName(m_listsFetch->action()->text());
-    fetchListsButton->setAutoRaise(true);
-    fetchListsButton->setFocusPolicy(Qt::StrongFocus);
-    fetchListsButton->setIconSize(QSize(26, 26));
-    fetchListsButton->setFixedSize(30, 30);
-    toolLayout->addWidget(fetchListsButton);
 
     m_searchEdit = new QLineEdit(side);
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
