@@ -256,6 +256,21 @@ private Q_SLOTS:
                            "does not have a Release file.",
                            "http://127.0.0.1:18778/refused ./|Could not connect to 127.0.0.1:18778 (127.0.0.1). - "
                            "connect (111: Connection refused)"};
+        QTest::newRow("a trusted repository without its index, by Err: and by address")
+            << "Ign:2 http://127.0.0.1:8080/missing zz-missing InRelease\n"
+               "  404  Not Found [IP: 127.0.0.1 8080]\n"
+               "Ign:3 http://127.0.0.1:8080/missing zz-missing Release\n"
+               "  404  Not Found [IP: 127.0.0.1 8080]\n"
+               "Err:4 http://127.0.0.1:8080/missing zz-missing/main amd64 Packages\n"
+               "  404  Not Found [IP: 127.0.0.1 8080]\n"
+            << "E: Failed to fetch http://127.0.0.1:8080/missing/dists/zz-missing/main/binary-amd64/Packages  404  Not "
+               "Found [IP: 127.0.0.1 8080]\n"
+               "E: Failed to fetch http://127.0.0.1:8080/other/dists/zz/main/binary-amd64/Packages  Connection failed\n"
+               "E: Some index files failed to download. They have been ignored, or old ones used instead.\n"
+            << QStringList{"http://127.0.0.1:8080/missing zz-missing|404  Not Found [IP: 127.0.0.1 8080]",
+                           "http://127.0.0.1:8080/other zz|Connection failed"};
+        QTest::newRow("a flat repository") << "Err:2 http://127.0.0.1:8080/flat ./ Packages\n  404  Not Found\n"
+                                           << QString() << QStringList{"http://127.0.0.1:8080/flat ./|404  Not Found"};
         QTest::newRow("a signature that cannot be checked")
             << "Get:1 http://deb.example.org/debian bookworm InRelease [1,234 B]\n"
                "Err:1 http://deb.example.org/debian bookworm InRelease\n"

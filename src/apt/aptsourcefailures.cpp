@@ -6,12 +6,31 @@
 
 namespace {
 
-// "http://host/debian bookworm InRelease" → "http://host/debian bookworm": the last word
-// is the file of the repository that failed.
+// APT's name of what failed, "<URI> <suite> InRelease" or, for an index of a component,
+// "<URI> <suite>/<component> amd64 Packages": the repository is "<URI> <suite>", as its source
+// line names it (a flat repository's suite ends in '/': "./").
 QString repositoryOfTarget(const QString &target)
 {
-    const int space = target.lastIndexOf(QLatin1Char(' '));
-    return space < 0 ? target : target.left(space);
+    const QStringList words = target.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return target;
+    QString suite = words.at(1);
+    const QString file = words.size() > 2 ? words.last() : QString();
+    const bool releaseFile = file == QLatin1String("InRelease") || file.startsWith(QLatin1String("Release"));
+    if (!releaseFile && !file.isEmpty() && !suite.endsWith(QLatin1Char('/')) && suite.contains(QLatin1Char('/')))
+        suite.truncate(suite.lastIndexOf(QLatin1Char('/')));
+    return words.first() + QLatin1Char(' ') + suite;
+}
+
+// "http://host/debian/dists/bookworm/main/binary-amd64/Packages" → "http://host/debian
+// bookworm"; empty for an address of no such shape.
+QString repositoryOfAddress(const QString &address)
+{
+    const int dists = address.indexOf(QLatin1String("/dists/"));
+    if (dists < 0)
+        return QString();
+    const QString suite = address.mid(dists + 7).section(QLatin1Char('/'), 0, 0);
+    return suite.isEmpty() ? QString() : address.left(dists) + QLatin1Char(' ') + suite;
 }
 
 void add(QVector<AptSourceFailures::Failure> &failures, const QString &repository, const QString &reason)
@@ -51,9 +70,25 @@ QVector<AptSourceFailures::Failure> AptSourceFailures::parse(const QString &outp
         if (!line.startsWith(QLatin1String("E: ")) && !line.startsWith(QLatin1String("W: ")))
             continue;
         const QString text = line.mid(3).trimmed();
-        // Each fetch that failed, said again with its file's address: the Err: block has it.
-        if (text.startsWith(QLatin1String("Failed to fetch ")))
+        // Each fetch that failed, said again with its file's address: "Failed to fetch <address>
+        // <reason>", two blanks between; the Err: block has said it already, as a rule.
+        if (text.startsWith(QLatin1String("Failed to fetch "))) {
+            const QString rest = text.mid(16);
+            const int gap = rest.indexOf(QLatin1String("  "));
+            const QString address = rest.left(gap);
+            QString repository = repositoryOfAddress(address);
+            // A flat repository's files lie below its URI itself.
+            for (const Failure &failure : qAsConst(failures)) {
+                if (repository.isEmpty() && !failure.repository.isEmpty()
+                    && address.startsWith(failure.repository.section(QLatin1Char(' '), 0, 0) + QLatin1Char('/')))
+                    repository = failure.repository;
+            }
+            if (!repository.isEmpty() && gap > 0)
+                add(failures, repository, rest.mid(gap).trimmed());
+            else
+                add(failures, QString(), text);
             continue;
+        }
         QRegularExpressionMatch match = quoted.match(text);
         if (!match.hasMatch())
             match = gpg.match(text);
