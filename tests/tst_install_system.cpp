@@ -487,8 +487,9 @@ private Q_SLOTS:
         QSignalSpy progress(m_widget->model(), &AppManagerModel::aptTaskProgress);
         button->click();
         QVERIFY(!button->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("These repositories could not be fetched")),
-                                 120000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            outcome().startsWith(QStringLiteral("These repositories could not be fetched")),
+            qPrintable(outcome() + QLatin1Char('\n') + child<QLabel>("outcomeDetailsLabel")->text()), 60000);
         QVERIFY2(outcome().endsWith(QLatin1String(": ") + missing), qPrintable(outcome()));
         QVERIFY2(child<QLabel>("outcomeDetailsLabel")->text().contains(QStringLiteral("404")),
                  qPrintable(child<QLabel>("outcomeDetailsLabel")->text()));

@@ -55,7 +55,6 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -113,7 +112,6 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_aptTasks = new AptTaskController(m_model, this);
     m_reloads = new ReloadSequence(m_model, this);
     m_listsFetch = new ListsFetch(m_aptTasks, this);
-    m_listsFetch->action()->setIcon(ProgramIcons::fetchLists());
 
     createActions();
     setupFrame();
@@ -196,20 +194,7 @@ void AppManagerWidget::setupListSide()
     // Beside the counter, which gives way to it: the tool row has no room to spare at scale 2.
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(m_countLabel, 1);
-    // Its icon alone, as the reload button: the action's words are its name and tooltip.
-    QAction *fetchLists = m_listsFetch->action();
-    auto *fetchListsButton = new QPushButton(leftWidget);
-    fetchListsButton->setObjectName(QStringLiteral("fetchListsButton"));
-    fetchListsButton->setAccessibleName(fetchLists->text());
-    fetchListsButton->setFlat(true);
-    fetchListsButton->setToolTip(fetchLists->toolTip());
-    fetchListsButton->setIcon(fetchLists->icon());
-    fetchListsButton->setIconSize(QSize(26, 26));
-    fetchListsButton->setFixedSize(30, 30);
-    countRow->addWidget(fetchListsButton);
-    connect(fetchListsButton, &QAbstractButton::clicked, fetchLists, &QAction::trigger);
-    connect(fetchLists, &QAction::changed, fetchListsButton,
-            [fetchListsButton, fetchLists] { fetchListsButton->setEnabled(fetchLists->isEnabled()); });
+    countRow->addWidget(m_listsFetch->createButton(leftWidget));
     leftLayout->addLayout(countRow);
     m_reloadNotice = new ReloadNotice(leftWidget);
     leftLayout->addWidget(m_reloadNotice);

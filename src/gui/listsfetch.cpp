@@ -3,9 +3,11 @@
 
 #include "gui/dialogs/aptoutcomedetails.h"
 #include "gui/dialogs/aptplandialog.h"
+#include "gui/programicons.h"
 #include "worker/apttaskcontroller.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QWidget>
 
 ListsFetch::ListsFetch(AptTaskController *tasks, QWidget *window)
@@ -17,9 +19,27 @@ ListsFetch::ListsFetch(AptTaskController *tasks, QWidget *window)
     m_action->setToolTip(tr("Fetch the package lists of every repository anew (apt-get update)"));
     m_action->setShortcut(QKeySequence(QStringLiteral("Shift+F5"), QKeySequence::PortableText));
     m_action->setShortcutContext(Qt::WindowShortcut);
+    m_action->setIcon(ProgramIcons::fetchLists());
     window->addAction(m_action);
     connect(m_action, &QAction::triggered, this, [this] { m_tasks->run(AptTask::update()); });
     connect(m_tasks, &AptTaskController::stageChanged, this, [this] { m_action->setEnabled(m_tasks->isIdle()); });
+}
+
+QPushButton *ListsFetch::createButton(QWidget *parent) const
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("fetchListsButton"));
+    button->setAccessibleName(m_action->text());
+    button->setFlat(true);
+    button->setToolTip(m_action->toolTip());
+    button->setIcon(m_action->icon());
+    button->setIconSize(QSize(26, 26));
+    button->setFixedSize(30, 30);
+    button->setEnabled(m_action->isEnabled());
+    connect(button, &QAbstractButton::clicked, m_action, &QAction::trigger);
+    QAction *action = m_action;
+    connect(m_action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    return button;
 }
 
 bool ListsFetch::isFailure(const AptOutcome &outcome)

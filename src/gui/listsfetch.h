@@ -8,6 +8,7 @@
 
 class AptTaskController;
 class QAction;
+class QPushButton;
 class QWidget;
 
 // "Fetch the lists": apt-get update through the authorisation prompt, as the one APT task
@@ -25,6 +26,9 @@ public:
     ListsFetch(AptTaskController *tasks, QWidget *window);
 
     QAction *action() const { return m_action; }
+    // The action as an icon button, as the reload button is: its words are the button's name
+    // and tooltip.
+    QPushButton *createButton(QWidget *parent) const;
     static bool isFetch(const AptTask &task) { return task.verb == QLatin1String("update"); }
 
     // The sentence of the outcome line: done, or which repositories failed (the others were
