@@ -103,7 +103,10 @@ private Q_SLOTS:
                                        "fi\n"
                                        "echo 'pmstatus:zz-plugin:100:Removed zz-plugin (amd64)' >&2\n",
                                  true));
-        QVERIFY(TestFiles::write(standIns() + QStringLiteral("/authorised"), "#!/bin/sh\nexec \"$@\"\n", true));
+        // pkexec passes on no descriptor above the standard three: nor does its stand-in.
+        QVERIFY(TestFiles::write(standIns() + QStringLiteral("/authorised"),
+                                 "#!/bin/sh\nfor fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done\nexec \"$@\"\n",
+                                 true));
         // pkexec without an authentication agent of the desktop asks on the terminal.
         QVERIFY(TestFiles::write(standIns() + QStringLiteral("/asks-on-terminal"),
                                  "#!/bin/sh\nprintf 'Password: ' > /dev/tty\nread secret < /dev/tty\nexec \"$@\"\n",

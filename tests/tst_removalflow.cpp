@@ -667,6 +667,28 @@ private Q_SLOTS:
         // no plan was asked for: the only call is the run
         QCOMPARE(AptStandIn::privilegedCalls(standIns()).size(), 1);
     }
+    // Cancel while it downloads: apt-get gets Ctrl+C, and the line says what became of the lists.
+    void fetchListsCancelled()
+    {
+        start();
+        QVERIFY(AptStandIn::setUpdate(standIns(), QByteArray(), QByteArray(), 0));
+        QVERIFY(TestFiles::write(AptStandIn::holdFile(standIns()), ""));
+        QTest::mouseClick(child<QPushButton>("fetchListsButton"), Qt::LeftButton);
+        auto *cancel = child<QPushButton>("cancelAptRun");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            cancel->isVisible() && cancel->isEnabled()
+                && child<QLabel>("aptProgressText")->text().startsWith(QStringLiteral("Downloading")),
+            10000);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!cancel->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(),
+                                  QStringLiteral("Fetching the lists was cancelled: the repositories not fetched by "
+                                                 "then keep their old lists."),
+                                  10000);
+        // still holding on: only the interrupt ended it
+        QVERIFY(QFileInfo::exists(AptStandIn::holdFile(standIns())));
+        QFile::remove(AptStandIn::holdFile(standIns()));
+    }
 };
 
 AM_WIDGET_TEST_MAIN(TestRemovalFlow, AsRun)
