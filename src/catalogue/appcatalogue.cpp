@@ -95,3 +95,15 @@ void AppCatalogue::storeListView(AppRows list)
     std::swap(m_showingAppInfoList, list);
     ++m_showingSerial;
 }
+
+void AppCatalogue::setUpgrades(UpgradeList upgrades)
+{
+    const Hold hold(m_mutex);
+    std::swap(m_upgrades, upgrades);
+}
+
+UpgradeList AppCatalogue::upgrades() const
+{
+    const Hold hold(m_mutex);
+    return m_upgrades;
+}

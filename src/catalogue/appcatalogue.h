@@ -4,6 +4,7 @@
 #include "records/appinfo.h"
 #include "records/approws.h"
 #include "records/reloadreport.h"
+#include "records/upgradecandidate.h"
 
 #include <QList>
 #include <QMap>
@@ -45,6 +46,8 @@ public:
     // (counted from 1; 0 before the first).
     AppRows showingAppInfoList(quint64 *serial = nullptr) const;
     ReloadReport reloadReport() const;
+    // The installed packages with a newer candidate, as the last reload found them.
+    UpgradeList upgrades() const;
 
     // Worker thread only.
     // The map, read without the lock; written only while a hold() is kept. Asking for it
@@ -64,6 +67,7 @@ public:
     void finishReload();
     // What the last reload read.
     void setReloadReport(ReloadReport report);
+    void setUpgrades(UpgradeList upgrades);
     // Empties the search result, or sets it to the whole map.
     void clearSearchResult();
     void setSearchResultToAll();
@@ -79,6 +83,7 @@ private:
     // thread does not copy tens of thousands of records; empty while a reload runs.
     QList<AM::AppInfo> m_appInfoList;
     ReloadReport m_reloadReport;
+    UpgradeList m_upgrades;
     AppRows m_searchedAppInfoList;
     AppRows m_showingAppInfoList;
     quint64 m_showingSerial = 0;

@@ -2,6 +2,7 @@
 #include "worker/appmanagerjob.h"
 
 #include "apt/planreview.h"
+#include "apt/upgradecandidates.h"
 #include "builder/leftovercleanup.h"
 #include "builder/packagebuilder.h"
 #include "builder/rebuildcommand.h"
@@ -92,6 +93,11 @@ void AppManagerJob::reloadAppInfos()
     // keep them alive.
     m_catalogue.clearSearchResult();
     m_catalogue.setReloadReport(m_reader.reload());
+    // APT's own view of what can be upgraded, so that the category follows every change.
+    QString aptMessages;
+    m_catalogue.setUpgrades(UpgradeCandidates::read(m_paths, &aptMessages));
+    if (!aptMessages.isEmpty())
+        qDebug().noquote() << AM_SIGNATURE << aptMessages;
     // The search index is made by the first search that needs it: a reload that follows
     // the system (apt in a terminal) while nobody searches need not pay for it.
     Q_EMIT loadAppInfosFinished();
@@ -100,6 +106,11 @@ void AppManagerJob::reloadAppInfos()
 ReloadReport AppManagerJob::getReloadReport() const
 {
     return m_catalogue.reloadReport();
+}
+
+UpgradeList AppManagerJob::getUpgrades() const
+{
+    return m_catalogue.upgrades();
 }
 
 const QStringList &AppManagerJob::sourceUrlList() const

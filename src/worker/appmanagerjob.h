@@ -48,6 +48,8 @@ public:
 
     // What the last reload read; any thread, after loadAppInfosFinished.
     ReloadReport getReloadReport() const;
+    // The installed packages with a newer candidate, after loadAppInfosFinished.
+    UpgradeList getUpgrades() const;
 
     // The reload's steps, as the catalogue reader does them; worker thread only.
     const QStringList &sourceUrlList() const;

@@ -106,6 +106,11 @@ ReloadReport AppManagerModel::getReloadReport()
     return m_job->getReloadReport();
 }
 
+UpgradeList AppManagerModel::getUpgrades()
+{
+    return m_job->getUpgrades();
+}
+
 AppRows AppManagerModel::getSearchedAppInfoList()
 {
     return m_job->getSearchedAppInfoList();

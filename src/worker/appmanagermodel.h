@@ -11,6 +11,7 @@
 #include "records/apttask.h"
 #include "records/buildreport.h"
 #include "records/reloadreport.h"
+#include "records/upgradecandidate.h"
 
 #include <QObject>
 
@@ -36,6 +37,8 @@ public:
     QList<AM::AppInfo> getAppInfoList();
     // What the last reload read, once loadAppInfosFinished has come.
     ReloadReport getReloadReport();
+    // What can be upgraded, as APT's policy sees it at the last reload.
+    UpgradeList getUpgrades();
     AppRows getSearchedAppInfoList();
     // The application list, one model for every list view mode, a child of this facade. It
     // shows the newest mode once createListViewModeFinished comes.
