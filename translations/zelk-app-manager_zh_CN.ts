@@ -253,6 +253,18 @@ Version %2
         <source>dpkg lists no files for this package.</source>
         <translation>dpkg 未列出此软件包的任何文件。</translation>
     </message>
+    <message>
+        <source>Updates</source>
+        <translation>可更新应用</translation>
+    </message>
+    <message>
+        <source>None of the chosen packages can be upgraded: held packages are not offered.</source>
+        <translation>所选的软件包都不能升级：保持的软件包不提供升级。</translation>
+    </message>
+    <message>
+        <source>Nothing can be upgraded.</source>
+        <translation>没有可升级的软件包。</translation>
+    </message>
 </context>
 <context>
     <name>AptOutcomeDetails</name>
@@ -468,6 +480,28 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Cancelled while downloading: nothing was changed.</source>
         <translation>已在下载时取消：没有任何改动。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Upgrade %n package(s)?</source>
+        <translation>
+            <numerusform>升级 %n 个软件包？</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Kept back (%1)</source>
+        <translation>保持不变（%1）</translation>
+    </message>
+    <message>
+        <source>Security update</source>
+        <translation>安全更新</translation>
+    </message>
+    <message>
+        <source>Not changed: %1</source>
+        <translation>不变更：%1</translation>
+    </message>
+    <message>
+        <source>Upgraded: %1.</source>
+        <translation>已升级：%1。</translation>
     </message>
 </context>
 <context>
@@ -1284,7 +1318,7 @@ Description: %15
 <context>
     <name>SettingsFileCheck</name>
     <message>
-        <source>%1 belongs to another user, and the program runs as root: it does not write into another user's home.</source>
+        <source>%1 belongs to another user, and the program runs as root: it does not write into another user&apos;s home.</source>
         <translation>%1 属于另一个用户，而本程序以 root 身份运行：不会写入另一个用户的主目录。</translation>
     </message>
     <message>
@@ -1328,6 +1362,71 @@ Description: %15
     <message>
         <source>Another program</source>
         <translation>另一个程序</translation>
+    </message>
+</context>
+<context>
+    <name>AppListModel</name>
+    <message>
+        <source>%1   %2 → %3</source>
+        <translation>%1   %2 → %3</translation>
+    </message>
+    <message>
+        <source> · security update</source>
+        <translation> · 安全更新</translation>
+    </message>
+    <message>
+        <source> · held, not upgraded</source>
+        <translation> · 已保持，不升级</translation>
+    </message>
+</context>
+<context>
+    <name>PlanReview</name>
+    <message>
+        <source>held (apt-mark hold)</source>
+        <translation>已保持（apt-mark hold）</translation>
+    </message>
+    <message>
+        <source>a phased update that reaches this system later</source>
+        <translation>分阶段推送的更新，稍后才会推送到本系统</translation>
+    </message>
+    <message>
+        <source>its dependencies cannot be met now</source>
+        <translation>目前无法满足其依赖关系</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeBar</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>Upgrade all</source>
+        <translation>全部升级</translation>
+    </message>
+    <message>
+        <source>Upgrading…</source>
+        <translation>正在升级…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Upgrades the %n chosen package(s).</source>
+        <translation>
+            <numerusform>升级所选的 %n 个软件包。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Choose the packages to upgrade (Ctrl or Shift for several).</source>
+        <translation>选择要升级的软件包（按住 Ctrl 或 Shift 可选多个）。</translation>
+    </message>
+    <message>
+        <source>Nothing can be upgraded.</source>
+        <translation>没有可升级的软件包。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Upgrades all %n package(s) that can be upgraded; held packages stay.</source>
+        <translation>
+            <numerusform>升级全部 %n 个可升级的软件包；保持的软件包不变。</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

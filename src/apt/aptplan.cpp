@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Block { None, Removed, Installed, Upgraded, Downgraded, Held, Essential, Other };
+enum class Block { None, Removed, Installed, Upgraded, Downgraded, Held, Essential, KeptBack, Other };
 
 // The list that a line of APT's output begins; Block::None when it begins none.
 Block blockOf(const QString &line)
@@ -25,12 +25,13 @@ Block blockOf(const QString &line)
         {"The following packages will be DOWNGRADED:", Block::Downgraded},
         {"The following held packages will be changed:", Block::Held},
         {"WARNING: The following essential packages will be removed.", Block::Essential},
+        {"The following packages have been kept back:", Block::KeptBack},
     };
     for (const auto &known : kHeaders) {
         if (line == QLatin1String(known.header))
             return known.block;
     }
-    // Every other list (no longer required, additional, suggested, kept back) is only
+    // Every other list (no longer required, additional, suggested) is only
     // information: what APT does is in the lists above.
     if (line.startsWith(QLatin1String("The following ")) && line.endsWith(QLatin1Char(':')))
         return Block::Other;
@@ -69,6 +70,7 @@ struct Lists
 {
     AptPlan::Listing listing;
     QStringList essential;
+    QStringList keptBack;
 };
 
 Lists readLists(const QString &output)
@@ -98,6 +100,9 @@ Lists readLists(const QString &output)
             case Block::Essential:
                 target = &lists.essential;
                 break;
+            case Block::KeptBack:
+                target = &lists.keptBack;
+                break;
             case Block::None:
             case Block::Other:
                 break;
@@ -113,12 +118,12 @@ Lists readLists(const QString &output)
             current = Block::None;
     }
     // the held and the essential ones by name, whether APT shows versions or not
-    for (QStringList *names : {&lists.listing.held, &lists.essential}) {
+    for (QStringList *names : {&lists.listing.held, &lists.essential, &lists.keptBack}) {
         for (QString &name : *names)
             name = AptPlan::entryName(name);
     }
     for (QStringList *list : {&lists.listing.removed, &lists.listing.installed, &lists.listing.upgraded,
-                              &lists.listing.downgraded, &lists.listing.held, &lists.essential}) {
+                              &lists.listing.downgraded, &lists.listing.held, &lists.essential, &lists.keptBack}) {
         list->sort();
         list->removeDuplicates();
     }
@@ -170,6 +175,8 @@ AptPlan AptPlan::parse(const QString &output)
     const Lists lists = readLists(output);
     plan.held = lists.listing.held;
     plan.essential = lists.essential;
+    for (const QString &name : lists.keptBack)
+        plan.keptBack.append({name, QString(), QString()});
     QStringList errorLines;
     QStringList explanation; // the lines before the E: lines that say why
     bool explaining = false;

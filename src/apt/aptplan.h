@@ -25,6 +25,8 @@ public:
         bool desktop = false;      // a package the desktop itself is made of
         qint64 installedSize = -1; // KiB, of the version that goes (removal) or comes; -1: unknown
         qint64 downloadSize = -1;  // bytes to fetch for the version that comes; -1: unknown
+        bool security = false;     // the version that comes is from a security archive
+        QString keptBecause = {};  // for a package kept back: why, in words for the user
 
         bool operator==(const Change &other) const
         {
@@ -60,6 +62,9 @@ public:
     QVector<Change> upgraded;
     QVector<Change> downgraded;
     QStringList held;      // held packages (apt-mark hold) the task would change, by name
+    // Upgradable packages that an upgrade leaves as they are ("kept back"), by name; the
+    // versions and the reason when the candidates know them.
+    QVector<Change> keptBack;
     QStringList essential; // APT's warning: essential packages the task would remove
     QStringList notes;     // lines such as "Package 'x' is not installed, so not removed"
     QString error;         // APT's refusal: its "E:" lines with the explanation before them

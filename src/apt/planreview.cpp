@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apt/planreview.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QList>
 
 namespace {
@@ -190,4 +192,49 @@ qint64 PlanReview::freedSize(const AptPlan &plan)
         total += change.installedSize;
     }
     return total;
+}
+
+void PlanReview::annotateUpgrades(AptPlan &plan, const UpgradeList &candidates)
+{
+    QHash<QString, const UpgradeCandidate *> byName;
+    for (const UpgradeCandidate &candidate : candidates) {
+        byName.insert(candidate.aptName, &candidate);
+        byName.insert(candidate.name, &candidate);
+    }
+    qint64 space = 0;
+    bool spaceKnown = plan.spaceText.isEmpty();
+    for (AptPlan::Change &change : plan.upgraded) {
+        const UpgradeCandidate *candidate = byName.value(change.name);
+        const bool same = candidate && candidate->candidateVersion == change.toVersion
+                          && candidate->installedVersion == change.fromVersion;
+        change.security = same && candidate->security;
+        if (same)
+            space += candidate->installedSizeDelta;
+        else
+            spaceKnown = false;
+    }
+    for (const QVector<AptPlan::Change> *changes : {&plan.installed, &plan.removed}) {
+        for (const AptPlan::Change &change : *changes) {
+            if (change.installedSize < 0)
+                spaceKnown = false;
+            space += (changes == &plan.installed ? 1 : -1) * change.installedSize * 1024;
+        }
+    }
+    if (spaceKnown && !plan.downgraded.isEmpty())
+        spaceKnown = false;
+    if (spaceKnown)
+        plan.spaceBytes = space;
+    for (AptPlan::Change &kept : plan.keptBack) {
+        const UpgradeCandidate *candidate = byName.value(kept.name);
+        if (!candidate)
+            continue;
+        kept.fromVersion = candidate->installedVersion;
+        kept.toVersion = candidate->candidateVersion;
+        kept.security = candidate->security;
+        kept.keptBecause = candidate->held     ? QCoreApplication::translate("PlanReview", "held (apt-mark hold)")
+                           : candidate->phased ? QCoreApplication::translate("PlanReview", "a phased update that "
+                                                                                           "reaches this system later")
+                                               : QCoreApplication::translate("PlanReview",
+                                                                             "its dependencies cannot be met now");
+    }
 }

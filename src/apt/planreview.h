@@ -3,6 +3,7 @@
 
 #include "apt/aptplan.h"
 #include "records/appinfo.h"
+#include "records/upgradecandidate.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -26,6 +27,10 @@ public:
     // Fills in each change's facts from the catalogue. programFiles: the files this program
     // has loaded; a package that installed one of them is marked as this program's.
     static void annotate(AptPlan &plan, const QMap<QString, AM::AppInfo> &catalogue, const QSet<QString> &programFiles);
+
+    // Marks the security updates among the changes, gives what is kept back its versions and
+    // the reason, and when APT gave no figure, the disk space from the installed sizes.
+    static void annotateUpgrades(AptPlan &plan, const UpgradeList &candidates);
 
     // A change that the user should look at twice.
     static bool isCritical(const AptPlan::Change &change);

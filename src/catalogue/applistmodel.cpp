@@ -29,7 +29,17 @@ QVariant AppListModel::data(const QModelIndex &index, int role) const
         // Cut and on one line: laying out a name of megabytes at each paint keeps the GUI
         // thread busy.
         const QString &name = info.desktopInfo.name.isEmpty() ? info.pkgName : info.desktopInfo.name;
-        return DisplayText::line(name);
+        const auto upgrade = m_upgrades.constFind(info.pkgName);
+        if (upgrade == m_upgrades.constEnd())
+            return DisplayText::line(name);
+        QString text = tr("%1   %2 → %3")
+                           .arg(DisplayText::line(name), DisplayText::line(upgrade->installedVersion),
+                                DisplayText::line(upgrade->candidateVersion));
+        if (upgrade->security)
+            text += tr(" · security update");
+        if (upgrade->held)
+            text += tr(" · held, not upgraded");
+        return text;
     }
     case Qt::DecorationRole:
         return icon(info);
@@ -50,4 +60,13 @@ AppRows AppListModel::setApps(AppRows apps, quint64 serial)
 QIcon AppListModel::icon(const AM::AppInfo &info) const
 {
     return m_icons->icon(info.desktopInfo.iconName);
+}
+
+void AppListModel::setUpgrades(QHash<QString, UpgradeCandidate> upgrades)
+{
+    if (upgrades.isEmpty() && m_upgrades.isEmpty())
+        return;
+    m_upgrades.swap(upgrades);
+    if (!m_apps.isEmpty())
+        Q_EMIT dataChanged(index(0), index(m_apps.size() - 1), {Qt::DisplayRole});
 }

@@ -3,6 +3,9 @@
 
 #include "catalogue/appiconcache.h"
 #include "records/approws.h"
+#include "records/upgradecandidate.h"
+
+#include <QHash>
 
 #include <QAbstractListModel>
 
@@ -29,6 +32,11 @@ public:
     // Of the list view mode shown; 0 before the first.
     quint64 serial() const { return m_serial; }
 
+    // Rows of these packages show their installed and candidate versions, the security
+    // updates and the held ones marked; none for an empty map.
+    void setUpgrades(QHash<QString, UpgradeCandidate> upgrades);
+    const QHash<QString, UpgradeCandidate> &upgrades() const { return m_upgrades; }
+
     // The icon of an application as its row shows it.
     QIcon icon(const AM::AppInfo &info) const;
     AppIconCache &icons() const { return *m_icons; }
@@ -36,6 +44,7 @@ public:
 private:
     AppRows m_apps;
     quint64 m_serial = 0;
+    QHash<QString, UpgradeCandidate> m_upgrades;
     // Filled as rows are drawn.
     AppIconCache *m_icons;
 };

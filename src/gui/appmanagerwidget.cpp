@@ -15,6 +15,7 @@
 #include "gui/listsfetch.h"
 #include "gui/programicons.h"
 #include "gui/reloadnotice.h"
+#include "gui/upgradebar.h"
 #include "gui/widgets/elidedlabel.h"
 #include "gui/widgets/focusmark.h"
 #include "gui/widgets/outcomeline.h"
@@ -23,6 +24,7 @@
 #include "records/appactions.h"
 #include "records/entryrows.h"
 #include "records/installchoice.h"
+#include "records/upgradetasks.h"
 #include "text/logsignature.h"
 #include "worker/appmanagermodel.h"
 #include "worker/apttaskcontroller.h"
@@ -51,6 +53,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextEdit>
@@ -73,7 +76,7 @@ namespace {
 constexpr int searchDelayMs = 40;
 
 // How the settings name the categories of the menu's first three entries.
-const char *const categoryKeys[] = {"all", "installed", "gui", "recent"};
+const char *const categoryKeys[] = {"all", "installed", "gui", "recent", "updates"};
 
 // Transparent base so that a pane shows the frame's background.
 void makeTransparentPane(QTextEdit *edit)
@@ -166,6 +169,8 @@ void AppManagerWidget::setupListSide()
     m_listView->setAutoFillBackground(true);
     m_listView->setItemSize(QSize(80, 48));
     m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Several rows at once, with Shift and Ctrl, by mouse or keys: what "Upgrade" takes.
+    m_listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Return, tooltips and the focus mark.
     m_listView->installEventFilter(this);
     m_listView->viewport()->installEventFilter(this);
@@ -180,6 +185,13 @@ void AppManagerWidget::setupListSide()
     connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { onCurrentRowChanged(current); });
     leftLayout->addWidget(m_listView, 1);
+    connect(m_listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateUpgradeView(); });
+    m_upgradeBar = new UpgradeBar(leftWidget);
+    m_upgradeBar->hide();
+    connect(m_upgradeBar, &UpgradeBar::upgradeChosenRequested, this, [this] { upgradeChosen(); });
+    connect(m_upgradeBar, &UpgradeBar::upgradeAllRequested, this, [this] { upgradeAll(); });
+    leftLayout->addWidget(m_upgradeBar);
     connect(m_listView, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { onListViewClicked(index); });
     connect(m_listView, &QAbstractItemView::doubleClicked, this,
@@ -255,6 +267,7 @@ QPushButton *AppManagerWidget::createCategoryButton(QWidget *side)
     m_showInstalledAction = m_categoryMenu->addAction(tr("Installed applications"));
     m_showGuiAppAction = m_categoryMenu->addAction(tr("Applications with a window"));
     m_showRecentAction = m_categoryMenu->addAction(tr("Recently installed"));
+    m_showUpdatesAction = m_categoryMenu->addAction(tr("Updates"));
     m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
@@ -510,6 +523,7 @@ void AppManagerWidget::connectModel()
         if (stage != AptTaskController::Stage::Waiting)
             m_lockWait->hide();
         updateUninstallButton();
+        updateUpgradeView();
     });
     connect(m_aptTasks, &AptTaskController::waiting, this, [this](const LockHolder &holder) { showLockWait(holder); });
     connect(m_aptTasks, &AptTaskController::planned, this,
@@ -555,7 +569,7 @@ QAction *AppManagerWidget::keptCategory() const
 
 QList<QAction *> AppManagerWidget::keptCategories() const
 {
-    return {m_showAllAction, m_showInstalledAction, m_showGuiAppAction, m_showRecentAction};
+    return {m_showAllAction, m_showInstalledAction, m_showGuiAppAction, m_showRecentAction, m_showUpdatesAction};
 }
 
 void AppManagerWidget::reload()
@@ -695,6 +709,7 @@ void AppManagerWidget::setLoading(bool loading)
 void AppManagerWidget::onLoaded(QAction *category)
 {
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
+    m_upgrades = m_model->getUpgrades();
     m_reloadNotice->setReport(m_model->getReloadReport());
     checkOutcomeAfterLoad(std::exchange(m_systemChanged, false));
     if (category) {
@@ -777,6 +792,9 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
     } else if (action == m_showRecentAction) {
         m_showRecentAction->setChecked(true);
         showRecentApps();
+    } else if (action == m_showUpdatesAction) {
+        m_showUpdatesAction->setChecked(true);
+        showUpdateApps();
     } else if (action == m_showSearchResultAction) {
         m_showSearchResultAction->setChecked(true);
         showSearchResult();
@@ -823,7 +841,73 @@ void AppManagerWidget::showRecentApps()
 
 void AppManagerWidget::showSearchResult()
 {
-    m_model->requestListViewMode(m_model->getSearchedAppInfoList());
+    QList<AM::AppInfo> found = m_model->getSearchedAppInfoList();
+    // A search from the updates finds among them.
+    if (m_categoryBeforeSearch == m_showUpdatesAction) {
+        QSet<QString> upgradable;
+        for (const UpgradeCandidate &upgrade : qAsConst(m_upgrades))
+            upgradable.insert(upgrade.name);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&upgradable](const AM::AppInfo &info) { return !upgradable.contains(info.pkgName); }),
+                    found.end());
+    }
+    m_model->requestListViewMode(found);
+}
+
+void AppManagerWidget::showUpdateApps()
+{
+    QSet<QString> upgradable;
+    for (const UpgradeCandidate &upgrade : qAsConst(m_upgrades))
+        upgradable.insert(upgrade.name);
+    QList<AM::AppInfo> list;
+    for (const AM::AppInfo &info : qAsConst(m_appInfoList)) {
+        if (upgradable.contains(info.pkgName))
+            list.append(info);
+    }
+    m_model->requestListViewMode(list);
+}
+
+void AppManagerWidget::updateUpgradeView()
+{
+    const bool updates = m_showUpdatesAction->isChecked()
+                         || (m_showSearchResultAction->isChecked() && m_categoryBeforeSearch == m_showUpdatesAction);
+    QHash<QString, UpgradeCandidate> shown;
+    if (updates) {
+        for (const UpgradeCandidate &upgrade : qAsConst(m_upgrades))
+            shown.insert(upgrade.name, upgrade);
+    }
+    int chosen = 0;
+    for (const QModelIndex &row : m_listView->selectionModel()->selectedRows()) {
+        const auto upgrade = shown.constFind(m_showingAppList.value(row.row()).pkgName);
+        chosen += upgrade != shown.constEnd() && !upgrade->held ? 1 : 0;
+    }
+    m_listModel->setUpgrades(std::move(shown));
+    m_upgradeBar->setVisible(updates);
+    const bool upgrading = !m_aptTasks->isIdle() && !m_aptTasks->task().isInstall() && !m_aptTasks->task().isRemoval();
+    m_upgradeBar->setState(chosen, UpgradeTasks::offeredCount(m_upgrades), !m_aptTasks->isIdle(), upgrading);
+}
+
+void AppManagerWidget::upgradeChosen()
+{
+    QStringList names;
+    for (const QModelIndex &row : m_listView->selectionModel()->selectedRows())
+        names << m_showingAppList.value(row.row()).pkgName;
+    const AptTask task = UpgradeTasks::chosen(m_upgrades, names);
+    if (!task.isValid()) {
+        showOutcome(tr("None of the chosen packages can be upgraded: held packages are not offered."), true);
+        return;
+    }
+    startAptTask(task, this);
+}
+
+void AppManagerWidget::upgradeAll()
+{
+    const AptTask task = UpgradeTasks::all(m_upgrades);
+    if (!task.isValid()) {
+        showOutcome(tr("Nothing can be upgraded."), true);
+        return;
+    }
+    startAptTask(task, this);
 }
 
 void AppManagerWidget::onSearchEditingFinished()
@@ -892,6 +976,7 @@ void AppManagerWidget::onCreateListViewModeFinished()
         }
     }
     m_countLabel->setFullText(tr("%1: %2 in total").arg(category).arg(m_showingAppList.size()));
+    updateUpgradeView();
 }
 
 void AppManagerWidget::onCurrentRowChanged(const QModelIndex &current)

@@ -8,6 +8,7 @@
 #include "records/appinfo.h"
 #include "records/approws.h"
 #include "records/apttask.h"
+#include "records/upgradecandidate.h"
 
 #include <DButtonBox>
 #include <DListView>
@@ -28,6 +29,7 @@ class OutcomeLine;
 class PkgDownloadDlg;
 class QAbstractButton;
 class ReloadNotice;
+class UpgradeBar;
 class QAction;
 class QHBoxLayout;
 class QLabel;
@@ -110,6 +112,12 @@ private:
     // Installed in the last 30 days, newest first.
     void showRecentApps();
     void showSearchResult();
+    // The installed packages with a newer candidate; with the upgrade buttons under the list.
+    void showUpdateApps();
+    // The rows' versions and the upgrade buttons, as the shown list and the selection stand.
+    void updateUpgradeView();
+    void upgradeChosen();
+    void upgradeAll();
     void onCategoryTriggered(QAction *action);
     // A load has ended: the view kept, or when a category is given, that one shown.
     void onLoaded(QAction *category);
@@ -193,6 +201,9 @@ private:
     QAction *m_showGuiAppAction = nullptr;
     QAction *m_showRecentAction = nullptr;
     QAction *m_showSearchResultAction = nullptr;
+    QAction *m_showUpdatesAction = nullptr;
+    UpgradeList m_upgrades; // of the last load
+    UpgradeBar *m_upgradeBar = nullptr;
     AppListModel *m_listModel = nullptr; // the model's
     quint64 m_shownSerial = 0;           // the list view mode handled last
     Dtk::Widget::DListView *m_listView = nullptr;

@@ -314,6 +314,7 @@ void AppManagerJob::planAptTask(const AptTask &task)
         maps.open(QIODevice::ReadOnly) ? PlanReview::mappedFiles(maps.readAll()) : QSet<QString>();
     // Only this thread writes the map: it is read without the lock.
     PlanReview::annotate(plan, m_catalogue.constMap(), programFiles);
+    PlanReview::annotateUpgrades(plan, m_catalogue.upgrades());
     if (!plan.error.isEmpty())
         qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << plan.error;
     Q_EMIT aptTaskPlanned(task, plan);

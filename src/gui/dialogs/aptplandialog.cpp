@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 DWIDGET_USE_NAMESPACE
 
 namespace {
@@ -83,7 +85,10 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
         return;
     }
 
-    setTitle(isRemoval(task) ? tr("Remove %1?").arg(names) : installTitle(task, plan));
+    const bool upgrade = isUpgradeTask(task, plan);
+    setTitle(isRemoval(task) ? tr("Remove %1?").arg(names)
+             : upgrade       ? tr("Upgrade %n package(s)?", nullptr, plan.upgraded.size())
+                             : installTitle(task, plan));
     if (!isRemoval(task)) {
         // A downgrade, or a package that goes, is said in words before the list shows it.
         const QStringList statements = installStatements(plan);
@@ -133,7 +138,10 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     const int cancel = addButton(tr("Cancel"), !cautions.isEmpty(), ButtonNormal);
     getButton(cancel)->setObjectName(QStringLiteral("cancelButton"));
     const bool warn = isRemoval(task) || !plan.downgraded.isEmpty() || !plan.removed.isEmpty();
-    const int confirm = addButton(isRemoval(task) ? verbText(task) : installVerbText(task, plan), cautions.isEmpty(),
+    const int confirm = addButton(isRemoval(task) ? verbText(task)
+                                  : upgrade       ? tr("Upgrade")
+                                                  : installVerbText(task, plan),
+                                  cautions.isEmpty(),
                                   warn ? ButtonWarning : ButtonRecommend);
     getButton(confirm)->setObjectName(QStringLiteral("confirmButton"));
     connect(this, &DDialog::buttonClicked, this, [this, confirm](int index) {
@@ -153,6 +161,7 @@ void AptPlanDialog::fillTree(QTreeWidget *tree)
         {m_plan.downgraded, tr("Downgraded (%1)").arg(m_plan.downgraded.size())},
         {m_plan.upgraded, tr("Upgraded (%1)").arg(m_plan.upgraded.size())},
         {m_plan.installed, tr("Newly installed (%1)").arg(m_plan.installed.size())},
+        {m_plan.keptBack, tr("Kept back (%1)").arg(m_plan.keptBack.size())},
     };
     for (const auto &group : groups) {
         if (group.changes.isEmpty())
@@ -180,6 +189,10 @@ void AptPlanDialog::fillTree(QTreeWidget *tree)
             const bool held = m_plan.held.contains(change.name);
             if (held)
                 notes << tr("Held");
+            if (change.security)
+                notes << tr("Security update");
+            if (!change.keptBecause.isEmpty())
+                notes << tr("Not changed: %1").arg(change.keptBecause);
             auto *item =
                 new QTreeWidgetItem({DisplayText::line(change.name), version, notes.join(QStringLiteral(", "))});
             heading->addChild(item);
@@ -250,6 +263,12 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
             }
             return tr("Removed: %1.").arg(removed.join(QStringLiteral(", ")));
         }
+        if (task.verb == QLatin1String("full-upgrade") || task.verb == QLatin1String("upgrade")) {
+            QStringList upgraded;
+            for (const QString &entry : outcome.listed.upgraded)
+                upgraded << AptPlan::entryName(entry);
+            return tr("Upgraded: %1.").arg(upgraded.join(QStringLiteral(", ")));
+        }
         if (!outcome.message.isEmpty())
             return tr("Installed: %1. %2").arg(names, outcome.message);
         return tr("Installed: %1.").arg(names);
@@ -318,4 +337,18 @@ QStringList AptPlanDialog::installStatements(const AptPlan &plan)
 QString AptPlanDialog::verbText(const AptTask &task)
 {
     return isRemoval(task) ? tr("Remove") : tr("Install");
+}
+
+bool AptPlanDialog::isUpgradeTask(const AptTask &task, const AptPlan &plan)
+{
+    if (task.verb == QLatin1String("full-upgrade") || task.verb == QLatin1String("upgrade"))
+        return true;
+    if (!task.isInstall() || task.packages.size() < 2 || !plan.downgraded.isEmpty())
+        return false;
+    // Every entry an installed package that APT upgrades.
+    return std::all_of(task.packages.cbegin(), task.packages.cend(), [&plan](const QString &entry) {
+        const QString name = AptTask::entryName(entry);
+        return std::any_of(plan.upgraded.cbegin(), plan.upgraded.cend(),
+                           [&name](const AptPlan::Change &change) { return bareName(change.name) == name; });
+    });
 }

@@ -39,6 +39,8 @@ public:
     static QString installTitle(const AptTask &task, const AptPlan &plan);
     // "Install", "Upgrade" or "Downgrade", for the confirm button.
     static QString installVerbText(const AptTask &task, const AptPlan &plan);
+    // An upgrade of all that can be upgraded, or of several chosen packages at their candidates.
+    static bool isUpgradeTask(const AptTask &task, const AptPlan &plan);
     // What an install changes that the user must not overlook: downgrades, packages that go.
     static QStringList installStatements(const AptPlan &plan);
 
