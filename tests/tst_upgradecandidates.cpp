@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <QtTest>
+
 namespace {
 
 struct Offer
@@ -162,6 +165,7 @@ private Q_SLOTS:
     void securityArchives_data();
     void securityArchives();
     void damagedTreeSaysWhy();
+    void pipeAmongTheListsIsNotOpened();
 
 private:
     QTemporaryDir m_root;
@@ -274,6 +278,19 @@ void TestUpgradeCandidates::damagedTreeSaysWhy()
     QString again;
     QVERIFY(!UpgradeCandidates::read(SystemPaths::underRoot(m_root.path()), &again).isEmpty());
     QVERIFY2(again.isEmpty(), qPrintable(again));
+}
+
+void TestUpgradeCandidates::pipeAmongTheListsIsNotOpened()
+{
+    // libapt-pkg would wait for the pipe's writer for good.
+    QTemporaryDir root;
+    QVERIFY(writeTree(root.path(), hostArch()));
+    const QString pipe = root.path() + QStringLiteral("/var/lib/apt/lists/deb.example.org_debian_dists_bookworm_Release");
+    QVERIFY(QFile::remove(pipe));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    QString errors;
+    QVERIFY(UpgradeCandidates::read(SystemPaths::underRoot(root.path()), &errors).isEmpty());
+    QVERIFY2(errors.contains(pipe), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestUpgradeCandidates)

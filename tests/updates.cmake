@@ -2,3 +2,8 @@
 # What can be upgraded: APT's candidates read through libapt-pkg on a fixture tree, checked
 # against apt-cache policy; the upgrade tasks and their plans.
 am_add_test(tst_upgradecandidates SOURCES tst_upgradecandidates.cpp)
+
+# Run by hand: the updates category's cost beyond the reload, the plan of "upgrade all".
+add_executable(bench_updates bench_updates.cpp)
+target_link_libraries(bench_updates PRIVATE zelk-app-manager-gui Qt5::Test)
+am_test_headers(bench_updates GUI)

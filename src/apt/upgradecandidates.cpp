@@ -3,6 +3,7 @@
 
 #include "io/systempaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <apt-pkg/cachefile.h>
@@ -90,6 +91,24 @@ bool isPhased(pkgRecords &records, pkgCache::VerIterator version)
     return false;
 }
 
+// libapt-pkg reads what it finds to the end: a pipe or a device among the files it would
+// open would hold the thread for good. Empty when every one is a regular file (or absent).
+QString irregularFile(const SystemPaths &paths)
+{
+    QStringList files{paths.dpkgStatusFile, paths.aptSourcesList};
+    for (const QString &dir : {paths.aptListsDir, paths.aptSourcesListDir}) {
+        const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries)
+            files << entry.filePath();
+    }
+    for (const QString &file : qAsConst(files)) {
+        const QFileInfo info(file);
+        if (info.exists() && !info.isFile() && !info.isDir())
+            return file;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool UpgradeCandidates::isSecurityArchive(const QString &archive, const QString &label)
@@ -102,6 +121,12 @@ bool UpgradeCandidates::isSecurityArchive(const QString &archive, const QString 
 UpgradeList UpgradeCandidates::read(const SystemPaths &paths, QString *error)
 {
     UpgradeList upgrades;
+    const QString irregular = irregularFile(paths);
+    if (!irregular.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("not a regular file, APT's candidates not read: %1").arg(irregular);
+        return upgrades;
+    }
     pkgCacheFile cacheFile;
     pkgCache *cache = configure(paths) ? cacheFile.GetPkgCache() : nullptr;
     pkgPolicy *policy = cache ? cacheFile.GetPolicy() : nullptr;

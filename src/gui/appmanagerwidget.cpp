@@ -267,8 +267,8 @@ QPushButton *AppManagerWidget::createCategoryButton(QWidget *side)
     m_showInstalledAction = m_categoryMenu->addAction(tr("Installed applications"));
     m_showGuiAppAction = m_categoryMenu->addAction(tr("Applications with a window"));
     m_showRecentAction = m_categoryMenu->addAction(tr("Recently installed"));
-    m_showUpdatesAction = m_categoryMenu->addAction(tr("Updates"));
     m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
+    m_showUpdatesAction = m_categoryMenu->addAction(tr("Updates"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
     // Opened by hand: a button with a menu of its own draws the style's arrow over the icon.
