@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The installed packages with a newer candidate, as libapt-pkg's policy picks it, on a fixture
 // APT tree (status file, lists with Release files, preferences), each case checked against
-// what apt-cache policy says of the same tree.
+// what apt-cache policy says of the same tree; the window's Updates category over that tree.
 #include "apt/upgradecandidates.h"
+#include "gui/appmanagerwidget.h"
 #include "io/systempaths.h"
 #include "records/debianversion.h"
+#include "records/upgradetasks.h"
 #include "testfiles.h"
 #include "toolrun.h"
+#include "widgettestmain.h"
 
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QtTest>
 
-#include <sys/stat.h>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,12 +86,12 @@ bool writeTree(const QString &root, const QString &arch)
 {
     QByteArray status;
     for (const FixturePackage &package : kPackages) {
-        status += QStringLiteral("Package: %1\nStatus: %2\nPriority: optional\nSection: misc\nInstalled-Size: 10\n"
-                                 "Maintainer: Tests <tests@example.org>\nArchitecture: %3\nVersion: %4\n"
-                                 "Description: fixture\n\n")
-                      .arg(QLatin1String(package.name), QLatin1String(package.status), arch,
-                           QLatin1String(package.installed))
-                      .toUtf8();
+        status +=
+            QStringLiteral("Package: %1\nStatus: %2\nPriority: optional\nSection: misc\nInstalled-Size: 10\n"
+                           "Maintainer: Tests <tests@example.org>\nArchitecture: %3\nVersion: %4\n"
+                           "Description: fixture\n\n")
+                .arg(QLatin1String(package.name), QLatin1String(package.status), arch, QLatin1String(package.installed))
+                .toUtf8();
     }
     QByteArray sources;
     bool written = TestFiles::write(root + QStringLiteral("/var/lib/dpkg/status"), status)
@@ -166,6 +172,9 @@ private Q_SLOTS:
     void securityArchives();
     void damagedTreeSaysWhy();
     void pipeAmongTheListsIsNotOpened();
+    void chosenTask_data();
+    void chosenTask();
+    void updatesCategory();
 
 private:
     QTemporaryDir m_root;
@@ -194,15 +203,24 @@ void TestUpgradeCandidates::candidates_data()
     QTest::addColumn<bool>("held");
     QTest::addColumn<bool>("security");
 
-    QTest::newRow("newer in the lists") << "zz-plain" << "2.0" << false << false;
-    QTest::newRow("pinned below the newest") << "zz-pinned" << "1.5" << false << false;
-    QTest::newRow("higher version in a NotAutomatic suite") << "zz-lowsuite" << "2.0" << false << false;
-    QTest::newRow("held, shown as held") << "zz-held" << "2.0" << true << false;
-    QTest::newRow("from the security suite") << "zz-sec" << "1.1" << false << true;
-    QTest::newRow("installed is the newest") << "zz-current" << "" << false << false;
-    QTest::newRow("pinned to an older version") << "zz-pindown" << "" << false << false;
-    QTest::newRow("phased update") << "zz-phased" << "policy" << false << false;
-    QTest::newRow("in no list") << "zz-local" << "" << false << false;
+    QTest::newRow("newer in the lists") << "zz-plain"
+                                        << "2.0" << false << false;
+    QTest::newRow("pinned below the newest") << "zz-pinned"
+                                             << "1.5" << false << false;
+    QTest::newRow("higher version in a NotAutomatic suite") << "zz-lowsuite"
+                                                            << "2.0" << false << false;
+    QTest::newRow("held, shown as held") << "zz-held"
+                                         << "2.0" << true << false;
+    QTest::newRow("from the security suite") << "zz-sec"
+                                             << "1.1" << false << true;
+    QTest::newRow("installed is the newest") << "zz-current"
+                                             << "" << false << false;
+    QTest::newRow("pinned to an older version") << "zz-pindown"
+                                                << "" << false << false;
+    QTest::newRow("phased update") << "zz-phased"
+                                   << "policy" << false << false;
+    QTest::newRow("in no list") << "zz-local"
+                                << "" << false << false;
 }
 
 void TestUpgradeCandidates::candidates()
@@ -247,13 +265,20 @@ void TestUpgradeCandidates::securityArchives_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("security");
 
-    QTest::newRow("Debian's security suite") << "bookworm-security" << "Debian-Security" << true;
-    QTest::newRow("suite alone") << "stable-security" << "" << true;
-    QTest::newRow("label alone") << "" << "Debian-Security" << true;
-    QTest::newRow("Ubuntu's") << "jammy-security" << "Ubuntu" << true;
-    QTest::newRow("updates") << "bookworm-updates" << "Debian" << false;
-    QTest::newRow("a word inside") << "securityfixes" << "insecurity-tools" << false;
-    QTest::newRow("plain") << "bookworm" << "Debian" << false;
+    QTest::newRow("Debian's security suite") << "bookworm-security"
+                                             << "Debian-Security" << true;
+    QTest::newRow("suite alone") << "stable-security"
+                                 << "" << true;
+    QTest::newRow("label alone") << ""
+                                 << "Debian-Security" << true;
+    QTest::newRow("Ubuntu's") << "jammy-security"
+                              << "Ubuntu" << true;
+    QTest::newRow("updates") << "bookworm-updates"
+                             << "Debian" << false;
+    QTest::newRow("a word inside") << "securityfixes"
+                                   << "insecurity-tools" << false;
+    QTest::newRow("plain") << "bookworm"
+                           << "Debian" << false;
 }
 
 void TestUpgradeCandidates::securityArchives()
@@ -285,7 +310,8 @@ void TestUpgradeCandidates::pipeAmongTheListsIsNotOpened()
     // libapt-pkg would wait for the pipe's writer for good.
     QTemporaryDir root;
     QVERIFY(writeTree(root.path(), hostArch()));
-    const QString pipe = root.path() + QStringLiteral("/var/lib/apt/lists/deb.example.org_debian_dists_bookworm_Release");
+    const QString pipe =
+        root.path() + QStringLiteral("/var/lib/apt/lists/deb.example.org_debian_dists_bookworm_Release");
     QVERIFY(QFile::remove(pipe));
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
     QString errors;
@@ -293,5 +319,73 @@ void TestUpgradeCandidates::pipeAmongTheListsIsNotOpened()
     QVERIFY2(errors.contains(pipe), qPrintable(errors));
 }
 
-QTEST_GUILESS_MAIN(TestUpgradeCandidates)
+void TestUpgradeCandidates::chosenTask_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("entries"); // empty: no task
+
+    QTest::newRow("one") << QStringList{"zz-sec"} << QStringList{"zz-sec=1.1"};
+    QTest::newRow("several, in APT's order")
+        << QStringList{"zz-sec", "zz-plain"} << QStringList{"zz-plain=2.0", "zz-sec=1.1"};
+    QTest::newRow("held left out") << QStringList{"zz-held", "zz-plain"} << QStringList{"zz-plain=2.0"};
+    QTest::newRow("held alone") << QStringList{"zz-held"} << QStringList();
+    QTest::newRow("not upgradable") << QStringList{"zz-current"} << QStringList();
+}
+
+void TestUpgradeCandidates::chosenTask()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, entries);
+    const AptTask task = UpgradeTasks::chosen(m_upgrades, chosen);
+    QCOMPARE(task.isValid(), !entries.isEmpty());
+    if (!entries.isEmpty()) {
+        QCOMPARE(task.verb, QStringLiteral("install"));
+        QCOMPARE(task.packages, entries);
+    }
+    QCOMPARE(UpgradeTasks::all(m_upgrades), AptTask::fullUpgrade());
+    QCOMPARE(UpgradeTasks::offeredCount(m_upgrades), m_upgrades.size() - 1);
+}
+
+void TestUpgradeCandidates::updatesCategory()
+{
+    AppManagerWidget widget(SystemPaths::underRoot(m_root.path()), nullptr);
+    widget.show();
+    auto *menu = widget.findChild<QMenu *>(QStringLiteral("categoryMenu"));
+    auto *list = widget.findChild<QListView *>(QStringLiteral("listView"));
+    auto *counter = widget.findChild<QLabel *>(QStringLiteral("countLabel"));
+    auto *upgrade = widget.findChild<QPushButton *>(QStringLiteral("upgradeButton"));
+    auto *upgradeAll = widget.findChild<QPushButton *>(QStringLiteral("upgradeAllButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(list->model()->rowCount() > 0, 30000);
+    QVERIFY(!upgradeAll->isVisible());
+    QAction *updates = menu->actions().last();
+    updates->trigger();
+    QTRY_COMPARE(list->model()->rowCount(), m_upgrades.size());
+    QCOMPARE(counter->text(), QStringLiteral("%1: %2 in total").arg(updates->text()).arg(m_upgrades.size()));
+    QStringList rows;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        rows << list->model()->index(row, 0).data().toString();
+    QVERIFY2(rows.contains(QStringLiteral("zz-plain   1.0 → 2.0")), qPrintable(rows.join(QLatin1Char('|'))));
+    QVERIFY2(rows.contains(QStringLiteral("zz-sec   1.0 → 1.1 · security update")), qPrintable(rows.join('|')));
+    QVERIFY2(rows.contains(QStringLiteral("zz-held   1.0 → 2.0 · held, not upgraded")), qPrintable(rows.join('|')));
+    QVERIFY(upgradeAll->isVisible());
+    QVERIFY(upgradeAll->isEnabled());
+
+    // A held row alone offers nothing; with another beside it (Ctrl), the other is offered.
+    const int held = rows.indexOf(QStringLiteral("zz-held   1.0 → 2.0 · held, not upgraded"));
+    const int plain = rows.indexOf(QStringLiteral("zz-plain   1.0 → 2.0"));
+    list->selectionModel()->select(list->model()->index(held, 0), QItemSelectionModel::ClearAndSelect);
+    QVERIFY(!upgrade->isEnabled());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualRect(list->model()->index(plain, 0)).center());
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 2);
+    QVERIFY(upgrade->isEnabled());
+
+    // Another category shows names alone, and no upgrade buttons.
+    menu->actions().at(1)->trigger();
+    QTRY_VERIFY(!upgradeAll->isVisible());
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        QVERIFY(!list->model()->index(row, 0).data().toString().contains(QStringLiteral("→")));
+}
+
+AM_WIDGET_TEST_MAIN(TestUpgradeCandidates, AsRun)
 #include "tst_upgradecandidates.moc"

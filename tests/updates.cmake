@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What can be upgraded: APT's candidates read through libapt-pkg on a fixture tree, checked
 # against apt-cache policy; the upgrade tasks and their plans.
-am_add_test(tst_upgradecandidates SOURCES tst_upgradecandidates.cpp)
+am_add_test(tst_upgradecandidates GUI SOURCES tst_upgradecandidates.cpp TIMEOUT 120)
 
 # Run by hand: the updates category's cost beyond the reload, the plan of "upgrade all".
 add_executable(bench_updates bench_updates.cpp)

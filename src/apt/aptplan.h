@@ -61,7 +61,7 @@ public:
     QVector<Change> installed;
     QVector<Change> upgraded;
     QVector<Change> downgraded;
-    QStringList held;      // held packages (apt-mark hold) the task would change, by name
+    QStringList held; // held packages (apt-mark hold) the task would change, by name
     // Upgradable packages that an upgrade leaves as they are ("kept back"), by name; the
     // versions and the reason when the candidates know them.
     QVector<Change> keptBack;

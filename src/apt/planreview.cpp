@@ -231,10 +231,10 @@ void PlanReview::annotateUpgrades(AptPlan &plan, const UpgradeList &candidates)
         kept.fromVersion = candidate->installedVersion;
         kept.toVersion = candidate->candidateVersion;
         kept.security = candidate->security;
-        kept.keptBecause = candidate->held     ? QCoreApplication::translate("PlanReview", "held (apt-mark hold)")
-                           : candidate->phased ? QCoreApplication::translate("PlanReview", "a phased update that "
-                                                                                           "reaches this system later")
-                                               : QCoreApplication::translate("PlanReview",
-                                                                             "its dependencies cannot be met now");
+        kept.keptBecause = candidate->held ? QCoreApplication::translate("PlanReview", "held (apt-mark hold)")
+                           : candidate->phased
+                               ? QCoreApplication::translate("PlanReview", "a phased update that "
+                                                                           "reaches this system later")
+                               : QCoreApplication::translate("PlanReview", "its dependencies cannot be met now");
     }
 }

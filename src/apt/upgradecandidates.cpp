@@ -11,8 +11,8 @@
 #include <apt-pkg/error.h>
 #include <apt-pkg/init.h>
 #include <apt-pkg/pkgcache.h>
-#include <apt-pkg/pkgsystem.h>
 #include <apt-pkg/pkgrecords.h>
+#include <apt-pkg/pkgsystem.h>
 #include <apt-pkg/policy.h>
 #include <apt-pkg/version.h>
 
@@ -40,7 +40,8 @@ bool configure(const SystemPaths &paths)
         const QString etc = QFileInfo(paths.aptSourcesList).absolutePath();
         set("Dir::State::status", paths.dpkgStatusFile);
         set("Dir::State::lists", paths.aptListsDir + QLatin1Char('/'));
-        set("Dir::State::extended_states", QFileInfo(paths.aptListsDir).absolutePath() + QStringLiteral("/extended_states"));
+        set("Dir::State::extended_states",
+            QFileInfo(paths.aptListsDir).absolutePath() + QStringLiteral("/extended_states"));
         set("Dir::Etc::sourcelist", paths.aptSourcesList);
         set("Dir::Etc::sourceparts", paths.aptSourcesListDir);
         set("Dir::Etc::preferences", etc + QStringLiteral("/preferences"));

@@ -847,9 +847,10 @@ void AppManagerWidget::showSearchResult()
         QSet<QString> upgradable;
         for (const UpgradeCandidate &upgrade : qAsConst(m_upgrades))
             upgradable.insert(upgrade.name);
-        found.erase(std::remove_if(found.begin(), found.end(),
-                                   [&upgradable](const AM::AppInfo &info) { return !upgradable.contains(info.pkgName); }),
-                    found.end());
+        found.erase(
+            std::remove_if(found.begin(), found.end(),
+                           [&upgradable](const AM::AppInfo &info) { return !upgradable.contains(info.pkgName); }),
+            found.end());
     }
     m_model->requestListViewMode(found);
 }

@@ -30,7 +30,7 @@ void UpgradeBar::setState(int chosen, int offered, bool busy, bool upgrading)
     m_upgrade->setToolTip(chosen > 0    ? tr("Upgrades the %n chosen package(s).", nullptr, chosen)
                           : offered > 0 ? tr("Choose the packages to upgrade (Ctrl or Shift for several).")
                                         : tr("Nothing can be upgraded."));
-    m_upgradeAll->setToolTip(offered > 0 ? tr("Upgrades all %n package(s) that can be upgraded; held packages stay.",
-                                              nullptr, offered)
-                                         : tr("Nothing can be upgraded."));
+    m_upgradeAll->setToolTip(
+        offered > 0 ? tr("Upgrades all %n package(s) that can be upgraded; held packages stay.", nullptr, offered)
+                    : tr("Nothing can be upgraded."));
 }

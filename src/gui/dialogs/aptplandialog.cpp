@@ -141,8 +141,7 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     const int confirm = addButton(isRemoval(task) ? verbText(task)
                                   : upgrade       ? tr("Upgrade")
                                                   : installVerbText(task, plan),
-                                  cautions.isEmpty(),
-                                  warn ? ButtonWarning : ButtonRecommend);
+                                  cautions.isEmpty(), warn ? ButtonWarning : ButtonRecommend);
     getButton(confirm)->setObjectName(QStringLiteral("confirmButton"));
     connect(this, &DDialog::buttonClicked, this, [this, confirm](int index) {
         if (index == confirm)
