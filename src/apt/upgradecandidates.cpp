@@ -53,13 +53,14 @@ bool configure(const SystemPaths &paths)
     return pkgInitSystem(*_config, _system);
 }
 
+// APT's errors; its warnings (a preferences.d that is not there) go.
 QString aptErrors()
 {
     QStringList lines;
     std::string message;
     while (!_error->empty()) {
-        _error->PopMessage(message);
-        lines << QString::fromStdString(message);
+        if (_error->PopMessage(message))
+            lines << QString::fromStdString(message);
     }
     return lines.join(QLatin1Char('\n'));
 }
