@@ -42,18 +42,6 @@ const LocalAptRepo::Package kLib{QStringLiteral("zz-lib"), QStringLiteral("1.0")
 const LocalAptRepo::Package kApp1{QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("zz-lib (>= 1.0)")};
 const LocalAptRepo::Package kApp2{QStringLiteral("zz-app"), QStringLiteral("2.0"), QStringLiteral("zz-lib (>= 1.0)")};
 
-// "1.0" when installed in 1.0, empty when not installed.
-QString installedVersion(const QString &name)
-{
-    const QString out =
-        QString::fromUtf8(ToolRun::run(QStringLiteral("dpkg-query"),
-                                       {QStringLiteral("-W"), QStringLiteral("-f=${Status} ${Version}"), name})
-                              .output());
-    const bool installed =
-        out.startsWith(QLatin1String("install ok installed ")) || out.startsWith(QLatin1String("hold ok installed "));
-    return installed ? out.section(QLatin1Char(' '), 3) : QString();
-}
-
 // An apt.conf.d file for as long as it lives.
 class AptConfFile
 {
@@ -285,8 +273,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Newly installed (2)"), QStringLiteral("  zz-lib 1.0"),
                               QStringLiteral("  zz-app 1.0")}));
         confirmAndWait(plan);
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
-        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
         // named at its version to hold APT to the plan, and yet a dependency as ever
         QVERIFY(automaticallyInstalled().contains(QStringLiteral("zz-lib")));
         QVERIFY(!automaticallyInstalled().contains(QStringLiteral("zz-app")));
@@ -305,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(
             m_widget->model()->job(), [] {}, Qt::BlockingQueuedConnection));
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
         QVERIFY(installButton()->isEnabled());
     }
 
@@ -317,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
                  (QStringList{QStringLiteral("Upgraded (1)"), QStringLiteral("  zz-app 1.0 → 2.0")}));
         confirmAndWait(plan);
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
         viewShowsInstalled(QStringLiteral("2.0"));
     }
 
@@ -332,7 +320,7 @@ private Q_SLOTS:
         QVERIFY2(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text().contains(QStringLiteral("downgrade")),
                  qPrintable(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text()));
         confirmAndWait(plan);
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
         viewShowsInstalled(QStringLiteral("1.0"));
     }
 
@@ -348,10 +336,10 @@ private Q_SLOTS:
                               QStringLiteral("  zz-app 2.0")}));
         // Meanwhile zz-lib comes by another way: APT would now install zz-app alone.
         ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(kLib)});
-        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
         confirm(plan);
         QTRY_VERIFY_WITH_TIMEOUT(outcome().contains(QStringLiteral("nothing was changed")), 120000);
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QString());
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QString());
     }
 
     // A downgrade of a held package says so apart, and the package is held afterwards too.
@@ -370,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(held);
         QVERIFY2(held->text().contains(QStringLiteral("zz-app")), qPrintable(held->text()));
         confirmAndWait(plan);
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
         QCOMPARE(heldPackages(), QStringList{QStringLiteral("zz-app")});
         viewShowsInstalled(QStringLiteral("1.0"));
     }
@@ -399,8 +387,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Newly installed (2)"), QStringLiteral("  zz-lib 1.0"),
                               QStringLiteral("  zz-app 1.0")}));
         confirmAndWait(plan);
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
-        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
     }
 
     // A newer zz-lib published between the plan and the confirmation: the same names, another
@@ -423,8 +411,8 @@ private Q_SLOTS:
         const LocalAptRepo::Package newer{kLib.name, newestLib(), QString()};
         QVERIFY2(m_repo.add(newer) && m_repo.publish() && m_repo.refresh(), qPrintable(m_repo.errorText()));
         confirmAndWait(plan);
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
-        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), planned);
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-lib")), planned);
     }
 
     // zz-app 1.5 comes by another way between the plan (1.0 => 2.0) and the confirmation: the
@@ -451,7 +439,7 @@ private Q_SLOTS:
         confirm(plan);
         QVERIFY(finished.wait(120000));
         QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::PlanChanged));
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.5"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.5"));
     }
 
     void versionPublishedMeanwhileIsNotTaken_data() { aptConfDoesNotChangeTheRun_data(); }

@@ -44,6 +44,8 @@ bool LocalAptRepo::add(const Package &package)
                            "Priority: optional\nSection: misc\n";
     if (!package.depends.isEmpty())
         control += "Depends: " + package.depends.toUtf8() + '\n';
+    if (!package.conflicts.isEmpty())
+        control += "Conflicts: " + package.conflicts.toUtf8() + '\n';
     control += "Description: throwaway package of the install tests\n";
     const QByteArray doc = package.name.toUtf8() + ' ' + package.version.toUtf8() + '\n';
     if (!TestFiles::write(tree + QStringLiteral("/DEBIAN/control"), control)

@@ -21,7 +21,8 @@ public:
     {
         QString name;
         QString version;
-        QString depends; // the Depends field, or empty
+        QString depends;        // the Depends field, or empty
+        QString conflicts = {}; // the Conflicts field, or empty
     };
 
     explicit LocalAptRepo(const QString &suite = QStringLiteral("zz-install"));

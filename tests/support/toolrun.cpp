@@ -47,3 +47,13 @@ QString ToolRun::failureText() const
 {
     return QStringLiteral("%1: %2").arg(m_command, QString::fromUtf8(m_errors + m_output));
 }
+
+QString ToolRun::installedVersion(const QString &name)
+{
+    const QString out = QString::fromUtf8(
+        run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status} ${Version}"), name})
+            .output());
+    const bool installed =
+        out.startsWith(QLatin1String("install ok installed ")) || out.startsWith(QLatin1String("hold ok installed "));
+    return installed ? out.section(QLatin1Char(' '), 3) : QString();
+}

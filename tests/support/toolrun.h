@@ -17,6 +17,8 @@ public:
     // since APT trusts them while the status file keeps its size and the second of its mtime
     // (a purge and an install of another version of the same length, within one second).
     static ToolRun dpkg(const QStringList &arguments);
+    // The version dpkg has installed of the package ("1.0"), held or not; empty when none.
+    static QString installedVersion(const QString &name);
 
     // 0 on success; -1 when the tool did not start, crashed or ran out of time.
     int exitCode() const { return m_exitCode; }
