@@ -199,7 +199,8 @@ private Q_SLOTS:
 
     void categoryListsWhatAptLists()
     {
-        const ToolRun apt = ToolRun::run(QStringLiteral("apt"), {QStringLiteral("list"), QStringLiteral("--upgradable")});
+        const ToolRun apt =
+            ToolRun::run(QStringLiteral("apt"), {QStringLiteral("list"), QStringLiteral("--upgradable")});
         QVERIFY2(apt.ok(), qPrintable(apt.failureText()));
         QStringList listed;
         for (const QString &line : QString::fromUtf8(apt.output()).split(QLatin1Char('\n'))) {
@@ -250,7 +251,9 @@ private Q_SLOTS:
             QVERIFY(TestFiles::write(QString::fromLatin1(kAptConf), aptConf));
         const auto removeConf = qScopeGuard([] { QFile::remove(QString::fromLatin1(kAptConf)); });
         showUpdates({"zz-held", "zz-needs", "zz-sec"});
-        QTRY_VERIFY_WITH_TIMEOUT(list()->model()->index(updateRows().indexOf(QStringLiteral("zz-sec")), 0)
+        QTRY_VERIFY_WITH_TIMEOUT(list()
+                                     ->model()
+                                     ->index(updateRows().indexOf(QStringLiteral("zz-sec")), 0)
                                      .data()
                                      .toString()
                                      .contains(QStringLiteral("→ 1.%1").arg(m_secRelease)),
@@ -271,7 +274,9 @@ private Q_SLOTS:
     {
         const QString sec = QStringLiteral("1.%1").arg(m_secRelease);
         showUpdates({"zz-held", "zz-needs", "zz-sec"});
-        QTRY_VERIFY_WITH_TIMEOUT(list()->model()->index(updateRows().indexOf(QStringLiteral("zz-sec")), 0)
+        QTRY_VERIFY_WITH_TIMEOUT(list()
+                                     ->model()
+                                     ->index(updateRows().indexOf(QStringLiteral("zz-sec")), 0)
                                      .data()
                                      .toString()
                                      .contains(QStringLiteral("→ ") + sec),

@@ -841,18 +841,21 @@ void AppManagerWidget::showRecentApps()
 
 void AppManagerWidget::showSearchResult()
 {
-    QList<AM::AppInfo> found = m_model->getSearchedAppInfoList();
-    // A search from the updates finds among them.
-    if (m_categoryBeforeSearch == m_showUpdatesAction) {
-        QSet<QString> upgradable;
-        for (const UpgradeCandidate &upgrade : qAsConst(m_upgrades))
-            upgradable.insert(upgrade.name);
-        found.erase(
-            std::remove_if(found.begin(), found.end(),
-                           [&upgradable](const AM::AppInfo &info) { return !upgradable.contains(info.pkgName); }),
-            found.end());
+    const AppRows found = m_model->getSearchedAppInfoList();
+    if (m_categoryBeforeSearch != m_showUpdatesAction) {
+        m_model->requestListViewMode(found);
+        return;
     }
-    m_model->requestListViewMode(found);
+    // A search from the updates finds among them.
+    QSet<QString> upgradable;
+    for (const UpgradeCandidate &upgrade : qAsConst(m_upgrades))
+        upgradable.insert(upgrade.name);
+    QList<AM::AppInfo> among;
+    for (const AM::AppInfo &info : found) {
+        if (upgradable.contains(info.pkgName))
+            among.append(info);
+    }
+    m_model->requestListViewMode(among);
 }
 
 void AppManagerWidget::showUpdateApps()
@@ -879,7 +882,9 @@ void AppManagerWidget::updateUpgradeView()
     }
     int chosen = 0;
     for (const QModelIndex &row : m_listView->selectionModel()->selectedRows()) {
-        const auto upgrade = shown.constFind(m_showingAppList.value(row.row()).pkgName);
+        if (row.row() >= m_showingAppList.size())
+            continue;
+        const auto upgrade = shown.constFind(m_showingAppList.at(row.row()).pkgName);
         chosen += upgrade != shown.constEnd() && !upgrade->held ? 1 : 0;
     }
     m_listModel->setUpgrades(std::move(shown));
@@ -891,8 +896,10 @@ void AppManagerWidget::updateUpgradeView()
 void AppManagerWidget::upgradeChosen()
 {
     QStringList names;
-    for (const QModelIndex &row : m_listView->selectionModel()->selectedRows())
-        names << m_showingAppList.value(row.row()).pkgName;
+    for (const QModelIndex &row : m_listView->selectionModel()->selectedRows()) {
+        if (row.row() < m_showingAppList.size())
+            names << m_showingAppList.at(row.row()).pkgName;
+    }
     const AptTask task = UpgradeTasks::chosen(m_upgrades, names);
     if (!task.isValid()) {
         showOutcome(tr("None of the chosen packages can be upgraded: held packages are not offered."), true);
