@@ -2,6 +2,7 @@
 // The installed packages with a newer candidate, as libapt-pkg's policy picks it, on a fixture
 // APT tree (status file, lists with Release files, preferences), each case checked against
 // what apt-cache policy says of the same tree; the window's Updates category over that tree.
+#include "apt/planreview.h"
 #include "apt/upgradecandidates.h"
 #include "gui/appmanagerwidget.h"
 #include "io/systempaths.h"
@@ -172,6 +173,8 @@ private Q_SLOTS:
     void securityArchives();
     void damagedTreeSaysWhy();
     void pipeAmongTheListsIsNotOpened();
+    void planFromCandidates_data();
+    void planFromCandidates();
     void chosenTask_data();
     void chosenTask();
     void updatesCategory();
@@ -317,6 +320,52 @@ void TestUpgradeCandidates::pipeAmongTheListsIsNotOpened()
     QString errors;
     QVERIFY(UpgradeCandidates::read(SystemPaths::underRoot(root.path()), &errors).isEmpty());
     QVERIFY2(errors.contains(pipe), qPrintable(errors));
+}
+
+void TestUpgradeCandidates::planFromCandidates_data()
+{
+    QTest::addColumn<QString>("simulation");   // apt-get -s full-upgrade's lines
+    QTest::addColumn<QStringList>("security"); // the upgrades marked so
+    QTest::addColumn<qint64>("spaceBytes");    // 0: unknown
+    QTest::addColumn<QStringList>("keptBack"); // "name from to: reason"
+
+    const QString sec = QStringLiteral("Inst zz-sec [1.0] (1.1 Zelk:1/bookworm-security [all])\n");
+    const QString plain = QStringLiteral("Inst zz-plain [1.0] (2.0 Zelk:1/bookworm [all])\n");
+    QTest::newRow("security update, sizes from the candidates")
+        << sec + plain << QStringList{"zz-sec"} << qint64(2 * 2048) << QStringList();
+    QTest::newRow("a version other than the candidate is not marked, its size unknown")
+        << QStringLiteral("Inst zz-sec [1.0] (1.2 Zelk:1/bookworm-security [all])\n") << QStringList() << qint64(0)
+        << QStringList();
+    QTest::newRow("a removal frees its installed size") << plain + QStringLiteral("Remv zz-current [2.0]\n")
+                                                        << QStringList() << qint64(2048 - 10 * 1024) << QStringList();
+    QTest::newRow("kept back, with the reason")
+        << QStringLiteral("The following packages have been kept back:\n  zz-held zz-plain\n") + sec
+        << QStringList{"zz-sec"} << qint64(2048)
+        << QStringList{"zz-held 1.0 2.0: held (apt-mark hold)", "zz-plain 1.0 2.0: its dependencies cannot be met now"};
+}
+
+void TestUpgradeCandidates::planFromCandidates()
+{
+    QFETCH(QString, simulation);
+    QFETCH(QStringList, security);
+    QFETCH(qint64, spaceBytes);
+    QFETCH(QStringList, keptBack);
+    AptPlan plan = AptPlan::parse(simulation);
+    for (AptPlan::Change &change : plan.removed)
+        change.installedSize = 10; // the catalogue's KiB
+    PlanReview::annotateUpgrades(plan, m_upgrades);
+    QStringList marked;
+    for (const AptPlan::Change &change : qAsConst(plan.upgraded)) {
+        if (change.security)
+            marked << change.name;
+    }
+    QCOMPARE(marked, security);
+    QCOMPARE(plan.spaceBytes, spaceBytes);
+    QStringList kept;
+    for (const AptPlan::Change &change : qAsConst(plan.keptBack))
+        kept << QStringLiteral("%1 %2 %3: %4")
+                    .arg(change.name, change.fromVersion, change.toVersion, change.keptBecause);
+    QCOMPARE(kept, keptBack);
 }
 
 void TestUpgradeCandidates::chosenTask_data()
