@@ -110,6 +110,16 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(updateRows(), expected, 60000);
     }
 
+    // The category once its zz-sec row offers version, as the newest reload read it.
+    void showSecurityUpdate(const QString &version)
+    {
+        showUpdates({"zz-held", "zz-needs", "zz-sec"});
+        const auto secRow = [this] {
+            return list()->model()->index(updateRows().indexOf(QStringLiteral("zz-sec")), 0).data().toString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(secRow().contains(QStringLiteral("→ ") + version), 60000);
+    }
+
     DDialog *requestPlan(QAbstractButton *button)
     {
         if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 60000))
@@ -250,14 +260,7 @@ private Q_SLOTS:
         if (!aptConf.isEmpty())
             QVERIFY(TestFiles::write(QString::fromLatin1(kAptConf), aptConf));
         const auto removeConf = qScopeGuard([] { QFile::remove(QString::fromLatin1(kAptConf)); });
-        showUpdates({"zz-held", "zz-needs", "zz-sec"});
-        QTRY_VERIFY_WITH_TIMEOUT(list()
-                                     ->model()
-                                     ->index(updateRows().indexOf(QStringLiteral("zz-sec")), 0)
-                                     .data()
-                                     .toString()
-                                     .contains(QStringLiteral("→ 1.%1").arg(m_secRelease)),
-                                 60000);
+        showSecurityUpdate(QStringLiteral("1.%1").arg(m_secRelease));
         const QMap<QString, QString> before = installedVersions();
         DDialog *plan = requestPlan(child<QPushButton>("upgradeAllButton"));
         QVERIFY(plan);
@@ -273,14 +276,7 @@ private Q_SLOTS:
     void upgradeAllKeepsTheHold()
     {
         const QString sec = QStringLiteral("1.%1").arg(m_secRelease);
-        showUpdates({"zz-held", "zz-needs", "zz-sec"});
-        QTRY_VERIFY_WITH_TIMEOUT(list()
-                                     ->model()
-                                     ->index(updateRows().indexOf(QStringLiteral("zz-sec")), 0)
-                                     .data()
-                                     .toString()
-                                     .contains(QStringLiteral("→ ") + sec),
-                                 60000);
+        showSecurityUpdate(sec);
         DDialog *plan = requestPlan(child<QPushButton>("upgradeAllButton"));
         QVERIFY(plan);
         QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
