@@ -53,8 +53,8 @@ void TestInstallReasons::perPackage_data()
     QTest::addColumn<QStringList>("neededBy");
 
     QTest::newRow("by hand") << "app" << false << false << QStringList();
-    QTest::newRow("versioned Depends, and of a package nothing needs") << "libfoo" << true << false
-                                                                       << names("app orphan");
+    QTest::newRow("versioned Depends, and of a package nothing needs")
+        << "libfoo" << true << false << names("app orphan");
     QTest::newRow("an all package marked under the machine's architecture")
         << "libfoo-data" << true << false << names("libfoo");
     QTest::newRow("Pre-Depends; a removed package's relations do not count")
@@ -63,13 +63,11 @@ void TestInstallReasons::perPackage_data()
     QTest::newRow("second alternative, installed too") << "libbaz" << true << false << names("app");
     QTest::newRow("Recommends") << "extras" << true << false << names("app");
     QTest::newRow("through a virtual package") << "mta-impl" << true << false << names("extras");
-    QTest::newRow("versioned Provides meeting a versioned relation") << "fonts-new" << true << false
-                                                                     << names("extras");
+    QTest::newRow("versioned Provides meeting a versioned relation") << "fonts-new" << true << false << names("extras");
     QTest::newRow("unversioned Provides never meets a versioned relation")
         << "fonts-old" << true << true << QStringList();
     QTest::newRow("Suggests keep it but do not need it") << "helper" << true << false << QStringList();
-    QTest::newRow("a cycle that nothing installed by hand reaches") << "orphan-dep" << true << true
-                                                                    << names("orphan");
+    QTest::newRow("a cycle that nothing installed by hand reaches") << "orphan-dep" << true << true << names("orphan");
     QTest::newRow("too old for the one that wants it") << "old-lib" << true << true << QStringList();
     QTest::newRow("an Essential package keeps what it needs, :any and all")
         << "base-lib" << true << false << names("base-tool");
@@ -125,8 +123,22 @@ void TestInstallReasons::leftoversAndHolds()
     QCOMPARE(reasons.configFilesLeft(), names("gone"));
     QCOMPARE(reasons.configFilesVersion(QStringLiteral("gone")), QStringLiteral("2.0"));
     QVERIFY(!reasons.isInstalled(QStringLiteral("gone")));
+    QVERIFY(reasons.hasConfigFilesLeft(QStringLiteral("gone")));
+    QVERIFY(!reasons.hasConfigFilesLeft(QStringLiteral("app")));
     QVERIFY(!reasons.isInstalled(QStringLiteral("never-here")));
     QCOMPARE(reasons.held(), names("helper"));
+    QList<AM::AppInfo> apps;
+    for (const QString &name : names("app fonts-old orphan")) {
+        AM::AppInfo app;
+        app.pkgName = name;
+        app.isInstalled = true;
+        apps.append(app);
+    }
+    QStringList leftovers;
+    for (const AM::AppInfo &app : reasons.leftoverApps(apps))
+        leftovers.append(app.pkgName + (app.isInstalled ? QString() : QStringLiteral(" (removed)")));
+    QCOMPARE(leftovers,
+             (QStringList{QStringLiteral("fonts-old"), QStringLiteral("gone (removed)"), QStringLiteral("orphan")}));
     QVERIFY(reasons.isHeld(QStringLiteral("helper")));
 
     // Without extended states everything is installed by hand; an unreadable status file says why.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "catalogue/installreasons.h"
 #include "records/appinfo.h"
 #include "records/approws.h"
 #include "records/reloadreport.h"
@@ -45,6 +46,8 @@ public:
     // (counted from 1; 0 before the first).
     AppRows showingAppInfoList(quint64 *serial = nullptr) const;
     ReloadReport reloadReport() const;
+    // Why each installed package is there, as the last reload found it.
+    InstallReasons installReasons() const;
 
     // Worker thread only.
     // The map, read without the lock; written only while a hold() is kept. Asking for it
@@ -64,6 +67,7 @@ public:
     void finishReload();
     // What the last reload read.
     void setReloadReport(ReloadReport report);
+    void setInstallReasons(const InstallReasons &reasons);
     // Empties the search result, or sets it to the whole map.
     void clearSearchResult();
     void setSearchResultToAll();
@@ -79,6 +83,7 @@ private:
     // thread does not copy tens of thousands of records; empty while a reload runs.
     QList<AM::AppInfo> m_appInfoList;
     ReloadReport m_reloadReport;
+    InstallReasons m_installReasons;
     AppRows m_searchedAppInfoList;
     AppRows m_showingAppInfoList;
     quint64 m_showingSerial = 0;

@@ -29,7 +29,14 @@ QVariant AppListModel::data(const QModelIndex &index, int role) const
         // Cut and on one line: laying out a name of megabytes at each paint keeps the GUI
         // thread busy.
         const QString &name = info.desktopInfo.name.isEmpty() ? info.pkgName : info.desktopInfo.name;
-        return DisplayText::line(name);
+        const QString shown = DisplayText::line(name);
+        if (m_reasons.isHeld(info.pkgName))
+            return tr("%1 (held)").arg(shown);
+        if (m_leftoverMarks && m_reasons.isAutoRemovable(info.pkgName))
+            return tr("%1 (not needed)").arg(shown);
+        if (m_leftoverMarks && !m_reasons.isInstalled(info.pkgName) && m_reasons.hasConfigFilesLeft(info.pkgName))
+            return tr("%1 (configuration left)").arg(shown);
+        return shown;
     }
     case Qt::DecorationRole:
         return icon(info);
@@ -45,6 +52,14 @@ AppRows AppListModel::setApps(AppRows apps, quint64 serial)
     m_serial = serial;
     endResetModel();
     return apps;
+}
+
+void AppListModel::setInstallReasons(const InstallReasons &reasons, bool leftoverMarks)
+{
+    m_reasons = reasons;
+    m_leftoverMarks = leftoverMarks;
+    if (!m_apps.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_apps.size() - 1, 0), {Qt::DisplayRole});
 }
 
 QIcon AppListModel::icon(const AM::AppInfo &info) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/appiconcache.h"
+#include "catalogue/installreasons.h"
 #include "records/approws.h"
 
 #include <QAbstractListModel>
@@ -29,6 +30,10 @@ public:
     // Of the list view mode shown; 0 before the first.
     quint64 serial() const { return m_serial; }
 
+    // Marks the rows of held packages; with leftoverMarks also what nothing needs any more
+    // and what is left of a removed package.
+    void setInstallReasons(const InstallReasons &reasons, bool leftoverMarks);
+
     // The icon of an application as its row shows it.
     QIcon icon(const AM::AppInfo &info) const;
     AppIconCache &icons() const { return *m_icons; }
@@ -36,6 +41,8 @@ public:
 private:
     AppRows m_apps;
     quint64 m_serial = 0;
+    InstallReasons m_reasons;
+    bool m_leftoverMarks = false;
     // Filled as rows are drawn.
     AppIconCache *m_icons;
 };

@@ -2,9 +2,9 @@
 #include "catalogue/installreasons.h"
 
 #include "dpkg/controlparagraphreader.h"
-#include "text/logsignature.h"
 #include "io/regularfile.h"
 #include "records/debianversion.h"
+#include "text/logsignature.h"
 
 #include <QDebug>
 #include <QFile>
@@ -43,7 +43,7 @@ struct Instance
     QString version;
     bool automatic = false;
     bool held = false;
-    bool root = false; // Essential, Important or Protected: never removed automatically
+    bool root = false;    // Essential, Important or Protected: never removed automatically
     QVector<Group> needs; // Depends, Pre-Depends and Recommends
     QVector<Group> recommends;
     QVector<Group> suggests;
@@ -107,8 +107,7 @@ bool satisfies(const Relation &wanted, const QString &version)
 class StatusHandler : public ControlParagraphReader::Handler
 {
 public:
-    void field(const char *name, int nameLength, const char *value, qint64 valueLength, const char *,
-               qint64) override
+    void field(const char *name, int nameLength, const char *value, qint64 valueLength, const char *, qint64) override
     {
         using R = ControlParagraphReader;
         m_lastField = nullptr;
@@ -198,8 +197,7 @@ private:
 class ExtendedStatesHandler : public ControlParagraphReader::Handler
 {
 public:
-    void field(const char *name, int nameLength, const char *value, qint64 valueLength, const char *,
-               qint64) override
+    void field(const char *name, int nameLength, const char *value, qint64 valueLength, const char *, qint64) override
     {
         using R = ControlParagraphReader;
         if (R::nameIs(name, nameLength, "Package"))
@@ -209,7 +207,7 @@ public:
         else if (R::nameIs(name, nameLength, "Auto-Installed"))
             m_automatic = text(value, valueLength) == QLatin1String("1");
     }
-    void continuation(const char *, qint64) override {}
+    void continuation(const char *, qint64) override { }
     void paragraphEnd(bool broken) override
     {
         if (!broken && m_automatic && !m_name.isEmpty())
@@ -285,7 +283,8 @@ InstallReasons InstallReasons::read(const QString &statusFile, const QString &ex
     }
     QByteArray extendedStates;
     // Without the file APT knows of no package that it installed automatically.
-    if (QFile::exists(extendedStatesFile) && !RegularFile::read(extendedStatesFile, kMaxStatusSize, extendedStates, failure))
+    if (QFile::exists(extendedStatesFile)
+        && !RegularFile::read(extendedStatesFile, kMaxStatusSize, extendedStates, failure))
         qDebug() << AM_SIGNATURE << extendedStatesFile << failure;
     return parse(status, extendedStates, rules);
 }
@@ -308,7 +307,8 @@ InstallReasons InstallReasons::parse(const QByteArray &status, const QByteArray 
         Instance &instance = instances[i];
         const QSet<QString> archs = statesHandler.automatic.value(instance.name);
         // APT keeps an "all" package under the machine's own architecture.
-        instance.automatic = archs.contains(instance.arch) || (instance.arch == QLatin1String("all") && !archs.isEmpty());
+        instance.automatic =
+            archs.contains(instance.arch) || (instance.arch == QLatin1String("all") && !archs.isEmpty());
         instance.root = instance.root || !instance.automatic
                         || std::any_of(kept.cbegin(), kept.cend(), [&instance](const QRegularExpression &pattern) {
                                return pattern.match(instance.name).hasMatch();
@@ -482,6 +482,34 @@ QStringList InstallReasons::held() const
 QStringList InstallReasons::configFilesLeft() const
 {
     return m_data->configFileNames;
+}
+
+QList<AM::AppInfo> InstallReasons::leftoverApps(const QList<AM::AppInfo> &apps) const
+{
+    QList<AM::AppInfo> leftovers;
+    QSet<QString> found;
+    for (const AM::AppInfo &app : apps) {
+        const bool removedWithConfiguration = !app.isInstalled && hasConfigFilesLeft(app.pkgName);
+        if ((app.isInstalled && isAutoRemovable(app.pkgName)) || removedWithConfiguration) {
+            leftovers.append(app);
+            found.insert(app.pkgName);
+        }
+    }
+    for (const QString &name : m_data->configFileNames) {
+        if (found.contains(name))
+            continue;
+        AM::AppInfo bare;
+        bare.pkgName = name;
+        const auto at = std::lower_bound(leftovers.begin(), leftovers.end(), name,
+                                         [](const AM::AppInfo &app, const QString &key) { return app.pkgName < key; });
+        leftovers.insert(at, bare);
+    }
+    return leftovers;
+}
+
+bool InstallReasons::hasConfigFilesLeft(const QString &name) const
+{
+    return m_data->configFiles.contains(name);
 }
 
 QString InstallReasons::configFilesVersion(const QString &name) const

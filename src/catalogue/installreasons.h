@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/appinfo.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -53,8 +56,14 @@ public:
     QStringList held() const;
     // Removed, with their configuration files left (dpkg's "config-files" state).
     QStringList configFilesLeft() const;
+    bool hasConfigFilesLeft(const QString &name) const;
     // The version a package of configFilesLeft() had.
     QString configFilesVersion(const QString &name) const;
+
+    // The leftovers among apps (a catalogue's records in name order), in name order: what
+    // nothing needs, and what is left of removed packages, a bare record for one that no
+    // repository offers.
+    QList<AM::AppInfo> leftoverApps(const QList<AM::AppInfo> &apps) const;
 
 private:
     struct Data;

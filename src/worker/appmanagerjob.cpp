@@ -102,6 +102,11 @@ ReloadReport AppManagerJob::getReloadReport() const
     return m_catalogue.reloadReport();
 }
 
+InstallReasons AppManagerJob::getInstallReasons() const
+{
+    return m_catalogue.installReasons();
+}
+
 const QStringList &AppManagerJob::sourceUrlList() const
 {
     return m_reader.sourceUrls();

@@ -48,6 +48,7 @@ public:
 
     // What the last reload read; any thread, after loadAppInfosFinished.
     ReloadReport getReloadReport() const;
+    InstallReasons getInstallReasons() const;
 
     // The reload's steps, as the catalogue reader does them; worker thread only.
     const QStringList &sourceUrlList() const;

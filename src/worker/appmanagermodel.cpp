@@ -106,6 +106,11 @@ ReloadReport AppManagerModel::getReloadReport()
     return m_job->getReloadReport();
 }
 
+InstallReasons AppManagerModel::getInstallReasons()
+{
+    return m_job->getInstallReasons();
+}
+
 AppRows AppManagerModel::getSearchedAppInfoList()
 {
     return m_job->getSearchedAppInfoList();

@@ -3,6 +3,7 @@
 
 #include "apt/aptplan.h"
 #include "apt/aptrun.h"
+#include "catalogue/installreasons.h"
 #include "io/processcommand.h"
 #include "io/processrunner.h"
 #include "io/systempaths.h"
@@ -36,6 +37,8 @@ public:
     QList<AM::AppInfo> getAppInfoList();
     // What the last reload read, once loadAppInfosFinished has come.
     ReloadReport getReloadReport();
+    // Why each installed package is there, likewise.
+    InstallReasons getInstallReasons();
     AppRows getSearchedAppInfoList();
     // The application list, one model for every list view mode, a child of this facade. It
     // shows the newest mode once createListViewModeFinished comes.
