@@ -283,8 +283,8 @@ QPushButton *AppManagerWidget::createCategoryButton(QWidget *side)
     m_showInstalledAction = m_categoryMenu->addAction(tr("Installed applications"));
     m_showGuiAppAction = m_categoryMenu->addAction(tr("Applications with a window"));
     m_showRecentAction = m_categoryMenu->addAction(tr("Recently installed"));
-    m_showLeftoversAction = m_categoryMenu->addAction(tr("Leftovers"));
     m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
+    m_showLeftoversAction = m_categoryMenu->addAction(tr("Leftovers"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
     // Opened by hand: a button with a menu of its own draws the style's arrow over the icon.
@@ -989,8 +989,9 @@ void AppManagerWidget::updateActions()
     const bool held = m_reasons.isHeld(info.pkgName);
     m_holdAction->setVisible(info.isInstalled && !held);
     m_releaseAction->setVisible(info.isInstalled && held);
-    m_holdAction->setEnabled(info.isInstalled && idle && !m_holds->isRunning());
-    m_releaseAction->setEnabled(m_holdAction->isEnabled());
+    const bool canMark = info.isInstalled && idle && !m_holds->isRunning();
+    m_holdAction->setEnabled(canMark && !held);
+    m_releaseAction->setEnabled(canMark && held);
     const bool shown = !info.pkgName.isEmpty();
     m_infoAction->setEnabled(shown);
     m_filesAction->setEnabled(shown);
