@@ -30,6 +30,8 @@ bool HoldChange::start(const QString &pkgName, bool hold)
     m_runner = new ProcessRunner({ProcessCommand::aptMark(m_paths, mark, {pkgName})}, kTimeLimitMs, this);
     connect(m_runner, &ProcessRunner::finished, this,
             [this, pkgName, hold](const QVector<ProcessRunner::Result> &results) {
+                // Over: the runner goes by itself once it has reported.
+                m_runner.clear();
                 Q_EMIT finished(pkgName, hold, outcomeOf(results.value(0)));
             });
     m_runner->start();
