@@ -124,10 +124,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pkgName");
         QTest::addColumn<QString>("line");
 
-        QTest::newRow("by hand") << "app" << "由您安装\n";
-        QTest::newRow("automatic, with what needs it") << "libfoo" << "自动安装，被以下软件包需要：app, orphan\n";
-        QTest::newRow("nothing needs it") << "old-lib" << "自动安装\n您安装的软件已不再需要它：它在“可清理”中。\n";
-        QTest::newRow("held") << "helper" << "已锁定：升级时保持其当前版本。\n";
+        QTest::newRow("by hand") << "app"
+                                 << "由您安装\n";
+        QTest::newRow("automatic, with what needs it") << "libfoo"
+                                                       << "自动安装，被以下软件包需要：app, orphan\n";
+        QTest::newRow("nothing needs it") << "old-lib"
+                                          << "自动安装\n您安装的软件已不再需要它：它在“可清理”中。\n";
+        QTest::newRow("held") << "helper"
+                              << "已锁定：升级时保持其当前版本。\n";
     }
 
     void paneSaysWhy()
@@ -151,10 +155,10 @@ private Q_SLOTS:
     void leftoversCleanedWithOnePlanEach()
     {
         pick("可清理");
-        QTRY_COMPARE(rows(), (QStringList{QStringLiteral("fonts-old（已不需要）"), QStringLiteral("gone（残留配置）"),
-                                          QStringLiteral("linux-image-amd64（已不需要）"),
-                                          QStringLiteral("old-lib（已不需要）"), QStringLiteral("orphan（已不需要）"),
-                                          QStringLiteral("orphan-dep（已不需要）")}));
+        QTRY_COMPARE(
+            rows(), (QStringList{QStringLiteral("fonts-old（已不需要）"), QStringLiteral("gone（残留配置）"),
+                                 QStringLiteral("linux-image-amd64（已不需要）"), QStringLiteral("old-lib（已不需要）"),
+                                 QStringLiteral("orphan（已不需要）"), QStringLiteral("orphan-dep（已不需要）")}));
         QCOMPARE(child<QLabel>("countLabel")->text(), QStringLiteral("可清理：共6个"));
         auto *remove = child<QPushButton>("removeNotNeededButton");
         auto *purge = child<QPushButton>("purgeConfigurationButton");
@@ -167,8 +171,9 @@ private Q_SLOTS:
         QCOMPARE(plannedTask(), AptTask::purge({QStringLiteral("gone")}));
         // The removed package's pane says what is left of it.
         show(QStringLiteral("gone"));
-        QVERIFY(child<QTextEdit>("infoEdit")->toPlainText().contains(
-            QStringLiteral("已卸载，但残留了配置文件：它在“可清理”中。\n")));
+        QVERIFY(child<QTextEdit>("infoEdit")
+                    ->toPlainText()
+                    .contains(QStringLiteral("已卸载，但残留了配置文件：它在“可清理”中。\n")));
         pick("全部应用");
         QTRY_VERIFY(!remove->isVisible());
     }
@@ -181,17 +186,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("outcome");
 
-        QTest::newRow("hold") << "recording" << "app" << "holdAction" << "apt-mark|hold|--|app|"
+        QTest::newRow("hold") << "recording"
+                              << "app"
+                              << "holdAction"
+                              << "apt-mark|hold|--|app|"
                               << "app 已锁定：升级时保持其当前版本。";
-        QTest::newRow("release") << "recording" << "helper" << "releaseAction" << "apt-mark|unhold|--|helper|"
+        QTest::newRow("release") << "recording"
+                                 << "helper"
+                                 << "releaseAction"
+                                 << "apt-mark|unhold|--|helper|"
                                  << "helper 已解除锁定：升级时会再次升级它。";
-        QTest::newRow("prompt dismissed") << "dismissed" << "app" << "holdAction" << QString()
-                                          << AptPlanDialog::outcomeText(AptTask(), [] {
+        QTest::newRow("prompt dismissed") << "dismissed"
+                                          << "app"
+                                          << "holdAction" << QString() << AptPlanDialog::outcomeText(AptTask(), [] {
                                                  AptOutcome refused;
                                                  refused.kind = AptOutcome::Kind::AuthorizationRefused;
                                                  return refused;
                                              }());
-        QTest::newRow("apt-mark fails") << "failing" << "app" << "holdAction" << QString() << "无法锁定 app。";
+        QTest::newRow("apt-mark fails") << "failing"
+                                        << "app"
+                                        << "holdAction" << QString() << "无法锁定 app。";
     }
 
     void holdAndRelease()

@@ -2,6 +2,7 @@
 #include "catalogue/installreasons.h"
 
 #include "dpkg/controlparagraphreader.h"
+#include "io/aptconfiguration.h"
 #include "io/regularfile.h"
 #include "records/debianversion.h"
 #include "text/logsignature.h"
@@ -14,8 +15,6 @@
 #include <QVector>
 
 #include <apt-pkg/configuration.h>
-#include <apt-pkg/error.h>
-#include <apt-pkg/init.h>
 
 #include <algorithm>
 
@@ -250,14 +249,7 @@ struct InstallReasons::Data
 InstallReasons::AutoRemoveRules InstallReasons::AutoRemoveRules::fromAptConfig(const QString &configFile)
 {
     Configuration config;
-    const bool read = configFile.isEmpty() ? pkgInitConfig(config)
-                      : !QFile::exists(configFile)
-                          ? true
-                          : ReadConfigFile(config, QFile::encodeName(configFile).toStdString());
-    if (!read)
-        qDebug().noquote() << AM_SIGNATURE << "APT's configuration not read in full"
-                           << (configFile.isEmpty() ? QStringLiteral("(apt.conf)") : configFile);
-    _error->Discard();
+    AptConfiguration::read(config, configFile);
     AutoRemoveRules rules;
     for (const std::string &pattern : config.FindVector("APT::NeverAutoRemove"))
         rules.neverAutoRemove.append(QString::fromStdString(pattern));
