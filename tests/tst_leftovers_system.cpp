@@ -48,8 +48,8 @@ const QStringList kThrowaways{QStringLiteral("zz-held"), QStringLiteral("zz-lib"
 // dpkg's state word of a package: "installed", "config-files", "not-installed".
 QString dpkgState(const QString &name)
 {
-    const ToolRun query =
-        ToolRun::run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${db:Status-Status}"), name});
+    const ToolRun query = ToolRun::run(QStringLiteral("dpkg-query"),
+                                       {QStringLiteral("-W"), QStringLiteral("-f=${db:Status-Status}"), name});
     return query.ok() ? QString::fromUtf8(query.output()) : QStringLiteral("not-installed");
 }
 
@@ -74,8 +74,8 @@ QStringList simulated(const QString &verb, const char *action)
 
 bool aptInstall(const QStringList &entries)
 {
-    const ToolRun run = ToolRun::run(QStringLiteral("apt-get"), QStringList{QStringLiteral("install"),
-                                                                           QStringLiteral("-y")} + entries);
+    const ToolRun run =
+        ToolRun::run(QStringLiteral("apt-get"), QStringList{QStringLiteral("install"), QStringLiteral("-y")} + entries);
     if (!run.ok())
         qWarning().noquote() << run.failureText();
     return run.ok();
@@ -227,13 +227,11 @@ private Q_SLOTS:
         child<QPushButton>("uninstallButton")->click();
         confirmPlanOf(AptTask::remove(QStringLiteral("zz-app")), QStringLiteral("Removed: zz-app."));
         // Once the window has read the system again, the line points at what the removal left.
-        QTRY_COMPARE_WITH_TIMEOUT(outcome(),
-                                  QStringLiteral("Removed: zz-app.\nNo longer needed: zz-lib. See \"Leftovers\"."),
-                                  60000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            outcome(), QStringLiteral("Removed: zz-app.\nNo longer needed: zz-lib. See \"Leftovers\"."), 60000);
         QCOMPARE(simulated(QStringLiteral("autoremove"), "Remv"), QStringList{QStringLiteral("zz-lib")});
-        const InstallReasons reasons =
-            InstallReasons::read(m_paths.dpkgStatusFile, m_paths.aptExtendedStates,
-                                 InstallReasons::AutoRemoveRules::fromAptConfig(), nullptr);
+        const InstallReasons reasons = InstallReasons::read(m_paths.dpkgStatusFile, m_paths.aptExtendedStates,
+                                                            InstallReasons::AutoRemoveRules::fromAptConfig(), nullptr);
         QCOMPARE(reasons.autoRemovable(), QStringList{QStringLiteral("zz-lib")});
 
         pick(QStringLiteral("Leftovers"));

@@ -31,7 +31,7 @@ QString InstallReasonText::names(const QStringList &names, int shown)
     const int named = names.size() > shown ? shown : names.size();
     for (int i = 0; i < named; ++i)
         parts.append(DisplayText::line(names.at(i)));
-    const QString list = parts.join(QStringLiteral(", "));
+    QString list = parts.join(QStringLiteral(", "));
     if (named == names.size())
         return list;
     return tr("%1 and %n more", nullptr, names.size() - named).arg(list);
