@@ -21,8 +21,8 @@ public:
     {
         QString name;
         QString version;
-        QString depends;  // the Depends field, or empty
-        QString conffile; // an absolute path the package installs as a configuration file, or empty
+        QString depends;       // the Depends field, or empty
+        QString conffile = {}; // an absolute path the package installs as a configuration file, or empty
     };
 
     explicit LocalAptRepo(const QString &suite = QStringLiteral("zz-install"));
