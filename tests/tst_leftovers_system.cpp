@@ -148,10 +148,11 @@ private:
         AptPlanDialog *dialog = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<AptPlanDialog *>()) && dialog->isVisible(), 60000);
         QCOMPARE(dialog->task(), task);
+        const QPointer<AptPlanDialog> closed(dialog);
         dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(outcomeStart), 120000);
-        const QPointer<AptPlanDialog> closed(dialog);
-        QTRY_VERIFY(closed.isNull() || !closed->isVisible());
+        // Gone before the next task opens its own.
+        QTRY_VERIFY(closed.isNull());
     }
 
 private Q_SLOTS:
