@@ -73,7 +73,7 @@ private:
 
     void show(const QString &pkgName)
     {
-        const QList<AM::AppInfo> shown = m_widget->model()->getShowingAppInfoList();
+        const AppRows shown = m_widget->model()->getShowingAppInfoList();
         for (int row = 0; row < shown.size(); ++row) {
             if (shown.at(row).pkgName == pkgName)
                 list()->setCurrentIndex(list()->model()->index(row, 0));
