@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Holds and leftovers with the real APT and dpkg, as root (scripts/ci.d/43-leftovers.sh runs
 // it): a local repository offers zz-held 1.0 and 2.0, zz-app with its dependency zz-lib, and
-// zz-conf with a configuration file. Held through the window, zz-held 1.0 is not upgraded, and
+// zz-leftconf with a configuration file. Held through the window, zz-held 1.0 is not upgraded, and
 // released it is; zz-lib, installed for zz-app, is left that nothing needs once the window removed
-// zz-app, and goes with the one plan for such packages; zz-conf removed keeps its configuration
+// zz-app, and goes with the one plan for such packages; zz-leftconf removed keeps its configuration
 // file, which the plan for leftover configuration purges. The privileged program is a stand-in
 // that runs its arguments as they are (the test is root already).
 #include "catalogue/installreasons.h"
@@ -40,10 +40,10 @@ const LocalAptRepo::Package kHeld1{QStringLiteral("zz-held"), QStringLiteral("1.
 const LocalAptRepo::Package kHeld2{QStringLiteral("zz-held"), QStringLiteral("2.0"), QString(), QString()};
 const LocalAptRepo::Package kLib{QStringLiteral("zz-lib"), QStringLiteral("1.0"), QString(), QString()};
 const LocalAptRepo::Package kApp{QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("zz-lib"), QString()};
-const LocalAptRepo::Package kConf{QStringLiteral("zz-conf"), QStringLiteral("1.0"), QString(),
+const LocalAptRepo::Package kConf{QStringLiteral("zz-leftconf"), QStringLiteral("1.0"), QString(),
                                   QString::fromLatin1(kConffile)};
 const QStringList kThrowaways{QStringLiteral("zz-held"), QStringLiteral("zz-lib"), QStringLiteral("zz-app"),
-                              QStringLiteral("zz-conf")};
+                              QStringLiteral("zz-leftconf")};
 
 // dpkg's state word of a package: "installed", "config-files", "not-installed".
 QString dpkgState(const QString &name)
@@ -245,19 +245,19 @@ private Q_SLOTS:
 
     void purgeRemovesTheConfigurationLeft()
     {
-        QVERIFY(aptInstall({QStringLiteral("zz-conf")}));
-        QVERIFY(ToolRun::dpkg({QStringLiteral("--remove"), QStringLiteral("zz-conf")}).ok());
-        QCOMPARE(dpkgState(QStringLiteral("zz-conf")), QStringLiteral("config-files"));
+        QVERIFY(aptInstall({QStringLiteral("zz-leftconf")}));
+        QVERIFY(ToolRun::dpkg({QStringLiteral("--remove"), QStringLiteral("zz-leftconf")}).ok());
+        QCOMPARE(dpkgState(QStringLiteral("zz-leftconf")), QStringLiteral("config-files"));
         QVERIFY(QFile::exists(QString::fromLatin1(kConffile)));
 
         pick(QStringLiteral("Leftovers"));
-        QTRY_COMPARE_WITH_TIMEOUT(rows(), QStringList{QStringLiteral("zz-conf (configuration left)")}, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), QStringList{QStringLiteral("zz-leftconf (configuration left)")}, 60000);
         auto *purge = child<QPushButton>("purgeConfigurationButton");
         QCOMPARE(purge->text(), QStringLiteral("Purge leftover configuration (1)"));
         purge->click();
-        confirmPlanOf(AptTask::purge({QStringLiteral("zz-conf")}), QStringLiteral("Removed: zz-conf."));
+        confirmPlanOf(AptTask::purge({QStringLiteral("zz-leftconf")}), QStringLiteral("Removed: zz-leftconf."));
         QVERIFY(!QFile::exists(QString::fromLatin1(kConffile)));
-        QCOMPARE(dpkgState(QStringLiteral("zz-conf")), QStringLiteral("not-installed"));
+        QCOMPARE(dpkgState(QStringLiteral("zz-leftconf")), QStringLiteral("not-installed"));
         QTRY_COMPARE_WITH_TIMEOUT(rows(), QStringList(), 60000);
     }
 };
