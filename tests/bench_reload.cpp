@@ -16,6 +16,7 @@
 // The status file, the installed-file lists and the desktop entries are the machine's own.
 // Each figure is the median of the runs; reload and grep-dctrl take turns.
 
+#include "catalogue/installreasons.h"
 #include "worker/appmanagerjob.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,36 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// Why each installed package is there, part of every reload: its time on this machine's status
+// file, against APT's own answer of what nothing needs (apt-get -s autoremove).
+void measureInstallReasons(int runs)
+{
+    const SystemPaths paths = SystemPaths::system();
+    QList<double> own;
+    InstallReasons reasons;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        reasons = InstallReasons::read(paths.dpkgStatusFile, paths.aptExtendedStates,
+                                       InstallReasons::AutoRemoveRules::fromAptConfig(), nullptr);
+        own.append(timer.nsecsElapsed() / 1e6);
+    }
+    QList<double> apt;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!run(QStringLiteral("apt-get"), {QStringLiteral("-s"), QStringLiteral("autoremove")},
+                 QStringLiteral("/dev/null")))
+            break;
+        apt.append(timer.nsecsElapsed() / 1e6);
+    }
+    out << "install reasons median " << median(own) << " ms (" << reasons.autoRemovable().size() << " not needed, "
+        << reasons.configFilesLeft().size() << " with configuration left); apt-get -s autoremove "
+        << (apt.isEmpty() ? QStringLiteral("did not run") : QString::number(median(apt)) + QStringLiteral(" ms"))
+        << "\n";
+    out.flush();
 }
 
 struct Usage
@@ -314,6 +345,7 @@ int main(int argc, char **argv)
 
     out << "package lists: " << systemLists.join(QStringLiteral(", ")) << "\n";
     out.flush();
+    measureInstallReasons(runs);
     for (const QString &set : sets) {
         QTemporaryDir scratch;
         if (!prepare(set, scratch.path(), systemLists, translations))

@@ -11,3 +11,8 @@ add_dependencies(tst_versionchoice translations)
 add_executable(tst_install_system tst_install_system.cpp)
 target_link_libraries(tst_install_system PRIVATE zelk-app-manager-gui am-test-support)
 am_test_headers(tst_install_system GUI)
+
+# Holds and leftovers with the real APT and dpkg as root: scripts/ci.d/43-leftovers.sh runs it.
+add_executable(tst_leftovers_system tst_leftovers_system.cpp)
+target_link_libraries(tst_leftovers_system PRIVATE zelk-app-manager-gui am-test-support)
+am_test_headers(tst_leftovers_system GUI)

@@ -92,6 +92,10 @@ private Q_SLOTS:
                            "libqt5svg5-dev 5.15.8-3>",          "libqt5xdg3 3.10.0-2+b2>",
                            "libqt5xdgiconloader3 3.10.0-2+b2>", "libqt5svg5 5.15.8-3>"}
             << QStringList() << QStringList() << QStringList() << true;
+        // Of a package removed with its configuration left, "Purg" names no version: the list does.
+        QTest::newRow("purge of what a removal left, versions shown")
+            << "purge-config-files-shown-versions" << QStringList{"zz-conf 1.0>"} << QStringList() << QStringList()
+            << QStringList() << true;
         QTest::newRow("upgrades, versions shown")
             << "install-shown-versions" << QStringList() << QStringList()
             << QStringList{"curl 7.88.1-10+deb12u14>7.88.1-10+deb12u15",

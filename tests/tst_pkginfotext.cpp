@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue.h"
+#include "display/installreasontext.h"
 #include "display/pkginfotext.h"
 #include "worker/appmanagermodel.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(InstallReasonText::Facts)
 
 namespace {
 
@@ -166,6 +169,48 @@ private Q_SLOTS:
         QFETCH(AM::AppInfo, info);
         QFETCH(QString, expected);
         QCOMPARE(PkgInfoText::appInfo(info), expected);
+    }
+
+    // Why a package is there, at the top of the local part; a long list of names is cut and counted.
+    void reasonLines_data()
+    {
+        QTest::addColumn<InstallReasonText::Facts>("facts");
+        QTest::addColumn<QString>("expected");
+
+        const auto facts = [](bool automatic, bool removable, bool held, int neededBy) {
+            InstallReasonText::Facts f;
+            f.installed = true;
+            f.automatic = automatic;
+            f.autoRemovable = removable;
+            f.held = held;
+            for (int i = 1; i <= neededBy; ++i)
+                f.neededBy << QStringLiteral("p%1").arg(i);
+            return f;
+        };
+        QTest::newRow("by hand, nothing needs it") << facts(false, false, false, 0) << QStringLiteral("由您安装\n");
+        QTest::newRow("by hand, needed") << facts(false, false, false, 2)
+                                         << QStringLiteral("由您安装\n被以下软件包需要：p1, p2\n");
+        QTest::newRow("automatic, as many as are named")
+            << facts(true, false, false, InstallReasonText::kShownNames)
+            << QStringLiteral("自动安装，被以下软件包需要：p1, p2, p3, p4, p5, p6, p7, p8\n");
+        QTest::newRow("automatic, more than are named")
+            << facts(true, false, false, InstallReasonText::kShownNames + 3)
+            << QStringLiteral("自动安装，被以下软件包需要：p1, p2, p3, p4, p5, p6, p7, p8 及另外 3 个\n");
+        QTest::newRow("nothing needs it any more, held")
+            << facts(true, true, true, 0)
+            << QStringLiteral("自动安装\n您安装的软件已不再需要它：它在“可清理”中。\n已锁定：升级时保持其当前版本。\n");
+        InstallReasonText::Facts removed;
+        removed.configFilesLeft = true;
+        QTest::newRow("removed, configuration left")
+            << removed << QStringLiteral("已卸载，但残留了配置文件：它在“可清理”中。\n");
+        QTest::newRow("not installed") << InstallReasonText::Facts() << QString();
+    }
+
+    void reasonLines()
+    {
+        QFETCH(InstallReasonText::Facts, facts);
+        QFETCH(QString, expected);
+        QCOMPARE(InstallReasonText::lines(facts), expected);
     }
 
     // A known install date stands in the 更新时间 line, in the locale's short form.

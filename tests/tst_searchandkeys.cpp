@@ -406,25 +406,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QStringList>("enabled");
 
-        const QStringList all{QStringLiteral("打开"),
-                              QStringLiteral("信息"),
-                              QStringLiteral("文件"),
-                              QStringLiteral("卸载"),
-                              QStringLiteral("在应用商店中查看"),
-                              QStringLiteral("在线获取安装包"),
-                              QStringLiteral("离线获取安装包")};
+        const QStringList all{QStringLiteral("打开"),           QStringLiteral("信息"),
+                              QStringLiteral("文件"),           QStringLiteral("卸载"),
+                              QStringLiteral("锁定版本"),       QStringLiteral("在应用商店中查看"),
+                              QStringLiteral("在线获取安装包"), QStringLiteral("离线获取安装包")};
         QTest::newRow("installed, with a command and repository versions") << QStringLiteral("Gedit") << all;
         QTest::newRow("not installed") << QStringLiteral("dgedit")
                                        << QStringList{QStringLiteral("信息"), QStringLiteral("文件"),
                                                       QStringLiteral("安装"), QStringLiteral("在应用商店中查看"),
                                                       QStringLiteral("在线获取安装包")};
-        QTest::newRow("installed, no repository version") << QStringLiteral("Mousepad")
-                                                          << QStringList{QStringLiteral("打开"),
-                                                                         QStringLiteral("信息"),
-                                                                         QStringLiteral("文件"),
-                                                                         QStringLiteral("卸载"),
-                                                                         QStringLiteral("在应用商店中查看"),
-                                                                         QStringLiteral("离线获取安装包")};
+        QTest::newRow("installed, no repository version")
+            << QStringLiteral("Mousepad")
+            << QStringList{QStringLiteral("打开"),          QStringLiteral("信息"),
+                           QStringLiteral("文件"),          QStringLiteral("卸载"),
+                           QStringLiteral("锁定版本"),      QStringLiteral("在应用商店中查看"),
+                           QStringLiteral("离线获取安装包")};
     }
 
     void rowMenu()

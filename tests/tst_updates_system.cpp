@@ -106,7 +106,10 @@ private:
 
     void showUpdates(const QStringList &expected)
     {
-        child<QMenu>("categoryMenu")->actions().last()->trigger();
+        for (QAction *action : child<QMenu>("categoryMenu")->actions()) {
+            if (action->text() == QLatin1String("Updates") || action->text() == QStringLiteral("可更新应用"))
+                action->trigger();
+        }
         QTRY_COMPARE_WITH_TIMEOUT(updateRows(), expected, 60000);
     }
 

@@ -406,7 +406,12 @@ void TestUpgradeCandidates::updatesCategory()
     auto *upgradeAll = widget.findChild<QPushButton *>(QStringLiteral("upgradeAllButton"));
     QTRY_VERIFY_WITH_TIMEOUT(list->model()->rowCount() > 0, 30000);
     QVERIFY(!upgradeAll->isVisible());
-    QAction *updates = menu->actions().last();
+    QAction *updates = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QLatin1String("Updates"))
+            updates = action;
+    }
+    QVERIFY(updates);
     updates->trigger();
     QTRY_COMPARE(list->model()->rowCount(), m_upgrades.size());
     QCOMPARE(counter->text(), QStringLiteral("%1: %2 in total").arg(updates->text()).arg(m_upgrades.size()));

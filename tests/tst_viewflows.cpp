@@ -137,6 +137,9 @@ private Q_SLOTS:
         QString expected = readText(dataDir + QStringLiteral("/expected-installed.txt"));
         const QString unknownDate = QStringLiteral("更新时间：未知");
         expected.replace(expected.indexOf(unknownDate), unknownDate.size(), QStringLiteral("更新时间：") + installed);
+        // Without APT's extended states the fixture's packages were all installed by hand.
+        const QString header = QStringLiteral("本地安装信息\n-----------------------------\n");
+        expected.replace(header, header + QStringLiteral("由您安装\n\n"));
         QCOMPARE(window.info->toPlainText(), expected);
         QVERIFY(window.infoButton->isChecked());
         QVERIFY(!window.info->isHidden());

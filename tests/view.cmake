@@ -26,3 +26,5 @@ am_add_test(tst_actionrow GUI SOURCES tst_actionrow.cpp TIMEOUT 120)
 add_test(NAME tst_actionrow_scale2 COMMAND tst_actionrow)
 set_tests_properties(tst_actionrow_scale2 PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2" TIMEOUT 120)
+# Why a package is there, the leftovers and holds, over a fixture status file and extended states.
+am_add_test(tst_leftovers GUI SOURCES tst_leftovers.cpp TIMEOUT 120)

@@ -265,6 +265,34 @@ Version %2
         <source>Nothing can be upgraded.</source>
         <translation>没有可升级的软件包。</translation>
     </message>
+    <message>
+        <source>Leftovers</source>
+        <translation>可清理</translation>
+    </message>
+    <message>
+        <source>Hold at this version</source>
+        <translation>锁定版本</translation>
+    </message>
+    <message>
+        <source>Release the hold</source>
+        <translation>解除锁定</translation>
+    </message>
+    <message>
+        <source>%1 is on hold: upgrades leave it at its version.</source>
+        <translation>%1 已锁定：升级时保持其当前版本。</translation>
+    </message>
+    <message>
+        <source>%1 is no longer on hold: it is upgraded again.</source>
+        <translation>%1 已解除锁定：升级时会再次升级它。</translation>
+    </message>
+    <message>
+        <source>%1 could not be held.</source>
+        <translation>无法锁定 %1。</translation>
+    </message>
+    <message>
+        <source>%1 could not be released.</source>
+        <translation>无法解除锁定 %1。</translation>
+    </message>
 </context>
 <context>
     <name>AptOutcomeDetails</name>
@@ -1378,6 +1406,18 @@ Description: %15
         <source> · held, not upgraded</source>
         <translation> · 已保持，不升级</translation>
     </message>
+    <message>
+        <source>%1 (held)</source>
+        <translation>%1（已锁定）</translation>
+    </message>
+    <message>
+        <source>%1 (not needed)</source>
+        <translation>%1（已不需要）</translation>
+    </message>
+    <message>
+        <source>%1 (configuration left)</source>
+        <translation>%1（残留配置）</translation>
+    </message>
 </context>
 <context>
     <name>PlanReview</name>
@@ -1427,6 +1467,58 @@ Description: %15
         <translation>
             <numerusform>升级全部 %n 个可升级的软件包；保持的软件包不变。</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>InstallReasonText</name>
+    <message>
+        <source>Installed by you</source>
+        <translation>由您安装</translation>
+    </message>
+    <message>
+        <source>Installed automatically</source>
+        <translation>自动安装</translation>
+    </message>
+    <message>
+        <source>Installed automatically, needed by: %1</source>
+        <translation>自动安装，被以下软件包需要：%1</translation>
+    </message>
+    <message>
+        <source>Needed by: %1</source>
+        <translation>被以下软件包需要：%1</translation>
+    </message>
+    <message>
+        <source>Nothing you installed needs it any more: it is among the leftovers.</source>
+        <translation>您安装的软件已不再需要它：它在“可清理”中。</translation>
+    </message>
+    <message>
+        <source>On hold: upgrades leave it at its version.</source>
+        <translation>已锁定：升级时保持其当前版本。</translation>
+    </message>
+    <message>
+        <source>Removed, with its configuration files left: it is among the leftovers.</source>
+        <translation>已卸载，但残留了配置文件：它在“可清理”中。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 及另外 %n 个</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No longer needed: %1. See &quot;Leftovers&quot;.</source>
+        <translation>已不再需要：%1。请查看“可清理”。</translation>
+    </message>
+</context>
+<context>
+    <name>LeftoversBar</name>
+    <message>
+        <source>Remove all that nothing needs (%1)</source>
+        <translation>卸载所有不再需要的软件包（%1）</translation>
+    </message>
+    <message>
+        <source>Purge leftover configuration (%1)</source>
+        <translation>清除残留配置（%1）</translation>
     </message>
 </context>
 </TS>

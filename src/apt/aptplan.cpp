@@ -130,6 +130,17 @@ Lists readLists(const QString &output)
     return lists;
 }
 
+// The version of name in APT's list of entries "name (version)"; empty when not shown.
+QString listedVersion(const QStringList &entries, const QString &name)
+{
+    const QString prefix = name + QLatin1String(" (");
+    for (const QString &entry : entries) {
+        if (entry.startsWith(prefix) && entry.endsWith(QLatin1Char(')')))
+            return entry.mid(prefix.size(), entry.size() - prefix.size() - 1);
+    }
+    return QString();
+}
+
 // The entries APT lists for the changes when it shows versions: "name (version)" for what
 // comes or goes, "name (old => new)" for what is replaced.
 QStringList sortedEntries(const QVector<AptPlan::Change> &changes)
@@ -185,6 +196,10 @@ AptPlan AptPlan::parse(const QString &output)
         QRegularExpressionMatch match;
         if ((match = remv.match(line)).hasMatch()) {
             plan.removed.append({match.captured(1), match.captured(2), QString()});
+            // A package whose configuration alone is left has no installed version for its
+            // "Purg" line; APT's list of what goes names the one it had.
+            if (match.captured(2).isEmpty())
+                plan.removed.last().fromVersion = listedVersion(lists.listing.removed, match.captured(1));
         } else if ((match = inst.match(line)).hasMatch()) {
             const Change change{match.captured(1), match.captured(2), match.captured(3)};
             if (change.fromVersion.isEmpty())

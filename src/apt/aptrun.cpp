@@ -16,12 +16,6 @@
 
 namespace {
 
-// pkexec's exit codes when the user dismissed its prompt (126) or was not authorised (127).
-bool isAuthorizationRefused(const ProcessRunner::Result &result)
-{
-    return result.exitStatus == QProcess::NormalExit && (result.exitCode == 126 || result.exitCode == 127);
-}
-
 // APT's error lines from both streams, or the error stream as it stands.
 QString aptMessage(const ProcessRunner::Result &result)
 {
@@ -86,6 +80,12 @@ QStringList sourceFailures(const ProcessRunner::Result &result)
 }
 
 } // namespace
+
+bool AptRun::isAuthorizationRefused(const ProcessRunner::Result &result)
+{
+    // pkexec's exit codes when the user dismissed its prompt (126) or was not authorised (127).
+    return result.exitStatus == QProcess::NormalExit && (result.exitCode == 126 || result.exitCode == 127);
+}
 
 AptPlan AptRun::simulate(const AptTask &task, int stepMs)
 {

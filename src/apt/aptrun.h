@@ -2,6 +2,7 @@
 #pragma once
 
 #include "apt/aptplan.h"
+#include "io/processrunner.h"
 #include "records/aptprogress.h"
 #include "records/apttask.h"
 
@@ -70,4 +71,8 @@ public:
     // confirmed ones and it asks its yes/no question, "n\n" to any other question; empty
     // while it asks nothing.
     static QByteArray answer(const QString &output, const AptPlan::Listing &confirmed);
+
+    // The privileged program ended without running its command: the user dismissed its
+    // prompt or was not authorised.
+    static bool isAuthorizationRefused(const ProcessRunner::Result &result);
 };

@@ -67,6 +67,18 @@ ReloadReport AppCatalogue::reloadReport() const
     return m_reloadReport;
 }
 
+void AppCatalogue::setInstallReasons(const InstallReasons &reasons)
+{
+    const Hold hold(m_mutex);
+    m_installReasons = reasons;
+}
+
+InstallReasons AppCatalogue::installReasons() const
+{
+    const Hold hold(m_mutex);
+    return m_installReasons;
+}
+
 void AppCatalogue::clearSearchResult()
 {
     AppRows previous;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "catalogue/installreasons.h"
 #include "records/appinfo.h"
 #include "records/approws.h"
 #include "records/reloadreport.h"
@@ -48,6 +49,8 @@ public:
     ReloadReport reloadReport() const;
     // The installed packages with a newer candidate, as the last reload found them.
     UpgradeList upgrades() const;
+    // Why each installed package is there, as the last reload found it.
+    InstallReasons installReasons() const;
 
     // Worker thread only.
     // The map, read without the lock; written only while a hold() is kept. Asking for it
@@ -68,6 +71,7 @@ public:
     // What the last reload read.
     void setReloadReport(ReloadReport report);
     void setUpgrades(UpgradeList upgrades);
+    void setInstallReasons(const InstallReasons &reasons);
     // Empties the search result, or sets it to the whole map.
     void clearSearchResult();
     void setSearchResultToAll();
@@ -84,6 +88,7 @@ private:
     QList<AM::AppInfo> m_appInfoList;
     ReloadReport m_reloadReport;
     UpgradeList m_upgrades;
+    InstallReasons m_installReasons;
     AppRows m_searchedAppInfoList;
     AppRows m_showingAppInfoList;
     quint64 m_showingSerial = 0;

@@ -29,17 +29,25 @@ QVariant AppListModel::data(const QModelIndex &index, int role) const
         // Cut and on one line: laying out a name of megabytes at each paint keeps the GUI
         // thread busy.
         const QString &name = info.desktopInfo.name.isEmpty() ? info.pkgName : info.desktopInfo.name;
+        const QString shown = DisplayText::line(name);
         const auto upgrade = m_upgrades.constFind(info.pkgName);
-        if (upgrade == m_upgrades.constEnd())
-            return DisplayText::line(name);
-        QString text = tr("%1   %2 → %3")
-                           .arg(DisplayText::line(name), DisplayText::line(upgrade->installedVersion),
-                                DisplayText::line(upgrade->candidateVersion));
-        if (upgrade->security)
-            text += tr(" · security update");
-        if (upgrade->held)
-            text += tr(" · held, not upgraded");
-        return text;
+        if (upgrade != m_upgrades.constEnd()) {
+            QString text = tr("%1   %2 → %3")
+                               .arg(shown, DisplayText::line(upgrade->installedVersion),
+                                    DisplayText::line(upgrade->candidateVersion));
+            if (upgrade->security)
+                text += tr(" · security update");
+            if (upgrade->held)
+                text += tr(" · held, not upgraded");
+            return text;
+        }
+        if (m_reasons.isHeld(info.pkgName))
+            return tr("%1 (held)").arg(shown);
+        if (m_leftoverMarks && m_reasons.isAutoRemovable(info.pkgName))
+            return tr("%1 (not needed)").arg(shown);
+        if (m_leftoverMarks && !m_reasons.isInstalled(info.pkgName) && m_reasons.hasConfigFilesLeft(info.pkgName))
+            return tr("%1 (configuration left)").arg(shown);
+        return shown;
     }
     case Qt::DecorationRole:
         return icon(info);
@@ -55,6 +63,14 @@ AppRows AppListModel::setApps(AppRows apps, quint64 serial)
     m_serial = serial;
     endResetModel();
     return apps;
+}
+
+void AppListModel::setInstallReasons(const InstallReasons &reasons, bool leftoverMarks)
+{
+    m_reasons = reasons;
+    m_leftoverMarks = leftoverMarks;
+    if (!m_apps.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_apps.size() - 1, 0), {Qt::DisplayRole});
 }
 
 QIcon AppListModel::icon(const AM::AppInfo &info) const

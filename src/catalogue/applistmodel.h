@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/appiconcache.h"
+#include "catalogue/installreasons.h"
 #include "records/approws.h"
 #include "records/upgradecandidate.h"
 
@@ -36,6 +37,9 @@ public:
     // updates and the held ones marked; none for an empty map.
     void setUpgrades(QHash<QString, UpgradeCandidate> upgrades);
     const QHash<QString, UpgradeCandidate> &upgrades() const { return m_upgrades; }
+    // Marks the rows of held packages; with leftoverMarks also what nothing needs any more
+    // and what is left of a removed package.
+    void setInstallReasons(const InstallReasons &reasons, bool leftoverMarks);
 
     // The icon of an application as its row shows it.
     QIcon icon(const AM::AppInfo &info) const;
@@ -45,6 +49,8 @@ private:
     AppRows m_apps;
     quint64 m_serial = 0;
     QHash<QString, UpgradeCandidate> m_upgrades;
+    InstallReasons m_reasons;
+    bool m_leftoverMarks = false;
     // Filled as rows are drawn.
     AppIconCache *m_icons;
 };

@@ -100,8 +100,21 @@ ReloadReport CatalogueReader::reload()
         entry(m_paths.dpkgStatusFile).outcome = ReloadReport::Outcome::Damaged;
         entry(m_paths.dpkgStatusFile).reason = tr("out of memory");
     }
+    readInstallReasons();
     m_catalogue.finishReload();
     return m_report;
+}
+
+void CatalogueReader::readInstallReasons()
+{
+    QString error;
+    InstallReasons reasons =
+        InstallReasons::read(m_paths.dpkgStatusFile, m_paths.aptExtendedStates,
+                             InstallReasons::AutoRemoveRules::fromAptConfig(m_paths.aptConfigFile), &error);
+    // The status file's trouble is in the report already.
+    if (!error.isEmpty())
+        qDebug() << LogSignature::reloadAppInfos << m_paths.dpkgStatusFile << error;
+    m_catalogue.setInstallReasons(reasons);
 }
 
 void CatalogueReader::readSourceLists()

@@ -58,6 +58,8 @@ public:
 
 private:
     void readTranslations(const QStringList &names);
+    // Why each installed package is there, into the catalogue.
+    void readInstallReasons();
     // The entry of path in report(), made when missing.
     ReloadReport::File &entry(const QString &path);
     // A file not read, logged as "open <path> failed! <error>" by the reader.

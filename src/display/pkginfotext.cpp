@@ -113,9 +113,11 @@ QString PkgInfoText::versionBlock(const QString &appName, const AM::PkgInfo &pkg
     return fillTemplate(blockTemplate(), values);
 }
 
-QString PkgInfoText::appInfo(const AM::AppInfo &info)
+QString PkgInfoText::appInfo(const AM::AppInfo &info, const QString &reasons)
 {
     QString text = localHeader();
+    if (!reasons.isEmpty())
+        text += reasons + QLatin1Char('\n');
     if (info.isInstalled) {
         text += versionBlock(info.desktopInfo.name, info.installedPkgInfo, info.desktopInfo.desktopPath,
                              info.desktopInfo.exec, info.desktopInfo.execPath);

@@ -2,15 +2,11 @@
 #include "download/aptproxyfactory.h"
 
 #include "display/displaytext.h"
-#include "text/logsignature.h"
+#include "io/aptconfiguration.h"
 
-#include <QDebug>
-#include <QFile>
 #include <QUrl>
 
 #include <apt-pkg/configuration.h>
-#include <apt-pkg/error.h>
-#include <apt-pkg/init.h>
 
 namespace {
 
@@ -21,16 +17,7 @@ const char *const schemes[] = {"http", "https"};
 AptProxyFactory::AptProxyFactory(const QString &configFile)
 {
     Configuration config;
-    // A file that is not there sets nothing, as apt.conf missing does for APT.
-    const bool read = configFile.isEmpty() ? pkgInitConfig(config)
-                      : !QFile::exists(configFile)
-                          ? true
-                          : ReadConfigFile(config, QFile::encodeName(configFile).toStdString());
-    if (!read)
-        qDebug().noquote() << AM_SIGNATURE << "APT's configuration not read in full"
-                           << (configFile.isEmpty() ? QStringLiteral("(apt.conf)") : configFile);
-    // Its messages belong to no one here; left on the thread's stack they would pile up.
-    _error->Discard();
+    AptConfiguration::read(config, configFile);
     for (const char *scheme : schemes) {
         const std::string key = std::string("Acquire::") + scheme + "::Proxy";
         const QString name = QString::fromLatin1(scheme);

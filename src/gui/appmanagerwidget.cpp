@@ -4,6 +4,7 @@
 #include "catalogue/applistmodel.h"
 #include "desktop/execcommand.h"
 #include "display/displaytext.h"
+#include "display/installreasontext.h"
 #include "display/pkginfotext.h"
 #include "dpkg/systemwatch.h"
 #include "gui/aptprogresspanel.h"
@@ -18,6 +19,7 @@
 #include "gui/upgradebar.h"
 #include "gui/widgets/elidedlabel.h"
 #include "gui/widgets/focusmark.h"
+#include "gui/widgets/leftoversbar.h"
 #include "gui/widgets/outcomeline.h"
 #include "io/processrunner.h"
 #include "io/usersettings.h"
@@ -28,6 +30,7 @@
 #include "text/logsignature.h"
 #include "worker/appmanagermodel.h"
 #include "worker/apttaskcontroller.h"
+#include "worker/holdchange.h"
 #include "worker/reloadsequence.h"
 
 #include <DDialog>
@@ -100,6 +103,18 @@ QString installedVersion(const QList<AM::AppInfo> &records, const QString &pkgNa
     return found != records.cend() && found->isInstalled ? found->installedPkgInfo.version : QString();
 }
 
+InstallReasonText::Facts reasonFacts(const InstallReasons &reasons, const AM::AppInfo &info)
+{
+    InstallReasonText::Facts facts;
+    facts.installed = info.isInstalled && reasons.isInstalled(info.pkgName);
+    facts.automatic = reasons.isAutomatic(info.pkgName);
+    facts.autoRemovable = reasons.isAutoRemovable(info.pkgName);
+    facts.held = reasons.isHeld(info.pkgName);
+    facts.configFilesLeft = !info.isInstalled && reasons.hasConfigFilesLeft(info.pkgName);
+    facts.neededBy = reasons.neededBy(info.pkgName);
+    return facts;
+}
+
 } // namespace
 
 AppManagerWidget::AppManagerWidget(QWidget *parent)
@@ -115,6 +130,10 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     m_aptTasks = new AptTaskController(m_model, this);
     m_reloads = new ReloadSequence(m_model, this);
     m_listsFetch = new ListsFetch(m_aptTasks, this);
+    m_holds = new HoldChange(paths, this);
+    connect(m_holds, &HoldChange::finished, this, [this](const QString &pkgName, bool hold, const AptOutcome &outcome) {
+        onHoldFinished(pkgName, hold, outcome);
+    });
 
     createActions();
     setupFrame();
@@ -198,6 +217,15 @@ void AppManagerWidget::setupListSide()
             [this](const QModelIndex &index) { startAppOfRow(index); });
     connect(m_listView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { showRowMenu(pos); });
 
+    m_leftoversBar = new LeftoversBar(leftWidget);
+    m_leftoversBar->setObjectName(QStringLiteral("leftoversBar"));
+    m_leftoversBar->hide();
+    leftLayout->addWidget(m_leftoversBar);
+    connect(m_leftoversBar, &LeftoversBar::removeNotNeededRequested, this,
+            [this] { startAptTask(AptTask::autoremove(), this); });
+    connect(m_leftoversBar, &LeftoversBar::purgeConfigurationRequested, this,
+            [this] { startAptTask(AptTask::purge(m_reasons.configFilesLeft()), this); });
+
     m_countLabel = new ElidedLabel(leftWidget);
     m_countLabel->setObjectName(QStringLiteral("countLabel"));
     m_countLabel->setAccessibleName(tr("Number of applications"));
@@ -269,6 +297,7 @@ QPushButton *AppManagerWidget::createCategoryButton(QWidget *side)
     m_showRecentAction = m_categoryMenu->addAction(tr("Recently installed"));
     m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
     m_showUpdatesAction = m_categoryMenu->addAction(tr("Updates"));
+    m_showLeftoversAction = m_categoryMenu->addAction(tr("Leftovers"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
     // Opened by hand: a button with a menu of its own draws the style's arrow over the icon.
@@ -464,13 +493,18 @@ void AppManagerWidget::createActions()
     m_storeAction = add(tr("View in the App Store"), "storeAction", &AppManagerWidget::viewInStore);
     m_onlineAction = add(tr("Get the package online"), "onlineFetchAction", &AppManagerWidget::fetchPkgOnline);
     m_offlineAction = add(tr("Get the package offline"), "offlineBuildAction", &AppManagerWidget::buildPkgOffline);
+    m_holdAction = add(tr("Hold at this version"), "holdAction", nullptr);
+    m_releaseAction = add(tr("Release the hold"), "releaseAction", nullptr);
+    connect(m_holdAction, &QAction::triggered, this, [this] { holdShownPackage(true); });
+    connect(m_releaseAction, &QAction::triggered, this, [this] { holdShownPackage(false); });
 }
 
 void AppManagerWidget::addActionsTo(QMenu *menu) const
 {
     menu->addActions({m_openAction, m_infoAction, m_filesAction});
     menu->addSeparator();
-    menu->addActions({m_installAction, m_uninstallAction, m_storeAction, m_onlineAction, m_offlineAction});
+    menu->addActions({m_installAction, m_uninstallAction, m_holdAction, m_releaseAction, m_storeAction, m_onlineAction,
+                      m_offlineAction});
 }
 
 void AppManagerWidget::setupShortcuts()
@@ -522,6 +556,7 @@ void AppManagerWidget::connectModel()
     connect(m_aptTasks, &AptTaskController::stageChanged, this, [this](AptTaskController::Stage stage) {
         if (stage != AptTaskController::Stage::Waiting)
             m_lockWait->hide();
+        m_leftoversBar->setIdle(m_aptTasks->isIdle());
         updateUninstallButton();
         updateUpgradeView();
     });
@@ -711,7 +746,9 @@ void AppManagerWidget::onLoaded(QAction *category)
     m_model->releaseOnWorker(std::exchange(m_appInfoList, m_model->getAppInfoList()));
     m_upgrades = m_model->getUpgrades();
     m_reloadNotice->setReport(m_model->getReloadReport());
+    m_reasons = m_model->getInstallReasons();
     checkOutcomeAfterLoad(std::exchange(m_systemChanged, false));
+    pointAtNewLeftovers();
     if (category) {
         onCategoryTriggered(category);
     } else {
@@ -776,6 +813,9 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
     const QList<QAction *> actions = keptCategories() << m_showSearchResultAction;
     for (QAction *a : actions)
         a->setChecked(false);
+    m_showLeftoversAction->setChecked(action == m_showLeftoversAction);
+    m_leftoversBar->setVisible(action == m_showLeftoversAction);
+    m_listModel->setInstallReasons(m_reasons, action == m_showLeftoversAction);
     const int kept = actions.indexOf(action);
     if (m_keepsState && kept >= 0 && kept < int(std::size(categoryKeys)))
         UserSettings().setCategory(QLatin1String(categoryKeys[kept]));
@@ -798,6 +838,8 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
     } else if (action == m_showSearchResultAction) {
         m_showSearchResultAction->setChecked(true);
         showSearchResult();
+    } else if (action == m_showLeftoversAction) {
+        showLeftovers();
     }
 }
 
@@ -837,6 +879,13 @@ void AppManagerWidget::showRecentApps()
         return a.installedPkgInfo.installedAt > b.installedPkgInfo.installedAt;
     });
     m_model->requestListViewMode(list);
+}
+
+void AppManagerWidget::showLeftovers()
+{
+    const QList<AM::AppInfo> leftovers = m_reasons.leftoverApps(m_appInfoList);
+    m_leftoversBar->setCounts(m_reasons.autoRemovable().size(), m_reasons.configFilesLeft().size());
+    m_model->requestListViewMode(leftovers);
 }
 
 void AppManagerWidget::showSearchResult()
@@ -1029,6 +1078,13 @@ void AppManagerWidget::updateActions()
     m_storeAction->setEnabled(enabled(AppActions::Action::Store));
     m_onlineAction->setEnabled(enabled(AppActions::Action::FetchOnline));
     m_offlineAction->setEnabled(enabled(AppActions::Action::BuildOffline));
+    // apt-mark takes dpkg's lock, as a running task does.
+    const bool held = m_reasons.isHeld(info.pkgName);
+    m_holdAction->setVisible(info.isInstalled && !held);
+    m_releaseAction->setVisible(info.isInstalled && held);
+    const bool canMark = info.isInstalled && idle && !m_holds->isRunning();
+    m_holdAction->setEnabled(canMark && !held);
+    m_releaseAction->setEnabled(canMark && held);
     const bool shown = !info.pkgName.isEmpty();
     m_infoAction->setEnabled(shown);
     m_filesAction->setEnabled(shown);
@@ -1135,7 +1191,7 @@ void AppManagerWidget::showAppFileList(const AM::AppInfo &info)
 
 QString AppManagerWidget::formatAppInfo(const AM::AppInfo &info)
 {
-    return PkgInfoText::appInfo(info);
+    return PkgInfoText::appInfo(info, InstallReasonText::lines(reasonFacts(m_reasons, info)));
 }
 
 void AppManagerWidget::onListViewClicked(const QModelIndex &index)
@@ -1274,9 +1330,66 @@ void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &
         return;
     }
     showTaskOutcome(task, outcome);
+    // What a removal leaves that nothing needs is known once the window has read the system again.
+    if (outcome.kind == AptOutcome::Kind::Done && task.isRemoval() && task.verb != QLatin1String("autoremove")
+        && !outcome.listed.removed.isEmpty()) {
+        m_leftoversBefore = m_reasons.autoRemovable();
+        m_removedPackage = AptPlan::entryName(outcome.listed.removed.constFirst());
+    }
     if (m_aptSource)
         m_aptSource->showTaskState(m_outcome->text(), false);
     m_aptSource.clear();
+}
+
+void AppManagerWidget::pointAtNewLeftovers()
+{
+    if (m_removedPackage.isEmpty() || m_reasons.isInstalled(m_removedPackage))
+        return;
+    m_removedPackage.clear();
+    QStringList added;
+    for (const QString &name : m_reasons.autoRemovable()) {
+        if (!m_leftoversBefore.contains(name))
+            added.append(name);
+    }
+    // Said under the removal's own line, while it stands.
+    if (added.isEmpty() || m_outcome->isHidden() || !m_outcomeSubject.fromTask)
+        return;
+    m_outcome->setOutcome(m_outcome->text() + QLatin1Char('\n') + InstallReasonText::newLeftovers(added), false,
+                          m_outcome->details());
+}
+
+void AppManagerWidget::holdShownPackage(bool hold)
+{
+    if (!m_showingAppInfo.isInstalled || !m_aptTasks->isIdle())
+        return;
+    if (m_holds->start(m_showingAppInfo.pkgName, hold))
+        updateActions();
+}
+
+void AppManagerWidget::onHoldFinished(const QString &pkgName, bool hold, const AptOutcome &outcome)
+{
+    updateActions();
+    const QString name = DisplayText::line(pkgName);
+    QString text;
+    switch (outcome.kind) {
+    case AptOutcome::Kind::Done:
+        text = hold ? tr("%1 is on hold: upgrades leave it at its version.").arg(name)
+                    : tr("%1 is no longer on hold: it is upgraded again.").arg(name);
+        break;
+    case AptOutcome::Kind::AuthorizationRefused:
+    case AptOutcome::Kind::ProgramMissing:
+        text = AptPlanDialog::outcomeText(AptTask(), outcome);
+        break;
+    default:
+        text = hold ? tr("%1 could not be held.").arg(name) : tr("%1 could not be released.").arg(name);
+        break;
+    }
+    const bool failed = outcome.kind != AptOutcome::Kind::Done;
+    showOutcome(text, failed, failed ? outcome.message : QString());
+    // Its own change reloads the window: the line stays while the package stands as it is.
+    m_outcomeSubject.pkgName = pkgName;
+    m_outcomeSubject.fromTask = true;
+    m_outcomeSubject.version = installedVersion(m_appInfoList, pkgName);
 }
 
 void AppManagerWidget::showLockWait(const LockHolder &holder)

@@ -3,6 +3,7 @@
 
 #include "apt/aptplan.h"
 #include "apt/aptrun.h"
+#include "catalogue/installreasons.h"
 #include "dpkg/lockholder.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
@@ -23,6 +24,8 @@ class AptTaskController;
 class ReloadSequence;
 class ElidedLabel;
 class FocusMark;
+class HoldChange;
+class LeftoversBar;
 class InstalledFilesModel;
 class ListsFetch;
 class OutcomeLine;
@@ -118,6 +121,12 @@ private:
     void updateUpgradeView();
     void upgradeChosen();
     void upgradeAll();
+    // What nothing needs any more, and what removed packages left.
+    void showLeftovers();
+    void holdShownPackage(bool hold);
+    void onHoldFinished(const QString &pkgName, bool hold, const AptOutcome &outcome);
+    // After a removal: says what it left that nothing needs, once a load shows the removal.
+    void pointAtNewLeftovers();
     void onCategoryTriggered(QAction *action);
     // A load has ended: the view kept, or when a category is given, that one shown.
     void onLoaded(QAction *category);
@@ -204,6 +213,16 @@ private:
     QAction *m_showUpdatesAction = nullptr;
     UpgradeList m_upgrades; // of the last load
     UpgradeBar *m_upgradeBar = nullptr;
+    QAction *m_showLeftoversAction = nullptr;
+    LeftoversBar *m_leftoversBar = nullptr;
+    InstallReasons m_reasons; // of the last load
+    // Set by a removal that was carried out: what nothing needed before it, and the package
+    // whose absence shows that a load has seen the removal.
+    QStringList m_leftoversBefore;
+    QString m_removedPackage;
+    HoldChange *m_holds = nullptr;
+    QAction *m_holdAction = nullptr;
+    QAction *m_releaseAction = nullptr;
     AppListModel *m_listModel = nullptr; // the model's
     quint64 m_shownSerial = 0;           // the list view mode handled last
     Dtk::Widget::DListView *m_listView = nullptr;

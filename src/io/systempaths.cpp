@@ -18,6 +18,7 @@ SystemPaths layout(const QString &root, const QString &desktop, const QString &t
     p.aptSourcesList = root + QStringLiteral("/etc/apt/sources.list");
     p.aptSourcesListDir = root + QStringLiteral("/etc/apt/sources.list.d");
     p.aptListsDir = root + QStringLiteral("/var/lib/apt/lists");
+    p.aptExtendedStates = root + QStringLiteral("/var/lib/apt/extended_states");
     p.docDir = root + QStringLiteral("/usr/share/doc");
     p.dpkgDiversions = root + QStringLiteral("/var/lib/dpkg/diversions");
     p.dpkgLockFile = root + QStringLiteral("/var/lib/dpkg/lock-frontend");

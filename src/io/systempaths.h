@@ -14,6 +14,7 @@ struct SystemPaths
     QString aptSourcesList;    // /etc/apt/sources.list
     QString aptSourcesListDir; // /etc/apt/sources.list.d
     QString aptListsDir;       // /var/lib/apt/lists
+    QString aptExtendedStates; // /var/lib/apt/extended_states: which packages APT installed automatically
     // The configuration whose proxy settings the program's own transfers follow: empty for
     // APT's own (apt.conf, apt.conf.d, APT_CONFIG, as libapt-pkg finds it); a fixture file.
     QString aptConfigFile;

@@ -113,6 +113,11 @@ UpgradeList AppManagerJob::getUpgrades() const
     return m_catalogue.upgrades();
 }
 
+InstallReasons AppManagerJob::getInstallReasons() const
+{
+    return m_catalogue.installReasons();
+}
+
 const QStringList &AppManagerJob::sourceUrlList() const
 {
     return m_reader.sourceUrls();

@@ -50,6 +50,7 @@ public:
     ReloadReport getReloadReport() const;
     // The installed packages with a newer candidate, after loadAppInfosFinished.
     UpgradeList getUpgrades() const;
+    InstallReasons getInstallReasons() const;
 
     // The reload's steps, as the catalogue reader does them; worker thread only.
     const QStringList &sourceUrlList() const;

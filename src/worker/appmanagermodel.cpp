@@ -111,6 +111,11 @@ UpgradeList AppManagerModel::getUpgrades()
     return m_job->getUpgrades();
 }
 
+InstallReasons AppManagerModel::getInstallReasons()
+{
+    return m_job->getInstallReasons();
+}
+
 AppRows AppManagerModel::getSearchedAppInfoList()
 {
     return m_job->getSearchedAppInfoList();

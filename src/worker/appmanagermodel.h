@@ -3,6 +3,7 @@
 
 #include "apt/aptplan.h"
 #include "apt/aptrun.h"
+#include "catalogue/installreasons.h"
 #include "io/processcommand.h"
 #include "io/processrunner.h"
 #include "io/systempaths.h"
@@ -39,6 +40,8 @@ public:
     ReloadReport getReloadReport();
     // What can be upgraded, as APT's policy sees it at the last reload.
     UpgradeList getUpgrades();
+    // Why each installed package is there, likewise.
+    InstallReasons getInstallReasons();
     AppRows getSearchedAppInfoList();
     // The application list, one model for every list view mode, a child of this facade. It
     // shows the newest mode once createListViewModeFinished comes.

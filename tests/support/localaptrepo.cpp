@@ -53,6 +53,12 @@ bool LocalAptRepo::add(const Package &package)
         m_error = QStringLiteral("cannot write the tree of %1").arg(package.name);
         return false;
     }
+    if (!package.conffile.isEmpty()
+        && (!TestFiles::write(tree + package.conffile, "# " + doc)
+            || !TestFiles::write(tree + QStringLiteral("/DEBIAN/conffiles"), package.conffile.toUtf8() + '\n'))) {
+        m_error = QStringLiteral("cannot write the configuration file of %1").arg(package.name);
+        return false;
+    }
     QDir().mkpath(root() + QStringLiteral("/pool"));
     return succeeded(ToolRun::run(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"),
                                                                QStringLiteral("-b"), tree, debFile(package)}));

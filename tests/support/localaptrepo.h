@@ -23,6 +23,7 @@ public:
         QString version;
         QString depends;        // the Depends field, or empty
         QString conflicts = {}; // the Conflicts field, or empty
+        QString conffile = {};  // an absolute path the package installs as a configuration file, or empty
     };
 
     explicit LocalAptRepo(const QString &suite = QStringLiteral("zz-install"));
