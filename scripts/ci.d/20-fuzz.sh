@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzing: one libFuzzer target per reader of outside input (control paragraphs and records,
 # source lists, compressed lists, installed-file lists, desktop entries, a download server's
-# redirect and length headers), built with clang under ASan and UBSan in build-asan/ (the
+# redirect and length headers, package files), built with clang under ASan and UBSan in build-asan/ (the
 # sanitizer stage's build, scripts/ci.d/lib/asan-build.sh), each run for a bounded time from
 # the test fixtures as seed corpus. A crash, a leak or undefined behaviour fails the stage.
 # AM_FUZZ_SECONDS sets the time. A target runs in one process on one core, so as many run at
@@ -44,6 +44,7 @@ run decompression -max_len=65536 "$data/compressed"
 run installedfiles "$data/root/var/lib/dpkg/info"
 run desktopentries "$data/desktop" "$data/root/usr/share/applications" "$data/root/opt"
 run downloadrules tests/data/download/redirects
+run debfile -max_len=65536 "$data/debfile"
 while [ "${#pids[@]}" -gt 0 ]; do finished; done
 
 failed=0

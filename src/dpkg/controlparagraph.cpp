@@ -6,9 +6,10 @@
 class ControlParagraph::Finder : public ControlParagraphReader::Handler
 {
 public:
-    Finder(const QByteArray &pkgName, const QByteArray &arch)
+    Finder(const QByteArray &pkgName, const QByteArray &arch, bool anyPackage = false)
         : m_pkgName(pkgName)
         , m_arch(arch)
+        , m_anyPackage(anyPackage)
     {
     }
 
@@ -29,7 +30,7 @@ public:
 
     void paragraphEnd(bool broken) override
     {
-        if (!m_found && !broken && m_current.value("Package") == m_pkgName
+        if (!m_found && !broken && (m_anyPackage || m_current.value("Package") == m_pkgName)
             && (m_arch.isEmpty() || m_current.value("Architecture") == m_arch)) {
             m_found = true;
             result = m_current;
@@ -42,6 +43,7 @@ public:
 private:
     const QByteArray m_pkgName;
     const QByteArray m_arch;
+    const bool m_anyPackage;
     ControlParagraph m_current;
     bool m_found = false;
 };
@@ -50,6 +52,14 @@ ControlParagraph ControlParagraph::findPackage(const QByteArray &data, const QBy
                                                const QByteArray &arch)
 {
     Finder finder(pkgName, arch);
+    ControlParagraphReader reader(finder);
+    reader.read(data.constData(), data.size());
+    return finder.result;
+}
+
+ControlParagraph ControlParagraph::first(const QByteArray &data)
+{
+    Finder finder(QByteArray(), QByteArray(), true);
     ControlParagraphReader reader(finder);
     reader.read(data.constData(), data.size());
     return finder.result;

@@ -19,6 +19,8 @@ public:
     // The first paragraph of data whose Package is pkgName and, when arch is not empty,
     // whose Architecture is arch; an empty one when there is none.
     static ControlParagraph findPackage(const QByteArray &data, const QByteArray &pkgName, const QByteArray &arch);
+    // The first whole paragraph of data, whatever its package: a package file's control file.
+    static ControlParagraph first(const QByteArray &data);
 
     bool isEmpty() const { return m_fields.isEmpty(); }
     const QList<Field> &fields() const { return m_fields; }
