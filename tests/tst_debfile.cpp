@@ -55,9 +55,9 @@ private:
             || !TestFiles::write(tree + QStringLiteral("/usr/share/doc/zz-deb/README"), "read me\n"))
             qFatal("cannot write the tree of %s", qPrintable(name));
         const QString deb = m_dir.filePath(name + QStringLiteral(".deb"));
-        const ToolRun run = ToolRun::run(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"),
-                                                                      QStringLiteral("-Z") + compression,
-                                                                      QStringLiteral("-b"), tree, deb});
+        const ToolRun run = ToolRun::run(QStringLiteral("dpkg-deb"),
+                                         {QStringLiteral("--root-owner-group"), QStringLiteral("-Z") + compression,
+                                          QStringLiteral("-b"), tree, deb});
         if (!run.ok())
             qFatal("%s", qPrintable(run.failureText()));
         return deb;
@@ -67,8 +67,13 @@ private:
     QByteArray tarOf(const QString &name, const QMap<QString, QByteArray> &files)
     {
         const QString folder = m_dir.filePath(name + QStringLiteral(".control"));
-        QStringList arguments{QStringLiteral("--format=gnu"), QStringLiteral("--owner=0"), QStringLiteral("--group=0"),
-                              QStringLiteral("-cf"), folder + QStringLiteral(".tar"), QStringLiteral("-C"), folder};
+        QStringList arguments{QStringLiteral("--format=gnu"),
+                              QStringLiteral("--owner=0"),
+                              QStringLiteral("--group=0"),
+                              QStringLiteral("-cf"),
+                              folder + QStringLiteral(".tar"),
+                              QStringLiteral("-C"),
+                              folder};
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             TestFiles::write(folder + QLatin1Char('/') + it.key(), it.value());
             arguments << QStringLiteral("./") + it.key();
@@ -110,13 +115,14 @@ private Q_SLOTS:
         QTest::newRow("text file named .deb")
             << written(QStringLiteral("notes.deb"), "These are notes, not a package.\n") << P::NotAPackage;
         QTest::newRow("empty file") << written(QStringLiteral("empty.deb"), QByteArray()) << P::NotAPackage;
-        QTest::newRow("another ar archive")
-            << written(QStringLiteral("library.deb"), arArchive({{"hello.o", "\x7f" "ELF"}})) << P::NotAPackage;
-        QTest::newRow("format of another dpkg")
-            << written(QStringLiteral("format3.deb"), arArchive({{"debian-binary", "3.0\n"}, {"control.tar", controlTar}}))
-            << P::NotAPackage;
-        QTest::newRow("cut in a member header") << written(QStringLiteral("cut-header.deb"), good.left(8 + 60 + 4 + 30))
-                                                << P::Damaged;
+        QTest::newRow("another ar archive") << written(QStringLiteral("library.deb"), arArchive({{"hello.o", "\x7f"
+                                                                                                             "ELF"}}))
+                                            << P::NotAPackage;
+        QTest::newRow("format of another dpkg") << written(
+            QStringLiteral("format3.deb"), arArchive({{"debian-binary", "3.0\n"}, {"control.tar", controlTar}}))
+                                                << P::NotAPackage;
+        QTest::newRow("cut in a member header")
+            << written(QStringLiteral("cut-header.deb"), good.left(8 + 60 + 4 + 30)) << P::Damaged;
         QTest::newRow("cut in the control member")
             << written(QStringLiteral("cut-control.deb"), good.left(8 + 60 + 4 + 60 + 40)) << P::Damaged;
         QByteArray flipped = good;
@@ -124,31 +130,26 @@ private Q_SLOTS:
         QTest::newRow("corrupt control member") << written(QStringLiteral("flipped.deb"), flipped) << P::Damaged;
         QByteArray badSum = controlTar;
         badSum[0] = 'X'; // the name, which the header's checksum covers
-        QTest::newRow("tar header checksum")
-            << written(QStringLiteral("checksum.deb"),
-                       arArchive({{"debian-binary", debianBinary}, {"control.tar", badSum}}))
-            << P::Damaged;
-        QTest::newRow("unknown control compression")
-            << written(QStringLiteral("lzip.deb"),
-                       arArchive({{"debian-binary", debianBinary}, {"control.tar.lz", controlTar}}))
-            << P::Damaged;
-        QTest::newRow("control without version")
-            << written(QStringLiteral("noversion.deb"),
-                       arArchive({{"debian-binary", debianBinary},
-                                  {"control.tar", tarOf(QStringLiteral("noversion"),
-                                                        {{QStringLiteral("control"),
-                                                          "Package: zz-deb\nArchitecture: all\n"}})}}))
-            << P::Damaged;
-        QTest::newRow("no control member")
-            << written(QStringLiteral("datonly.deb"),
-                       arArchive({{"debian-binary", debianBinary}, {"data.tar", controlTar}}))
-            << P::NoControl;
-        QTest::newRow("control member without control file")
-            << written(QStringLiteral("md5only.deb"),
-                       arArchive({{"debian-binary", debianBinary},
-                                  {"control.tar", tarOf(QStringLiteral("md5only"),
-                                                        {{QStringLiteral("md5sums"), "0  usr/x\n"}})}}))
-            << P::NoControl;
+        QTest::newRow("tar header checksum") << written(
+            QStringLiteral("checksum.deb"), arArchive({{"debian-binary", debianBinary}, {"control.tar", badSum}}))
+                                             << P::Damaged;
+        QTest::newRow("unknown control compression") << written(
+            QStringLiteral("lzip.deb"), arArchive({{"debian-binary", debianBinary}, {"control.tar.lz", controlTar}}))
+                                                     << P::Damaged;
+        QTest::newRow("control without version") << written(
+            QStringLiteral("noversion.deb"),
+            arArchive({{"debian-binary", debianBinary},
+                       {"control.tar", tarOf(QStringLiteral("noversion"),
+                                             {{QStringLiteral("control"), "Package: zz-deb\nArchitecture: all\n"}})}}))
+                                                 << P::Damaged;
+        QTest::newRow("no control member") << written(
+            QStringLiteral("datonly.deb"), arArchive({{"debian-binary", debianBinary}, {"data.tar", controlTar}}))
+                                           << P::NoControl;
+        QTest::newRow("control member without control file") << written(
+            QStringLiteral("md5only.deb"),
+            arArchive({{"debian-binary", debianBinary},
+                       {"control.tar", tarOf(QStringLiteral("md5only"), {{QStringLiteral("md5sums"), "0  usr/x\n"}})}}))
+                                                             << P::NoControl;
 
         QTest::newRow("folder") << m_dir.path() << P::Unreadable;
         const QString fifo = m_dir.filePath(QStringLiteral("pipe.deb"));

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void installTasks();
     void askingInstall_data();
     void askingInstall();
+    void askingInstallOfAPackageFile_data();
+    void askingInstallOfAPackageFile();
     void dependenciesStayAutomatic();
     void fetchFigures_data();
     void fetchFigures();
@@ -443,6 +445,37 @@ void TestVersions::askingInstall()
     QVERIFY(asking.isValid());
 }
 
+// A package file names its package itself: named again as "name=version", APT could take a
+// repository's package of that version instead of the file.
+void TestVersions::askingInstallOfAPackageFile_data()
+{
+    QTest::addColumn<AptPlan::Listing>("confirmed");
+    QTest::addColumn<QStringList>("run");
+
+    const QString file = QStringLiteral("/home/u/Desktop/zz-app_2.0_all.deb");
+    AptPlan::Listing alone;
+    alone.installed = QStringList{"zz-app (2.0)"};
+    QTest::newRow("new") << alone << QStringList{file, "dpkg=1.21.22"};
+    AptPlan::Listing withDependency;
+    withDependency.installed = QStringList{"zz-lib (1.0)"};
+    withDependency.upgraded = QStringList{"zz-app (1.0 => 2.0)"};
+    QTest::newRow("upgrade with a dependency") << withDependency << QStringList{file, "zz-lib=1.0", "dpkg=1.21.22"};
+    AptPlan::Listing downgrade;
+    downgrade.downgraded = QStringList{"zz-app (3.0 => 2.0)"};
+    QTest::newRow("downgrade") << downgrade << QStringList{file, "dpkg=1.21.22"};
+}
+
+void TestVersions::askingInstallOfAPackageFile()
+{
+    QFETCH(AptPlan::Listing, confirmed);
+    QFETCH(QStringList, run);
+    const AptTask task = AptTask::changes({QStringLiteral("/home/u/Desktop/zz-app_2.0_all.deb")});
+    const AptTask asking =
+        AptRun::askingInstall(task, confirmed, QStringLiteral("1.21.22"), {QStringLiteral("zz-app")});
+    QCOMPARE(asking.packages, run);
+    QVERIFY(asking.isValid());
+}
+
 void TestVersions::fetchFigures_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -455,6 +488,8 @@ void TestVersions::fetchFigures_data()
     QTest::newRow("with dependencies") << "print-uris-with-dependencies.txt" << qint64(524312 + 38296 + 56492)
                                        << "Need to get 619 kB of archives." << qint64(2130000);
     QTest::newRow("refused") << "print-uris-unknown.txt" << qint64(-1) << "" << qint64(0);
+    QTest::newRow("a package file is not fetched") << "print-uris-package-file.txt" << qint64(53080)
+                                                   << "Need to get 53.1 kB/53.7 kB of archives." << qint64(284000);
 }
 
 void TestVersions::fetchFigures()

@@ -232,14 +232,15 @@ AptPlan AptPlan::parse(const QString &output)
 
 qint64 AptPlan::parseUriSizes(const QString &output)
 {
-    static const QRegularExpression uri(QStringLiteral("^'[^']+' \\S+ (\\d+) "));
+    static const QRegularExpression uri(QStringLiteral("^'([^']+)' \\S+ (\\d+) "));
     static const QRegularExpression summary(QStringLiteral("^\\d+ upgraded, \\d+ newly installed, "));
     bool summarised = false;
     qint64 total = 0;
     for (const QString &line : output.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = uri.match(line);
-        if (match.hasMatch())
-            total += match.captured(1).toLongLong();
+        // A package file, or a package of a file: repository, is read where it lies.
+        if (match.hasMatch() && !match.captured(1).startsWith(QLatin1String("file:")))
+            total += match.captured(2).toLongLong();
         else if (summary.match(line).hasMatch())
             summarised = true;
     }

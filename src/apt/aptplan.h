@@ -86,7 +86,8 @@ public:
 
     // Reads a simulation's standard output and error (in either order).
     static AptPlan parse(const QString &output);
-    // The sum of the sizes of the files --print-uris lists ("'uri' file size hash"); -1 when
+    // The sum of the sizes of the files --print-uris lists ("'uri' file size hash") that are
+    // fetched (file: ones are not); -1 when
     // the output does not come from a --print-uris run that went as far as its summary.
     static qint64 parseUriSizes(const QString &output);
     // "After this operation, 284 kB of additional disk space will be used." -> 284000;

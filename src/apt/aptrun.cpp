@@ -4,6 +4,7 @@
 #include "apt/aptrunwatch.h"
 #include "apt/aptsourcefailures.h"
 
+#include "dpkg/debfileinfo.h"
 #include "io/processcommand.h"
 #include "io/processrunner.h"
 #include "io/systempaths.h"
@@ -79,6 +80,23 @@ QStringList sourceFailures(const ProcessRunner::Result &result)
     return lines;
 }
 
+// The packages that the task's package files hold, read again now: a file that is gone or no
+// longer a package stops the run with the reason.
+bool packagesOfFiles(const AptTask &task, QSet<QString> &names, QString &failure)
+{
+    for (const QString &entry : task.packages) {
+        if (!AptTask::isPackageFile(entry))
+            continue;
+        const DebFileInfo file = DebFileInfo::read(entry);
+        if (!file.isValid()) {
+            failure = file.problemText();
+            return false;
+        }
+        names.insert(file.name);
+    }
+    return true;
+}
+
 } // namespace
 
 bool AptRun::isAuthorizationRefused(const ProcessRunner::Result &result)
@@ -112,11 +130,11 @@ AptPlan AptRun::simulate(const AptTask &task, int stepMs)
 }
 
 AptTask AptRun::askingInstall(const AptTask &task, const AptPlan::Listing &confirmed,
-                              const QString &installedDpkgVersion)
+                              const QString &installedDpkgVersion, const QSet<QString> &filePackages)
 {
     if (!task.isInstall() || installedDpkgVersion.isEmpty())
         return task;
-    QSet<QString> named; // removals too: what the plan removes is never named to come
+    QSet<QString> named = filePackages; // removals too: what the plan removes is never named to come
     for (const QString &package : task.packages)
         named.insert(AptTask::entryName(package));
     if (named.contains(QStringLiteral("dpkg")))
@@ -184,7 +202,10 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
                                 QString()},
                                paths.waitStepMs);
         const QString dpkgVersion = dpkg.exitedCleanly() ? QString::fromUtf8(dpkg.standardOutput).trimmed() : QString();
-        run = askingInstall(task, confirmed, dpkgVersion);
+        QSet<QString> filePackages;
+        if (!packagesOfFiles(task, filePackages, outcome.message))
+            return outcome;
+        run = askingInstall(task, confirmed, dpkgVersion, filePackages);
         // Without APT's question nothing could be checked: better not to run at all.
         if (!run.isValid() || dpkgVersion.isEmpty()) {
             outcome.message = QCoreApplication::translate("AptRun", "The installed version of dpkg cannot be read: %1")

@@ -58,9 +58,11 @@ public:
     // every package the confirmed plan brings is named at its confirmed version, and dpkg at
     // the version it has: it changes nothing but is counted, so APT asks whenever it would
     // carry out the plan, and the answer compares. A task that names dpkg itself, or that is
-    // no install, is returned as it is.
+    // no install, is returned as it is. filePackages: the packages that the task's package
+    // files hold; the file names its own, and "name=version" would let APT take a repository's
+    // package of that version instead.
     static AptTask askingInstall(const AptTask &task, const AptPlan::Listing &confirmed,
-                                 const QString &installedDpkgVersion);
+                                 const QString &installedDpkgVersion, const QSet<QString> &filePackages = {});
 
     // The packages that the run names besides the task's own (askingInstall) and that should
     // stay marked as installed automatically: the new ones, and those apt-mark knew so before.

@@ -214,8 +214,8 @@ void DebFileInfo::readFrom(QIODevice &device)
     else if (member.name == "control.tar.zst")
         compression = DecompressingDevice::Format::Zstd;
     else if (member.name != "control.tar") {
-        fail(Problem::Damaged, tr("its control member %1 is compressed in a way dpkg does not read")
-                                   .arg(QString::fromUtf8(member.name)));
+        fail(Problem::Damaged,
+             tr("its control member %1 is compressed in a way dpkg does not read").arg(QString::fromUtf8(member.name)));
         return;
     }
     if (member.size > DebFileInfo::maxControlMemberBytes) {
