@@ -18,12 +18,13 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("zelk-app-manager"));
     QCoreApplication::setApplicationVersion(QStringLiteral("0.0.1"));
     QStringList arguments;
+    QString packageFile;
     {
         // Enough for the answers to --help and --version, which need no display.
         int count = argc;
         const QCoreApplication commandLine(count, argv);
         arguments = QCoreApplication::arguments();
-        Startup::handleCommandLine(arguments);
+        packageFile = Startup::handleCommandLine(arguments);
         Startup::requireDisplay(arguments);
     }
     TerminationSignals::catchSignals();
@@ -44,6 +45,9 @@ int main(int argc, char **argv)
     MainWindow window;
     window.show();
     moveToCenter(&window);
+    // Shown once the catalogue has loaded, to compare it with what is installed and offered.
+    if (!packageFile.isEmpty())
+        window.openPackageFile(packageFile);
     const TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::close);
 

@@ -99,12 +99,16 @@ private Q_SLOTS:
         QTest::newRow("short version") << QStringList{"-v"} << QString() << QString() << 0
                                        << "^zelk-app-manager 0\\.0\\.1\\n$";
         QTest::newRow("help") << QStringList{"--help"} << QString() << QString() << 0
-                              << "Usage: \\S*zelk-app-manager \\[options\\]\\n.*-h, --help.*-v, --version";
+                              << "Usage: \\S*zelk-app-manager \\[options\\] \\[file\\.deb\\]\\n.*-h, --help.*-v, "
+                                 "--version.*file\\.deb +A package file to install";
         QTest::newRow("short help") << QStringList{"-h"} << QString() << QString() << 0 << "Usage: .*--version";
         QTest::newRow("unknown option") << QStringList{"--bogus"} << QString() << QString() << 1
                                         << "Unknown option 'bogus'";
-        QTest::newRow("an argument") << QStringList{"some.deb"} << QString() << QString() << 1
-                                     << "Unexpected argument: some.deb";
+        QTest::newRow("two arguments") << QStringList{"some.deb", "other.deb"} << QString() << QString() << 1
+                                       << "Unexpected argument: other.deb";
+        // A package file is taken; the window to show it in still needs a display.
+        QTest::newRow("a package file") << QStringList{"some.deb"} << QString() << QString() << 1
+                                        << "could not connect to display \\n.*no X display";
         QTest::newRow("no display") << QStringList() << QString() << QString() << 1
                                     << "could not connect to display \\n.*no X display";
         QTest::newRow("a display nobody serves") << QStringList() << unserved << QString() << 1

@@ -3,6 +3,7 @@
 // that are no package, damaged, without control file or for another architecture.
 
 #include "dpkg/debfileinfo.h"
+#include "testdebs.h"
 #include "testfiles.h"
 #include "toolrun.h"
 
@@ -50,17 +51,8 @@ private:
     // A package built by dpkg-deb with this control file and compression.
     QString built(const QString &name, const QByteArray &control, const QString &compression)
     {
-        const QString tree = m_dir.filePath(name + QStringLiteral(".tree"));
-        if (!TestFiles::write(tree + QStringLiteral("/DEBIAN/control"), control)
-            || !TestFiles::write(tree + QStringLiteral("/usr/share/doc/zz-deb/README"), "read me\n"))
-            qFatal("cannot write the tree of %s", qPrintable(name));
-        const QString deb = m_dir.filePath(name + QStringLiteral(".deb"));
-        const ToolRun run = ToolRun::run(QStringLiteral("dpkg-deb"),
-                                         {QStringLiteral("--root-owner-group"), QStringLiteral("-Z") + compression,
-                                          QStringLiteral("-b"), tree, deb});
-        if (!run.ok())
-            qFatal("%s", qPrintable(run.failureText()));
-        return deb;
+        return TestDebs::build(m_dir.path(), name + QStringLiteral(".deb"), control,
+                               {QStringLiteral("-Z") + compression});
     }
 
     // A tar archive of the named files, written with the given contents.

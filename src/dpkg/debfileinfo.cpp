@@ -143,9 +143,9 @@ DebFileInfo DebFileInfo::read(const QString &path)
     QFile file;
     QString error;
     if (!QFileInfo(path).isAbsolute())
-        info.fail(Problem::Unreadable, DebFileInfo::tr("the path is not absolute"));
+        info.setProblem(Problem::Unreadable, DebFileInfo::tr("the path is not absolute"));
     else if (!RegularFile::open(file, path, error))
-        info.fail(Problem::Unreadable, error);
+        info.setProblem(Problem::Unreadable, error);
     else
         info.readFrom(file);
     return info;
@@ -164,46 +164,46 @@ DebFileInfo DebFileInfo::parse(const QByteArray &data)
 void DebFileInfo::readFrom(QIODevice &device)
 {
     if (readUpTo(device, 8) != "!<arch>\n") {
-        fail(Problem::NotAPackage, QString());
+        setProblem(Problem::NotAPackage, QString());
         return;
     }
     ArMember member;
     HeaderRead header = readArHeader(device, member);
     if (header == HeaderRead::End) {
-        fail(Problem::Damaged, tr("it ends after its first line"));
+        setProblem(Problem::Damaged, tr("it ends after its first line"));
         return;
     }
     if (header == HeaderRead::Damaged) {
-        fail(Problem::Damaged, tr("a member header of its archive is broken"));
+        setProblem(Problem::Damaged, tr("a member header of its archive is broken"));
         return;
     }
     // Any ar archive starts so; a Debian package's first member names its format.
     if (member.name != "debian-binary" || member.size > kMaxDebianBinaryBytes) {
-        fail(Problem::NotAPackage, QString());
+        setProblem(Problem::NotAPackage, QString());
         return;
     }
     const QByteArray format = readUpTo(device, member.size + member.size % 2);
     if (format.size() < member.size) {
-        fail(Problem::Damaged, tr("it is cut short"));
+        setProblem(Problem::Damaged, tr("it is cut short"));
         return;
     }
     if (!format.startsWith("2.")) {
-        fail(Problem::NotAPackage, tr("package format %1").arg(QString::fromUtf8(format.left(member.size).trimmed())));
+        setProblem(Problem::NotAPackage, tr("package format %1").arg(QString::fromUtf8(format.left(member.size).trimmed())));
         return;
     }
     // Members whose names start with "_" may come between; the control member is next.
     while ((header = readArHeader(device, member)) == HeaderRead::Ok && member.name.startsWith('_')) {
         if (!skip(device, member.size + member.size % 2)) {
-            fail(Problem::Damaged, tr("it is cut short"));
+            setProblem(Problem::Damaged, tr("it is cut short"));
             return;
         }
     }
     if (header == HeaderRead::Damaged) {
-        fail(Problem::Damaged, tr("a member header of its archive is broken"));
+        setProblem(Problem::Damaged, tr("a member header of its archive is broken"));
         return;
     }
     if (header == HeaderRead::End || !member.name.startsWith("control.tar")) {
-        fail(Problem::NoControl, QString());
+        setProblem(Problem::NoControl, QString());
         return;
     }
     DecompressingDevice::Format compression = DecompressingDevice::Format::Plain;
@@ -214,17 +214,17 @@ void DebFileInfo::readFrom(QIODevice &device)
     else if (member.name == "control.tar.zst")
         compression = DecompressingDevice::Format::Zstd;
     else if (member.name != "control.tar") {
-        fail(Problem::Damaged,
+        setProblem(Problem::Damaged,
              tr("its control member %1 is compressed in a way dpkg does not read").arg(QString::fromUtf8(member.name)));
         return;
     }
     if (member.size > DebFileInfo::maxControlMemberBytes) {
-        fail(Problem::Damaged, tr("its control member is far larger than any package's"));
+        setProblem(Problem::Damaged, tr("its control member is far larger than any package's"));
         return;
     }
     QByteArray controlMember = readUpTo(device, member.size);
     if (controlMember.size() < member.size) {
-        fail(Problem::Damaged, tr("it is cut short"));
+        setProblem(Problem::Damaged, tr("it is cut short"));
         return;
     }
     QBuffer memberBuffer(&controlMember);
@@ -240,17 +240,17 @@ void DebFileInfo::readControlTar(DecompressingDevice &tar)
     for (;;) {
         const QByteArray header = readUpTo(tar, kTarBlock);
         if (tar.isDamaged()) {
-            fail(Problem::Damaged, tr("its control member is corrupt (%1)").arg(tar.errorString()));
+            setProblem(Problem::Damaged, tr("its control member is corrupt (%1)").arg(tar.errorString()));
             return;
         }
         if (header.size() < kTarBlock || header.count('\0') == kTarBlock) {
             // The end of the archive (or of its data) without a control file.
-            fail(header.isEmpty() || header.size() == kTarBlock ? Problem::NoControl : Problem::Damaged,
+            setProblem(header.isEmpty() || header.size() == kTarBlock ? Problem::NoControl : Problem::Damaged,
                  tr("its control member is cut short"));
             return;
         }
         if (!tarChecksumMatches(header)) {
-            fail(Problem::Damaged, tr("its control member is corrupt"));
+            setProblem(Problem::Damaged, tr("its control member is corrupt"));
             return;
         }
         QByteArray name = tarString(header, 0, 100);
@@ -261,18 +261,18 @@ void DebFileInfo::readControlTar(DecompressingDevice &tar)
         const char type = header.at(156);
         consumed += kTarBlock + size;
         if (size < 0 || consumed > DebFileInfo::maxControlTarBytes) {
-            fail(Problem::Damaged, tr("its control member is corrupt"));
+            setProblem(Problem::Damaged, tr("its control member is corrupt"));
             return;
         }
         const bool regular = type == '0' || type == '\0';
         if (regular && (name == "./control" || name == "control")) {
             if (size > DebFileInfo::maxControlFileBytes) {
-                fail(Problem::Damaged, tr("its control file is far larger than any package's"));
+                setProblem(Problem::Damaged, tr("its control file is far larger than any package's"));
                 return;
             }
             const QByteArray control = readUpTo(tar, size);
             if (control.size() < size) {
-                fail(Problem::Damaged, tr("its control member is cut short"));
+                setProblem(Problem::Damaged, tr("its control member is cut short"));
                 return;
             }
             readControlFile(control);
@@ -280,7 +280,7 @@ void DebFileInfo::readControlTar(DecompressingDevice &tar)
         }
         const qint64 padded = (size + kTarBlock - 1) / kTarBlock * kTarBlock;
         if (!skip(tar, padded)) {
-            fail(Problem::Damaged, tr("its control member is cut short"));
+            setProblem(Problem::Damaged, tr("its control member is cut short"));
             return;
         }
     }
@@ -293,7 +293,7 @@ void DebFileInfo::readControlFile(const QByteArray &control)
     version = fieldText(paragraph, "Version");
     architecture = fieldText(paragraph, "Architecture");
     if (name.isEmpty() || version.isEmpty() || architecture.isEmpty()) {
-        fail(Problem::Damaged, tr("its control file does not name the package, its version and its architecture"));
+        setProblem(Problem::Damaged, tr("its control file does not name the package, its version and its architecture"));
         return;
     }
     multiArch = fieldText(paragraph, "Multi-Arch");
@@ -314,7 +314,7 @@ void DebFileInfo::checkArchitecture(const QString &native, const QStringList &fo
     if (problem != Problem::None || architecture == QLatin1String("all") || architecture == native
         || foreign.contains(architecture))
         return;
-    fail(Problem::OtherArchitecture, (QStringList{native} + foreign).join(QStringLiteral(", ")));
+    setProblem(Problem::OtherArchitecture, (QStringList{native} + foreign).join(QStringLiteral(", ")));
 }
 
 void DebFileInfo::systemArchitectures(int stepMs, QString *native, QStringList *foreign)
@@ -351,7 +351,7 @@ QString DebFileInfo::problemText() const
     return QString();
 }
 
-void DebFileInfo::fail(Problem kind, const QString &why)
+void DebFileInfo::setProblem(Problem kind, const QString &why)
 {
     problem = kind;
     detail = why;

@@ -48,6 +48,8 @@ public:
     bool isValid() const { return problem == Problem::None; }
     // One sentence for the user: why the file cannot be installed. Empty when it can.
     QString problemText() const;
+    // Marks the file as one that cannot be installed; why: the detail of problemText().
+    void setProblem(Problem kind, const QString &why);
 
     QString path;
     Problem problem = Problem::None;
@@ -70,5 +72,4 @@ private:
     void readFrom(QIODevice &device);
     void readControlTar(DecompressingDevice &tar);
     void readControlFile(const QByteArray &control);
-    void fail(Problem kind, const QString &why);
 };

@@ -14,6 +14,7 @@
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/installedfilesmodel.h"
 #include "gui/listsfetch.h"
+#include "gui/packagefileopener.h"
 #include "gui/programicons.h"
 #include "gui/reloadnotice.h"
 #include "gui/upgradebar.h"
@@ -134,6 +135,10 @@ AppManagerWidget::AppManagerWidget(const SystemPaths &paths, QWidget *parent)
     connect(m_holds, &HoldChange::finished, this, [this](const QString &pkgName, bool hold, const AptOutcome &outcome) {
         onHoldFinished(pkgName, hold, outcome);
     });
+    m_packageFiles = new PackageFileOpener(m_model, m_aptTasks, this);
+    addAction(m_packageFiles->chooseAction());
+    connect(m_packageFiles, &PackageFileOpener::installRequested, this,
+            [this](const AptTask &task) { startAptTask(task, this); });
 
     createActions();
     setupFrame();

@@ -38,6 +38,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
+class PackageFileOpener;
 class QMenu;
 class QModelIndex;
 class QPushButton;
@@ -66,6 +67,8 @@ public:
     // "Fetch the lists", for the window's menu.
     QAction *fetchListsAction() const;
     QString formatAppInfo(const AM::AppInfo &info);
+    // Opens package files to install: the file dialog's action, dropped and named files.
+    PackageFileOpener *packageFiles() const { return m_packageFiles; }
 
 public Q_SLOTS:
     void showAppInfo(const AM::AppInfo &info);
@@ -250,6 +253,7 @@ private:
     QAction *m_onlineAction = nullptr;
     QAction *m_offlineAction = nullptr;
     ReloadSequence *m_reloads = nullptr;
+    PackageFileOpener *m_packageFiles = nullptr;
     QString m_searchText;           // of the last search
     QString m_selectAfterList;      // made current when the next list arrives: the package
     QString m_selectEntryAfterList; // and its desktop entry file

@@ -2,6 +2,7 @@
 #include "gui/mainwindow.h"
 
 #include "gui/appmanagerwidget.h"
+#include "gui/packagefileopener.h"
 #include "gui/programicons.h"
 #include "io/usersettings.h"
 
@@ -18,6 +19,8 @@
 #include <DWindowOptionButton>
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -78,13 +81,17 @@ MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
     m_appManagerWidget->keepStateBetweenRuns();
     layout->addWidget(m_appManagerWidget);
 
-    // The window's menu (theme, about, quit: DTK adds its own entries to it) also fetches the lists.
+    // The window's menu (theme, about, quit: DTK adds its own entries to it) also fetches the
+    // lists and opens package files to install them.
     QMenu *menu = titlebar()->menu();
     if (!menu) {
         menu = new QMenu(titlebar());
         titlebar()->setMenu(menu);
     }
     menu->addAction(m_appManagerWidget->fetchListsAction());
+    menu->addAction(m_appManagerWidget->packageFiles()->chooseAction());
+    setAcceptDrops(true);
+
     nameForScreenReaders();
     // Without DTK's own window decoration the window manager draws a title bar already; DTK's
     // would be a second one. Its menu button (theme, about, quit) moves into the header.
@@ -155,6 +162,26 @@ void MainWindow::showEvent(QShowEvent *event)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::openPackageFile(const QString &path)
+{
+    m_appManagerWidget->packageFiles()->open(path);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!PackageFileOpener::droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = PackageFileOpener::droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openPackageFile(path);
+}
 
 void MainWindow::resizeEvent(QResizeEvent *event)
 {

@@ -21,6 +21,8 @@ public:
     ~MainWindow() override;
 
     AppManagerWidget *appManagerWidget() const { return m_appManagerWidget; }
+    // Shows what the package file is and offers to install it (the command line's file).
+    void openPackageFile(const QString &path);
 
     // size made to fit a screen's available area, room left for a window manager's frame.
     static QSize fittingSize(const QSize &size, const QSize &available);
@@ -29,6 +31,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // A package file dropped on the window is opened to install it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The minimum and the size bounded by the screen the window is on.

@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPluginLoader>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -161,7 +163,7 @@ QString platformProblem(const QStringList &arguments, const QString &platform)
 
 } // namespace
 
-void Startup::handleCommandLine(const QStringList &arguments)
+QString Startup::handleCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(
@@ -181,15 +183,22 @@ void Startup::handleCommandLine(const QStringList &arguments)
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
+    parser.addPositionalArgument(QStringLiteral("file.deb"),
+                                 QCoreApplication::translate("Startup", "A package file to install."),
+                                 QStringLiteral("[file.deb]"));
     // Prints the help or the version and exits with 0, or names an unknown option and
     // exits with 1.
     parser.process(arguments);
-    if (!parser.positionalArguments().isEmpty()) {
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
         std::fprintf(stderr, "%s\n",
-                     qPrintable(QCoreApplication::translate("Startup", "Unexpected argument: %1")
-                                    .arg(parser.positionalArguments().constFirst())));
+                     qPrintable(QCoreApplication::translate("Startup", "Unexpected argument: %1").arg(files.at(1))));
         std::exit(1);
     }
+    if (files.isEmpty())
+        return QString();
+    const QUrl url(files.constFirst());
+    return QFileInfo(url.isLocalFile() ? url.toLocalFile() : files.constFirst()).absoluteFilePath();
 }
 
 void Startup::requireDisplay(const QStringList &arguments)

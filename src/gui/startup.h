@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 // What main() settles before the window exists: the answer to --help and --version, and
@@ -14,8 +15,10 @@ public:
     // Answers --help and --version with the application's name and version, and refuses
     // options and arguments it does not know; exits the process in those cases (0 after an
     // answer, 1 after a refusal). Qt's own options (-platform, -style, ...) are left to Qt.
-    // Needs an application object (a QCoreApplication is enough).
-    static void handleCommandLine(const QStringList &arguments);
+    // Needs an application object (a QCoreApplication is enough). Returns the one package
+    // file named, as an absolute path (a file: URL, as file managers pass one, too); empty
+    // when none is.
+    static QString handleCommandLine(const QStringList &arguments);
 
     // Returns when one of the platforms Qt will try can show a window. Qt aborts when none
     // can start, and its X plugins crash or wait forever without a display that answers;
