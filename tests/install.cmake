@@ -16,3 +16,6 @@ am_test_headers(tst_install_system GUI)
 add_executable(tst_leftovers_system tst_leftovers_system.cpp)
 target_link_libraries(tst_leftovers_system PRIVATE zelk-app-manager-gui am-test-support)
 am_test_headers(tst_leftovers_system GUI)
+
+# Package files: what they are, how they stand, the dialog and the window's ways to open one.
+am_add_test(tst_debinstall GUI SOURCES tst_debinstall.cpp TIMEOUT 120)

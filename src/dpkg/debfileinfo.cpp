@@ -188,7 +188,8 @@ void DebFileInfo::readFrom(QIODevice &device)
         return;
     }
     if (!format.startsWith("2.")) {
-        setProblem(Problem::NotAPackage, tr("package format %1").arg(QString::fromUtf8(format.left(member.size).trimmed())));
+        setProblem(Problem::NotAPackage,
+                   tr("package format %1").arg(QString::fromUtf8(format.left(member.size).trimmed())));
         return;
     }
     // Members whose names start with "_" may come between; the control member is next.
@@ -214,8 +215,9 @@ void DebFileInfo::readFrom(QIODevice &device)
     else if (member.name == "control.tar.zst")
         compression = DecompressingDevice::Format::Zstd;
     else if (member.name != "control.tar") {
-        setProblem(Problem::Damaged,
-             tr("its control member %1 is compressed in a way dpkg does not read").arg(QString::fromUtf8(member.name)));
+        setProblem(
+            Problem::Damaged,
+            tr("its control member %1 is compressed in a way dpkg does not read").arg(QString::fromUtf8(member.name)));
         return;
     }
     if (member.size > DebFileInfo::maxControlMemberBytes) {
@@ -246,7 +248,7 @@ void DebFileInfo::readControlTar(DecompressingDevice &tar)
         if (header.size() < kTarBlock || header.count('\0') == kTarBlock) {
             // The end of the archive (or of its data) without a control file.
             setProblem(header.isEmpty() || header.size() == kTarBlock ? Problem::NoControl : Problem::Damaged,
-                 tr("its control member is cut short"));
+                       tr("its control member is cut short"));
             return;
         }
         if (!tarChecksumMatches(header)) {
@@ -293,7 +295,8 @@ void DebFileInfo::readControlFile(const QByteArray &control)
     version = fieldText(paragraph, "Version");
     architecture = fieldText(paragraph, "Architecture");
     if (name.isEmpty() || version.isEmpty() || architecture.isEmpty()) {
-        setProblem(Problem::Damaged, tr("its control file does not name the package, its version and its architecture"));
+        setProblem(Problem::Damaged,
+                   tr("its control file does not name the package, its version and its architecture"));
         return;
     }
     multiArch = fieldText(paragraph, "Multi-Arch");

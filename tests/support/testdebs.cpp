@@ -14,9 +14,9 @@ QString TestDebs::build(const QString &folder, const QString &fileName, const QB
         || !TestFiles::write(tree + QStringLiteral("/usr/share/doc/zz-deb-tests/") + fileName, "read me\n"))
         qFatal("cannot write the tree of %s", qPrintable(fileName));
     const QString deb = folder + QLatin1Char('/') + fileName;
-    const ToolRun run = ToolRun::run(QStringLiteral("dpkg-deb"),
-                                     QStringList{QStringLiteral("--root-owner-group")} + options
-                                         + QStringList{QStringLiteral("-b"), tree, deb});
+    const ToolRun run =
+        ToolRun::run(QStringLiteral("dpkg-deb"), QStringList{QStringLiteral("--root-owner-group")} + options
+                                                     + QStringList{QStringLiteral("-b"), tree, deb});
     if (!run.ok())
         qFatal("%s", qPrintable(run.failureText()));
     return deb;
@@ -26,6 +26,5 @@ QByteArray TestDebs::control(const QString &name, const QString &version, const 
                              const QByteArray &moreFields)
 {
     return "Package: " + name.toUtf8() + "\nVersion: " + version.toUtf8() + "\nArchitecture: " + arch.toUtf8()
-           + "\nMaintainer: Zelk Tests <tests@example.org>\n" + moreFields
-           + "Description: package file of the tests\n";
+           + "\nMaintainer: Zelk Tests <tests@example.org>\n" + moreFields + "Description: package file of the tests\n";
 }

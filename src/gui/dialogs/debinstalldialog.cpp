@@ -61,8 +61,8 @@ DebInstallDialog::DebInstallDialog(const DebFileInfo &file, const PackageFileCom
         needs << relations(file.preDepends);
     if (!file.depends.isEmpty())
         needs << relations(file.depends);
-    form->addRow(tr("Depends on:"),
-                 valueLabel(needs.isEmpty() ? tr("nothing") : needs.join(QStringLiteral(", ")), fields, "dependsLabel"));
+    form->addRow(tr("Depends on:"), valueLabel(needs.isEmpty() ? tr("nothing") : needs.join(QStringLiteral(", ")),
+                                               fields, "dependsLabel"));
     if (!file.conflicts.isEmpty() || !file.breaks.isEmpty()) {
         QStringList against{relations(file.conflicts), relations(file.breaks)};
         against.removeAll(QString());
@@ -75,8 +75,8 @@ DebInstallDialog::DebInstallDialog(const DebFileInfo &file, const PackageFileCom
     form->addRow(tr("Path:"), valueLabel(DisplayText::line(file.path, DisplayText::addressLimit), fields, "pathLabel"));
     addContent(fields);
     addContent(valueLabel(comparisonTexts(file, comparison).join(QLatin1Char('\n')), this, "comparisonLabel"));
-    m_busyLabel = valueLabel(tr("Another change to the package system is on its way: wait until it has ended."),
-                             this, "busyLabel");
+    m_busyLabel = valueLabel(tr("Another change to the package system is on its way: wait until it has ended."), this,
+                             "busyLabel");
     m_busyLabel->hide();
     addContent(m_busyLabel);
 
