@@ -1342,6 +1342,10 @@ Description: %15
         <source>There is no Wayland compositor to connect to.</source>
         <translation>没有可连接的 Wayland 合成器。</translation>
     </message>
+    <message>
+        <source>A package file to install.</source>
+        <translation>要安装的软件包文件。</translation>
+    </message>
 </context>
 <context>
     <name>SettingsFileCheck</name>
@@ -1519,6 +1523,211 @@ Description: %15
     <message>
         <source>Purge leftover configuration (%1)</source>
         <translation>清除残留配置（%1）</translation>
+    </message>
+</context>
+<context>
+    <name>DebFileInfo</name>
+    <message>
+        <source>the path is not absolute</source>
+        <translation>路径不是绝对路径</translation>
+    </message>
+    <message>
+        <source>it ends after its first line</source>
+        <translation>它在第一行之后就结束了</translation>
+    </message>
+    <message>
+        <source>a member header of its archive is broken</source>
+        <translation>其归档中的一个成员头已损坏</translation>
+    </message>
+    <message>
+        <source>it is cut short</source>
+        <translation>它不完整</translation>
+    </message>
+    <message>
+        <source>package format %1</source>
+        <translation>软件包格式 %1</translation>
+    </message>
+    <message>
+        <source>its control member %1 is compressed in a way dpkg does not read</source>
+        <translation>其控制成员 %1 的压缩方式 dpkg 无法读取</translation>
+    </message>
+    <message>
+        <source>its control member is far larger than any package&apos;s</source>
+        <translation>其控制成员远大于任何软件包的控制成员</translation>
+    </message>
+    <message>
+        <source>its control member is corrupt (%1)</source>
+        <translation>其控制成员已损坏（%1）</translation>
+    </message>
+    <message>
+        <source>its control member is cut short</source>
+        <translation>其控制成员不完整</translation>
+    </message>
+    <message>
+        <source>its control member is corrupt</source>
+        <translation>其控制成员已损坏</translation>
+    </message>
+    <message>
+        <source>its control file is far larger than any package&apos;s</source>
+        <translation>其控制文件远大于任何软件包的控制文件</translation>
+    </message>
+    <message>
+        <source>its control file does not name the package, its version and its architecture</source>
+        <translation>其控制文件没有写明软件包名、版本和架构</translation>
+    </message>
+    <message>
+        <source>The file</source>
+        <translation>该文件</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>无法读取 %1：%2。</translation>
+    </message>
+    <message>
+        <source>%1 is not a Debian package file.</source>
+        <translation>%1 不是 Debian 软件包文件。</translation>
+    </message>
+    <message>
+        <source>%1 is not a Debian package file that dpkg reads (%2).</source>
+        <translation>%1 不是 dpkg 能读取的 Debian 软件包文件（%2）。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: %2.</source>
+        <translation>%1 已损坏：%2。</translation>
+    </message>
+    <message>
+        <source>%1 holds no control file: it is not a Debian package that can be installed.</source>
+        <translation>%1 不含控制文件：它不是可以安装的 Debian 软件包。</translation>
+    </message>
+    <message>
+        <source>%1 is for the architecture %2, which this system does not take (it takes %3).</source>
+        <translation>%1 适用于 %2 架构，本系统不接受该架构（本系统接受 %3）。</translation>
+    </message>
+</context>
+<context>
+    <name>DebInstallDialog</name>
+    <message>
+        <source>%1 cannot be installed</source>
+        <translation>无法安装 %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Install the package file %1?</source>
+        <translation>安装软件包文件 %1？</translation>
+    </message>
+    <message>
+        <source>Package:</source>
+        <translation>软件包：</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>Architecture:</source>
+        <translation>架构：</translation>
+    </message>
+    <message>
+        <source>Installed size:</source>
+        <translation>安装后大小：</translation>
+    </message>
+    <message>
+        <source>Depends on:</source>
+        <translation>依赖：</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Conflicts with:</source>
+        <translation>冲突：</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>描述：</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>Another change to the package system is on its way: wait until it has ended.</source>
+        <translation>另一项软件包系统的更改正在进行：请等待它结束。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1 is not installed.</source>
+        <translation>%1 未安装。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is installed, which is newer than this file: installing it is a downgrade.</source>
+        <translation>已安装 %1 %2，比此文件新：安装它是降级。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is installed already, the same version as this file.</source>
+        <translation>已安装 %1 %2，与此文件版本相同。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is installed, which is older than this file: installing it is an upgrade.</source>
+        <translation>已安装 %1 %2，比此文件旧：安装它是升级。</translation>
+    </message>
+    <message>
+        <source>No repository offers %1.</source>
+        <translation>没有仓库提供 %1。</translation>
+    </message>
+    <message>
+        <source>The repositories offer %1, which is newer than this file.</source>
+        <translation>仓库提供 %1，比此文件新。</translation>
+    </message>
+    <message>
+        <source>The repositories offer %1 at most, which is older than this file.</source>
+        <translation>仓库最高提供 %1，比此文件旧。</translation>
+    </message>
+    <message>
+        <source>The repositories offer this same version.</source>
+        <translation>仓库提供与此相同的版本。</translation>
+    </message>
+    <message>
+        <source>Downgrade</source>
+        <translation>降级</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>安装</translation>
+    </message>
+</context>
+<context>
+    <name>PackageFileOpener</name>
+    <message>
+        <source>Install a package file…</source>
+        <translation>安装软件包文件…</translation>
+    </message>
+    <message>
+        <source>Install a package file</source>
+        <translation>安装软件包文件</translation>
+    </message>
+    <message>
+        <source>Debian packages (*.deb);;All files (*)</source>
+        <translation>Debian 软件包 (*.deb);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>its package name is not one Debian allows</source>
+        <translation>其软件包名不符合 Debian 的规定</translation>
+    </message>
+    <message>
+        <source>its version is not one Debian allows</source>
+        <translation>其版本不符合 Debian 的规定</translation>
     </message>
 </context>
 </TS>
