@@ -22,6 +22,7 @@ set(AM_LAYOUT_PROBES
   "gui/widgets display/displaytext.h allowed"
   "gui/widgets worker/appmanagermodel.h forbidden"
   "gui/dialogs gui/mainwindow.h forbidden"
+  "gui/dialogs dpkg/debfileinfo.h allowed"
   "gui gui/dialogs/aptplandialog.h allowed")
 
 foreach(row ${AM_LAYOUT_PROBES})

@@ -5,12 +5,15 @@
 // downgrades to 1.0 (stated as such), and stops with nothing changed when the system changes
 // between the confirmation and the run, another installed version among it, while a newer
 // version published meanwhile is not taken, whatever an apt.conf.d file says of asking and of
-// quiet; a held package is shown so and stays held. The privileged program is a stand-in that runs its
+// quiet; a held package is shown so and stays held. Package files opened in the window install
+// with their dependency from the repository, upgrade and downgrade. The privileged program is a stand-in that runs its
 // arguments as they are (the test is root already).
 #include "gui/appmanagerwidget.h"
+#include "gui/dialogs/debinstalldialog.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/mainwindow.h"
 #include "localaptrepo.h"
+#include "testdebs.h"
 #include "testfiles.h"
 #include "toolrun.h"
 #include "widgettestmain.h"
@@ -31,6 +34,8 @@ DWIDGET_USE_NAMESPACE
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -41,6 +46,10 @@ const char kAptConf[] = "/etc/apt/apt.conf.d/99zz-install-tests";
 const LocalAptRepo::Package kLib{QStringLiteral("zz-lib"), QStringLiteral("1.0"), QString()};
 const LocalAptRepo::Package kApp1{QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("zz-lib (>= 1.0)")};
 const LocalAptRepo::Package kApp2{QStringLiteral("zz-app"), QStringLiteral("2.0"), QStringLiteral("zz-lib (>= 1.0)")};
+// A package file's package and its dependency, which the repository offers; it offers zz-file
+// 2.0 as well, built apart from the package file of that version.
+const LocalAptRepo::Package kFileLib{QStringLiteral("zz-filelib"), QStringLiteral("1.0"), QString()};
+const LocalAptRepo::Package kFileOffered{QStringLiteral("zz-file"), QStringLiteral("2.0"), QString()};
 
 // An apt.conf.d file for as long as it lives.
 class AptConfFile
@@ -82,7 +91,8 @@ void purgeThrowaways()
     // dpkg leaves a held package as it is
     ToolRun::run(QStringLiteral("apt-mark"),
                  {QStringLiteral("unhold"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
-    ToolRun::dpkg({QStringLiteral("--purge"), QStringLiteral("zz-app"), QStringLiteral("zz-lib")});
+    ToolRun::dpkg({QStringLiteral("--purge"), QStringLiteral("zz-app"), QStringLiteral("zz-lib"),
+                   QStringLiteral("zz-file"), QStringLiteral("zz-filelib")});
 }
 
 // The texts of the plan dialog's tree: "heading" rows and "  name version" rows.
@@ -225,7 +235,7 @@ private Q_SLOTS:
             QFAIL("needs root: it installs packages with the real apt-get");
         QVERIFY(m_dir.isValid());
         purgeThrowaways();
-        for (const LocalAptRepo::Package &package : {kLib, kApp1, kApp2})
+        for (const LocalAptRepo::Package &package : {kLib, kApp1, kApp2, kFileLib, kFileOffered})
             QVERIFY2(m_repo.add(package), qPrintable(m_repo.errorText()));
         QVERIFY2(m_repo.publish(), qPrintable(m_repo.errorText()));
         QVERIFY2(m_repo.enable(QString::fromLatin1(kSourcesList)), qPrintable(m_repo.errorText()));
@@ -486,6 +496,80 @@ private Q_SLOTS:
         // said of no package: it stays across the reload the new lists brought
         QVERIFY(outcome().startsWith(QStringLiteral("These repositories could not be fetched")));
         QVERIFY(button->isEnabled());
+    }
+
+    // Package files opened in the window and installed through APT's plan: a new package with
+    // its dependency from the repository, a newer file than installed (of the version the
+    // repository offers too: the file's own package comes), an older one.
+    void packageFile_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("comparison");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("plan");
+
+        QTest::newRow("new, with its dependency")
+            << "1.0"
+            << "zz-file is not installed.\nThe repositories offer 2.0, which is newer than this file."
+            << "Install"
+            << QStringList{"Newly installed (2)", "  zz-file 1.0", "  zz-filelib 1.0"};
+        QTest::newRow("newer than installed")
+            << "2.0"
+            << "zz-file 1.0 is installed, which is older than this file: installing it is an upgrade.\nThe "
+               "repositories offer this same version."
+            << "Upgrade" << QStringList{"Upgraded (1)", "  zz-file 1.0 → 2.0"};
+        QTest::newRow("older than installed")
+            << "1.0"
+            << "zz-file 2.0 is installed, which is newer than this file: installing it is a downgrade.\nThe "
+               "repositories offer 2.0, which is newer than this file."
+            << "Downgrade" << QStringList{"Downgraded (1)", "  zz-file 2.0 → 1.0"};
+    }
+
+    void packageFile()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, comparison);
+        QFETCH(QString, button);
+        QFETCH(QStringList, plan);
+        const QString path = TestDebs::build(
+            m_dir.path(), QStringLiteral("zz-file_%1_all.deb").arg(version),
+            TestDebs::control(QStringLiteral("zz-file"), version, QStringLiteral("all"), "Depends: zz-filelib\n"));
+        // The window compares with what it has loaded: the last run's change is in by now.
+        const QString before = installedVersion(QStringLiteral("zz-file"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const AM::AppInfo &app : m_widget->model()->getAppInfoList()) {
+                    if (app.pkgName == QLatin1String("zz-file"))
+                        return (app.isInstalled ? app.installedPkgInfo.version : QString()) == before;
+                }
+                return false;
+            }(),
+            60000);
+        m_window->openPackageFile(path);
+        DebInstallDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(), 60000);
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("comparisonLabel"))->text(), comparison);
+        auto *install = dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"));
+        QCOMPARE(install->text(), button);
+        install->click();
+        DDialog *planDialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((planDialog = m_widget->findChild<DDialog *>(QStringLiteral("aptPlanDialog")))
+                                     && planDialog->isVisible(),
+                                 60000);
+        QStringList rows = planRows(planDialog->findChild<QTreeWidget *>(QStringLiteral("planTree")));
+        std::sort(rows.begin() + 1, rows.end());
+        QCOMPARE(rows, plan);
+        confirm(planDialog);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QCOMPARE(installedVersion(QStringLiteral("zz-file")), version);
+        QCOMPARE(installedVersion(QStringLiteral("zz-filelib")), QStringLiteral("1.0"));
+        const QString description = QString::fromUtf8(
+            ToolRun::run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Description}"),
+                                                        QStringLiteral("zz-file")})
+                .output());
+        QCOMPARE(description, QStringLiteral("package file of the tests"));
+        QVERIFY(automaticallyInstalled().contains(QStringLiteral("zz-filelib")));
+        QVERIFY(!automaticallyInstalled().contains(QStringLiteral("zz-file")));
     }
 };
 

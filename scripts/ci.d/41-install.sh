@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installing a chosen repository version with the real APT, as root: a local repository of
-# throwaway packages (zz-app 1.0 and 2.0, zz-lib) named in /etc/apt/sources.list.d; the
-# window installs, is cancelled, upgrades, downgrades, and stops when the plan changed, also
-# with an apt.conf.d file of its own (Assume-Yes, quiet) and with a held package.
+# throwaway packages (zz-app 1.0 and 2.0, zz-lib, zz-file 2.0, zz-filelib) named in
+# /etc/apt/sources.list.d; the window installs, is cancelled, upgrades, downgrades, and stops
+# when the plan changed, also with an apt.conf.d file of its own (Assume-Yes, quiet) and with a
+# held package; it installs package files of zz-file with their dependency, newer and older.
 # It changes the system's package database, so it holds the system lock, and puts back
 # what it changed even when the test program dies.
 set -euo pipefail
@@ -23,8 +24,9 @@ restore() {
   rm -f /etc/apt/apt.conf.d/99zz-install-tests
   # apt-get keeps the package files it fetched
   rm -f /var/cache/apt/archives/zz-app_*.deb /var/cache/apt/archives/zz-lib_*.deb
-  apt-mark unhold zz-app zz-lib >/dev/null 2>&1 || true
-  dpkg --purge zz-app zz-lib >/dev/null 2>&1 || true
+  rm -f /var/cache/apt/archives/zz-file_*.deb /var/cache/apt/archives/zz-filelib_*.deb
+  apt-mark unhold zz-app zz-lib zz-file zz-filelib >/dev/null 2>&1 || true
+  dpkg --purge zz-app zz-lib zz-file zz-filelib >/dev/null 2>&1 || true
 }
 trap restore EXIT
 trap "exit 1" INT TERM

@@ -189,7 +189,7 @@ void DebFileInfo::readFrom(QIODevice &device)
     }
     if (!format.startsWith("2.")) {
         setProblem(Problem::NotAPackage,
-                   tr("package format %1").arg(QString::fromUtf8(format.left(member.size).trimmed())));
+                   tr("package format %1").arg(QString::fromUtf8(format.left(int(member.size)).trimmed())));
         return;
     }
     // Members whose names start with "_" may come between; the control member is next.
