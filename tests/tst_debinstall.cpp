@@ -81,8 +81,8 @@ private Q_SLOTS:
         QTest::newRow("newer installed, none offered") << true << "3.0" << QStringList() << S::Downgrade << "" << 0;
         // Debian's order, not the strings': an epoch wins, "~" comes before the release, 10 after 9.
         QTest::newRow("epoch") << true << "1:1.0" << QStringList{"1:1.0"} << S::Downgrade << "1:1.0" << 1;
-        QTest::newRow("tilde") << true << "2.0~rc1" << QStringList{"2.0~rc1", "10.0", "9.0"} << S::Upgrade
-                               << "10.0" << 1;
+        QTest::newRow("tilde") << true << "2.0~rc1" << QStringList{"2.0~rc1", "10.0", "9.0"} << S::Upgrade << "10.0"
+                               << 1;
     }
 
     void comparison()
@@ -192,8 +192,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<QString>("file");
         QTest::newRow("one file") << QList<QUrl>{QUrl::fromLocalFile("/home/u/zz.deb")} << "/home/u/zz.deb";
-        QTest::newRow("two files") << QList<QUrl>{QUrl::fromLocalFile("/a.deb"), QUrl::fromLocalFile("/b.deb")}
-                                   << "";
+        QTest::newRow("two files") << QList<QUrl>{QUrl::fromLocalFile("/a.deb"), QUrl::fromLocalFile("/b.deb")} << "";
         QTest::newRow("an address") << QList<QUrl>{QUrl("https://example.org/zz.deb")} << "";
         QTest::newRow("nothing") << QList<QUrl>() << "";
     }

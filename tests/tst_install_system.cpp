@@ -511,8 +511,7 @@ private Q_SLOTS:
         QTest::newRow("new, with its dependency")
             << "1.0"
             << "zz-file is not installed.\nThe repositories offer 2.0, which is newer than this file."
-            << "Install"
-            << QStringList{"Newly installed (2)", "  zz-file 1.0", "  zz-filelib 1.0"};
+            << "Install" << QStringList{"Newly installed (2)", "  zz-file 1.0", "  zz-filelib 1.0"};
         QTest::newRow("newer than installed")
             << "2.0"
             << "zz-file 1.0 is installed, which is older than this file: installing it is an upgrade.\nThe "
@@ -564,12 +563,36 @@ private Q_SLOTS:
         QCOMPARE(installedVersion(QStringLiteral("zz-file")), version);
         QCOMPARE(installedVersion(QStringLiteral("zz-filelib")), QStringLiteral("1.0"));
         const QString description = QString::fromUtf8(
-            ToolRun::run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Description}"),
-                                                        QStringLiteral("zz-file")})
+            ToolRun::run(QStringLiteral("dpkg-query"),
+                         {QStringLiteral("-W"), QStringLiteral("-f=${Description}"), QStringLiteral("zz-file")})
                 .output());
         QCOMPARE(description, QStringLiteral("package file of the tests"));
         QVERIFY(automaticallyInstalled().contains(QStringLiteral("zz-filelib")));
         QVERIFY(!automaticallyInstalled().contains(QStringLiteral("zz-file")));
+    }
+
+    // A package file of the version the repository offers, with the same relations: APT takes
+    // the two for one and would fetch the repository's, so the plan is refused.
+    void packageFileTheRepositoryWouldReplace()
+    {
+        const QString path =
+            TestDebs::build(m_dir.filePath(QStringLiteral("alike")), QStringLiteral("zz-file_2.0_all.deb"),
+                            TestDebs::control(QStringLiteral("zz-file"), QStringLiteral("2.0")));
+        const QString before = installedVersion(QStringLiteral("zz-file"));
+        m_window->openPackageFile(path);
+        DebInstallDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(), 60000);
+        dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"))->click();
+        DDialog *planDialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((planDialog = m_widget->findChild<DDialog *>(QStringLiteral("aptPlanDialog")))
+                                     && planDialog->isVisible(),
+                                 60000);
+        auto *refusal = planDialog->findChild<QLabel *>(QStringLiteral("refusalLabel"));
+        QVERIFY(refusal);
+        QVERIFY2(refusal->text().startsWith(QStringLiteral("APT would not install ") + path),
+                 qPrintable(refusal->text()));
+        planDialog->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
+        QCOMPARE(installedVersion(QStringLiteral("zz-file")), before);
     }
 };
 

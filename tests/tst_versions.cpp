@@ -84,6 +84,8 @@ private Q_SLOTS:
     void askingInstall();
     void askingInstallOfAPackageFile_data();
     void askingInstallOfAPackageFile();
+    void packageFileRefusal_data();
+    void packageFileRefusal();
     void dependenciesStayAutomatic();
     void fetchFigures_data();
     void fetchFigures();
@@ -474,6 +476,37 @@ void TestVersions::askingInstallOfAPackageFile()
         AptRun::askingInstall(task, confirmed, QStringLiteral("1.21.22"), {QStringLiteral("zz-app")});
     QCOMPARE(asking.packages, run);
     QVERIFY(asking.isValid());
+}
+
+// APT merges a package file's package with a repository's of the same version and relations,
+// and then fetches the repository's: the plan is refused unless APT takes each file itself.
+void TestVersions::packageFileRefusal_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("refused");
+
+    const QString file = QStringLiteral("/home/u/Desktop/dowonloadedPkg/zz-file_1.0_all.deb");
+    QTest::newRow("the file taken") << "print-uris-package-file.txt" << QStringList{file} << false;
+    QTest::newRow("another file taken") << "print-uris-package-file.txt"
+                                        << QStringList{QStringLiteral(
+                                               "/home/u/Desktop/dowonloadedPkg/zz-file_1.0_all.deb.old.deb")}
+                                        << true;
+    QTest::newRow("the repository's taken instead")
+        << "print-uris-hello.txt" << QStringList{"/home/u/hello.deb"} << true;
+    QTest::newRow("no file") << "print-uris-hello.txt" << QStringList{"hello"} << false;
+    QTest::newRow("refused by APT") << "print-uris-unknown.txt" << QStringList{file} << false;
+}
+
+void TestVersions::packageFileRefusal()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, refused);
+    QFile file(QStringLiteral(AM_TEST_DATA_DIR "/install/") + fixture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString refusal = AptRun::packageFileRefusal(AptTask::changes(entries), QString::fromUtf8(file.readAll()));
+    QCOMPARE(!refusal.isEmpty(), refused);
 }
 
 void TestVersions::fetchFigures_data()

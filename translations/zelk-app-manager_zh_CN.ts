@@ -655,6 +655,10 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>The installed version of dpkg cannot be read: %1</source>
         <translation>无法读取已安装的 dpkg 版本：%1</translation>
     </message>
+    <message>
+        <source>APT would not install %1 itself: a repository offers its package in the same version, and APT would take the repository&apos;s file instead. Nothing was changed.</source>
+        <translation>APT 不会安装 %1 本身：有仓库提供了同一版本的该软件包，APT 会改用仓库中的文件。未做任何更改。</translation>
+    </message>
 </context>
 <context>
     <name>CatalogueReader</name>

@@ -68,6 +68,7 @@ public:
     QStringList essential; // APT's warning: essential packages the task would remove
     QStringList notes;     // lines such as "Package 'x' is not installed, so not removed"
     QString error;         // APT's refusal: its "E:" lines with the explanation before them
+    QString refusal;       // why this program will not run a plan that APT would carry out
     QString downloadText;  // "Need to get ..." as APT prints it (a simulation does not)
     QString spaceText;     // "After this operation, ..." as APT prints it
     // What APT would fetch, in bytes: the sum of the sizes --print-uris lists; -1: unknown.
@@ -78,7 +79,10 @@ public:
     // APT would change nothing (and did not refuse): nothing to confirm.
     bool changesNothing() const;
     // Whether the user may be asked: APT did not refuse, something changes, nothing essential goes.
-    bool isConfirmable() const { return error.isEmpty() && essential.isEmpty() && !changesNothing(); }
+    bool isConfirmable() const
+    {
+        return error.isEmpty() && refusal.isEmpty() && essential.isEmpty() && !changesNothing();
+    }
     Listing listing() const;
 
     // "zz-app (1.0 => 2.0)" -> "zz-app": the package of an entry of a Listing.

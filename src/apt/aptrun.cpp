@@ -33,6 +33,7 @@ void addFetchFigures(AptPlan &plan, const AptTask &task, int stepMs)
     if (!result.exitedCleanly())
         return;
     const QString output = QString::fromUtf8(result.standardOutput);
+    plan.refusal = AptRun::packageFileRefusal(task, output);
     const AptPlan figures = AptPlan::parse(output);
     plan.downloadBytes = AptPlan::parseUriSizes(output);
     plan.downloadText = figures.downloadText;
@@ -165,6 +166,25 @@ QStringList AptRun::dependenciesNamed(const AptTask &task, const AptTask &run, c
             names << name;
     }
     return names;
+}
+
+QString AptRun::packageFileRefusal(const AptTask &task, const QString &printUrisOutput)
+{
+    if (AptPlan::parseUriSizes(printUrisOutput) < 0)
+        return QString();
+    QStringList others;
+    for (const QString &entry : task.packages) {
+        if (AptTask::isPackageFile(entry)
+            && !printUrisOutput.contains(QStringLiteral("'file:") + entry + QStringLiteral("' ")))
+            others << entry;
+    }
+    if (others.isEmpty())
+        return QString();
+    return QCoreApplication::translate("AptRun",
+                                       "APT would not install %1 itself: a repository offers its package in the same "
+                                       "version, and APT would take the repository's file instead. Nothing was "
+                                       "changed.")
+        .arg(others.join(QStringLiteral(", ")));
 }
 
 QByteArray AptRun::answer(const QString &output, const AptPlan::Listing &confirmed)

@@ -69,6 +69,12 @@ public:
     static QStringList dependenciesNamed(const AptTask &task, const AptTask &run, const AptPlan::Listing &confirmed,
                                          const QSet<QString> &automatic);
 
+    // Why a plan that installs package files must not run, from --print-uris' list of the
+    // files APT would take: APT merges a file's package with a repository's of the same version
+    // and the same relations, and then takes the repository's file instead. Empty when APT
+    // takes every package file of the task itself.
+    static QString packageFileRefusal(const AptTask &task, const QString &printUrisOutput);
+
     // The answer to APT's question at the end of output: "Y\n" when its lists equal the
     // confirmed ones and it asks its yes/no question, "n\n" to any other question; empty
     // while it asks nothing.

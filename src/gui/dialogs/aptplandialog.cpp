@@ -233,6 +233,8 @@ QString AptPlanDialog::refusalText(const AptTask &task, const AptPlan &plan)
 {
     if (!plan.error.isEmpty())
         return tr("APT refuses this. It says:\n%1").arg(plan.error);
+    if (!plan.refusal.isEmpty())
+        return plan.refusal;
     if (!plan.essential.isEmpty())
         return tr("APT refuses to remove essential packages without a typed confirmation: %1.\nIt says: "
                   "WARNING: The following essential packages will be removed. This should NOT be done unless you "
