@@ -571,13 +571,17 @@ private Q_SLOTS:
         QVERIFY(!automaticallyInstalled().contains(QStringLiteral("zz-file")));
     }
 
-    // A package file of the version the repository offers, with the same relations: APT takes
-    // the two for one and would fetch the repository's, so the plan is refused.
+    // A package file of the version the repository offers, with the same fields and other
+    // contents: APT takes the two for one and would fetch the repository's, so the plan is
+    // refused. The very file of the repository (as the download dialog saves it) installs.
     void packageFileTheRepositoryWouldReplace()
     {
+        const QByteArray control = "Package: zz-file\nVersion: 2.0\nArchitecture: all\nMaintainer: Zelk Tests "
+                                   "<tests@example.org>\nPriority: optional\nSection: misc\nDescription: throwaway "
+                                   "package of the install tests\n";
         const QString path =
-            TestDebs::build(m_dir.filePath(QStringLiteral("alike")), QStringLiteral("zz-file_2.0_all.deb"),
-                            TestDebs::control(QStringLiteral("zz-file"), QStringLiteral("2.0")));
+            TestDebs::build(m_dir.filePath(QStringLiteral("alike")), QStringLiteral("zz-file_2.0_all.deb"), control, {},
+                            {{QStringLiteral("usr/share/doc/zz-file/version"), "zz-file 2.1\n"}});
         const QString before = installedVersion(QStringLiteral("zz-file"));
         m_window->openPackageFile(path);
         DebInstallDialog *dialog = nullptr;
@@ -593,6 +597,18 @@ private Q_SLOTS:
                  qPrintable(refusal->text()));
         planDialog->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
         QCOMPARE(installedVersion(QStringLiteral("zz-file")), before);
+
+        const QString downloaded = m_dir.filePath(QStringLiteral("zz-file_2.0_all.deb"));
+        QVERIFY(QFile::copy(m_repo.debFile(kFileOffered), downloaded));
+        m_window->openPackageFile(downloaded);
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(), 60000);
+        dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT((planDialog = m_widget->findChild<DDialog *>(QStringLiteral("aptPlanDialog")))
+                                     && planDialog->isVisible(),
+                                 60000);
+        confirm(planDialog);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QCOMPARE(installedVersion(QStringLiteral("zz-file")), QStringLiteral("2.0"));
     }
 };
 

@@ -478,34 +478,43 @@ void TestVersions::askingInstallOfAPackageFile()
     QVERIFY(asking.isValid());
 }
 
-// APT merges a package file's package with a repository's of the same version and relations,
-// and then fetches the repository's: the plan is refused unless APT takes each file itself.
+// APT merges a package file's package with a repository's of the same version and fields, and
+// then fetches the repository's: the plan is refused unless APT takes each file itself or the
+// same bytes (a file downloaded from that repository).
 void TestVersions::packageFileRefusal_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("md5"); // of each file
     QTest::addColumn<bool>("refused");
 
     const QString file = QStringLiteral("/home/u/Desktop/dowonloadedPkg/zz-file_1.0_all.deb");
-    QTest::newRow("the file taken") << "print-uris-package-file.txt" << QStringList{file} << false;
+    const QString hello = QStringLiteral("d04c2e9639dee67aa836d8232b1ca658"); // the repository's
+    const QString other = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QTest::newRow("the file taken") << "print-uris-package-file.txt" << QStringList{file} << other << false;
     QTest::newRow("another file taken") << "print-uris-package-file.txt"
                                         << QStringList{QStringLiteral(
                                                "/home/u/Desktop/dowonloadedPkg/zz-file_1.0_all.deb.old.deb")}
-                                        << true;
+                                        << other << true;
     QTest::newRow("the repository's taken instead")
-        << "print-uris-hello.txt" << QStringList{"/home/u/hello.deb"} << true;
-    QTest::newRow("no file") << "print-uris-hello.txt" << QStringList{"hello"} << false;
-    QTest::newRow("refused by APT") << "print-uris-unknown.txt" << QStringList{file} << false;
+        << "print-uris-hello.txt" << QStringList{"/home/u/hello.deb"} << other << true;
+    QTest::newRow("the repository's, the same bytes")
+        << "print-uris-hello.txt" << QStringList{"/home/u/hello.deb"} << hello << false;
+    QTest::newRow("unreadable file") << "print-uris-hello.txt" << QStringList{"/home/u/hello.deb"} << "" << true;
+    QTest::newRow("no file") << "print-uris-hello.txt" << QStringList{"hello"} << other << false;
+    QTest::newRow("refused by APT") << "print-uris-unknown.txt" << QStringList{file} << other << false;
 }
 
 void TestVersions::packageFileRefusal()
 {
     QFETCH(QString, fixture);
     QFETCH(QStringList, entries);
+    QFETCH(QString, md5);
     QFETCH(bool, refused);
     QFile file(QStringLiteral(AM_TEST_DATA_DIR "/install/") + fixture);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString refusal = AptRun::packageFileRefusal(AptTask::changes(entries), QString::fromUtf8(file.readAll()));
+    const QString refusal = AptRun::packageFileRefusal(AptTask::changes(entries), QString::fromUtf8(file.readAll()),
+                                                       [&md5](const QString &) { return md5; });
     QCOMPARE(!refusal.isEmpty(), refused);
 }
 

@@ -7,9 +7,12 @@
 #include "dpkg/debfileinfo.h"
 #include "io/processcommand.h"
 #include "io/processrunner.h"
+#include "io/regularfile.h"
 #include "io/systempaths.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -25,6 +28,17 @@ QString aptMessage(const ProcessRunner::Result &result)
     return plan.error.isEmpty() ? result.errorText().trimmed() : plan.error;
 }
 
+// The MD5 sum of a file in hex, as --print-uris lists them; empty when it cannot be read.
+QString fileMd5(const QString &path)
+{
+    QFile file;
+    QString error;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!RegularFile::open(file, path, error) || !hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 // A simulation does not say how much APT would fetch; --print-uris does, without privileges.
 // Without its figures the plan keeps what the catalogue says.
 void addFetchFigures(AptPlan &plan, const AptTask &task, int stepMs)
@@ -33,7 +47,7 @@ void addFetchFigures(AptPlan &plan, const AptTask &task, int stepMs)
     if (!result.exitedCleanly())
         return;
     const QString output = QString::fromUtf8(result.standardOutput);
-    plan.refusal = AptRun::packageFileRefusal(task, output);
+    plan.refusal = AptRun::packageFileRefusal(task, output, fileMd5);
     const AptPlan figures = AptPlan::parse(output);
     plan.downloadBytes = AptPlan::parseUriSizes(output);
     plan.downloadText = figures.downloadText;
@@ -168,14 +182,21 @@ QStringList AptRun::dependenciesNamed(const AptTask &task, const AptTask &run, c
     return names;
 }
 
-QString AptRun::packageFileRefusal(const AptTask &task, const QString &printUrisOutput)
+QString AptRun::packageFileRefusal(const AptTask &task, const QString &printUrisOutput,
+                                   const std::function<QString(const QString &path)> &md5Of)
 {
     if (AptPlan::parseUriSizes(printUrisOutput) < 0)
         return QString();
+    static const QRegularExpression md5(QStringLiteral("^'[^']+' \\S+ \\d+ MD5Sum:([0-9a-f]{32})\\b"),
+                                        QRegularExpression::MultilineOption);
+    QSet<QString> fetched;
+    for (auto it = md5.globalMatch(printUrisOutput); it.hasNext();)
+        fetched.insert(it.next().captured(1));
     QStringList others;
     for (const QString &entry : task.packages) {
         if (AptTask::isPackageFile(entry)
-            && !printUrisOutput.contains(QStringLiteral("'file:") + entry + QStringLiteral("' ")))
+            && !printUrisOutput.contains(QStringLiteral("'file:") + entry + QStringLiteral("' "))
+            && !fetched.contains(md5Of(entry)))
             others << entry;
     }
     if (others.isEmpty())

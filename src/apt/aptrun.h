@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include <functional>
+
 struct SystemPaths;
 
 // How a task that the user confirmed ended.
@@ -71,9 +73,11 @@ public:
 
     // Why a plan that installs package files must not run, from --print-uris' list of the
     // files APT would take: APT merges a file's package with a repository's of the same version
-    // and the same relations, and then takes the repository's file instead. Empty when APT
-    // takes every package file of the task itself.
-    static QString packageFileRefusal(const AptTask &task, const QString &printUrisOutput);
+    // and fields, and then fetches the repository's file instead. That is sound only where the
+    // two are the same bytes (a file downloaded from that repository): md5Of gives a file's MD5
+    // sum in hex, which APT lists. Empty when APT takes each file or the same bytes.
+    static QString packageFileRefusal(const AptTask &task, const QString &printUrisOutput,
+                                      const std::function<QString(const QString &path)> &md5Of);
 
     // The answer to APT's question at the end of output: "Y\n" when its lists equal the
     // confirmed ones and it asks its yes/no question, "n\n" to any other question; empty
