@@ -54,6 +54,13 @@ QStringList versionsOf(const QList<AM::PkgInfo> &list)
     return versions;
 }
 
+// A recorded APT output of tests/data/install; empty when it cannot be read.
+QString installFixture(const QString &name)
+{
+    QFile file(QStringLiteral(AM_TEST_DATA_DIR "/install/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
 
 class TestVersions : public QObject
@@ -511,10 +518,10 @@ void TestVersions::packageFileRefusal()
     QFETCH(QStringList, entries);
     QFETCH(QString, md5);
     QFETCH(bool, refused);
-    QFile file(QStringLiteral(AM_TEST_DATA_DIR "/install/") + fixture);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString refusal = AptRun::packageFileRefusal(AptTask::changes(entries), QString::fromUtf8(file.readAll()),
-                                                       [&md5](const QString &) { return md5; });
+    const QString output = installFixture(fixture);
+    QVERIFY(!output.isEmpty());
+    const QString refusal =
+        AptRun::packageFileRefusal(AptTask::changes(entries), output, [&md5](const QString &) { return md5; });
     QCOMPARE(!refusal.isEmpty(), refused);
 }
 
@@ -540,9 +547,8 @@ void TestVersions::fetchFigures()
     QFETCH(qint64, bytes);
     QFETCH(QString, downloadText);
     QFETCH(qint64, spaceBytes);
-    QFile file(QStringLiteral(AM_TEST_DATA_DIR "/install/") + fixture);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString output = QString::fromUtf8(file.readAll());
+    const QString output = installFixture(fixture);
+    QVERIFY(!output.isEmpty());
     const AptPlan figures = AptPlan::parse(output);
     QCOMPARE(AptPlan::parseUriSizes(output), bytes);
     QCOMPARE(figures.downloadText, downloadText);
