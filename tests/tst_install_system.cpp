@@ -598,7 +598,9 @@ private Q_SLOTS:
         planDialog->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
         QCOMPARE(installedVersion(QStringLiteral("zz-file")), before);
 
-        const QString downloaded = m_dir.filePath(QStringLiteral("zz-file_2.0_all.deb"));
+        // as the download dialog saves it, in a folder of its own
+        const QString downloaded = m_dir.filePath(QStringLiteral("downloaded/zz-file_2.0_all.deb"));
+        QVERIFY(QDir().mkpath(QFileInfo(downloaded).path()));
         QVERIFY(QFile::copy(m_repo.debFile(kFileOffered), downloaded));
         m_window->openPackageFile(downloaded);
         QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(), 60000);
