@@ -571,17 +571,18 @@ private Q_SLOTS:
         QVERIFY(!automaticallyInstalled().contains(QStringLiteral("zz-file")));
     }
 
-    // A package file of the version the repository offers, with the same fields and other
-    // contents: APT takes the two for one and would fetch the repository's, so the plan is
-    // refused. The very file of the repository (as the download dialog saves it) installs.
+    // A package file of the version the repository offers, of the same fields and size and
+    // other bytes (here the date of an archive member): APT takes the two for one and would
+    // fetch the repository's, so the plan is refused. The very file of the repository (as the
+    // download dialog saves it) installs.
     void packageFileTheRepositoryWouldReplace()
     {
-        const QByteArray control = "Package: zz-file\nVersion: 2.0\nArchitecture: all\nMaintainer: Zelk Tests "
-                                   "<tests@example.org>\nPriority: optional\nSection: misc\nDescription: throwaway "
-                                   "package of the install tests\n";
-        const QString path =
-            TestDebs::build(m_dir.filePath(QStringLiteral("alike")), QStringLiteral("zz-file_2.0_all.deb"), control, {},
-                            {{QStringLiteral("usr/share/doc/zz-file/version"), "zz-file 2.1\n"}});
+        QByteArray alike = TestFiles::read(m_repo.debFile(kFileOffered));
+        // "!<arch>\n", then the first member's name (16 bytes) and date (12)
+        QVERIFY(alike.size() > 36);
+        alike.replace(24, 12, QByteArray("1000000000").leftJustified(12, ' '));
+        const QString path = m_dir.filePath(QStringLiteral("alike/zz-file_2.0_all.deb"));
+        QVERIFY(TestFiles::write(path, alike));
         const QString before = installedVersion(QStringLiteral("zz-file"));
         m_window->openPackageFile(path);
         DebInstallDialog *dialog = nullptr;

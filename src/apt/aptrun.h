@@ -72,10 +72,11 @@ public:
                                          const QSet<QString> &automatic);
 
     // Why a plan that installs package files must not run, from --print-uris' list of the
-    // files APT would take: APT merges a file's package with a repository's of the same version
-    // and fields, and then fetches the repository's file instead. That is sound only where the
-    // two are the same bytes (a file downloaded from that repository): md5Of gives a file's MD5
-    // sum in hex, which APT lists. Empty when APT takes each file or the same bytes.
+    // files APT would take: APT merges a file's package with a repository's of the same
+    // version, fields and size, and then fetches the repository's file instead. That is sound
+    // only where the two are the same bytes (a file downloaded from that repository): md5Of
+    // gives a file's MD5 sum in hex, which APT lists. Empty when APT takes each file or the
+    // same bytes.
     static QString packageFileRefusal(const AptTask &task, const QString &printUrisOutput,
                                       const std::function<QString(const QString &path)> &md5Of);
 

@@ -7,16 +7,12 @@
 #include <QtGlobal>
 
 QString TestDebs::build(const QString &folder, const QString &fileName, const QByteArray &control,
-                        const QStringList &options, QMap<QString, QByteArray> files)
+                        const QStringList &options)
 {
     const QString tree = folder + QLatin1Char('/') + fileName + QStringLiteral(".tree");
-    if (files.isEmpty())
-        files.insert(QStringLiteral("usr/share/doc/zz-deb-tests/") + fileName, "read me\n");
-    files.insert(QStringLiteral("DEBIAN/control"), control);
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (!TestFiles::write(tree + QLatin1Char('/') + it.key(), it.value()))
-            qFatal("cannot write the tree of %s", qPrintable(fileName));
-    }
+    if (!TestFiles::write(tree + QStringLiteral("/DEBIAN/control"), control)
+        || !TestFiles::write(tree + QStringLiteral("/usr/share/doc/zz-deb-tests/") + fileName, "read me\n"))
+        qFatal("cannot write the tree of %s", qPrintable(fileName));
     const QString deb = folder + QLatin1Char('/') + fileName;
     const ToolRun run =
         ToolRun::run(QStringLiteral("dpkg-deb"), QStringList{QStringLiteral("--root-owner-group")} + options

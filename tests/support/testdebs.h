@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -10,11 +9,11 @@
 class TestDebs
 {
 public:
-    // Builds folder/<fileName> from a tree with this control file and files (paths in the tree
-    // to their contents; without any, one documentation file); options go to dpkg-deb before
-    // -b ("-Zgzip", "--nocheck"). The file's path, or a fatal failure.
+    // Builds folder/<fileName> from a tree with this control file and one documentation file
+    // of the package; options go to dpkg-deb before -b ("-Zgzip", "--nocheck"). The file's
+    // path, or a fatal failure.
     static QString build(const QString &folder, const QString &fileName, const QByteArray &control,
-                         const QStringList &options = {}, QMap<QString, QByteArray> files = {});
+                         const QStringList &options = {});
     // "Package: name\nVersion: version\nArchitecture: arch\n...": a whole control file.
     static QByteArray control(const QString &name, const QString &version, const QString &arch = QStringLiteral("all"),
                               const QByteArray &moreFields = QByteArray());
