@@ -534,7 +534,7 @@ private Q_SLOTS:
             m_dir.path(), QStringLiteral("zz-file_%1_all.deb").arg(version),
             TestDebs::control(QStringLiteral("zz-file"), version, QStringLiteral("all"), "Depends: zz-filelib\n"));
         // The window compares with what it has loaded: the last run's change is in by now.
-        const QString before = installedVersion(QStringLiteral("zz-file"));
+        const QString before = ToolRun::installedVersion(QStringLiteral("zz-file"));
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (const AM::AppInfo &app : m_widget->model()->getAppInfoList()) {
@@ -560,8 +560,8 @@ private Q_SLOTS:
         QCOMPARE(rows, plan);
         confirm(planDialog);
         QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
-        QCOMPARE(installedVersion(QStringLiteral("zz-file")), version);
-        QCOMPARE(installedVersion(QStringLiteral("zz-filelib")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), version);
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-filelib")), QStringLiteral("1.0"));
         const QString description = QString::fromUtf8(
             ToolRun::run(QStringLiteral("dpkg-query"),
                          {QStringLiteral("-W"), QStringLiteral("-f=${Description}"), QStringLiteral("zz-file")})
@@ -583,7 +583,7 @@ private Q_SLOTS:
         alike.replace(24, 12, QByteArray("1000000000").leftJustified(12, ' '));
         const QString path = m_dir.filePath(QStringLiteral("alike/zz-file_2.0_all.deb"));
         QVERIFY(TestFiles::write(path, alike));
-        const QString before = installedVersion(QStringLiteral("zz-file"));
+        const QString before = ToolRun::installedVersion(QStringLiteral("zz-file"));
         m_window->openPackageFile(path);
         DebInstallDialog *dialog = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(), 60000);
@@ -597,7 +597,7 @@ private Q_SLOTS:
         QVERIFY2(refusal->text().startsWith(QStringLiteral("APT would not install ") + path),
                  qPrintable(refusal->text()));
         planDialog->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
-        QCOMPARE(installedVersion(QStringLiteral("zz-file")), before);
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), before);
 
         // as the download dialog saves it, in a folder of its own
         const QString downloaded = m_dir.filePath(QStringLiteral("downloaded/zz-file_2.0_all.deb"));
@@ -611,7 +611,7 @@ private Q_SLOTS:
                                  60000);
         confirm(planDialog);
         QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
-        QCOMPARE(installedVersion(QStringLiteral("zz-file")), QStringLiteral("2.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), QStringLiteral("2.0"));
     }
 };
 
