@@ -2,8 +2,9 @@
 // The stages of a change to the package system without a window, over a fixture tree with
 // stand-ins for apt-get and pkexec: nothing runs before a plan is confirmed, one task at a
 // time, a plan turned down runs nothing, and a confirmed plan waits while another program
-// holds the package system's lock.
+// holds the package system's lock. What dpkg left unfinished, and its repair.
 #include "aptstandin.h"
+#include "dpkg/dpkgauditreader.h"
 #include "testfiles.h"
 #include "worker/appmanagermodel.h"
 #include "worker/apttaskcontroller.h"
@@ -192,6 +193,113 @@ private Q_SLOTS:
         QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::Done));
         QCOMPARE(AptStandIn::privilegedCalls(standIns()),
                  QStringList{AptStandIn::removalCall(QStringLiteral("zz-base"))});
+    }
+
+    // The packages dpkg left between two steps, the journal read over the status file.
+    void unfinishedPackages_data()
+    {
+        QTest::addColumn<QByteArrayList>("files"); // the status file, then the journal's records
+        QTest::addColumn<QStringList>("described");
+        const QByteArray dpkg = "Package: dpkg\nStatus: install ok installed\nArchitecture: amd64\n\n";
+        QTest::newRow("all at rest") << QByteArrayList{dpkg
+                                                       + "Package: zz-a\nStatus: install ok installed\n\n"
+                                                         "Package: zz-b\nStatus: deinstall ok config-files\n\n"
+                                                         "Package: zz-c\nStatus: purge ok not-installed\n"}
+                                     << QStringList();
+        QTest::newRow("every unfinished state")
+            << QByteArrayList{dpkg
+                              + "Package: zz-e\nStatus: install ok unpacked\n\n"
+                                "Package: zz-a\nStatus: install reinstreq half-installed\n\n"
+                                "Package: zz-b\nStatus: install ok half-configured\n\n"
+                                "Package: zz-c\nStatus: install ok triggers-awaited\n\n"
+                                "Package: zz-d\nStatus: install ok triggers-pending\n"}
+            << QStringList{"zz-a (half-installed)", "zz-b (half-configured)", "zz-c (triggers-awaited)",
+                           "zz-d (triggers-pending)", "zz-e (unpacked)"};
+        QTest::newRow("to be installed again")
+            << QByteArrayList{dpkg + "Package: zz-a\nStatus: install reinstreq installed\n"}
+            << QStringList{"zz-a (reinstreq)"};
+        QTest::newRow("the journal over the status file")
+            << QByteArrayList{dpkg
+                                  + "Package: zz-a\nStatus: install ok installed\n\n"
+                                    "Package: zz-b\nStatus: install ok half-configured\n",
+                              "Package: zz-a\nStatus: install ok unpacked\n",
+                              "Package: zz-b\nStatus: install ok installed\n\n"
+                              "Package: zz-a\nStatus: install ok half-configured\n"}
+            << QStringList{"zz-a (half-configured)"};
+        QTest::newRow("another architecture named")
+            << QByteArrayList{dpkg
+                              + "Package: zz-lib\nStatus: install ok unpacked\n"
+                                "Architecture: i386\n\n"
+                                "Package: zz-lib\nStatus: install ok installed\n"
+                                "Architecture: amd64\n"}
+            << QStringList{"zz-lib:i386 (unpacked)"};
+        QTest::newRow("a Status that is not dpkg's")
+            << QByteArrayList{dpkg + "Package: zz-a\nStatus: half-configured\n"} << QStringList();
+    }
+
+    void unfinishedPackages()
+    {
+        QFETCH(QByteArrayList, files);
+        QFETCH(QStringList, described);
+        DpkgAudit audit;
+        audit.packages = DpkgAuditReader::parse(files);
+        QCOMPARE(audit.describedPackages(), described);
+    }
+
+    // From the files: a journal dpkg did not merge says it was interrupted by itself; while
+    // another program holds the lock, unfinished packages are its work.
+    void auditOfTheFiles()
+    {
+        QTemporaryDir root;
+        const SystemPaths paths = SystemPaths::underRoot(root.path());
+        QVERIFY(TestFiles::write(paths.dpkgStatusFile, "Package: zz-a\nStatus: install ok installed\n"));
+        QVERIFY(!DpkgAuditReader::read(paths).isInterrupted());
+        const QString journal = QFileInfo(paths.dpkgStatusFile).path() + QStringLiteral("/updates/");
+        QVERIFY(TestFiles::write(journal + QStringLiteral("tmp.i"), "Package: zz-a\nStatus: install ok unpacked\n"));
+        QVERIFY(!DpkgAuditReader::read(paths).isInterrupted());
+        QVERIFY(TestFiles::write(journal + QStringLiteral("0000"), "Package: zz-a\nStatus: install ok unpacked\n"));
+        DpkgAudit audit = DpkgAuditReader::read(paths);
+        QVERIFY(audit.journalPending);
+        QCOMPARE(audit.describedPackages(), QStringList{"zz-a (unpacked)"});
+        QVERIFY(audit.isInterrupted());
+
+        QVERIFY(TestFiles::write(paths.dpkgLockFile, QByteArray()));
+        const int fd = ::open(QFile::encodeName(paths.dpkgLockFile).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        audit = DpkgAuditReader::read(paths);
+        ::close(fd);
+        QVERIFY(audit.busy);
+        QVERIFY(!audit.isInterrupted());
+    }
+
+    // The repair waits for the lock like a task, runs dpkg through the privileged program and
+    // reports its outcome; meanwhile no task starts.
+    void repairRunsLikeATask()
+    {
+        start();
+        const SystemPaths &paths = m_model->paths();
+        QVERIFY(QDir().mkpath(QFileInfo(paths.dpkgLockFile).path()));
+        const int fd = ::open(QFile::encodeName(paths.dpkgLockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        AptTaskController tasks(m_model.get());
+        QSignalSpy waiting(&tasks, &AptTaskController::waiting);
+        QSignalSpy repaired(&tasks, &AptTaskController::repairFinished);
+        QSignalSpy finished(&tasks, &AptTaskController::finished);
+        QVERIFY(tasks.repair());
+        QCOMPARE(tasks.stage(), AptTaskController::Stage::Waiting);
+        QVERIFY(tasks.isRepairing());
+        QCOMPARE(waiting.count(), 1);
+        QVERIFY(!tasks.start(AptTask::remove(QStringLiteral("zz-base"))));
+        QVERIFY(!tasks.repair());
+        ::close(fd);
+        QVERIFY(repaired.wait(20000));
+        QCOMPARE(int(repaired.first().at(0).value<AptOutcome>().kind), int(AptOutcome::Kind::Done));
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!tasks.isRepairing());
+        QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{QStringLiteral("dpkg|--configure|-a|")});
+        QVERIFY(tasks.start(AptTask::remove(QStringLiteral("zz-base"))));
     }
 
     // Who holds the lock, from the kernel's list and the process files next to it.

@@ -412,6 +412,9 @@ void TestOperations::commands_data()
     QTest::newRow("what an install fetches, unprivileged")
         << ProcessCommand::aptPrintUris(AptTask{"install", {"zz-app:amd64=2.0"}}) << "apt-get"
         << aptBehaviour + QStringList{"--print-uris", "install", "zz-app:amd64=2.0"} << QString();
+    QTest::newRow("dpkg's repair through a stand-in")
+        << ProcessCommand::dpkgConfigurePending(standIn) << "/t/privileged" << QStringList{"dpkg", "--configure", "-a"}
+        << QString();
     QTest::newRow("apt-get download in the download folder")
         << ProcessCommand::aptDownload("bash", "/home/u/Desktop/dowonloadedPkg") << "apt-get"
         << QStringList{"download", "bash"} << "/home/u/Desktop/dowonloadedPkg";

@@ -59,8 +59,9 @@ private:
     QString outcome() const { return child<QLabel>("outcomeLabel")->text(); }
     DListView *list() const { return child<DListView>("listView"); }
 
-    // A fresh copy of the fixture, the stand-ins over it, and the window, loaded.
-    void start(const QString &privileged = QString())
+    // A fresh copy of the fixture, the stand-ins over it, and the window, loaded; with a
+    // package that dpkg left half-configured when one is named.
+    void start(const QString &privileged = QString(), const QString &halfConfigured = QString())
     {
         m_widget.reset();
         m_root = std::make_unique<QTemporaryDir>();
@@ -72,6 +73,16 @@ private:
         QVERIFY(AptStandIn::write(standIns(), m_paths.dpkgStatusFile));
         m_paths.privilegedProgram = privileged.isEmpty() ? AptStandIn::authorised(standIns()) : privileged;
         m_paths.storeProgram = m_work.filePath(QStringLiteral("no-store"));
+        if (!halfConfigured.isEmpty()) {
+            QFile status(m_paths.dpkgStatusFile);
+            QVERIFY(status.open(QIODevice::ReadOnly));
+            QByteArray text = status.readAll();
+            status.close();
+            const QByteArray record = "Package: " + halfConfigured.toUtf8() + "\nStatus: install ok installed";
+            QVERIFY(text.contains(record));
+            text.replace(record, "Package: " + halfConfigured.toUtf8() + "\nStatus: install ok half-configured");
+            QVERIFY(TestFiles::write(m_paths.dpkgStatusFile, text));
+        }
         m_widget = std::make_unique<AppManagerWidget>(m_paths, nullptr);
         m_widget->resize(900, 600);
         m_widget->show();
@@ -331,6 +342,59 @@ private Q_SLOTS:
 
     // A package that is not installed offers no removal: the button row shows 安装 in its
     // place, and the menus' entry is off.
+    // dpkg left a package half-configured: the window says so from the start, refuses an action
+    // before anything runs, and repairs through the privileged program; a failed repair keeps
+    // the notice with dpkg's words.
+    void interruptedSystemRepaired_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("repaired") << false;
+        QTest::newRow("repair fails") << true;
+    }
+
+    void interruptedSystemRepaired()
+    {
+        QFETCH(bool, fails);
+        start(QString(), QStringLiteral("zz-tool-a"));
+        auto *notice = child<QWidget>("packageSystemNotice");
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+        QVERIFY2(child<QLabel>("packageSystemText")->text().contains(QStringLiteral("zz-tool-a (half-configured)")),
+                 qPrintable(child<QLabel>("packageSystemText")->text()));
+
+        AptPlanDialog *dialog = nullptr;
+        openRemovalOf(QStringLiteral("zz-base"), dialog);
+        QVERIFY(!dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton")));
+        QVERIFY2(
+            dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text().contains(QStringLiteral("interrupted")),
+            qPrintable(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text()));
+        click(dialog, "okButton");
+        QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
+
+        if (fails)
+            QVERIFY(TestFiles::write(AptStandIn::dpkgFailsFile(standIns()), QByteArray()));
+        auto *repair = child<QPushButton>("repairButton");
+        QTRY_VERIFY(repair->isEnabled());
+        QTest::mouseClick(repair, Qt::LeftButton);
+        auto *said = child<QLabel>("repairOutcomeLabel");
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 10000);
+        QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{QStringLiteral("dpkg|--configure|-a|")});
+        if (fails) {
+            QCOMPARE(said->text(), QStringLiteral("The package system could not be repaired."));
+            QTest::mouseClick(child<QPushButton>("repairDetailsButton"), Qt::LeftButton);
+            QVERIFY(child<QLabel>("repairDetailsLabel")->text().contains(QStringLiteral("post-installation script")));
+            barrier();
+            QTRY_VERIFY(repair->isEnabled());
+            QVERIFY(child<QLabel>("packageSystemText")->isVisible());
+            return;
+        }
+        QCOMPARE(said->text(), QStringLiteral("The package system was repaired."));
+        // the status file changed: the window reloads and looks again
+        QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>("packageSystemText")->isVisible(), 10000);
+        QVERIFY(said->isVisible());
+        QTest::mouseClick(child<QPushButton>("closeRepairOutcome"), Qt::LeftButton);
+        QVERIFY(!notice->isVisible());
+    }
+
     void notInstalledOffersNoRemoval()
     {
         start();

@@ -1734,4 +1734,57 @@ Description: %15
         <translation>其版本不符合 Debian 的规定</translation>
     </message>
 </context>
+<context>
+    <name>DpkgAudit</name>
+    <message>
+        <source>The package system was interrupted in the middle of a change.</source>
+        <translation>软件包系统在一次更改中途被中断。</translation>
+    </message>
+    <message>
+        <source>The package system was interrupted: not fully installed or configured: %1.</source>
+        <translation>软件包系统曾被中断，以下软件包未完全安装或配置：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>DpkgRepair</name>
+    <message>
+        <source>dpkg ended with exit code %1</source>
+        <translation>dpkg 以退出码 %1 结束</translation>
+    </message>
+</context>
+<context>
+    <name>PackageSystemNotice</name>
+    <message>
+        <source>Details</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The package system was repaired.</source>
+        <translation>软件包系统已修复。</translation>
+    </message>
+    <message>
+        <source>The repair was not authorised: nothing was changed.</source>
+        <translation>修复未获授权：未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The repair needs %1, which is not installed.</source>
+        <translation>修复需要 %1，但它未安装。</translation>
+    </message>
+    <message>
+        <source>The package system could not be repaired.</source>
+        <translation>软件包系统无法修复。</translation>
+    </message>
+    <message>
+        <source>Repairing…</source>
+        <translation>正在修复…</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>修复</translation>
+    </message>
+</context>
 </TS>

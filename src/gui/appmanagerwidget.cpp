@@ -15,6 +15,7 @@
 #include "gui/installedfilesmodel.h"
 #include "gui/listsfetch.h"
 #include "gui/packagefileopener.h"
+#include "gui/packagesystemnotice.h"
 #include "gui/programicons.h"
 #include "gui/reloadnotice.h"
 #include "gui/upgradebar.h"
@@ -332,6 +333,10 @@ void AppManagerWidget::setupAppSide()
 
     addPanes(rightLayout, rightFrame);
 
+    m_packageSystemNotice = new PackageSystemNotice(rightFrame);
+    connect(m_packageSystemNotice, &PackageSystemNotice::repairRequested, this, [this] { m_aptTasks->repair(); });
+    rightLayout->addWidget(m_packageSystemNotice);
+
     // How the last action on the shown application ended.
     m_outcome = new OutcomeLine(rightFrame);
     m_outcome->setObjectName(QStringLiteral("outcomeLine"));
@@ -558,7 +563,13 @@ void AppManagerWidget::connectModel()
         else
             showOutcome(tr("The application store could not be opened."), true, reason);
     });
+    connect(m_model, &AppManagerModel::packageSystemChecked, m_packageSystemNotice, &PackageSystemNotice::setAudit);
+    connect(m_aptTasks, &AptTaskController::repairFinished, this, [this](const AptOutcome &outcome) {
+        m_packageSystemNotice->setRepairOutcome(outcome);
+        m_model->requestPackageSystemCheck();
+    });
     connect(m_aptTasks, &AptTaskController::stageChanged, this, [this](AptTaskController::Stage stage) {
+        m_packageSystemNotice->setRepairState(m_aptTasks->isRepairing(), m_aptTasks->isIdle());
         if (stage != AptTaskController::Stage::Waiting)
             m_lockWait->hide();
         m_leftoversBar->setIdle(m_aptTasks->isIdle());
@@ -752,6 +763,7 @@ void AppManagerWidget::onLoaded(QAction *category)
     m_upgrades = m_model->getUpgrades();
     m_reloadNotice->setReport(m_model->getReloadReport());
     m_reasons = m_model->getInstallReasons();
+    m_model->requestPackageSystemCheck();
     checkOutcomeAfterLoad(std::exchange(m_systemChanged, false));
     pointAtNewLeftovers();
     if (category) {
@@ -1108,8 +1120,9 @@ void AppManagerWidget::updateInstallButton()
 {
     const AptTaskController::Stage stage = m_aptTasks->stage();
     const bool busy = stage != AptTaskController::Stage::Idle;
-    const bool installing = busy && m_aptTasks->task().isInstall();
-    const bool removing = busy && m_aptTasks->task().isRemoval();
+    const bool ownTask = busy && !m_aptTasks->isRepairing();
+    const bool installing = ownTask && m_aptTasks->task().isInstall();
+    const bool removing = ownTask && m_aptTasks->task().isRemoval();
     // One of the two where there is room for one: the install button for an application that is
     // not installed, and either while its own task is under way.
     const bool shown = !m_showingAppInfo.pkgName.isEmpty();
@@ -1458,7 +1471,7 @@ void AppManagerWidget::checkOutcomeAfterLoad(bool systemChanged)
 void AppManagerWidget::updateUninstallButton()
 {
     // The removal's stages show on its own button only.
-    const bool removing = m_aptTasks->task().isRemoval();
+    const bool removing = !m_aptTasks->isRepairing() && m_aptTasks->task().isRemoval();
     switch (m_aptTasks->stage()) {
     case AptTaskController::Stage::Idle:
     case AptTaskController::Stage::Confirming:

@@ -29,6 +29,7 @@ class LeftoversBar;
 class InstalledFilesModel;
 class ListsFetch;
 class OutcomeLine;
+class PackageSystemNotice;
 class PkgDownloadDlg;
 class QAbstractButton;
 class ReloadNotice;
@@ -262,7 +263,8 @@ private:
     Pane m_pane = Pane::Info;
     bool m_settingCurrent = false;
     OutcomeLine *m_outcome = nullptr;
-    QWidget *m_lockWait = nullptr; // the wait for the lock's holder, with its cancel
+    PackageSystemNotice *m_packageSystemNotice = nullptr; // while dpkg's work is unfinished, with the repair
+    QWidget *m_lockWait = nullptr;                        // the wait for the lock's holder, with its cancel
     QLabel *m_lockWaitLabel = nullptr;
     // What the outcome line is about: the package shown when it was said, and for an APT
     // task how that package stands after it (its installed version, empty when it is not).

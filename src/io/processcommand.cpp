@@ -59,6 +59,14 @@ ProcessCommand ProcessCommand::aptMark(const SystemPaths &paths, const QString &
             QString(), kCLocale};
 }
 
+ProcessCommand ProcessCommand::dpkgConfigurePending(const SystemPaths &paths)
+{
+    return {paths.privilegedProgram,
+            {QStringLiteral("dpkg"), QStringLiteral("--configure"), QStringLiteral("-a")},
+            QString(),
+            kCLocale};
+}
+
 ProcessCommand ProcessCommand::aptDownload(const QString &pkgName, const QString &downloadDir)
 {
     return {QStringLiteral("apt-get"), {QStringLiteral("download"), pkgName}, downloadDir};

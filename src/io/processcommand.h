@@ -34,6 +34,9 @@ struct ProcessCommand
     // apt-mark through the privileged-command program ("hold", "auto"): the marks of packages
     // put back after a confirmed change to them.
     static ProcessCommand aptMark(const SystemPaths &paths, const QString &mark, const QStringList &pkgNames);
+    // dpkg --configure -a through the privileged-command program: the configuration of every
+    // package an interrupted run left unfinished, and the triggers it left pending.
+    static ProcessCommand dpkgConfigurePending(const SystemPaths &paths);
     // apt-get download, which writes the package file into its working directory.
     static ProcessCommand aptDownload(const QString &pkgName, const QString &downloadDir);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "worker/appmanagerjob.h"
 
+#include "apt/dpkgrepair.h"
 #include "apt/planreview.h"
 #include "apt/upgradecandidates.h"
 #include "builder/leftovercleanup.h"
@@ -8,6 +9,7 @@
 #include "builder/rebuildcommand.h"
 #include "catalogue/searchindex.h"
 #include "download/downloadqueue.h"
+#include "dpkg/dpkgauditreader.h"
 #include "io/processrunner.h"
 #include "records/entryrows.h"
 #include "records/packagename.h"
@@ -313,6 +315,15 @@ void AppManagerJob::createListViewMode(AppRows list)
 
 void AppManagerJob::planAptTask(const AptTask &task)
 {
+    // APT would go on from a system dpkg left half-changed, and fail where it stopped.
+    const DpkgAudit audit = DpkgAuditReader::read(m_paths);
+    Q_EMIT packageSystemChecked(audit);
+    if (audit.isInterrupted()) {
+        AptPlan refused;
+        refused.error = audit.notice();
+        Q_EMIT aptTaskPlanned(task, refused);
+        return;
+    }
     AptPlan plan = AptRun::simulate(task, m_paths.waitStepMs);
     QFile maps(QStringLiteral("/proc/self/maps"));
     const QSet<QString> programFiles =
@@ -341,4 +352,17 @@ void AppManagerJob::runAptTask(const AptTask &task, const AptPlan &confirmed)
         qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
                            << int(outcome.kind) << outcome.message;
     Q_EMIT aptTaskFinished(task, outcome);
+}
+
+void AppManagerJob::checkPackageSystem()
+{
+    Q_EMIT packageSystemChecked(DpkgAuditReader::read(m_paths));
+}
+
+void AppManagerJob::repairPackageSystem()
+{
+    const AptOutcome outcome = DpkgRepair::run(m_paths);
+    if (outcome.kind != AptOutcome::Kind::Done)
+        qDebug().noquote() << AM_SIGNATURE << "dpkg --configure -a failed!" << int(outcome.kind) << outcome.message;
+    Q_EMIT packageSystemRepaired(outcome);
 }

@@ -11,6 +11,7 @@
 #include "records/approws.h"
 #include "records/apttask.h"
 #include "records/buildreport.h"
+#include "records/dpkgaudit.h"
 #include "records/reloadreport.h"
 
 #include <QFile>
@@ -83,6 +84,9 @@ Q_SIGNALS:
     void aptTaskFinished(AptTask task, AptOutcome outcome);
     // A step of the running task as apt-get reports it; a repeated step is not sent again.
     void aptTaskProgress(AptTask task, AptProgress progress);
+    // Whether dpkg was interrupted, after checkPackageSystem() and before each plan.
+    void packageSystemChecked(DpkgAudit audit);
+    void packageSystemRepaired(AptOutcome outcome);
     // While a build runs: its step, and for the staging step the files staged of the total.
     void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
     // Just before buildPkgTaskFinished: what became of the build, for the user.
@@ -109,6 +113,9 @@ public Q_SLOTS:
     // Runs the task through the privileged program; APT goes on only when it would do
     // exactly what the confirmed plan lists.
     void runAptTask(const AptTask &task, const AptPlan &confirmed);
+    void checkPackageSystem();
+    // dpkg --configure -a through the privileged program.
+    void repairPackageSystem();
 
 public:
     // Any thread: the run of that number (the first is 1, counted as they were asked for)

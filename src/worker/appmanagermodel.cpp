@@ -31,6 +31,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     qRegisterMetaType<AptPlan>("AptPlan");
     qRegisterMetaType<AptOutcome>("AptOutcome");
     qRegisterMetaType<AptProgress>("AptProgress");
+    qRegisterMetaType<DpkgAudit>("DpkgAudit");
 
     m_listModel = new AppListModel(this);
     m_thread = std::make_unique<QThread>();
@@ -78,6 +79,10 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
         Q_EMIT aptTaskFinished(task, outcome);
     });
     connect(m_job, &AppManagerJob::aptTaskProgress, this, &AppManagerModel::aptTaskProgress);
+    connect(this, &AppManagerModel::notifyThreadCheckPackageSystem, m_job, &AppManagerJob::checkPackageSystem);
+    connect(m_job, &AppManagerJob::packageSystemChecked, this, &AppManagerModel::packageSystemChecked);
+    connect(this, &AppManagerModel::notifyThreadRepairPackageSystem, m_job, &AppManagerJob::repairPackageSystem);
+    connect(m_job, &AppManagerJob::packageSystemRepaired, this, &AppManagerModel::packageSystemRepaired);
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
     connect(this, &AppManagerModel::notifyThreadBuildPkgPrivileged, m_job, &AppManagerJob::startPrivilegedBuildPkgTask);
     connect(m_job, &AppManagerJob::buildPkgProgressChanged, this, &AppManagerModel::buildPkgProgressChanged);
@@ -206,6 +211,16 @@ void AppManagerModel::requestAptRun(const AptTask &task, const AptPlan &confirme
 void AppManagerModel::requestCancelAptRun()
 {
     m_job->cancelAptRun(m_aptRunsRequested);
+}
+
+void AppManagerModel::requestPackageSystemCheck()
+{
+    Q_EMIT notifyThreadCheckPackageSystem();
+}
+
+void AppManagerModel::requestPackageSystemRepair()
+{
+    Q_EMIT notifyThreadRepairPackageSystem();
 }
 
 void AppManagerModel::requestBuildPkg(const AM::AppInfo &info)

@@ -11,6 +11,7 @@
 #include "records/approws.h"
 #include "records/apttask.h"
 #include "records/buildreport.h"
+#include "records/dpkgaudit.h"
 #include "records/reloadreport.h"
 #include "records/upgradecandidate.h"
 
@@ -67,6 +68,9 @@ public:
     void requestAptRun(const AptTask &task, const AptPlan &confirmed);
     // Stops the running task while it still downloads (see AppManagerJob::cancelAptRun).
     void requestCancelAptRun();
+    // Whether dpkg was interrupted (packageSystemChecked), and its repair (packageSystemRepaired).
+    void requestPackageSystemCheck();
+    void requestPackageSystemRepair();
     void requestBuildPkg(const AM::AppInfo &info);
     void requestPrivilegedBuildPkg(const AM::AppInfo &info);
 
@@ -110,6 +114,11 @@ Q_SIGNALS:
     void notifyThreadRunAptTask(AptTask task, AptPlan confirmed);
     void aptTaskFinished(AptTask task, AptOutcome outcome);
     void aptTaskProgress(AptTask task, AptProgress progress);
+    void notifyThreadCheckPackageSystem();
+    // Also before each plan: an interrupted system is refused.
+    void packageSystemChecked(DpkgAudit audit);
+    void notifyThreadRepairPackageSystem();
+    void packageSystemRepaired(AptOutcome outcome);
     void notifyThreadBuildPkg(AM::AppInfo info);
     // The same build with administrator rights, which the user agreed to.
     void notifyThreadBuildPkgPrivileged(AM::AppInfo info);

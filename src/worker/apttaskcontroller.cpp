@@ -26,6 +26,8 @@ AptTaskController::AptTaskController(AppManagerModel *model, QObject *parent)
             m_changing = true;
         Q_EMIT progress(step);
     });
+    connect(m_model, &AppManagerModel::packageSystemRepaired, this,
+            [this](const AptOutcome &outcome) { onRepaired(outcome); });
 }
 
 bool AptTaskController::run(const AptTask &task)
@@ -35,6 +37,7 @@ bool AptTaskController::run(const AptTask &task)
     m_task = task;
     m_plan = AptPlan();
     m_holder = LockHolder();
+    m_repairing = false;
     setStage(Stage::Confirming);
     runWhenFree();
     return true;
@@ -51,6 +54,7 @@ bool AptTaskController::start(const AptTask &task)
     if (m_stage != Stage::Idle)
         return false;
     m_task = task;
+    m_repairing = false;
     setStage(Stage::Planning);
     m_model->requestAptPlan(task);
     return true;
@@ -63,6 +67,17 @@ void AptTaskController::confirm(const AptPlan &plan)
     m_plan = plan;
     m_holder = LockHolder();
     runWhenFree();
+}
+
+bool AptTaskController::repair()
+{
+    if (m_stage != Stage::Idle)
+        return false;
+    m_repairing = true;
+    m_holder = LockHolder();
+    setStage(Stage::Confirming);
+    runWhenFree();
+    return true;
 }
 
 void AptTaskController::runWhenFree()
@@ -81,7 +96,10 @@ void AptTaskController::runWhenFree()
     }
     m_changing = false;
     setStage(Stage::Running);
-    m_model->requestAptRun(m_task, m_plan);
+    if (m_repairing)
+        m_model->requestPackageSystemRepair();
+    else
+        m_model->requestAptRun(m_task, m_plan);
 }
 
 void AptTaskController::cancelWaiting()
@@ -110,13 +128,23 @@ void AptTaskController::onPlanned(const AptTask &task, const AptPlan &plan)
 
 void AptTaskController::onFinished(const AptTask &task, const AptOutcome &outcome)
 {
-    if (m_stage != Stage::Running || task != m_task)
+    if (m_stage != Stage::Running || m_repairing || task != m_task)
         return;
     setStage(Stage::Idle);
     Q_EMIT finished(task, outcome);
     // The view follows the system by itself; this change is known already.
     if (outcome.kind == AptOutcome::Kind::Done)
         m_model->systemWatch()->poke();
+}
+
+void AptTaskController::onRepaired(const AptOutcome &outcome)
+{
+    if (m_stage != Stage::Running || !m_repairing)
+        return;
+    setStage(Stage::Idle);
+    Q_EMIT repairFinished(outcome);
+    // Failed or not, dpkg may have finished some of the packages.
+    m_model->systemWatch()->poke();
 }
 
 void AptTaskController::setStage(Stage stage)

@@ -37,6 +37,11 @@ public:
     void confirm(const AptPlan &plan);
     // The user turned the plan down: nothing runs.
     void dismiss();
+    // dpkg --configure -a, for a system that dpkg left half-changed: shown like a confirmed
+    // task, waiting for the lock as it does. False, doing nothing, while a task is on its way.
+    bool repair();
+    // The stage is the repair's, not the task's.
+    bool isRepairing() const { return m_repairing && m_stage != Stage::Idle; }
     // The user no longer waits for the package system's lock: the confirmed plan does not run.
     void cancelWaiting();
     // A task that installs nothing (fetching the lists) runs without a plan to confirm; false,
@@ -46,7 +51,7 @@ public:
     // has started it runs to its end, and so does a task whose download is over.
     void cancelRunning();
     // The running task may still be cancelled: it has not reached dpkg.
-    bool isCancellable() const { return m_stage == Stage::Running && !m_changing; }
+    bool isCancellable() const { return m_stage == Stage::Running && !m_changing && !m_repairing; }
 
 Q_SIGNALS:
     void stageChanged(AptTaskController::Stage stage);
@@ -58,10 +63,12 @@ Q_SIGNALS:
     void finished(AptTask task, AptOutcome outcome);
     // A step of the running task, as apt-get reports it.
     void progress(AptProgress progress);
+    void repairFinished(AptOutcome outcome);
 
 private:
     void onPlanned(const AptTask &task, const AptPlan &plan);
     void onFinished(const AptTask &task, const AptOutcome &outcome);
+    void onRepaired(const AptOutcome &outcome);
     void setStage(Stage stage);
     // Runs the confirmed plan, or waits while another program holds the lock: apt-get would
     // fail at once with its own English words.
@@ -74,4 +81,5 @@ private:
     LockHolder m_holder;
     bool m_changing = false; // the running task reached dpkg
     QTimer *m_lockPoll = nullptr;
+    bool m_repairing = false;
 };

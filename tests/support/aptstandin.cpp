@@ -56,8 +56,25 @@ bool AptStandIn::write(const QString &dir, const QString &statusFile)
           " { n = $0; sub(/^Package: /, \"\", n); sub(/\\n.*/, \"\", n); if (index(names, \" \" n \" \") == 0) print }'"
           " \"$status\" > \"$status.new\" && mv \"$status.new\" \"$status\"\n"
           "while read p v; do echo \"Removing $p ($v) ...\"; done < \"$plan\"\n";
+    // dpkg --configure -a: every unfinished package of the status file is installed then,
+    // unless the test made it fail as a maintainer script does.
+    const QByteArray dpkg =
+        "#!/bin/sh\n"
+        "[ \"$1 $2 $#\" = '--configure -a 2' ] || { echo \"dpkg stand-in: $*\" >&2; exit 2; }\n"
+        "if [ -e '"
+        + rec
+        + "/dpkg-fails' ]; then\n"
+          "  echo 'dpkg: error processing package zz-tool-a (--configure):' >&2\n"
+          "  echo ' installed zz-tool-a package post-installation script subprocess returned error exit status 1' >&2\n"
+          "  exit 1\n"
+          "fi\n"
+          "sed -E 's/^(Status: [a-z]+ [a-z]+) (half-installed|unpacked|half-configured|triggers-awaited|"
+          "triggers-pending)$/\\1 installed/' '"
+        + QFile::encodeName(statusFile) + "' > '" + QFile::encodeName(statusFile) + ".new' && mv '"
+        + QFile::encodeName(statusFile) + ".new' '" + QFile::encodeName(statusFile) + "'\n";
     const QByteArray record = "printf '%s|' \"$@\" >> '" + rec + "/calls'; echo >> '" + rec + "/calls'\n";
     return QDir().mkpath(binDir(dir)) && TestFiles::write(binDir(dir) + QStringLiteral("/apt-get"), aptGet, true)
+           && TestFiles::write(binDir(dir) + QStringLiteral("/dpkg"), dpkg, true)
            && TestFiles::write(authorised(dir), "#!/bin/sh\n" + record + "exec \"$@\"\n", true)
            && TestFiles::write(
                dismissed(dir),

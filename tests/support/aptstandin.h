@@ -11,6 +11,8 @@
 // "Y", removes the planned packages' paragraphs from the fixture's status file, as dpkg would.
 // It holds on before removing while the hold file exists. "update" says it fetches on its
 // status stream, holds on likewise, then prints what setUpdate() gave and exits with its code.
+// dpkg takes "--configure -a" alone and marks every unfinished package of the status file
+// installed, or fails as a maintainer script does while the dpkg-fails file exists.
 class AptStandIn
 {
 public:
@@ -26,6 +28,7 @@ public:
     static bool setPlanAtRun(const QString &dir, const QStringList &packages);
     static bool setUpdate(const QString &dir, const QByteArray &output, const QByteArray &errors, int exitCode);
     static QString holdFile(const QString &dir) { return dir + QStringLiteral("/hold"); }
+    static QString dpkgFailsFile(const QString &dir) { return dir + QStringLiteral("/dpkg-fails"); }
     // The privileged calls, one "arg|arg|" line each, and the answers apt-get was given.
     static QStringList privilegedCalls(const QString &dir);
     static QStringList answers(const QString &dir);
