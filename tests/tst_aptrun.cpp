@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmed run and the simulation against a stand-in apt-get that prints recorded APT
 // output, asks APT's question and records its answer, behind stand-ins for pkexec.
+#include "apt/aptconversation.h"
 #include "apt/aptrun.h"
+#include "apt/conffileprompt.h"
 #include "aptstandin.h"
 #include "io/processcommand.h"
 #include "io/systempaths.h"
 #include "testfiles.h"
+#include "text/linediff.h"
 
 #include <QtTest>
 
@@ -15,6 +18,22 @@ QByteArray fixture(const char *name)
 {
     QFile file(QStringLiteral(AM_TEST_DATA_DIR "/apt/%1.txt").arg(QLatin1String(name)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// dpkg's prompt for a changed configuration file, as it writes it.
+QByteArray conffilePrompt(const QByteArray &path, const QByteArray &defaultAnswer = "[default=N]")
+{
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    return "Setting up zz-conf (2.0) ...\n\nConfiguration file '" + path
+           + "'\n ==> Modified (by you or by a script) since installation.\n"
+             " ==> Package distributor has shipped an updated version.\n"
+             "   What would you like to do about it ?  Your options are:\n"
+             "    Y or I  : install the package maintainer's version\n"
+             "    N or O  : keep your currently-installed version\n"
+             "      D     : show the differences between the versions\n"
+             "      Z     : start a shell to examine the situation\n"
+             " The default action is to keep your current version.\n*** "
+           + name + " (Y/I/N/O/D/Z) " + defaultAnswer + " ? ";
 }
 
 // A real run's output up to its question.
@@ -166,6 +185,98 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(record("args")));
         QVERIFY(!AptRun::simulate(AptTask::remove(QStringLiteral("../x")), 200).isConfirmable());
         QVERIFY(!QFileInfo::exists(record("args")));
+    }
+
+    // dpkg's prompt is known at the end of the output only, naming the file it is about.
+    void conffilePrompts_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QString>("path"); // empty: no prompt
+        QTest::newRow("prompt") << conffilePrompt("/etc/zz-conf.conf") << "/etc/zz-conf.conf";
+        QTest::newRow("default to install") << conffilePrompt("/etc/zz/a b.conf", "[default=Y]") << "/etc/zz/a b.conf";
+        QTest::newRow("no default") << conffilePrompt("/etc/zz.conf", "[no default]") << "/etc/zz.conf";
+        QTest::newRow("answered already") << conffilePrompt("/etc/zz.conf") + "N\nInstalling new version\n"
+                                          << QString();
+        QTest::newRow("no file named") << conffilePrompt("/etc/zz.conf").replace("Configuration file '", "'")
+                                       << QString();
+        QTest::newRow("APT's question") << QByteArray("Do you want to continue? [Y/n] ") << QString();
+    }
+
+    void conffilePrompts()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(QString, path);
+        ConffileQuestion question;
+        QCOMPARE(ConffilePrompt::parse(QString::fromUtf8(output), &question), !path.isEmpty());
+        if (!path.isEmpty()) {
+            QCOMPARE(question.path, path);
+            QCOMPARE(question.newPath, path + QStringLiteral(".dpkg-new"));
+        }
+    }
+
+    // The difference as diff -u shows it, three lines of context around each change.
+    void lineDiffs_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("diff");
+        QTest::newRow("same") << QByteArray("a\nb\n") << QByteArray("a\nb\n") << QString();
+        QTest::newRow("one line changed")
+            << QByteArray("a\nb\nc\n") << QByteArray("a\nB\nc\n") << "@@ -1,3 +1,3 @@\n a\n-b\n+B\n c\n";
+        QTest::newRow("from nothing") << QByteArray() << QByteArray("x\n") << "@@ -0,0 +1,1 @@\n+x\n";
+        QTest::newRow("two hunks") << QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")
+                                   << QByteArray("0\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n")
+                                   << "@@ -1,4 +1,4 @@\n-1\n+0\n 2\n 3\n 4\n@@ -8,3 +8,4 @@\n 8\n 9\n 10\n+11\n";
+        QTest::newRow("no final line feed") << QByteArray("a") << QByteArray("a\nb") << "@@ -1,1 +1,2 @@\n a\n+b\n";
+    }
+
+    void lineDiffs()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, diff);
+        QString found = QStringLiteral("unset");
+        QVERIFY(LineDiff::unified(before, after, &found));
+        QCOMPARE(found, diff);
+        QVERIFY(!LineDiff::unified(before + "x\ny\nz\n", after, &found, 2));
+    }
+
+    // APT's question first, then each prompt of dpkg goes to the asker with the difference of
+    // the two files, and its answer to dpkg; another question closes the input.
+    void conversation()
+    {
+        const QString conf = m_dir.filePath(QStringLiteral("zz-conf.conf"));
+        QVERIFY(TestFiles::write(conf, "setting=admin\n"));
+        QVERIFY(TestFiles::write(conf + QStringLiteral(".dpkg-new"), "setting=2\n"));
+        QList<ConffileQuestion> asked;
+        bool install = false;
+        AptConversation talk(removing({"zz-base (1.0)"}), [&](const ConffileQuestion &question) {
+            asked << question;
+            return install;
+        });
+        QByteArray output = "The following packages will be REMOVED:\n  zz-base (1.0)\n";
+        QCOMPARE(talk.reply(output, 0).text, QByteArray());
+        output += "Do you want to continue? [Y/n] ";
+        ProcessRunner::Reply reply = talk.reply(output, 0);
+        QCOMPARE(reply.text, QByteArray("Y\n"));
+        QVERIFY(!reply.closeInput);
+        int from = output.size();
+        for (const bool choice : {false, true}) {
+            install = choice;
+            output += conffilePrompt(QFile::encodeName(conf));
+            reply = talk.reply(output, from);
+            QCOMPARE(reply.text, choice ? QByteArray("Y\n") : QByteArray("N\n"));
+            QVERIFY(!reply.closeInput);
+            from = output.size();
+        }
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.first().path, conf);
+        QCOMPARE(asked.first().diff, QStringLiteral("@@ -1,1 +1,1 @@\n-setting=admin\n+setting=2\n"));
+        QCOMPARE(talk.aptAnswer(), QByteArray("Y\n"));
+        output += "Replace the file? [yes/no] ";
+        reply = talk.reply(output, from);
+        QCOMPARE(reply.text, QByteArray());
+        QVERIFY(reply.closeInput);
     }
 
     // The simulation runs unprivileged in the C locale; APT's error goes into the plan.

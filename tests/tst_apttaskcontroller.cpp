@@ -8,10 +8,12 @@
 #include "testfiles.h"
 #include "worker/appmanagermodel.h"
 #include "worker/apttaskcontroller.h"
+#include "worker/conffilequestions.h"
 #include "workerbarrier.h"
 
 #include <QtTest>
 
+#include <future>
 #include <memory>
 
 #include <fcntl.h>
@@ -48,6 +50,19 @@ private:
         QVERIFY(loaded.wait(10000));
     }
 
+    // A descriptor holding the lock file as apt does (flock), made with its folder; -1 on failure.
+    static int holdLock(const QString &path)
+    {
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return -1;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
     static QList<AptTaskController::Stage> stages(const QSignalSpy &spy)
     {
         QList<AptTaskController::Stage> seen;
@@ -61,6 +76,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_work.isValid());
         qRegisterMetaType<AptTaskController::Stage>();
+        qRegisterMetaType<ConffileQuestion>();
         m_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(AptStandIn::binDir(standIns())) + ':' + m_path);
     }
@@ -152,11 +168,8 @@ private Q_SLOTS:
         QFETCH(bool, cancel);
         start();
         QVERIFY(AptStandIn::setPlan(standIns(), {"zz-base 1.0"}));
-        const SystemPaths &paths = m_model->paths();
-        QVERIFY(QDir().mkpath(QFileInfo(paths.dpkgLockFile).path()));
-        const int fd = ::open(QFile::encodeName(paths.dpkgLockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int fd = holdLock(m_model->paths().dpkgLockFile);
         QVERIFY(fd >= 0);
-        QCOMPARE(::flock(fd, LOCK_EX), 0);
 
         AptTaskController tasks(m_model.get());
         QSignalSpy planned(&tasks, &AptTaskController::planned);
@@ -263,10 +276,8 @@ private Q_SLOTS:
         QCOMPARE(audit.describedPackages(), QStringList{"zz-a (unpacked)"});
         QVERIFY(audit.isInterrupted());
 
-        QVERIFY(TestFiles::write(paths.dpkgLockFile, QByteArray()));
-        const int fd = ::open(QFile::encodeName(paths.dpkgLockFile).constData(), O_RDWR | O_CLOEXEC);
+        const int fd = holdLock(paths.dpkgLockFile);
         QVERIFY(fd >= 0);
-        QCOMPARE(::flock(fd, LOCK_EX), 0);
         audit = DpkgAuditReader::read(paths);
         ::close(fd);
         QVERIFY(audit.busy);
@@ -278,11 +289,8 @@ private Q_SLOTS:
     void repairRunsLikeATask()
     {
         start();
-        const SystemPaths &paths = m_model->paths();
-        QVERIFY(QDir().mkpath(QFileInfo(paths.dpkgLockFile).path()));
-        const int fd = ::open(QFile::encodeName(paths.dpkgLockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int fd = holdLock(m_model->paths().dpkgLockFile);
         QVERIFY(fd >= 0);
-        QCOMPARE(::flock(fd, LOCK_EX), 0);
         AptTaskController tasks(m_model.get());
         QSignalSpy waiting(&tasks, &AptTaskController::waiting);
         QSignalSpy repaired(&tasks, &AptTaskController::repairFinished);
@@ -300,6 +308,39 @@ private Q_SLOTS:
         QVERIFY(!tasks.isRepairing());
         QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{QStringLiteral("dpkg|--configure|-a|")});
         QVERIFY(tasks.start(AptTask::remove(QStringLiteral("zz-base"))));
+    }
+
+    // A question from the worker waits for the window's answer; once no window is left to
+    // answer, the file is kept without waiting.
+    void conffileQuestionWaitsForItsAnswer_data()
+    {
+        QTest::addColumn<int>("reply"); // 0: keep, 1: the package's, -1: cancelled
+        QTest::newRow("kept") << 0;
+        QTest::newRow("the package's") << 1;
+        QTest::newRow("nobody left") << -1;
+    }
+
+    void conffileQuestionWaitsForItsAnswer()
+    {
+        QFETCH(int, reply);
+        ConffileQuestions questions;
+        // queued to this thread, as the window gets it
+        QList<ConffileQuestion> asked;
+        connect(&questions, &ConffileQuestions::asked, this,
+                [&asked](const ConffileQuestion &question) { asked << question; });
+        const ConffileQuestion question{QStringLiteral("/etc/zz.conf"), QStringLiteral("/etc/zz.conf.dpkg-new"),
+                                        QString(), QString()};
+        std::future<bool> answer = std::async(std::launch::async, [&] { return questions.ask(question); });
+        QTRY_COMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().path, question.path);
+        QCOMPARE(answer.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+        if (reply < 0)
+            questions.cancel();
+        else
+            questions.answer(reply == 1);
+        QCOMPARE(answer.get(), reply == 1);
+        if (reply < 0)
+            QVERIFY(!questions.ask(question));
     }
 
     // Who holds the lock, from the kernel's list and the process files next to it.

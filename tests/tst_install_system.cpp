@@ -6,9 +6,13 @@
 // between the confirmation and the run, another installed version among it, while a newer
 // version published meanwhile is not taken, whatever an apt.conf.d file says of asking and of
 // quiet; a held package is shown so and stays held. Package files opened in the window install
-// with their dependency from the repository, upgrade and downgrade. The privileged program is a stand-in that runs its
-// arguments as they are (the test is root already).
+// with their dependency from the repository, upgrade and downgrade. A package whose postinst
+// failed leaves dpkg interrupted: the window says so on start, and its repair fails until the
+// postinst passes. zz-conf 2.0 changes a configuration file that the administrator changed too:
+// the window asks, showing the difference, and dpkg keeps or replaces the file as answered. The
+// privileged program is a stand-in that runs its arguments as they are (the test is root already).
 #include "gui/appmanagerwidget.h"
+#include "gui/dialogs/conffiledialog.h"
 #include "gui/dialogs/debinstalldialog.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/mainwindow.h"
@@ -27,6 +31,7 @@ DWIDGET_USE_NAMESPACE
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -50,6 +55,18 @@ const LocalAptRepo::Package kApp2{QStringLiteral("zz-app"), QStringLiteral("2.0"
 // 2.0 as well, built apart from the package file of that version.
 const LocalAptRepo::Package kFileLib{QStringLiteral("zz-filelib"), QStringLiteral("1.0"), QString()};
 const LocalAptRepo::Package kFileOffered{QStringLiteral("zz-file"), QStringLiteral("2.0"), QString()};
+const LocalAptRepo::Package kBroken{QStringLiteral("zz-broken"), QStringLiteral("1.0"), QString()};
+const LocalAptRepo::Package kConf1{QStringLiteral("zz-conf"), QStringLiteral("1.0"), QString()};
+const LocalAptRepo::Package kConf2{QStringLiteral("zz-conf"), QStringLiteral("2.0"), QString()};
+const char kConfFile[] = "/etc/zz-conf.conf";
+
+// "install ok installed", "install ok half-configured"; empty when dpkg knows no such package.
+QString dpkgStatus(const QString &name)
+{
+    return QString::fromUtf8(
+        ToolRun::run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), name})
+            .output());
+}
 
 // An apt.conf.d file for as long as it lives.
 class AptConfFile
@@ -95,6 +112,13 @@ void purgeThrowaways()
                    QStringLiteral("zz-file"), QStringLiteral("zz-filelib")});
 }
 
+// The packages of the package system's own tests; a purge takes the kept and set-aside
+// configuration files along.
+void purgeSystemThrowaways()
+{
+    ToolRun::dpkg({QStringLiteral("--purge"), QStringLiteral("zz-broken"), QStringLiteral("zz-conf")});
+}
+
 // The texts of the plan dialog's tree: "heading" rows and "  name version" rows.
 QStringList planRows(QTreeWidget *tree)
 {
@@ -128,16 +152,16 @@ private:
 
     template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
 
-    // The window shows zz-app, found through the search field once the catalogue has it.
-    void showApp()
+    // The window shows the package, found through the search field once the catalogue has it.
+    void showApp(const QString &name = QStringLiteral("zz-app"))
     {
         auto *edit = child<QLineEdit>("searchEdit");
         // Loaded: the content with the search field is back in place of the spinner.
-        QTRY_VERIFY_WITH_TIMEOUT(edit->isVisible() && catalogueHas(QStringLiteral("zz-app")), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(edit->isVisible() && catalogueHas(name), 120000);
         edit->clear();
-        QTest::keyClicks(edit, QStringLiteral("zz-app"));
+        QTest::keyClicks(edit, name);
         QTest::keyClick(edit, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(m_widget->model()->getShowingAppInfo().pkgName, QStringLiteral("zz-app"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_widget->model()->getShowingAppInfo().pkgName, name, 60000);
     }
 
     bool catalogueHas(const QString &name) const
@@ -164,6 +188,14 @@ private:
                 action->trigger();
         }
         QVERIFY(m_versions->findChild<QPushButton *>(QStringLiteral("versionButton"))->text().startsWith(version));
+    }
+
+    // The download dialog goes, so that the next one is of the package shown then.
+    void closeVersions()
+    {
+        if (m_versions)
+            m_versions->close();
+        QTRY_VERIFY(!m_versions);
     }
 
     QPushButton *installButton() const
@@ -235,8 +267,21 @@ private Q_SLOTS:
             QFAIL("needs root: it installs packages with the real apt-get");
         QVERIFY(m_dir.isValid());
         purgeThrowaways();
+        purgeSystemThrowaways();
         for (const LocalAptRepo::Package &package : {kLib, kApp1, kApp2, kFileLib, kFileOffered})
             QVERIFY2(m_repo.add(package), qPrintable(m_repo.errorText()));
+        const QString passes = m_dir.filePath(QStringLiteral("zz-broken-passes"));
+        QVERIFY2(m_repo.add(kBroken, {{},
+                                      {{QStringLiteral("postinst"),
+                                        "#!/bin/sh\n[ -e '" + QFile::encodeName(passes)
+                                            + "' ] || { echo 'zz-broken: not configured yet' >&2; exit 1; }\n"}}}),
+                 qPrintable(m_repo.errorText()));
+        QVERIFY2(m_repo.add(kConf1, {{{QString::fromLatin1(kConfFile), "setting=1\n"}}, {}})
+                     && m_repo.add(kConf2, {{{QString::fromLatin1(kConfFile), "setting=2\n"}}, {}}),
+                 qPrintable(m_repo.errorText()));
+        // Its postinst fails: dpkg leaves it half-configured, as the window finds it on start.
+        QVERIFY(!ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(kBroken)}).ok());
+        QCOMPARE(dpkgStatus(QStringLiteral("zz-broken")), QStringLiteral("install ok half-configured"));
         QVERIFY2(m_repo.publish(), qPrintable(m_repo.errorText()));
         QVERIFY2(m_repo.enable(QString::fromLatin1(kSourcesList)), qPrintable(m_repo.errorText()));
 
@@ -260,7 +305,6 @@ private Q_SLOTS:
         m_window = std::make_unique<MainWindow>(m_paths);
         m_widget = m_window->appManagerWidget();
         m_window->show();
-        showApp();
     }
 
     void cleanupTestCase()
@@ -270,7 +314,34 @@ private Q_SLOTS:
         m_window.reset();
         QFile::remove(QString::fromLatin1(kAptConf));
         purgeThrowaways();
+        purgeSystemThrowaways();
         m_repo.disable();
+    }
+
+    // The window says on start that dpkg was interrupted; the repair fails while the postinst
+    // does, and passes once it lets the package be configured.
+    void interruptedDpkgRepaired()
+    {
+        auto *text = child<QLabel>("packageSystemText");
+        QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 120000);
+        QVERIFY2(text->text().contains(QStringLiteral("zz-broken (half-configured)")), qPrintable(text->text()));
+        auto *repair = child<QPushButton>("repairButton");
+        auto *said = child<QLabel>("repairOutcomeLabel");
+        repair->click();
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible() && repair->isEnabled(), 120000);
+        QCOMPARE(said->text(), QStringLiteral("The package system could not be repaired."));
+        const QString details = child<QLabel>("repairDetailsLabel")->text();
+        QVERIFY2(details.contains(QStringLiteral("zz-broken")), qPrintable(details));
+        QCOMPARE(dpkgStatus(QStringLiteral("zz-broken")), QStringLiteral("install ok half-configured"));
+
+        QVERIFY(TestFiles::write(m_dir.filePath(QStringLiteral("zz-broken-passes")), QByteArray()));
+        repair->click();
+        QTRY_COMPARE_WITH_TIMEOUT(said->text(), QStringLiteral("The package system was repaired."), 120000);
+        // dpkg changed the database behind APT's back: its caches go (ToolRun::dpkg drops them)
+        QVERIFY(ToolRun::dpkg({QStringLiteral("--audit")}).ok());
+        QCOMPARE(dpkgStatus(QStringLiteral("zz-broken")), QStringLiteral("install ok installed"));
+        QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), 60000);
+        showApp();
     }
 
     void installListsTheDependencyAsNew()
@@ -450,6 +521,47 @@ private Q_SLOTS:
         QVERIFY(finished.wait(120000));
         QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::PlanChanged));
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.5"));
+    }
+
+    // zz-conf 2.0 over a configuration file the administrator changed: the window shows the
+    // difference, and the file is kept (the package's beside it) or replaced (the kept one beside it).
+    void conffileQuestionAnswered_data()
+    {
+        QTest::addColumn<bool>("install");
+        QTest::newRow("kept") << false;
+        QTest::newRow("the package's installed") << true;
+    }
+
+    void conffileQuestionAnswered()
+    {
+        QFETCH(bool, install);
+        closeVersions();
+        purgeSystemThrowaways();
+        QVERIFY(ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(kConf1)}).ok());
+        const QString conf = QString::fromLatin1(kConfFile);
+        QVERIFY(TestFiles::write(conf, "setting=admin\n"));
+        showApp(QStringLiteral("zz-conf"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_widget->model()->getShowingAppInfo().isInstalled, 60000);
+        chooseVersion(QStringLiteral("2.0"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        confirm(plan);
+        ConffileDialog *question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<ConffileDialog *>(QStringLiteral("conffileDialog"))),
+                                 120000);
+        const QString diff = question->findChild<QPlainTextEdit *>(QStringLiteral("conffileDiff"))->toPlainText();
+        QCOMPARE(diff, QStringLiteral("@@ -1,1 +1,1 @@\n-setting=admin\n+setting=2\n"));
+        question
+            ->findChild<QAbstractButton *>(install ? QStringLiteral("installPackageVersionButton")
+                                                   : QStringLiteral("keepVersionButton"))
+            ->click();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QCOMPARE(dpkgStatus(QStringLiteral("zz-conf")), QStringLiteral("install ok installed"));
+        QCOMPARE(TestFiles::read(conf), install ? QByteArray("setting=2\n") : QByteArray("setting=admin\n"));
+        QCOMPARE(TestFiles::read(conf + (install ? QStringLiteral(".dpkg-old") : QStringLiteral(".dpkg-dist"))),
+                 install ? QByteArray("setting=admin\n") : QByteArray("setting=2\n"));
+        closeVersions();
+        purgeSystemThrowaways();
     }
 
     void versionPublishedMeanwhileIsNotTaken_data() { aptConfDoesNotChangeTheRun_data(); }

@@ -1787,4 +1787,38 @@ Description: %15
         <translation>修复</translation>
     </message>
 </context>
+<context>
+    <name>ConffileDialog</name>
+    <message>
+        <source>The configuration file %1 was changed</source>
+        <translation>配置文件 %1 已被修改</translation>
+    </message>
+    <message>
+        <source>%1 was changed on this system, and the package&apos;s new version changes it too. Keep this system&apos;s version, or install the package&apos;s? The other one stays beside it.</source>
+        <translation>%1 已在本系统上被修改，而软件包的新版本也修改了它。保留本系统的版本，还是安装软件包的版本？另一个版本会保存在它旁边。</translation>
+    </message>
+    <message>
+        <source>The two versions are the same.</source>
+        <translation>两个版本相同。</translation>
+    </message>
+    <message>
+        <source>The difference cannot be shown: %1</source>
+        <translation>无法显示差异：%1</translation>
+    </message>
+    <message>
+        <source>Install the package&apos;s version</source>
+        <translation>安装软件包的版本</translation>
+    </message>
+    <message>
+        <source>Keep this system&apos;s version</source>
+        <translation>保留本系统的版本</translation>
+    </message>
+</context>
+<context>
+    <name>ConffilePrompt</name>
+    <message>
+        <source>the files are too long to compare</source>
+        <translation>文件太长，无法比较</translation>
+    </message>
+</context>
 </TS>

@@ -3,7 +3,8 @@
 # throwaway packages (zz-app 1.0 and 2.0, zz-lib, zz-file 2.0, zz-filelib) named in
 # /etc/apt/sources.list.d; the window installs, is cancelled, upgrades, downgrades, and stops
 # when the plan changed, also with an apt.conf.d file of its own (Assume-Yes, quiet) and with a
-# held package; it installs package files of zz-file with their dependency, newer and older.
+# held package; it installs package files of zz-file with their dependency, newer and older;
+# it repairs an interrupted dpkg (zz-broken) and asks of a changed configuration file (zz-conf).
 # It changes the system's package database, so it holds the system lock, and puts back
 # what it changed even when the test program dies.
 set -euo pipefail
@@ -25,8 +26,11 @@ restore() {
   # apt-get keeps the package files it fetched
   rm -f /var/cache/apt/archives/zz-app_*.deb /var/cache/apt/archives/zz-lib_*.deb
   rm -f /var/cache/apt/archives/zz-file_*.deb /var/cache/apt/archives/zz-filelib_*.deb
+  rm -f /var/cache/apt/archives/zz-broken_*.deb /var/cache/apt/archives/zz-conf_*.deb
   apt-mark unhold zz-app zz-lib zz-file zz-filelib >/dev/null 2>&1 || true
-  dpkg --purge zz-app zz-lib zz-file zz-filelib >/dev/null 2>&1 || true
+  # a zz-broken left half-configured is purged with its failing postinst, which purge does not run
+  dpkg --purge zz-app zz-lib zz-file zz-filelib zz-broken zz-conf >/dev/null 2>&1 || true
+  rm -f /etc/zz-conf.conf /etc/zz-conf.conf.dpkg-*
 }
 trap restore EXIT
 trap "exit 1" INT TERM

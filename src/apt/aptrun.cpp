@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apt/aptrun.h"
 
+#include "apt/aptconversation.h"
 #include "apt/aptrunwatch.h"
 #include "apt/aptsourcefailures.h"
 
@@ -219,7 +220,8 @@ QByteArray AptRun::answer(const QString &output, const AptPlan::Listing &confirm
 
 AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed,
                            const std::function<void(const AptProgress &)> &progress,
-                           const std::function<bool()> &cancelRequested)
+                           const std::function<bool()> &cancelRequested,
+                           const std::function<bool(const ConffileQuestion &)> &askConffile)
 {
     AptOutcome outcome;
     if (!task.isValid()) {
@@ -255,15 +257,13 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
         }
         dependencies = AptRun::dependenciesNamed(task, run, confirmed, automaticallyInstalled(paths.waitStepMs));
     }
-    QByteArray given;
     AptRunWatch watch(progress, cancelRequested);
-    ProcessRunner::Result result = ProcessRunner::runAnswering(
+    AptConversation conversation(confirmed, askConffile);
+    ProcessRunner::Result result = ProcessRunner::runConversing(
         ProcessCommand::aptPrivileged(paths, run), paths.waitStepMs,
-        [&](const QByteArray &output) {
-            given = answer(QString::fromUtf8(output), confirmed);
-            return given;
-        },
+        [&](const QByteArray &output, int unansweredFrom) { return conversation.reply(output, unansweredFrom); },
         watch.processWatch());
+    const QByteArray given = conversation.aptAnswer();
     outcome.listed = AptPlan::parseListing(QString::fromUtf8(result.standardOutput));
     if (!result.started) {
         outcome.message = result.errorText();

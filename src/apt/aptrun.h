@@ -5,6 +5,7 @@
 #include "io/processrunner.h"
 #include "records/aptprogress.h"
 #include "records/apttask.h"
+#include "records/conffilequestion.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -49,10 +50,13 @@ public:
     // apt-get -s: what the task would do, or why APT refuses it.
     static AptPlan simulate(const AptTask &task, int stepMs);
     // progress hears each step of apt-get's status stream as it comes; cancelRequested is asked
-    // a few times a second and ends the run while it is still downloading.
+    // a few times a second and ends the run while it is still downloading. askConffile answers
+    // dpkg's questions of changed configuration files (true: the package's version); without
+    // it such a question finds the input closed.
     static AptOutcome execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed,
                               const std::function<void(const AptProgress &)> &progress = {},
-                              const std::function<bool()> &cancelRequested = {});
+                              const std::function<bool()> &cancelRequested = {},
+                              const std::function<bool(const ConffileQuestion &)> &askConffile = {});
 
     // The install as it runs. APT asks its question only when it would install another count
     // of packages than the command line names, so a system that changed under the plan (a

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apt/dpkgrepair.h"
 
+#include "apt/aptconversation.h"
 #include "io/processcommand.h"
 #include "io/processrunner.h"
 #include "io/systempaths.h"
 
 #include <QCoreApplication>
 
-AptOutcome DpkgRepair::run(const SystemPaths &paths)
+AptOutcome DpkgRepair::run(const SystemPaths &paths, const std::function<bool(const ConffileQuestion &)> &askConffile)
 {
     AptOutcome outcome;
     const ProcessCommand command = ProcessCommand::dpkgConfigurePending(paths);
@@ -19,7 +20,11 @@ AptOutcome DpkgRepair::run(const SystemPaths &paths)
         }
     }
     // dpkg is never stopped halfway: that is what left the system so.
-    const ProcessRunner::Result result = ProcessRunner::run(command, paths.waitStepMs);
+    AptConversation conversation(askConffile);
+    const ProcessRunner::Result result =
+        ProcessRunner::runConversing(command, paths.waitStepMs, [&](const QByteArray &output, int unansweredFrom) {
+            return conversation.reply(output, unansweredFrom);
+        });
     if (!result.started) {
         outcome.message = result.errorText();
         return outcome;
@@ -37,6 +42,7 @@ AptOutcome DpkgRepair::run(const SystemPaths &paths)
         return outcome;
     }
     if (outcome.message.isEmpty())
-        outcome.message = QCoreApplication::translate("DpkgRepair", "dpkg ended with exit code %1").arg(result.exitCode);
+        outcome.message =
+            QCoreApplication::translate("DpkgRepair", "dpkg ended with exit code %1").arg(result.exitCode);
     return outcome;
 }

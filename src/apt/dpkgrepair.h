@@ -11,5 +11,7 @@ struct SystemPaths;
 class DpkgRepair
 {
 public:
-    static AptOutcome run(const SystemPaths &paths);
+    // askConffile answers dpkg's questions of changed configuration files, as for a task.
+    static AptOutcome run(const SystemPaths &paths,
+                          const std::function<bool(const ConffileQuestion &)> &askConffile = {});
 };

@@ -31,8 +31,7 @@ bool isUnfinished(const QByteArray &state)
 class StatusCollector : public ControlParagraphReader::Handler
 {
 public:
-    void field(const char *name, int nameLength, const char *value, qint64 valueLength, const char *,
-               qint64) override
+    void field(const char *name, int nameLength, const char *value, qint64 valueLength, const char *, qint64) override
     {
         const QByteArray text(value, int(valueLength));
         if (ControlParagraphReader::nameIs(name, nameLength, "Package"))
@@ -43,7 +42,7 @@ public:
             m_status = text.simplified().split(' ');
     }
 
-    void continuation(const char *, qint64) override {}
+    void continuation(const char *, qint64) override { }
 
     void paragraphEnd(bool broken) override
     {
@@ -65,8 +64,9 @@ public:
     QString displayName(const QByteArray &package, const QByteArray &arch) const
     {
         const QString name = QString::fromUtf8(package);
-        return arch.isEmpty() || arch == "all" || arch == m_nativeArch ? name
-                                                                        : name + QLatin1Char(':') + QString::fromUtf8(arch);
+        return arch.isEmpty() || arch == "all" || arch == m_nativeArch
+                   ? name
+                   : name + QLatin1Char(':') + QString::fromUtf8(arch);
     }
 
     void settleNativeArch()

@@ -10,6 +10,7 @@
 #include "gui/aptprogresspanel.h"
 #include "gui/dialogs/aptoutcomedetails.h"
 #include "gui/dialogs/aptplandialog.h"
+#include "gui/dialogs/conffiledialog.h"
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/installedfilesmodel.h"
@@ -32,6 +33,7 @@
 #include "text/logsignature.h"
 #include "worker/appmanagermodel.h"
 #include "worker/apttaskcontroller.h"
+#include "worker/conffilequestions.h"
 #include "worker/holdchange.h"
 #include "worker/reloadsequence.h"
 
@@ -563,6 +565,7 @@ void AppManagerWidget::connectModel()
         else
             showOutcome(tr("The application store could not be opened."), true, reason);
     });
+    connect(m_model->conffileQuestions(), &ConffileQuestions::asked, this, &AppManagerWidget::askConffile);
     connect(m_model, &AppManagerModel::packageSystemChecked, m_packageSystemNotice, &PackageSystemNotice::setAudit);
     connect(m_aptTasks, &AptTaskController::repairFinished, this, [this](const AptOutcome &outcome) {
         m_packageSystemNotice->setRepairOutcome(outcome);
@@ -1408,6 +1411,17 @@ void AppManagerWidget::onHoldFinished(const QString &pkgName, bool hold, const A
     m_outcomeSubject.pkgName = pkgName;
     m_outcomeSubject.fromTask = true;
     m_outcomeSubject.version = installedVersion(m_appInfoList, pkgName);
+}
+
+void AppManagerWidget::askConffile(const ConffileQuestion &question)
+{
+    auto *dialog = new ConffileDialog(question, m_aptDialogParent ? m_aptDialogParent.data() : this);
+    connect(dialog, &ConffileDialog::answered, this, [this, dialog](bool installPackageVersion) {
+        m_model->conffileQuestions()->answer(installPackageVersion);
+        dialog->deleteLater();
+    });
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
 }
 
 void AppManagerWidget::showLockWait(const LockHolder &holder)

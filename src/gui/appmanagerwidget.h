@@ -9,6 +9,7 @@
 #include "records/appinfo.h"
 #include "records/approws.h"
 #include "records/apttask.h"
+#include "records/conffilequestion.h"
 #include "records/upgradecandidate.h"
 
 #include <DButtonBox>
@@ -172,6 +173,8 @@ private:
     void startAptTask(const AptTask &task, QWidget *dialogParent);
     void showAptPlan(const AptTask &task, const AptPlan &plan);
     void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
+    // dpkg asks, while the task runs, what becomes of a configuration file the admin changed.
+    void askConffile(const ConffileQuestion &question);
     // A confirmed task waits for the program that holds the package system's lock.
     void showLockWait(const LockHolder &holder);
     // The outcome line, about the shown application as it stands now; details on demand.

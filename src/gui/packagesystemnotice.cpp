@@ -97,6 +97,7 @@ QString PackageSystemNotice::outcomeText(const AptOutcome &outcome)
         return tr("The repair needs %1, which is not installed.").arg(DisplayText::line(outcome.message));
     case AptOutcome::Kind::Failed:
     case AptOutcome::Kind::PlanChanged:
+    case AptOutcome::Kind::Cancelled:
         break;
     }
     return tr("The package system could not be repaired.");

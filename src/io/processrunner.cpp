@@ -120,6 +120,22 @@ ProcessRunner::Result ProcessRunner::run(const ProcessCommand &command, int step
 ProcessRunner::Result ProcessRunner::runAnswering(const ProcessCommand &command, int stepMs, const Answer &answer,
                                                   const Watch &watch)
 {
+    bool answered = false;
+    return runConversing(
+        command, stepMs,
+        [&](const QByteArray &output, int) {
+            Reply reply;
+            if (!answered)
+                reply.text = answer(output);
+            answered = reply.closeInput = !reply.text.isEmpty();
+            return reply;
+        },
+        watch);
+}
+
+ProcessRunner::Result ProcessRunner::runConversing(const ProcessCommand &command, int stepMs,
+                                                   const Conversation &reply, const Watch &watch)
+{
     Result result;
     TerminalProcess *terminal = nullptr;
     std::unique_ptr<QProcess> process;
@@ -133,7 +149,9 @@ ProcessRunner::Result ProcessRunner::runAnswering(const ProcessCommand &command,
         return result;
     // Error output comes on its own channel, which waitForReadyRead() does not wake for.
     const int waitMs = watch.errorOutput || watch.interrupt ? std::min(stepMs, 100) : stepMs;
-    bool answered = false;
+    bool inputOpen = true;
+    int unansweredFrom = 0;
+    int seen = -1;
     bool interrupted = false;
     QByteArray output;
     QByteArray errors;
@@ -154,19 +172,23 @@ ProcessRunner::Result ProcessRunner::runAnswering(const ProcessCommand &command,
             terminal->interrupt();
             interrupted = true;
         }
-        if (!answered && process->state() == QProcess::Running) {
-            const QByteArray reply = answer(output);
-            if (!reply.isEmpty()) {
-                process->write(reply);
+        if (inputOpen && output.size() != seen && process->state() == QProcess::Running) {
+            seen = output.size();
+            const Reply next = reply(output, unansweredFrom);
+            if (!next.text.isEmpty()) {
+                process->write(next.text);
+                unansweredFrom = output.size();
+            }
+            if (next.closeInput) {
                 process->closeWriteChannel();
-                answered = true;
+                inputOpen = false;
             }
         }
         if (process->state() == QProcess::NotRunning)
             break;
         process->waitForReadyRead(waitMs);
     }
-    if (!answered)
+    if (inputOpen)
         process->closeWriteChannel();
     collect(*process, result);
     result.standardOutput.prepend(output);

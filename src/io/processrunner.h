@@ -64,6 +64,18 @@ public:
     };
     static Result runAnswering(const ProcessCommand &command, int stepMs, const Answer &answer,
                                const Watch &watch = {});
+    // For a program that may ask several questions: reply is called with the output so far
+    // and where the part that came after the last reply begins, each time more arrives; its
+    // text is written to the standard input, which stays open until the program ends or a
+    // reply closes it.
+    struct Reply
+    {
+        QByteArray text;
+        bool closeInput = false;
+    };
+    using Conversation = std::function<Reply(const QByteArray &outputSoFar, int unansweredFrom)>;
+    static Result runConversing(const ProcessCommand &command, int stepMs, const Conversation &reply,
+                                const Watch &watch = {});
     struct FeedResult
     {
         QVector<Result> producers;

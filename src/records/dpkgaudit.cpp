@@ -14,7 +14,8 @@ QStringList DpkgAudit::describedPackages() const
 QString DpkgAudit::notice() const
 {
     if (packages.isEmpty())
-        return QCoreApplication::translate("DpkgAudit", "The package system was interrupted in the middle of a change.");
+        return QCoreApplication::translate("DpkgAudit",
+                                           "The package system was interrupted in the middle of a change.");
     return QCoreApplication::translate("DpkgAudit",
                                        "The package system was interrupted: not fully installed or configured: %1.")
         .arg(describedPackages().join(QStringLiteral(", ")));

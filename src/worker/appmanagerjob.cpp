@@ -14,6 +14,7 @@
 #include "records/entryrows.h"
 #include "records/packagename.h"
 #include "text/logsignature.h"
+#include "worker/conffilequestions.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -347,7 +348,7 @@ void AppManagerJob::runAptTask(const AptTask &task, const AptPlan &confirmed)
             if (std::exchange(last, step) != step)
                 Q_EMIT aptTaskProgress(task, step);
         },
-        [this, run] { return m_aptRunCancelled.load() == run; });
+        [this, run] { return m_aptRunCancelled.load() == run; }, conffileAsker());
     if (outcome.kind != AptOutcome::Kind::Done)
         qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
                            << int(outcome.kind) << outcome.message;
@@ -361,8 +362,14 @@ void AppManagerJob::checkPackageSystem()
 
 void AppManagerJob::repairPackageSystem()
 {
-    const AptOutcome outcome = DpkgRepair::run(m_paths);
+    const AptOutcome outcome = DpkgRepair::run(m_paths, conffileAsker());
     if (outcome.kind != AptOutcome::Kind::Done)
         qDebug().noquote() << AM_SIGNATURE << "dpkg --configure -a failed!" << int(outcome.kind) << outcome.message;
     Q_EMIT packageSystemRepaired(outcome);
+}
+
+std::function<bool(const ConffileQuestion &)> AppManagerJob::conffileAsker()
+{
+    return
+        [this](const ConffileQuestion &question) { return m_conffileQuestions && m_conffileQuestions->ask(question); };
 }

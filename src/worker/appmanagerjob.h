@@ -22,6 +22,7 @@
 #include <atomic>
 #include <memory>
 
+class ConffileQuestions;
 class DownloadQueue;
 class PackageBuilder;
 
@@ -37,6 +38,9 @@ public:
     explicit AppManagerJob(QObject *parent = nullptr);
     explicit AppManagerJob(const SystemPaths &paths, QObject *parent = nullptr);
     ~AppManagerJob() override;
+
+    // Where a run's questions of configuration files go; without it they find no one.
+    void setConffileQuestions(ConffileQuestions *questions) { m_conffileQuestions = questions; }
 
     // Called from the GUI thread; the catalogue keeps the data and its lock.
     QMap<QString, AM::AppInfo> getAppInfosMap();
@@ -124,6 +128,8 @@ public:
 
 private:
     bool buildPkg(const AM::AppInfo &info);
+    // dpkg's questions of configuration files, for the window to answer.
+    std::function<bool(const ConffileQuestion &)> conffileAsker();
     BuildReport buildPkgPrivileged(const AM::AppInfo &info);
 
     SystemPaths m_paths;
@@ -143,4 +149,5 @@ private:
     QString m_pkgBuildDirPath;
     std::atomic<quint64> m_aptRunCancelled{0}; // set from the GUI thread while the run blocks this one
     quint64 m_aptRunsStarted = 0;
+    ConffileQuestions *m_conffileQuestions = nullptr; // the model's, which outlives this job
 };

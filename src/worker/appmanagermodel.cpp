@@ -8,6 +8,7 @@
 #include "records/packagename.h"
 #include "text/logsignature.h"
 #include "worker/appmanagerjob.h"
+#include "worker/conffilequestions.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,10 +33,13 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     qRegisterMetaType<AptOutcome>("AptOutcome");
     qRegisterMetaType<AptProgress>("AptProgress");
     qRegisterMetaType<DpkgAudit>("DpkgAudit");
+    qRegisterMetaType<ConffileQuestion>("ConffileQuestion");
 
     m_listModel = new AppListModel(this);
     m_thread = std::make_unique<QThread>();
     m_job = new AppManagerJob(m_paths, nullptr);
+    m_conffileQuestions = new ConffileQuestions(this);
+    m_job->setConffileQuestions(m_conffileQuestions);
     m_job->moveToThread(m_thread.get());
 
     connect(m_thread.get(), &QThread::started, m_job, &AppManagerJob::init);
@@ -95,7 +99,9 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
 
 AppManagerModel::~AppManagerModel()
 {
-    // A running slot completes first; the job is gone once wait() returns.
+    // A running slot completes first; the job is gone once wait() returns. A run that waits
+    // for an answer keeps the administrator's file and goes on.
+    m_conffileQuestions->cancel();
     m_thread->quit();
     m_thread->wait();
     m_job = nullptr;

@@ -21,6 +21,7 @@
 
 class AppListModel;
 class AppManagerJob;
+class ConffileQuestions;
 class SystemWatch;
 class QThread;
 
@@ -89,6 +90,9 @@ public:
     SystemWatch *systemWatch() const { return m_watch; }
     const SystemPaths &paths() const { return m_paths; }
 
+    // dpkg's questions of changed configuration files while a task runs; answer each one.
+    ConffileQuestions *conffileQuestions() const { return m_conffileQuestions; }
+
     // The worker object; tests post work to it to hold the worker thread.
     AppManagerJob *job() const { return m_job; }
 
@@ -141,4 +145,5 @@ private:
     SystemWatch *m_watch = nullptr;
     AppListModel *m_listModel = nullptr;
     quint64 m_aptRunsRequested = 0;
+    ConffileQuestions *m_conffileQuestions = nullptr;
 };

@@ -36,7 +36,7 @@ QString LocalAptRepo::debFile(const Package &package) const
     return QStringLiteral("%1/pool/%2_%3_all.deb").arg(root(), package.name, package.version);
 }
 
-bool LocalAptRepo::add(const Package &package)
+bool LocalAptRepo::add(const Package &package, const Contents &contents)
 {
     const QString tree = QStringLiteral("%1/build/%2_%3").arg(root(), package.name, package.version);
     QByteArray control = "Package: " + package.name.toUtf8() + "\nVersion: " + package.version.toUtf8()
@@ -53,10 +53,34 @@ bool LocalAptRepo::add(const Package &package)
         m_error = QStringLiteral("cannot write the tree of %1").arg(package.name);
         return false;
     }
-    if (!package.conffile.isEmpty()
-        && (!TestFiles::write(tree + package.conffile, "# " + doc)
-            || !TestFiles::write(tree + QStringLiteral("/DEBIAN/conffiles"), package.conffile.toUtf8() + '\n'))) {
-        m_error = QStringLiteral("cannot write the configuration file of %1").arg(package.name);
+    QByteArray conffiles;
+    if (!package.conffile.isEmpty()) {
+        conffiles += package.conffile.toUtf8() + '\n';
+        if (!TestFiles::write(tree + package.conffile, "# " + doc)) {
+            m_error = QStringLiteral("cannot write the configuration file of %1").arg(package.name);
+            return false;
+        }
+    }
+    for (auto file = contents.files.cbegin(); file != contents.files.cend(); ++file) {
+        if (file.key().startsWith(QLatin1String("/etc/")))
+            conffiles += file.key().toUtf8() + '\n';
+        if (!TestFiles::write(tree + file.key(), file.value())) {
+            m_error = QStringLiteral("cannot write %1 of %2").arg(file.key(), package.name);
+            return false;
+        }
+    }
+    for (auto script = contents.scripts.cbegin(); script != contents.scripts.cend(); ++script) {
+        const QString path = tree + QStringLiteral("/DEBIAN/") + script.key();
+        // dpkg-deb wants maintainer scripts that everyone may run
+        if (!TestFiles::write(path, script.value())
+            || !QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                | QFileDevice::ExeOther)) {
+            m_error = QStringLiteral("cannot write the %1 of %2").arg(script.key(), package.name);
+            return false;
+        }
+    }
+    if (!conffiles.isEmpty() && !TestFiles::write(tree + QStringLiteral("/DEBIAN/conffiles"), conffiles)) {
+        m_error = QStringLiteral("cannot write the conffiles of %1").arg(package.name);
         return false;
     }
     QDir().mkpath(root() + QStringLiteral("/pool"));

@@ -6,6 +6,7 @@
 class ToolRun;
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -31,8 +32,16 @@ public:
     LocalAptRepo(const LocalAptRepo &) = delete;
     LocalAptRepo &operator=(const LocalAptRepo &) = delete;
 
+    // What a package holds beyond its control record: files by installed path (those under
+    // /etc are its configuration files) and maintainer scripts by name ("postinst").
+    struct Contents
+    {
+        QMap<QString, QByteArray> files;
+        QMap<QString, QByteArray> scripts;
+    };
+
     // Builds the package into the pool; publish() makes it part of the repository.
-    bool add(const Package &package);
+    bool add(const Package &package, const Contents &contents = Contents());
     // Writes the Packages and Release files of what the pool holds.
     bool publish();
     // Starts the server, writes the source line to sourcesListFile and has apt-get fetch this
