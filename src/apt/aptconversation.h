@@ -7,10 +7,11 @@
 
 #include <functional>
 
-// What the run of a confirmed task answers: APT's question with the answer that compares its
-// lists with the confirmed ones, then (or, for dpkg run on its own, only) dpkg's questions of changed configuration files, which
-// the asker answers (true: the package's version). Another question after APT's finds the
-// input closed, as one would that nobody is there to answer.
+// What the run of a confirmed task answers: APT's question with the answer that compares
+// its lists with the confirmed ones, then (or, for dpkg run on its own, only) dpkg's
+// questions of changed configuration files, which the asker answers (true: the package's
+// version). Another question after APT's finds the input closed, as one would that nobody
+// is there to answer.
 class AptConversation
 {
 public:

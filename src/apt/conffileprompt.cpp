@@ -9,7 +9,8 @@
 
 bool ConffilePrompt::parse(const QString &output, ConffileQuestion *question)
 {
-    static const QRegularExpression prompt(QStringLiteral("\\n\\*\\*\\* [^\\n]+ \\(Y/I/N/O/D/Z\\) \\[[^\\]\\n]*\\] \\? $"));
+    static const QRegularExpression prompt(
+        QStringLiteral("\\n\\*\\*\\* [^\\n]+ \\(Y/I/N/O/D/Z\\) \\[[^\\]\\n]*\\] \\? $"));
     const QRegularExpressionMatch asked = prompt.match(output);
     if (!asked.hasMatch())
         return false;

@@ -18,7 +18,7 @@ QList<QByteArray> splitLines(const QByteArray &text)
 
 struct Step
 {
-    char kind; // ' ', '-', '+'
+    char kind;  // ' ', '-', '+'
     int before; // line index in the one it comes from
     int after;
 };

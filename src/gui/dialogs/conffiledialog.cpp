@@ -16,11 +16,11 @@ ConffileDialog::ConffileDialog(const ConffileQuestion &question, QWidget *parent
     setObjectName(QStringLiteral("conffileDialog"));
     const QString path = DisplayText::line(question.path);
     setTitle(tr("The configuration file %1 was changed").arg(path));
-    auto *text = new QLabel(
-        tr("%1 was changed on this system, and the package's new version changes it too. Keep this system's "
-           "version, or install the package's? The other one stays beside it.")
-            .arg(path),
-        this);
+    auto *text =
+        new QLabel(tr("%1 was changed on this system, and the package's new version changes it too. Keep this system's "
+                      "version, or install the package's? The other one stays beside it.")
+                       .arg(path),
+                   this);
     text->setObjectName(QStringLiteral("conffileText"));
     text->setTextFormat(Qt::PlainText); // the path comes from dpkg's output
     text->setWordWrap(true);
@@ -39,6 +39,7 @@ ConffileDialog::ConffileDialog(const ConffileQuestion &question, QWidget *parent
     getButton(install)->setObjectName(QStringLiteral("installPackageVersionButton"));
     const int keep = addButton(tr("Keep this system's version"), true, ButtonRecommend);
     getButton(keep)->setObjectName(QStringLiteral("keepVersionButton"));
-    connect(this, &DDialog::buttonClicked, this, [this, install](int index) { m_installPackageVersion = index == install; });
+    connect(this, &DDialog::buttonClicked, this,
+            [this, install](int index) { m_installPackageVersion = index == install; });
     connect(this, &QDialog::finished, this, [this] { Q_EMIT answered(m_installPackageVersion); });
 }
