@@ -59,6 +59,8 @@ const LocalAptRepo::Package kBroken{QStringLiteral("zz-broken"), QStringLiteral(
 const LocalAptRepo::Package kConf1{QStringLiteral("zz-conf"), QStringLiteral("1.0"), QString()};
 const LocalAptRepo::Package kConf2{QStringLiteral("zz-conf"), QStringLiteral("2.0"), QString()};
 const char kConfFile[] = "/etc/zz-conf.conf";
+// Read after the others: an image's own "force-confold" (Docker's do so) would answer for the user.
+const char kDpkgCfg[] = "/etc/dpkg/dpkg.cfg.d/zz-install-tests";
 
 // "install ok installed", "install ok half-configured"; empty when dpkg knows no such package.
 QString dpkgStatus(const QString &name)
@@ -279,6 +281,8 @@ private Q_SLOTS:
         QVERIFY2(m_repo.add(kConf1, {{{QString::fromLatin1(kConfFile), "setting=1\n"}}, {}})
                      && m_repo.add(kConf2, {{{QString::fromLatin1(kConfFile), "setting=2\n"}}, {}}),
                  qPrintable(m_repo.errorText()));
+        QVERIFY(TestFiles::write(QString::fromLatin1(kDpkgCfg),
+                                 "no-force-confold\nno-force-confnew\nno-force-confdef\nno-force-confmiss\n"));
         // Its postinst fails: dpkg leaves it half-configured, as the window finds it on start.
         QVERIFY(!ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(kBroken)}).ok());
         QCOMPARE(dpkgStatus(QStringLiteral("zz-broken")), QStringLiteral("install ok half-configured"));
@@ -315,6 +319,7 @@ private Q_SLOTS:
         QFile::remove(QString::fromLatin1(kAptConf));
         purgeThrowaways();
         purgeSystemThrowaways();
+        QFile::remove(QString::fromLatin1(kDpkgCfg));
         m_repo.disable();
     }
 

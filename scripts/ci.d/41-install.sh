@@ -30,7 +30,7 @@ restore() {
   apt-mark unhold zz-app zz-lib zz-file zz-filelib >/dev/null 2>&1 || true
   # a zz-broken left half-configured is purged with its failing postinst, which purge does not run
   dpkg --purge zz-app zz-lib zz-file zz-filelib zz-broken zz-conf >/dev/null 2>&1 || true
-  rm -f /etc/zz-conf.conf /etc/zz-conf.conf.dpkg-*
+  rm -f /etc/zz-conf.conf /etc/zz-conf.conf.dpkg-* /etc/dpkg/dpkg.cfg.d/zz-install-tests
 }
 trap restore EXIT
 trap "exit 1" INT TERM
