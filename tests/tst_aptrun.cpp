@@ -195,6 +195,8 @@ private Q_SLOTS:
         QTest::newRow("prompt") << conffilePrompt("/etc/zz-conf.conf") << "/etc/zz-conf.conf";
         QTest::newRow("default to install") << conffilePrompt("/etc/zz/a b.conf", "[default=Y]") << "/etc/zz/a b.conf";
         QTest::newRow("no default") << conffilePrompt("/etc/zz.conf", "[no default]") << "/etc/zz.conf";
+        QTest::newRow("through APT's terminal")
+            << conffilePrompt("/etc/zz-conf.conf").replace("\n", "\r\n") << "/etc/zz-conf.conf";
         QTest::newRow("answered already") << conffilePrompt("/etc/zz.conf") + "N\nInstalling new version\n"
                                           << QString();
         QTest::newRow("no file named") << conffilePrompt("/etc/zz.conf").replace("Configuration file '", "'")

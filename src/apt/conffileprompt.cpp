@@ -9,12 +9,13 @@
 
 bool ConffilePrompt::parse(const QString &output, ConffileQuestion *question)
 {
+    // APT hands dpkg a terminal of its own and passes on what it writes: lines end in "\r\n".
     static const QRegularExpression prompt(
         QStringLiteral("\\n\\*\\*\\* [^\\n]+ \\(Y/I/N/O/D/Z\\) \\[[^\\]\\n]*\\] \\? $"));
     const QRegularExpressionMatch asked = prompt.match(output);
     if (!asked.hasMatch())
         return false;
-    static const QRegularExpression file(QStringLiteral("(?:^|\\n)Configuration file '(/[^'\\n]+)'\\n"));
+    static const QRegularExpression file(QStringLiteral("(?:^|\\n)Configuration file '(/[^'\\r\\n]+)'\\r?\\n"));
     QRegularExpressionMatch named;
     for (QRegularExpressionMatchIterator it = file.globalMatch(output.left(asked.capturedStart())); it.hasNext();)
         named = it.next();

@@ -7,7 +7,8 @@
 #include <QString>
 
 // dpkg's prompt for a changed configuration file, which it writes to its standard output and
-// answers from its standard input while APT runs it:
+// answers from its standard input while APT runs it (through a terminal of APT's, so that
+// its lines end in "\r\n"):
 //   Configuration file '/etc/zz-conf.conf'
 //    ==> Modified (by you or by a script) since installation.
 //    ...
