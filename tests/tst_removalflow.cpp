@@ -6,6 +6,7 @@
 #include "dpkg/systemwatch.h"
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
+#include "gui/dialogs/conffiledialog.h"
 #include "modelrows.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
@@ -21,6 +22,7 @@ DWIDGET_USE_NAMESPACE
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -393,6 +395,45 @@ private Q_SLOTS:
         QVERIFY(said->isVisible());
         QTest::mouseClick(child<QPushButton>("closeRepairOutcome"), Qt::LeftButton);
         QVERIFY(!notice->isVisible());
+    }
+
+    // dpkg asks of a changed configuration file while the run goes on: the window shows the
+    // difference and passes the answer on; the file is kept unless the user says otherwise.
+    void conffileQuestionAnswered_data()
+    {
+        QTest::addColumn<QString>("button"); // empty: the dialog closed
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("kept") << "keepVersionButton"
+                              << "N";
+        QTest::newRow("the package's") << "installPackageVersionButton"
+                                       << "Y";
+        QTest::newRow("closed") << QString() << "N";
+    }
+
+    void conffileQuestionAnswered()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        start();
+        const QString conf = m_root->filePath(QStringLiteral("etc/zz-base.conf"));
+        QVERIFY(TestFiles::write(conf, "a\nmine\n"));
+        QVERIFY(TestFiles::write(conf + QStringLiteral(".dpkg-new"), "a\ntheirs\n"));
+        QVERIFY(TestFiles::write(AptStandIn::conffileFile(standIns()), QFile::encodeName(conf)));
+        QVERIFY(AptStandIn::setPlan(standIns(), {"zz-base 1.0"}));
+        AptPlanDialog *dialog = nullptr;
+        openRemovalOf(QStringLiteral("zz-base"), dialog);
+        click(dialog, "confirmButton");
+        ConffileDialog *question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<ConffileDialog *>()) != nullptr, 10000);
+        QCOMPARE(question->findChild<QPlainTextEdit *>(QStringLiteral("conffileDiff"))->toPlainText(),
+                 QStringLiteral("@@ -1,2 +1,2 @@\n a\n-mine\n+theirs\n"));
+        QCOMPARE(AptStandIn::answers(standIns()), QStringList{"Y"});
+        if (button.isEmpty())
+            question->close();
+        else
+            click(question, qPrintable(button));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Removed")), 10000);
+        QCOMPARE(AptStandIn::answers(standIns()), (QStringList{"Y", answer}));
     }
 
     void notInstalledOffersNoRemoval()

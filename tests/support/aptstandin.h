@@ -9,7 +9,8 @@
 // with the plan the test set ("name version" lines) and a real run with the plan at run time
 // (the same unless the test set another), asks APT's question, records the answer and, on
 // "Y", removes the planned packages' paragraphs from the fixture's status file, as dpkg would.
-// It holds on before removing while the hold file exists. "update" says it fetches on its
+// It holds on before removing while the hold file exists, and asks dpkg's question of a
+// configuration file when the conffile file names one. "update" says it fetches on its
 // status stream, holds on likewise, then prints what setUpdate() gave and exits with its code.
 // dpkg takes "--configure -a" alone and marks every unfinished package of the status file
 // installed, or fails as a maintainer script does while the dpkg-fails file exists.
@@ -29,6 +30,8 @@ public:
     static bool setUpdate(const QString &dir, const QByteArray &output, const QByteArray &errors, int exitCode);
     static QString holdFile(const QString &dir) { return dir + QStringLiteral("/hold"); }
     static QString dpkgFailsFile(const QString &dir) { return dir + QStringLiteral("/dpkg-fails"); }
+    // After "Y", dpkg's prompt of the configuration file this file names; its answer is recorded.
+    static QString conffileFile(const QString &dir) { return dir + QStringLiteral("/conffile"); }
     // The privileged calls, one "arg|arg|" line each, and the answers apt-get was given.
     static QStringList privilegedCalls(const QString &dir);
     static QStringList answers(const QString &dir);
