@@ -133,8 +133,8 @@ ProcessRunner::Result ProcessRunner::runAnswering(const ProcessCommand &command,
         watch);
 }
 
-ProcessRunner::Result ProcessRunner::runConversing(const ProcessCommand &command, int stepMs,
-                                                   const Conversation &reply, const Watch &watch)
+ProcessRunner::Result ProcessRunner::runConversing(const ProcessCommand &command, int stepMs, const Conversation &reply,
+                                                   const Watch &watch)
 {
     Result result;
     TerminalProcess *terminal = nullptr;
