@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "worker/conffilequestions.h"
 
-#include <QMutexLocker>
-
 ConffileQuestions::ConffileQuestions(QObject *parent)
     : QObject(parent)
 {
@@ -10,33 +8,32 @@ ConffileQuestions::ConffileQuestions(QObject *parent)
 
 bool ConffileQuestions::ask(const ConffileQuestion &question)
 {
-    QMutexLocker locker(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (m_cancelled)
         return false;
     m_waiting = true;
     m_hasAnswer = false;
-    locker.unlock();
+    lock.unlock();
     Q_EMIT asked(question);
-    locker.relock();
-    while (!m_hasAnswer && !m_cancelled)
-        m_answered.wait(&m_mutex);
+    lock.lock();
+    m_answered.wait(lock, [this] { return m_hasAnswer || m_cancelled; });
     m_waiting = false;
-    return m_hasAnswer && !m_cancelled ? m_answer : false;
+    return m_hasAnswer && !m_cancelled && m_answer;
 }
 
 void ConffileQuestions::answer(bool installPackageVersion)
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_waiting)
         return;
     m_answer = installPackageVersion;
     m_hasAnswer = true;
-    m_answered.wakeAll();
+    m_answered.notify_all();
 }
 
 void ConffileQuestions::cancel()
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_cancelled = true;
-    m_answered.wakeAll();
+    m_answered.notify_all();
 }

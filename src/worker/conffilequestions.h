@@ -3,9 +3,10 @@
 
 #include "records/conffilequestion.h"
 
-#include <QMutex>
 #include <QObject>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 // Carries dpkg's question of a changed configuration file from the worker, where APT's run
 // waits for it, to the window, and the answer back. dpkg waits on its input meanwhile: the run
@@ -30,8 +31,9 @@ Q_SIGNALS:
     void asked(ConffileQuestion question);
 
 private:
-    QMutex m_mutex;
-    QWaitCondition m_answered;
+    // The standard ones: ThreadSanitizer sees them, as it does not see Qt's.
+    std::mutex m_mutex;
+    std::condition_variable m_answered;
     bool m_waiting = false;
     bool m_hasAnswer = false;
     bool m_answer = false;
