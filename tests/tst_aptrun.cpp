@@ -229,6 +229,14 @@ private Q_SLOTS:
         QTest::newRow("two hunks") << QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n")
                                    << QByteArray("0\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n")
                                    << "@@ -1,4 +1,4 @@\n-1\n+0\n 2\n 3\n 4\n@@ -8,3 +8,4 @@\n 8\n 9\n 10\n+11\n";
+        QByteArray many;
+        for (int line = 0; line < 3 * LineDiff::kMaxLines; ++line)
+            many += QByteArray::number(line) + '\n';
+        QByteArray changed = many;
+        changed.replace("\n4000\n", "\nfour thousand\n");
+        QTest::newRow("a long file, one line changed")
+            << many << changed
+            << "@@ -3998,7 +3998,7 @@\n 3997\n 3998\n 3999\n-4000\n+four thousand\n 4001\n 4002\n 4003\n";
         QTest::newRow("no final line feed") << QByteArray("a") << QByteArray("a\nb") << "@@ -1,1 +1,2 @@\n a\n+b\n";
     }
 
@@ -240,7 +248,7 @@ private Q_SLOTS:
         QString found = QStringLiteral("unset");
         QVERIFY(LineDiff::unified(before, after, &found));
         QCOMPARE(found, diff);
-        QVERIFY(!LineDiff::unified(before + "x\ny\nz\n", after, &found, 2));
+        QVERIFY(!LineDiff::unified(before + "x\ny\nz\n", after + "p\nq\nr\n", &found, 2));
     }
 
     // APT's question first, then each prompt of dpkg goes to the asker with the difference of

@@ -23,30 +23,45 @@ struct Step
     int after;
 };
 
-// The longest common subsequence, table from the end: at most kMaxLines squared cells.
-QVector<Step> steps(const QList<QByteArray> &a, const QList<QByteArray> &b)
+// The longest common subsequence of the lines between the common first and last ones, its
+// table from the end: at most maxLines squared cells. False when the part between is longer.
+bool steps(const QList<QByteArray> &a, const QList<QByteArray> &b, int maxLines, QVector<Step> *path)
 {
-    const int n = a.size();
-    const int m = b.size();
-    QVector<int> table((n + 1) * (m + 1), 0);
-    const auto at = [m, &table](int i, int j) -> int & { return table[i * (m + 1) + j]; };
-    for (int i = n - 1; i >= 0; --i) {
-        for (int j = m - 1; j >= 0; --j)
+    int first = 0;
+    while (first < a.size() && first < b.size() && a.at(first) == b.at(first))
+        ++first;
+    int last = 0; // common lines at the end, after the first ones
+    while (last < a.size() - first && last < b.size() - first && a.at(a.size() - 1 - last) == b.at(b.size() - 1 - last))
+        ++last;
+    const int n = a.size() - last;
+    const int m = b.size() - last;
+    if (n - first > maxLines || m - first > maxLines)
+        return false;
+    const int columns = m - first + 1;
+    QVector<int> table((n - first + 1) * columns, 0);
+    const auto at = [first, columns, &table](int i, int j) -> int & {
+        return table[(i - first) * columns + (j - first)];
+    };
+    for (int i = n - 1; i >= first; --i) {
+        for (int j = m - 1; j >= first; --j)
             at(i, j) = a.at(i) == b.at(j) ? at(i + 1, j + 1) + 1 : qMax(at(i + 1, j), at(i, j + 1));
     }
-    QVector<Step> path;
-    int i = 0;
-    int j = 0;
+    for (int k = 0; k < first; ++k)
+        path->append({' ', k, k});
+    int i = first;
+    int j = first;
     while (i < n || j < m) {
         if (i < n && j < m && a.at(i) == b.at(j)) {
-            path.append({' ', i++, j++});
+            path->append({' ', i++, j++});
         } else if (i < n && (j == m || at(i + 1, j) >= at(i, j + 1))) {
-            path.append({'-', i++, j});
+            path->append({'-', i++, j});
         } else {
-            path.append({'+', i, j++});
+            path->append({'+', i, j++});
         }
     }
-    return path;
+    for (int k = 0; k < last; ++k)
+        path->append({' ', n + k, m + k});
+    return true;
 }
 
 } // namespace
@@ -55,9 +70,9 @@ bool LineDiff::unified(const QByteArray &before, const QByteArray &after, QStrin
 {
     const QList<QByteArray> a = splitLines(before);
     const QList<QByteArray> b = splitLines(after);
-    if (a.size() > maxLines || b.size() > maxLines)
+    QVector<Step> path;
+    if (!steps(a, b, maxLines, &path))
         return false;
-    const QVector<Step> path = steps(a, b);
     constexpr int context = 3;
     QString out;
     int k = 0;
