@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apt/upgradecandidates.h"
 
+#include "io/processcommand.h"
+#include "io/processrunner.h"
 #include "io/systempaths.h"
 
 #include <QDir>
@@ -50,7 +52,23 @@ bool configure(const SystemPaths &paths)
         _config->Set("Dir::Cache::pkgcache", "");
         _config->Set("Dir::Cache::srcpkgcache", "");
     }
-    return pkgInitSystem(*_config, _system);
+    if (!pkgInitSystem(*_config, _system))
+        return false;
+    // Left to itself, libapt-pkg asks dpkg for the foreign architectures from a child it
+    // forks off this threaded process, and that child takes locks (opendir, malloc) before it
+    // runs dpkg: asked here through a child that runs nothing of ours after the fork.
+    if (_config->FindVector("APT::Architectures").empty()) {
+        const ProcessRunner::Result foreign = ProcessRunner::run(
+            {QStringLiteral("dpkg"), {QStringLiteral("--print-foreign-architectures")}, QString()}, paths.waitStepMs);
+        _config->Set("APT::Architectures::", _config->Find("APT::Architecture"));
+        if (foreign.exitedCleanly()) {
+            for (const QByteArray &arch : foreign.standardOutput.split('\n')) {
+                if (!arch.trimmed().isEmpty())
+                    _config->Set("APT::Architectures::", arch.trimmed().toStdString());
+            }
+        }
+    }
+    return true;
 }
 
 // APT's errors; its warnings (a preferences.d that is not there) go.
