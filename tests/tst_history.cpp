@@ -44,6 +44,8 @@ class TestHistory : public QObject
 
 private slots:
     void entriesNewestFirst();
+    void dpkgRuns_data();
+    void dpkgRuns();
     void packageDates_data();
     void packageDates();
     void troubledLogs_data();
@@ -54,20 +56,29 @@ void TestHistory::entriesNewestFirst()
 {
     const PackageHistory history = HistoryReader::read(SystemPaths::underRoot(fixtureRoot));
     QVERIFY2(history.problems.isEmpty(), qPrintable(history.problems.join(QLatin1Char('\n'))));
-    QCOMPARE(history.entries.size(), 4);
+    // dpkg's runs inside APT's (the one that never wrote its end included) are APT's own.
     QVector<qint64> starts;
-    for (const HistoryEntry &entry : history.entries)
+    QVector<HistoryEntry::Source> sources;
+    for (const HistoryEntry &entry : history.entries) {
         starts.append(entry.start);
-    QCOMPARE(starts, (QVector<qint64>{at("2026-12-30 07:00"), at("2026-12-28 18:30"), at("2026-12-20 09:00"),
-                                      at("2026-11-01 12:00")}));
+        sources.append(entry.source);
+    }
+    QCOMPARE(starts, (QVector<qint64>{at("2026-12-31 12:00"), at("2026-12-31 11:00"), at("2026-12-31 10:00") + 1,
+                                      at("2026-12-30 07:00"), at("2026-12-28 18:30"), at("2026-12-20 09:00"),
+                                      at("2026-11-01 12:00"), at("2026-10-03 08:00"), at("2026-10-02 08:00"),
+                                      at("2026-10-01 08:00")}));
+    const auto apt = HistoryEntry::Source::Apt;
+    const auto dpkg = HistoryEntry::Source::Dpkg;
+    QCOMPARE(sources, (QVector<HistoryEntry::Source>{dpkg, dpkg, dpkg, apt, apt, apt, apt, dpkg, dpkg, dpkg}));
 
     // The run that never wrote its end is kept, without one.
-    QCOMPARE(history.entries.at(0).end, qint64(0));
-    QCOMPARE(history.entries.at(0).changes.size(), 1);
-    QCOMPARE(history.entries.at(0).changes.at(0).action, PackageChange::Action::Purge);
-    QCOMPARE(history.entries.at(0).changes.at(0).arch, QStringLiteral("i386"));
+    const HistoryEntry &killed = history.entries.at(3);
+    QCOMPARE(killed.end, qint64(0));
+    QCOMPARE(killed.changes.size(), 1);
+    QCOMPARE(killed.changes.at(0).action, PackageChange::Action::Purge);
+    QCOMPARE(killed.changes.at(0).arch, QStringLiteral("i386"));
 
-    const HistoryEntry &upgrade = history.entries.at(1);
+    const HistoryEntry &upgrade = history.entries.at(4);
     QCOMPARE(upgrade.end, at("2026-12-28 18:30") + 10);
     QCOMPARE(upgrade.commandLine, QStringLiteral("apt upgrade"));
     QCOMPARE(upgrade.changes.size(), 3);
@@ -77,7 +88,7 @@ void TestHistory::entriesNewestFirst()
     QCOMPARE(upgrade.changes.at(2).action, PackageChange::Action::Remove);
     QCOMPARE(upgrade.changes.at(2).oldVersion, QStringLiteral("1.0"));
 
-    const HistoryEntry &install = history.entries.at(2);
+    const HistoryEntry &install = history.entries.at(5);
     QCOMPARE(install.requestedBy, QStringLiteral("alice (1000)"));
     QCOMPARE(install.changes.size(), 2);
     QVERIFY(!install.changes.at(0).automatic);
@@ -85,7 +96,48 @@ void TestHistory::entriesNewestFirst()
     QCOMPARE(install.changes.at(1).newVersion, QStringLiteral("2.10-3"));
 
     // From the rotated, compressed copy.
-    QCOMPARE(history.entries.at(3).changes.size(), 2);
+    QCOMPARE(history.entries.at(6).changes.size(), 2);
+}
+
+void TestHistory::dpkgRuns_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("oldVersion");
+    QTest::addColumn<QString>("newVersion");
+
+    // "dpkg -P" logs the removal, then the purge: one purge.
+    QTest::newRow("purge") << 0 << int(PackageChange::Action::Purge) << "localtool"
+                           << "0.1"
+                           << "";
+    QTest::newRow("same version again") << 1 << int(PackageChange::Action::Reinstall) << "hello"
+                                        << "2.10-4"
+                                        << "2.10-4";
+    QTest::newRow("install") << 2 << int(PackageChange::Action::Install) << "localtool"
+                             << ""
+                             << "0.1";
+    QTest::newRow("\"upgrade\" to an older version") << 7 << int(PackageChange::Action::Downgrade) << "hello"
+                                                     << "2.9"
+                                                     << "2.8";
+}
+
+void TestHistory::dpkgRuns()
+{
+    QFETCH(int, index);
+    QFETCH(int, action);
+    QFETCH(QString, name);
+    QFETCH(QString, oldVersion);
+    QFETCH(QString, newVersion);
+    const PackageHistory history = HistoryReader::read(SystemPaths::underRoot(fixtureRoot));
+    QVERIFY(index < history.entries.size());
+    const HistoryEntry &run = history.entries.at(index);
+    QCOMPARE(run.commandLine, QStringLiteral("dpkg"));
+    QCOMPARE(run.changes.size(), 1);
+    QCOMPARE(int(run.changes.at(0).action), action);
+    QCOMPARE(run.changes.at(0).name, name);
+    QCOMPARE(run.changes.at(0).oldVersion, oldVersion);
+    QCOMPARE(run.changes.at(0).newVersion, newVersion);
 }
 
 void TestHistory::packageDates_data()

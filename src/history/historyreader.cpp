@@ -4,6 +4,7 @@
 #include "io/decompressingdevice.h"
 #include "io/regularfile.h"
 #include "io/systempaths.h"
+#include "records/debianversion.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -44,7 +45,12 @@ QByteArray readLog(const QString &path, qint64 maxBytes, QStringList &problems)
     QFile file;
     QString error;
     if (!RegularFile::open(file, path, error)) {
-        problems.append(HistoryReader::tr("%1 could not be read: %2").arg(path, error));
+        // Debian lets anyone read these logs; a system that keeps them closed says so here.
+        const QFileInfo info(path);
+        if (info.isFile() && !info.isReadable())
+            problems.append(HistoryReader::tr("%1 can be read only with administrator rights").arg(path));
+        else
+            problems.append(HistoryReader::tr("%1 could not be read: %2").arg(path, error));
         return {};
     }
     const bool gzip = path.endsWith(QLatin1String(".gz"));
@@ -169,6 +175,69 @@ void noteDates(const HistoryEntry &entry, QHash<QString, PackageDates> &dates)
     }
 }
 
+// dpkg's actions that change a package; "upgrade" is sorted out by its versions.
+const QHash<QByteArray, PackageChange::Action> &dpkgActions()
+{
+    static const QHash<QByteArray, PackageChange::Action> actions = {
+        {"install", PackageChange::Action::Install},
+        {"upgrade", PackageChange::Action::Upgrade},
+        {"remove", PackageChange::Action::Remove},
+        {"purge", PackageChange::Action::Purge},
+    };
+    return actions;
+}
+
+// Seconds between two lines of dpkg's log beyond which they are two runs.
+constexpr qint64 kDpkgRunGap = 60;
+// How long a run of APT that never wrote its end is taken to have lasted at most.
+constexpr qint64 kOpenAptRun = 60 * 60;
+
+// The times APT's runs took, by start, each ending where the latest of it and the runs
+// before it ends (so that one look tells whether a time lies in any); one without its end
+// lasts until the next starts, an hour at most.
+QVector<QPair<qint64, qint64>> aptSpans(const QVector<HistoryEntry> &entries)
+{
+    QVector<QPair<qint64, qint64>> spans;
+    for (const HistoryEntry &entry : entries) {
+        if (entry.source == HistoryEntry::Source::Apt)
+            spans.append({entry.start, entry.end});
+    }
+    std::sort(spans.begin(), spans.end());
+    qint64 latestEnd = 0;
+    for (int i = 0; i < spans.size(); ++i) {
+        qint64 end = spans.at(i).second;
+        if (end < spans.at(i).first) {
+            const qint64 next = i + 1 < spans.size() ? spans.at(i + 1).first : spans.at(i).first + kOpenAptRun;
+            end = qMin(next, spans.at(i).first + kOpenAptRun);
+        }
+        latestEnd = qMax(latestEnd, end);
+        spans[i].second = latestEnd;
+    }
+    return spans;
+}
+
+bool within(const QVector<QPair<qint64, qint64>> &spans, qint64 time)
+{
+    const auto after = std::upper_bound(spans.cbegin(), spans.cend(), time,
+                                        [](qint64 t, const QPair<qint64, qint64> &span) { return t < span.first; });
+    return after != spans.cbegin() && time <= std::prev(after)->second;
+}
+
+// "dpkg --purge" logs the removal and then the purge: one change, the purge.
+void appendDpkgChange(HistoryEntry &run, const PackageChange &change)
+{
+    if (change.action == PackageChange::Action::Purge) {
+        for (PackageChange &earlier : run.changes) {
+            if (earlier.action == PackageChange::Action::Remove && earlier.name == change.name
+                && earlier.arch == change.arch) {
+                earlier.action = PackageChange::Action::Purge;
+                return;
+            }
+        }
+    }
+    run.changes.append(change);
+}
+
 } // namespace
 
 PackageHistory HistoryReader::read(const SystemPaths &paths, qint64 maxLogBytes)
@@ -248,7 +317,17 @@ void HistoryReader::parseAptHistory(const QByteArray &text, PackageHistory &hist
 void HistoryReader::parseDpkgLog(const QByteArray &text, PackageHistory &history)
 {
     // "2027-01-01 10:00:00 install foo:amd64 <none> 1.0": the date, the time, the action,
-    // the package, its old and new versions. Status and configure lines say nothing new.
+    // the package, its old and new versions. Status and configure lines say nothing new;
+    // "startup" begins a run of dpkg. A run that falls in one of APT's is APT's own.
+    const QVector<QPair<qint64, qint64>> aptRuns = aptSpans(history.entries);
+    HistoryEntry run;
+    bool inRun = false;
+    const auto finish = [&] {
+        if (inRun && !run.changes.isEmpty() && !within(aptRuns, run.start))
+            history.entries.append(std::move(run));
+        run = HistoryEntry();
+        inRun = false;
+    };
     int pos = 0;
     while (pos < text.size()) {
         int eol = text.indexOf('\n', pos);
@@ -256,17 +335,48 @@ void HistoryReader::parseDpkgLog(const QByteArray &text, PackageHistory &history
             eol = text.size();
         const QList<QByteArray> fields = text.mid(pos, eol - pos).split(' ');
         pos = eol + 1;
-        if (fields.size() != 6 || (fields.at(2) != "install" && fields.at(2) != "upgrade"))
+        if (fields.size() >= 3 && fields.at(2) == "startup") {
+            finish();
+            continue;
+        }
+        if (fields.size() != 6 || !dpkgActions().contains(fields.at(2)))
             continue;
         const qint64 time = secondsOf(fields.at(0) + ' ' + fields.at(1));
         if (time == 0)
             continue;
         PackageChange change;
         splitArch(QString::fromUtf8(fields.at(3)), change);
+        if (change.name.isEmpty())
+            continue;
+        change.action = dpkgActions().value(fields.at(2));
+        if (fields.at(4) != "<none>")
+            change.oldVersion = QString::fromUtf8(fields.at(4));
+        if (fields.at(5) != "<none>")
+            change.newVersion = QString::fromUtf8(fields.at(5));
         PackageDates &dates = history.dates[change.name];
-        if (fields.at(2) == "install")
+        if (change.action == PackageChange::Action::Install) {
             noteInstall(dates, time);
-        else if (fields.at(4) != fields.at(5))
-            noteUpgrade(dates, time);
+        } else if (change.action == PackageChange::Action::Upgrade) {
+            // dpkg says "upgrade" for any version over an installed one
+            const int order = DebianVersion::compare(change.oldVersion, change.newVersion);
+            if (order != 0)
+                noteUpgrade(dates, time);
+            change.action = order == 0  ? PackageChange::Action::Reinstall
+                            : order > 0 ? PackageChange::Action::Downgrade
+                                        : PackageChange::Action::Upgrade;
+        }
+        // A run without its own startup line (the log began inside it), or one long after
+        // the last line, is a run of its own.
+        if (inRun && time - run.end > kDpkgRunGap)
+            finish();
+        if (!inRun) {
+            run.source = HistoryEntry::Source::Dpkg;
+            run.commandLine = QStringLiteral("dpkg");
+            run.start = time;
+            inRun = true;
+        }
+        run.end = time;
+        appendDpkgChange(run, change);
     }
+    finish();
 }

@@ -25,9 +25,12 @@ struct PackageChange
     bool automatic = false; // brought in as a dependency, not asked for
 };
 
-// One run of APT (or of a program built on it), from Start-Date to End-Date.
+// One run of APT (or of a program built on it), from Start-Date to End-Date; or a run of
+// dpkg that no APT run made, from dpkg's log, which names neither its command nor its user.
 struct HistoryEntry
 {
+    enum class Source { Apt, Dpkg };
+    Source source = Source::Apt;
     qint64 start = 0; // seconds since the epoch; the log keeps local time
     qint64 end = 0;   // 0 when the run never wrote its end (killed, or the log cut short)
     QString commandLine;
