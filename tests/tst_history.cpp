@@ -3,6 +3,7 @@
 // each package; damaged, oversized and unreadable logs read up to their trouble.
 
 #include "history/historyreader.h"
+#include "history/undoplanner.h"
 #include "io/systempaths.h"
 
 #include <QDateTime>
@@ -50,6 +51,8 @@ private slots:
     void packageDates();
     void troubledLogs_data();
     void troubledLogs();
+    void undoPlans_data();
+    void undoPlans();
 };
 
 void TestHistory::entriesNewestFirst()
@@ -211,6 +214,64 @@ void TestHistory::troubledLogs()
     QCOMPARE(history.entries.size(), entries);
     QCOMPARE(history.problems.size(), 1);
     QVERIFY2(history.problems.at(0).contains(problem), qPrintable(history.problems.at(0)));
+}
+
+void TestHistory::undoPlans_data()
+{
+    QTest::addColumn<QByteArray>("actions"); // the lines of one run in APT's history log
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("missing");
+
+    QTest::newRow("install with a dependency")
+        << QByteArray("Install: zz-app:amd64 (1.0), zz-lib:amd64 (1.0, automatic)")
+        << QStringList{"zz-app=1.0", "zz-lib=1.0"} << QStringList{"zz-app=1.0", "zz-lib=1.0"}
+        << QStringList{"zz-app:amd64-", "zz-lib:amd64-"} << QStringList();
+    QTest::newRow("install, one gone since")
+        << QByteArray("Install: zz-app:amd64 (1.0), zz-lib:amd64 (1.0)") << QStringList{"zz-lib=1.0"} << QStringList()
+        << QStringList{"zz-lib:amd64-"} << QStringList();
+    QTest::newRow("removal and purge back at their versions")
+        << QByteArray("Remove: zz-base:amd64 (1.0)\nPurge: zz-plugin:all (1.0)") << QStringList()
+        << QStringList{"zz-base=1.0", "zz-base=2.0", "zz-plugin=1.0"}
+        << QStringList{"zz-base:amd64=1.0", "zz-plugin=1.0"} << QStringList();
+    QTest::newRow("upgrade and downgrade go back")
+        << QByteArray("Upgrade: zz-app:amd64 (1.0, 2.0)\nDowngrade: zz-lib:amd64 (2.0, 1.0)")
+        << QStringList{"zz-app=2.0", "zz-lib=1.0"} << QStringList{"zz-app=1.0", "zz-app=2.0", "zz-lib=2.0"}
+        << QStringList{"zz-app:amd64=1.0", "zz-lib:amd64=2.0"} << QStringList();
+    QTest::newRow("a version no repository offers is named")
+        << QByteArray("Upgrade: zz-app:amd64 (0.9, 2.0)\nRemove: zz-old:amd64 (3.0)") << QStringList{"zz-app=2.0"}
+        << QStringList{"zz-app=2.0"} << QStringList() << QStringList{"zz-app 0.9", "zz-old 3.0"};
+    QTest::newRow("taken back already, or nothing to take back")
+        << QByteArray("Upgrade: zz-app:amd64 (1.0, 2.0)\nReinstall: zz-lib:amd64 (1.0)\nRemove: zz-base:amd64 (1.0)")
+        << QStringList{"zz-app=1.0", "zz-lib=1.0", "zz-base=1.0"} << QStringList{"zz-app=1.0", "zz-base=1.0"}
+        << QStringList() << QStringList();
+}
+
+void TestHistory::undoPlans()
+{
+    QFETCH(QByteArray, actions);
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, missing);
+
+    PackageHistory history;
+    HistoryReader::parseAptHistory("Start-Date: 2027-01-01  10:00:00\nCommandline: apt-get install zz-app\n" + actions
+                                       + "\nEnd-Date: 2027-01-01  10:00:05\n",
+                                   history);
+    QCOMPARE(history.entries.size(), 1);
+    UndoPlanner::Packages packages;
+    for (const QString &version : qAsConst(installed))
+        packages.installed.insert(version.section(QLatin1Char('='), 0, 0), version.section(QLatin1Char('='), 1));
+    for (const QString &version : qAsConst(offered))
+        packages.offered[version.section(QLatin1Char('='), 0, 0)].append(version.section(QLatin1Char('='), 1));
+
+    const UndoPlanner::Plan plan = UndoPlanner::plan(history.entries.at(0), packages);
+    QCOMPARE(plan.entries, entries);
+    QCOMPARE(plan.missing, missing);
+    // Whatever the log said, only entries that apt-get may be given.
+    QVERIFY(plan.entries.isEmpty() || plan.task().isValid());
 }
 
 QTEST_GUILESS_MAIN(TestHistory)
