@@ -11,6 +11,7 @@
 #include "gui/dialogs/aptoutcomedetails.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/conffiledialog.h"
+#include "gui/dialogs/historydialog.h"
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/installedfilesmodel.h"
@@ -24,6 +25,7 @@
 #include "gui/widgets/focusmark.h"
 #include "gui/widgets/leftoversbar.h"
 #include "gui/widgets/outcomeline.h"
+#include "history/undoplanner.h"
 #include "io/processrunner.h"
 #include "io/usersettings.h"
 #include "records/appactions.h"
@@ -532,6 +534,8 @@ void AppManagerWidget::setupShortcuts()
         m_searchEdit->setFocus(Qt::ShortcutFocusReason);
         m_searchEdit->selectAll();
     });
+    addShortcut(QKeySequence(Qt::CTRL + Qt::Key_H), this, Qt::WindowShortcut, "historyShortcut",
+                [this] { showHistory(); });
     addShortcut(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, "reloadShortcut", [this] { reload(); });
     addShortcut(QKeySequence(Qt::Key_Escape), this, Qt::WindowShortcut, "clearSearchShortcut",
                 [this] { clearSearch(); });
@@ -1322,12 +1326,54 @@ void AppManagerWidget::startAptTask(const AptTask &task, QWidget *dialogParent)
     // Known before the stage changes: the download dialog shows the stages too.
     m_aptDialogParent = dialogParent;
     m_aptSource = qobject_cast<PkgDownloadDlg *>(dialogParent);
+    m_aptPurpose.clear();
     m_aptTasks->start(task);
+}
+
+void AppManagerWidget::showHistory()
+{
+    if (m_historyDialog) {
+        m_historyDialog->raise();
+        m_historyDialog->activateWindow();
+        return;
+    }
+    auto *dialog = new HistoryDialog(m_model, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_historyDialog = dialog;
+    dialog->setUndoAllowed(m_aptTasks->isIdle());
+    connect(m_aptTasks, &AptTaskController::stageChanged, dialog,
+            [this, dialog] { dialog->setUndoAllowed(m_aptTasks->isIdle()); });
+    connect(dialog, &HistoryDialog::undoRequested, this,
+            [this, dialog](const HistoryEntry &entry) { undoHistoryEntry(entry, dialog); });
+    dialog->show();
+}
+
+void AppManagerWidget::undoHistoryEntry(const HistoryEntry &entry, HistoryDialog *dialog)
+{
+    if (!m_aptTasks->isIdle())
+        return;
+    const UndoPlanner::Plan plan = UndoPlanner::plan(entry, UndoPlanner::packagesOf(entry, m_appInfoList));
+    if (plan.entries.isEmpty()) {
+        dialog->showNote(plan.missing.isEmpty() ? tr("Nothing of this run is left to take back.")
+                                                : UndoPlanner::missingText(plan));
+        return;
+    }
+    // The logs are files, not the package lists: what is not a package is never handed to APT.
+    const AptTask task = plan.task();
+    if (!task.isValid()) {
+        dialog->showNote(tr("The log names packages or versions that cannot be handed to APT."));
+        return;
+    }
+    startAptTask(task, dialog);
+    m_aptPurpose = QStringList{tr("Take back the changes of %1?").arg(HistoryDialog::entryTexts(entry).value(0)),
+                               tr("Take back"), UndoPlanner::missingText(plan)};
 }
 
 void AppManagerWidget::showAptPlan(const AptTask &task, const AptPlan &plan)
 {
     auto *dialog = new AptPlanDialog(task, plan, m_aptDialogParent ? m_aptDialogParent.data() : this);
+    if (m_aptPurpose.size() == 3)
+        dialog->setPurpose(m_aptPurpose.at(0), m_aptPurpose.at(1), m_aptPurpose.at(2));
     connect(dialog, &AptPlanDialog::confirmed, this, [this](const AptTask &, const AptPlan &confirmed) {
         showOutcome(QString(), false);
         m_aptTasks->confirm(confirmed);
@@ -1360,6 +1406,8 @@ void AppManagerWidget::onAptTaskFinished(const AptTask &task, const AptOutcome &
     if (m_aptSource)
         m_aptSource->showTaskState(m_outcome->text(), false);
     m_aptSource.clear();
+    if (m_historyDialog && m_aptDialogParent == m_historyDialog)
+        m_historyDialog->showNote(m_outcome->text());
 }
 
 void AppManagerWidget::pointAtNewLeftovers()

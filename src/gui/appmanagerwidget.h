@@ -27,6 +27,8 @@ class ElidedLabel;
 class FocusMark;
 class HoldChange;
 class LeftoversBar;
+class HistoryDialog;
+struct HistoryEntry;
 class InstalledFilesModel;
 class ListsFetch;
 class OutcomeLine;
@@ -73,6 +75,8 @@ public:
     PackageFileOpener *packageFiles() const { return m_packageFiles; }
 
 public Q_SLOTS:
+    // The history of package changes, from which a run can be taken back.
+    void showHistory();
     void showAppInfo(const AM::AppInfo &info);
     void showAppFileList(const AM::AppInfo &info);
     void onSearchEditingFinished();
@@ -171,6 +175,8 @@ private:
     void installVersion(const AM::PkgInfo &version, QWidget *dialogParent);
     // APT's simulation first; the plan dialog, the run and the outcome follow.
     void startAptTask(const AptTask &task, QWidget *dialogParent);
+    // The plan that takes a past run back, through the same steps as any task.
+    void undoHistoryEntry(const HistoryEntry &entry, HistoryDialog *dialog);
     void showAptPlan(const AptTask &task, const AptPlan &plan);
     void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
     // dpkg asks, while the task runs, what becomes of a configuration file the admin changed.
@@ -284,4 +290,7 @@ private:
     ListsFetch *m_listsFetch = nullptr;
     QPointer<QWidget> m_aptDialogParent;  // where its dialogs open
     QPointer<PkgDownloadDlg> m_aptSource; // the download dialog it was asked from, if any
+    // The title, confirm text and note of its plan dialog, for a task with a purpose of its own.
+    QStringList m_aptPurpose;
+    QPointer<HistoryDialog> m_historyDialog;
 };

@@ -18,6 +18,7 @@
 #include <DWindowMinButton>
 #include <DWindowOptionButton>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -92,6 +93,7 @@ MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
     menu->addAction(m_appManagerWidget->packageFiles()->chooseAction());
     setAcceptDrops(true);
 
+    addHistoryToMenu();
     nameForScreenReaders();
     // Without DTK's own window decoration the window manager draws a title bar already; DTK's
     // would be a second one. Its menu button (theme, about, quit) moves into the header.
@@ -115,6 +117,22 @@ MainWindow::MainWindow(const SystemPaths &paths, QWidget *parent)
     helper->setPaletteType(DGuiApplicationHelper::ColorType(settings.theme()));
     connect(helper, &DGuiApplicationHelper::paletteTypeChanged, this,
             [](DGuiApplicationHelper::ColorType type) { UserSettings().setTheme(int(type)); });
+}
+
+void MainWindow::addHistoryToMenu()
+{
+    QMenu *menu = titlebar()->menu();
+    if (!menu) {
+        menu = new QMenu(titlebar());
+        titlebar()->setMenu(menu);
+    }
+    auto *history = new QAction(tr("History of package changes…"), menu);
+    history->setObjectName(QStringLiteral("historyAction"));
+    // Shown in the menu; the window's own shortcut acts while the menu is closed.
+    history->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_H));
+    history->setShortcutContext(Qt::WidgetShortcut);
+    connect(history, &QAction::triggered, m_appManagerWidget, &AppManagerWidget::showHistory);
+    menu->addAction(history);
 }
 
 void MainWindow::nameForScreenReaders()

@@ -39,6 +39,8 @@ private:
     // The minimum and the size bounded by the screen the window is on.
     void fitToScreen(const QScreen *screen);
     void nameForScreenReaders();
+    // The history of package changes, in the window's menu.
+    void addHistoryToMenu();
 
     Dtk::Widget::DBlurEffectWidget *m_blurEffectWidget = nullptr;
     AppManagerWidget *m_appManagerWidget = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -56,3 +57,5 @@ struct PackageHistory
     // administrator rights, too large, damaged): what it was and why.
     QStringList problems;
 };
+
+Q_DECLARE_METATYPE(PackageHistory)

@@ -27,8 +27,8 @@ public:
 
     struct Plan
     {
-        QStringList entries;  // for AptTask::changes()
-        QStringList missing;  // "zz-app 1.0": the versions no repository offers
+        QStringList entries; // for AptTask::changes()
+        QStringList missing; // "zz-app 1.0": the versions no repository offers
         AptTask task() const { return AptTask::changes(entries); }
     };
 

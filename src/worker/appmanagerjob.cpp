@@ -373,3 +373,8 @@ std::function<bool(const ConffileQuestion &)> AppManagerJob::conffileAsker()
     return
         [this](const ConffileQuestion &question) { return m_conffileQuestions && m_conffileQuestions->ask(question); };
 }
+
+void AppManagerJob::readHistory()
+{
+    Q_EMIT historyRead(HistoryReader::read(m_paths));
+}

@@ -6,6 +6,7 @@
 #include "catalogue/appcatalogue.h"
 #include "catalogue/cataloguereader.h"
 #include "catalogue/searchindex.h"
+#include "history/packagehistory.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
 #include "records/approws.h"
@@ -91,6 +92,8 @@ Q_SIGNALS:
     // Whether dpkg was interrupted, after checkPackageSystem() and before each plan.
     void packageSystemChecked(DpkgAudit audit);
     void packageSystemRepaired(AptOutcome outcome);
+    // The package changes the logs remember, newest first, with what could not be read.
+    void historyRead(PackageHistory history);
     // While a build runs: its step, and for the staging step the files staged of the total.
     void buildPkgProgressChanged(QString pkgName, int step, int done, int total);
     // Just before buildPkgTaskFinished: what became of the build, for the user.
@@ -120,6 +123,7 @@ public Q_SLOTS:
     void checkPackageSystem();
     // dpkg --configure -a through the privileged program.
     void repairPackageSystem();
+    void readHistory();
 
 public:
     // Any thread: the run of that number (the first is 1, counted as they were asked for)

@@ -34,6 +34,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     qRegisterMetaType<AptProgress>("AptProgress");
     qRegisterMetaType<DpkgAudit>("DpkgAudit");
     qRegisterMetaType<ConffileQuestion>("ConffileQuestion");
+    qRegisterMetaType<PackageHistory>("PackageHistory");
 
     m_listModel = new AppListModel(this);
     m_thread = std::make_unique<QThread>();
@@ -87,6 +88,8 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     connect(m_job, &AppManagerJob::packageSystemChecked, this, &AppManagerModel::packageSystemChecked);
     connect(this, &AppManagerModel::notifyThreadRepairPackageSystem, m_job, &AppManagerJob::repairPackageSystem);
     connect(m_job, &AppManagerJob::packageSystemRepaired, this, &AppManagerModel::packageSystemRepaired);
+    connect(this, &AppManagerModel::notifyThreadReadHistory, m_job, &AppManagerJob::readHistory);
+    connect(m_job, &AppManagerJob::historyRead, this, &AppManagerModel::historyRead);
     connect(this, &AppManagerModel::notifyThreadBuildPkg, m_job, &AppManagerJob::startBuildPkgTask);
     connect(this, &AppManagerModel::notifyThreadBuildPkgPrivileged, m_job, &AppManagerJob::startPrivilegedBuildPkgTask);
     connect(m_job, &AppManagerJob::buildPkgProgressChanged, this, &AppManagerModel::buildPkgProgressChanged);
@@ -232,6 +235,11 @@ void AppManagerModel::requestPackageSystemRepair()
 void AppManagerModel::requestBuildPkg(const AM::AppInfo &info)
 {
     Q_EMIT notifyThreadBuildPkg(info);
+}
+
+void AppManagerModel::requestHistory()
+{
+    Q_EMIT notifyThreadReadHistory();
 }
 
 void AppManagerModel::requestPrivilegedBuildPkg(const AM::AppInfo &info)

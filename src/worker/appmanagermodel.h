@@ -4,6 +4,7 @@
 #include "apt/aptplan.h"
 #include "apt/aptrun.h"
 #include "catalogue/installreasons.h"
+#include "history/packagehistory.h"
 #include "io/processcommand.h"
 #include "io/processrunner.h"
 #include "io/systempaths.h"
@@ -73,6 +74,8 @@ public:
     void requestPackageSystemCheck();
     void requestPackageSystemRepair();
     void requestBuildPkg(const AM::AppInfo &info);
+    // The logs of package changes, read on the worker; historyRead brings them.
+    void requestHistory();
     void requestPrivilegedBuildPkg(const AM::AppInfo &info);
 
     QString formatPkgInfo(const AM::PkgInfo &info);
@@ -123,6 +126,8 @@ Q_SIGNALS:
     void packageSystemChecked(DpkgAudit audit);
     void notifyThreadRepairPackageSystem();
     void packageSystemRepaired(AptOutcome outcome);
+    void notifyThreadReadHistory();
+    void historyRead(PackageHistory history);
     void notifyThreadBuildPkg(AM::AppInfo info);
     // The same build with administrator rights, which the user agreed to.
     void notifyThreadBuildPkgPrivileged(AM::AppInfo info);

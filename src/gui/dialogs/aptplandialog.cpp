@@ -143,10 +143,20 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
                                                   : installVerbText(task, plan),
                                   cautions.isEmpty(), warn ? ButtonWarning : ButtonRecommend);
     getButton(confirm)->setObjectName(QStringLiteral("confirmButton"));
+    m_confirmIndex = confirm;
     connect(this, &DDialog::buttonClicked, this, [this, confirm](int index) {
         if (index == confirm)
             Q_EMIT confirmed(m_task, m_plan);
     });
+}
+
+void AptPlanDialog::setPurpose(const QString &title, const QString &confirmText, const QString &note)
+{
+    setTitle(title);
+    if (m_confirmIndex >= 0)
+        getButton(m_confirmIndex)->setText(confirmText);
+    if (!note.isEmpty())
+        insertContent(0, alertLabel(note, this, "purposeLabel"));
 }
 
 void AptPlanDialog::fillTree(QTreeWidget *tree)

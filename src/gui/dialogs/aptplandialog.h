@@ -21,6 +21,10 @@ class AptPlanDialog : public Dtk::Widget::DDialog
 public:
     AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *parent);
 
+    // For a task made for a purpose of its own (taking a past run back): the title and the
+    // confirm button say that purpose, and a note above the plan says what the task leaves out.
+    void setPurpose(const QString &title, const QString &confirmText, const QString &note);
+
     bool isConfirmable() const { return m_confirmable; }
     const AptTask &task() const { return m_task; }
     const AptPlan &plan() const { return m_plan; }
@@ -54,4 +58,5 @@ private:
     AptTask m_task;
     AptPlan m_plan;
     bool m_confirmable = false;
+    int m_confirmIndex = -1;
 };
