@@ -58,4 +58,5 @@ struct PackageHistory
     QStringList problems;
 };
 
+Q_DECLARE_METATYPE(HistoryEntry)
 Q_DECLARE_METATYPE(PackageHistory)

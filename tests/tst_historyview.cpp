@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history view over fixture logs: the runs newest first with their packages grouped,
+// the search, the logs that could not be read, and the run handed on to be taken back.
+
+#include "support/widgettestmain.h"
+
+#include "gui/dialogs/historydialog.h"
+#include "io/systempaths.h"
+#include "worker/appmanagermodel.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString fixtureRoot = QStringLiteral(AM_TEST_DATA_DIR "/history");
+
+QTreeWidget *treeOf(HistoryDialog &dialog)
+{
+    return dialog.findChild<QTreeWidget *>(QStringLiteral("historyTree"));
+}
+
+// The times of the rows shown, top to bottom.
+QStringList shownTimes(HistoryDialog &dialog)
+{
+    QStringList times;
+    QTreeWidget *tree = treeOf(dialog);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        if (!tree->topLevelItem(i)->isHidden())
+            times << tree->topLevelItem(i)->text(0);
+    }
+    return times;
+}
+
+} // namespace
+
+class TestHistoryView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runsWithGroupedPackages();
+    void search_data();
+    void search();
+    void unreadableLog();
+    void takeBackHandsOnTheRun();
+};
+
+void TestHistoryView::runsWithGroupedPackages()
+{
+    AppManagerModel model(SystemPaths::underRoot(fixtureRoot));
+    HistoryDialog dialog(&model, nullptr);
+    QTreeWidget *tree = treeOf(dialog);
+    QTRY_COMPARE(tree->topLevelItemCount(), 10);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("2026-12-31 12:00:00"));
+    QVERIFY(tree->topLevelItem(0)->text(1).startsWith(QStringLiteral("dpkg")));
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("historyProblems"))->isHidden());
+
+    QTreeWidgetItem *install = tree->topLevelItem(5);
+    QCOMPARE(install->text(1), QStringLiteral("apt-get install hello"));
+    QCOMPARE(install->text(2), QStringLiteral("requested by alice (1000)"));
+    install->setExpanded(true);
+    QCOMPARE(install->childCount(), 1);
+    QTreeWidgetItem *installed = install->child(0);
+    QCOMPARE(installed->text(0), QStringLiteral("Installed (2)"));
+    // What was asked for first; what came along after it, marked.
+    QCOMPARE(installed->child(0)->text(0), QStringLiteral("hello:amd64"));
+    QVERIFY(installed->child(0)->text(2).isEmpty());
+    QCOMPARE(installed->child(1)->text(0), QStringLiteral("libhello1:amd64"));
+    QVERIFY(installed->child(1)->text(2).contains(QStringLiteral("automatic")));
+
+    QTreeWidgetItem *upgrade = tree->topLevelItem(4);
+    upgrade->setExpanded(true);
+    QCOMPARE(upgrade->childCount(), 2);
+    QCOMPARE(upgrade->child(0)->text(0), QStringLiteral("Upgraded (2)"));
+    QCOMPARE(upgrade->child(0)->child(0)->text(1), QStringLiteral("2.10-3 → 2.10-4"));
+    QCOMPARE(upgrade->child(1)->text(0), QStringLiteral("Removed (1)"));
+}
+
+void TestHistoryView::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("times");
+
+    QTest::newRow("a package that came along")
+        << "libhello1" << QStringList{"2026-12-28 18:30:00", "2026-12-20 09:00:00"};
+    QTest::newRow("a command, in any case") << "APT UPGRADE" << QStringList{"2026-12-28 18:30:00"};
+    QTest::newRow("a package of dpkg alone")
+        << "localtool" << QStringList{"2026-12-31 12:00:00", "2026-12-31 10:00:01", "2026-10-02 08:00:00"};
+    QTest::newRow("nothing") << "zz-none" << QStringList();
+}
+
+void TestHistoryView::search()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, times);
+    AppManagerModel model(SystemPaths::underRoot(fixtureRoot));
+    HistoryDialog dialog(&model, nullptr);
+    QTRY_COMPARE(treeOf(dialog)->topLevelItemCount(), 10);
+    dialog.findChild<QLineEdit *>(QStringLiteral("historySearch"))->setText(text);
+    QCOMPARE(shownTimes(dialog), times);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("historyStatus"))->isHidden(), !times.isEmpty());
+}
+
+void TestHistoryView::unreadableLog()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString apt = root.path() + QStringLiteral("/var/log/apt");
+    QVERIFY(QDir().mkpath(apt));
+    QVERIFY(QFile::copy(fixtureRoot + QStringLiteral("/var/log/apt/history.log"), apt + QStringLiteral("/history.log")));
+    const QString fifo = apt + QStringLiteral("/history.log.1.gz");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+
+    AppManagerModel model(SystemPaths::underRoot(root.path()));
+    HistoryDialog dialog(&model, nullptr);
+    QTRY_COMPARE(treeOf(dialog)->topLevelItemCount(), 3);
+    const QLabel *problems = dialog.findChild<QLabel *>(QStringLiteral("historyProblems"));
+    QVERIFY(!problems->isHidden());
+    QVERIFY2(problems->text().contains(fifo), qPrintable(problems->text()));
+}
+
+void TestHistoryView::takeBackHandsOnTheRun()
+{
+    AppManagerModel model(SystemPaths::underRoot(fixtureRoot));
+    HistoryDialog dialog(&model, nullptr);
+    QTreeWidget *tree = treeOf(dialog);
+    QTRY_COMPARE(tree->topLevelItemCount(), 10);
+    auto *undo = dialog.findChild<QPushButton *>(QStringLiteral("undoButton"));
+    QVERIFY(!undo->isEnabled());
+
+    QSignalSpy requested(&dialog, &HistoryDialog::undoRequested);
+    // A package row stands for its run.
+    tree->topLevelItem(4)->setExpanded(true);
+    tree->setCurrentItem(tree->topLevelItem(4)->child(0)->child(0));
+    QVERIFY(undo->isEnabled());
+    undo->click();
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.at(0).at(0).value<HistoryEntry>().commandLine, QStringLiteral("apt upgrade"));
+
+    // Not while another change is on its way, nor for a run the search hides.
+    dialog.setUndoAllowed(false);
+    QVERIFY(!undo->isEnabled());
+    dialog.setUndoAllowed(true);
+    dialog.findChild<QLineEdit *>(QStringLiteral("historySearch"))->setText(QStringLiteral("localtool"));
+    QVERIFY(!undo->isEnabled());
+}
+
+AM_WIDGET_TEST_MAIN(TestHistoryView, AsRun)
+#include "tst_historyview.moc"
