@@ -116,7 +116,8 @@ void TestHistoryView::unreadableLog()
     QVERIFY(root.isValid());
     const QString apt = root.path() + QStringLiteral("/var/log/apt");
     QVERIFY(QDir().mkpath(apt));
-    QVERIFY(QFile::copy(fixtureRoot + QStringLiteral("/var/log/apt/history.log"), apt + QStringLiteral("/history.log")));
+    QVERIFY(
+        QFile::copy(fixtureRoot + QStringLiteral("/var/log/apt/history.log"), apt + QStringLiteral("/history.log")));
     const QString fifo = apt + QStringLiteral("/history.log.1.gz");
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
 

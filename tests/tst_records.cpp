@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/appinfo.h"
+#include "records/installdateorder.h"
 #include "worker/appmanagermodel.h"
 
 #include <QtTest>
@@ -184,6 +185,39 @@ private Q_SLOTS:
         record.description = text;
         QCOMPARE(QString(record.description), text);
         QVERIFY(record.description == text);
+    }
+
+    void installDateOrder_data()
+    {
+        // Each record: "name=date", date 0 for installed without a known date, -1 not installed.
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QStringList>("order");
+
+        QTest::newRow("newest first") << QStringList{"a=100", "b=300", "c=200"} << QStringList{"b", "c", "a"};
+        // Equal ones keep the order they came in: a search's ranking stays among them.
+        QTest::newRow("ties keep their order") << QStringList{"z=100", "a=100", "m=100"} << QStringList{"z", "a", "m"};
+        QTest::newRow("unknown dates, then not installed")
+            << QStringList{"gone=-1", "old=0", "new=50", "other=-1", "odd=0"}
+            << QStringList{"new", "old", "odd", "gone", "other"};
+        QTest::newRow("empty") << QStringList() << QStringList();
+    }
+
+    void installDateOrder()
+    {
+        QFETCH(QStringList, records);
+        QList<AM::AppInfo> apps;
+        for (const QString &record : qAsConst(records)) {
+            AM::AppInfo app;
+            app.pkgName = record.section(QLatin1Char('='), 0, 0);
+            const qint64 date = record.section(QLatin1Char('='), 1).toLongLong();
+            app.isInstalled = date >= 0;
+            app.installedPkgInfo.installedAt = qMax<qint64>(date, 0);
+            apps.append(app);
+        }
+        QStringList order;
+        for (const AM::AppInfo &app : InstallDateOrder::sorted(apps))
+            order << app.pkgName;
+        QTEST(order, "order");
     }
 
     void mapOrderIsByUtf16CodeUnits()

@@ -222,6 +222,58 @@ private Q_SLOTS:
         QCOMPARE(window.headerPicture(), iconPicture(icon));
     }
 
+    // The install-date order over a category and over a search alike: the same rows, newest
+    // installed first, and back to the usual order when it is turned off.
+    void sortByInstallDate_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("all") << QString() << QStringLiteral("全部应用");
+        QTest::newRow("installed") << QString() << QStringLiteral("已安装应用");
+        QTest::newRow("search") << QStringLiteral("e") << QStringLiteral("搜索结果");
+    }
+
+    void sortByInstallDate()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, category);
+        AppManagerWidget widget(m_paths, nullptr);
+        Window window(widget);
+        WAIT_FOR_START_UP(window);
+        if (search.isEmpty())
+            window.pick(category);
+        else
+            window.searchFor(search);
+        QTRY_VERIFY(window.counter->text().startsWith(category));
+        window.flushWorker();
+        const QStringList usual = window.rows();
+        QVERIFY(usual.size() > 1);
+
+        auto *sort = window.menu->findChild<QAction *>(QStringLiteral("sortByInstallDateAction"));
+        QVERIFY(sort);
+        sort->trigger();
+        QTRY_VERIFY(window.rows() != usual);
+        window.flushWorker();
+        QVERIFY(window.counter->text().startsWith(category));
+        QCOMPARE(window.search->text(), search);
+        QStringList sorted = window.rows();
+        std::sort(sorted.begin(), sorted.end());
+        QStringList expected = usual;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(sorted, expected);
+        // Newest first, those not installed last.
+        const QList<AM::AppInfo> shown = widget.model()->getShowingAppInfoList();
+        for (int i = 1; i < shown.size(); ++i) {
+            const auto key = [](const AM::AppInfo &app) {
+                return app.isInstalled ? app.installedPkgInfo.installedAt : -1;
+            };
+            QVERIFY2(key(shown.at(i - 1)) >= key(shown.at(i)), qPrintable(shown.at(i).pkgName));
+        }
+
+        sort->trigger();
+        QTRY_COMPARE(window.rows(), usual);
+    }
+
     // Desktop entries whose icons are a link to a FIFO, a picture of 40000×40000 pixels and
     // an SVG of 50 MB: the window lists and paints them at once, and shows the fallback icon
     // in the list and in the header alike. A picture that loads comes once it is decoded.

@@ -31,6 +31,7 @@
 #include "records/appactions.h"
 #include "records/entryrows.h"
 #include "records/installchoice.h"
+#include "records/installdateorder.h"
 #include "records/upgradetasks.h"
 #include "text/logsignature.h"
 #include "worker/appmanagermodel.h"
@@ -310,11 +311,20 @@ QPushButton *AppManagerWidget::createCategoryButton(QWidget *side)
     m_showLeftoversAction = m_categoryMenu->addAction(tr("Leftovers"));
     for (QAction *action : m_categoryMenu->actions())
         action->setCheckable(true);
+    // How any category or search result is ordered, apart from which one is shown.
+    m_categoryMenu->addSeparator();
+    m_sortByDateAction = m_categoryMenu->addAction(tr("Newest installed first"));
+    m_sortByDateAction->setObjectName(QStringLiteral("sortByInstallDateAction"));
+    m_sortByDateAction->setCheckable(true);
+    connect(m_sortByDateAction, &QAction::toggled, this, &AppManagerWidget::showSortedAgain);
     // Opened by hand: a button with a menu of its own draws the style's arrow over the icon.
     connect(categoryButton, &QAbstractButton::clicked, m_categoryMenu, [this, categoryButton] {
         m_categoryMenu->popup(categoryButton->mapToGlobal(categoryButton->rect().bottomLeft()));
     });
-    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) { onCategoryTriggered(action); });
+    connect(m_categoryMenu, &QMenu::triggered, this, [this](QAction *action) {
+        if (action != m_sortByDateAction)
+            onCategoryTriggered(action);
+    });
     return categoryButton;
 }
 
@@ -792,7 +802,8 @@ void AppManagerWidget::reloadKeepingView(bool busy)
 AppManagerWidget::ViewState AppManagerWidget::currentView() const
 {
     ViewState view;
-    for (QAction *action : m_categoryMenu->actions()) {
+    const QList<QAction *> categories = keptCategories() << m_showSearchResultAction << m_showLeftoversAction;
+    for (QAction *action : categories) {
         if (action->isChecked())
             view.category = action;
     }
@@ -867,9 +878,30 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
     }
 }
 
+void AppManagerWidget::requestList(QList<AM::AppInfo> list)
+{
+    if (m_sortByDateAction->isChecked())
+        list = InstallDateOrder::sorted(std::move(list));
+    m_model->requestListViewMode(list);
+}
+
+void AppManagerWidget::showSortedAgain()
+{
+    const QList<QAction *> categories = keptCategories() << m_showSearchResultAction << m_showLeftoversAction;
+    const auto shown =
+        std::find_if(categories.cbegin(), categories.cend(), [](const QAction *action) { return action->isChecked(); });
+    if (shown == categories.cend())
+        return;
+    // The same application stays current, wherever the order puts it.
+    m_selectAfterList = m_showingAppInfo.pkgName;
+    m_selectEntryAfterList = m_showingAppInfo.desktopInfo.desktopPath;
+    m_nextPane = m_pane;
+    onCategoryTriggered(*shown);
+}
+
 void AppManagerWidget::showAllApps()
 {
-    m_model->requestListViewMode(m_appInfoList);
+    requestList(m_appInfoList);
 }
 
 void AppManagerWidget::showInstalledApps()
@@ -879,7 +911,7 @@ void AppManagerWidget::showInstalledApps()
         if (info.isInstalled)
             list.append(info);
     }
-    m_model->requestListViewMode(list);
+    requestList(list);
 }
 
 void AppManagerWidget::showGuiApps()
@@ -888,7 +920,7 @@ void AppManagerWidget::showGuiApps()
     // One row per shown entry: a package with two programs shows both.
     for (const AM::AppInfo &info : qAsConst(m_appInfoList))
         EntryRows::appendShown(list, info);
-    m_model->requestListViewMode(list);
+    requestList(list);
 }
 
 void AppManagerWidget::showRecentApps()
@@ -902,21 +934,21 @@ void AppManagerWidget::showRecentApps()
     std::stable_sort(list.begin(), list.end(), [](const AM::AppInfo &a, const AM::AppInfo &b) {
         return a.installedPkgInfo.installedAt > b.installedPkgInfo.installedAt;
     });
-    m_model->requestListViewMode(list);
+    requestList(list);
 }
 
 void AppManagerWidget::showLeftovers()
 {
     const QList<AM::AppInfo> leftovers = m_reasons.leftoverApps(m_appInfoList);
     m_leftoversBar->setCounts(m_reasons.autoRemovable().size(), m_reasons.configFilesLeft().size());
-    m_model->requestListViewMode(leftovers);
+    requestList(leftovers);
 }
 
 void AppManagerWidget::showSearchResult()
 {
     const AppRows found = m_model->getSearchedAppInfoList();
     if (m_categoryBeforeSearch != m_showUpdatesAction) {
-        m_model->requestListViewMode(found);
+        requestList(found);
         return;
     }
     // A search from the updates finds among them.
@@ -928,7 +960,7 @@ void AppManagerWidget::showSearchResult()
         if (upgradable.contains(info.pkgName))
             among.append(info);
     }
-    m_model->requestListViewMode(among);
+    requestList(among);
 }
 
 void AppManagerWidget::showUpdateApps()
@@ -941,7 +973,7 @@ void AppManagerWidget::showUpdateApps()
         if (upgradable.contains(info.pkgName))
             list.append(info);
     }
-    m_model->requestListViewMode(list);
+    requestList(list);
 }
 
 void AppManagerWidget::updateUpgradeView()

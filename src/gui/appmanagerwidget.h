@@ -118,6 +118,10 @@ private:
     QString rowToolTip(const AM::AppInfo &info);
     void startAppOfRow(const QModelIndex &index);
     void showRowMenu(const QPoint &pos);
+    // Asks for the list to be shown, in the order the menu says.
+    void requestList(QList<AM::AppInfo> list);
+    // The category shown, in the order just chosen.
+    void showSortedAgain();
     void showAllApps();
     void showInstalledApps();
     void showGuiApps();
@@ -236,6 +240,7 @@ private:
     HoldChange *m_holds = nullptr;
     QAction *m_holdAction = nullptr;
     QAction *m_releaseAction = nullptr;
+    QAction *m_sortByDateAction = nullptr;
     AppListModel *m_listModel = nullptr; // the model's
     quint64 m_shownSerial = 0;           // the list view mode handled last
     Dtk::Widget::DListView *m_listView = nullptr;

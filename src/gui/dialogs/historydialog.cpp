@@ -156,8 +156,8 @@ QStringList HistoryDialog::entryTexts(const HistoryEntry &entry)
     QString command = DisplayText::line(entry.commandLine);
     if (entry.source == HistoryEntry::Source::Dpkg)
         command = tr("dpkg (its log names no command)");
-    const QString by = entry.requestedBy.isEmpty() ? QString()
-                                                   : tr("requested by %1").arg(DisplayText::line(entry.requestedBy));
+    const QString by =
+        entry.requestedBy.isEmpty() ? QString() : tr("requested by %1").arg(DisplayText::line(entry.requestedBy));
     return {when, command, by};
 }
 

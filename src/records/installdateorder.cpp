@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "records/installdateorder.h"
+
+#include <QVector>
+
+#include <algorithm>
+
+QList<AM::AppInfo> InstallDateOrder::sorted(QList<AM::AppInfo> apps)
+{
+    // The keys apart, so that the sort moves integers and not tens of thousands of records.
+    struct Key
+    {
+        qint64 date; // -1 installed without a date, -2 not installed
+        int index;
+    };
+    QVector<Key> keys;
+    keys.reserve(apps.size());
+    for (int i = 0; i < apps.size(); ++i) {
+        const AM::AppInfo &app = apps.at(i);
+        const qint64 at = app.installedPkgInfo.installedAt;
+        keys.append({!app.isInstalled ? -2 : at > 0 ? at : -1, i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.date > b.date; });
+    QList<AM::AppInfo> order;
+    order.reserve(apps.size());
+    for (const Key &key : qAsConst(keys))
+        order.append(std::move(apps[key.index]));
+    return order;
+}
