@@ -293,6 +293,26 @@ Version %2
         <source>%1 could not be released.</source>
         <translation>无法解除锁定 %1。</translation>
     </message>
+    <message>
+        <source>Newest installed first</source>
+        <translation>最新安装的在前</translation>
+    </message>
+    <message>
+        <source>Nothing of this run is left to take back.</source>
+        <translation>这次变更已没有可撤销的内容。</translation>
+    </message>
+    <message>
+        <source>The log names packages or versions that cannot be handed to APT.</source>
+        <translation>日志中的软件包名或版本无法交给 APT。</translation>
+    </message>
+    <message>
+        <source>Take back the changes of %1?</source>
+        <translation>撤销 %1 的变更？</translation>
+    </message>
+    <message>
+        <source>Take back</source>
+        <translation>撤销</translation>
+    </message>
 </context>
 <context>
     <name>AptOutcomeDetails</name>
@@ -809,6 +829,10 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>%1 holds a NUL byte and was read up to it</source>
         <translation>%1 含有 NUL 字节，只读取了它之前的部分</translation>
     </message>
+    <message>
+        <source>%1 can be read only with administrator rights</source>
+        <translation>%1 只有管理员权限才能读取</translation>
+    </message>
 </context>
 <context>
     <name>ListsFetch</name>
@@ -862,6 +886,10 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Title bar</source>
         <translation>标题栏</translation>
+    </message>
+    <message>
+        <source>History of package changes…</source>
+        <translation>软件包变更历史…</translation>
     </message>
 </context>
 <context>
@@ -1819,6 +1847,96 @@ Description: %15
     <message>
         <source>the files are too long to compare</source>
         <translation>文件太长，无法比较</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>Installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message>
+        <source>Reinstalled</source>
+        <translation>已重新安装</translation>
+    </message>
+    <message>
+        <source>Upgraded</source>
+        <translation>已升级</translation>
+    </message>
+    <message>
+        <source>Downgraded</source>
+        <translation>已降级</translation>
+    </message>
+    <message>
+        <source>Removed</source>
+        <translation>已卸载</translation>
+    </message>
+    <message>
+        <source>Purged</source>
+        <translation>已彻底清除</translation>
+    </message>
+    <message>
+        <source>History of package changes</source>
+        <translation>软件包变更历史</translation>
+    </message>
+    <message>
+        <source>Search by package or command</source>
+        <translation>按软件包或命令搜索</translation>
+    </message>
+    <message>
+        <source>Search the history</source>
+        <translation>搜索历史</translation>
+    </message>
+    <message>
+        <source>Package changes, newest first</source>
+        <translation>软件包变更，最新的在前</translation>
+    </message>
+    <message>
+        <source>Reading the logs…</source>
+        <translation>正在读取日志…</translation>
+    </message>
+    <message>
+        <source>Take back…</source>
+        <translation>撤销…</translation>
+    </message>
+    <message>
+        <source>Plan the changes that take the selected run back</source>
+        <translation>规划撤销所选变更所需的操作</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The logs record no package changes.</source>
+        <translation>日志中没有软件包变更记录。</translation>
+    </message>
+    <message>
+        <source>dpkg (its log names no command)</source>
+        <translation>dpkg（其日志未记录命令）</translation>
+    </message>
+    <message>
+        <source>requested by %1</source>
+        <translation>由 %1 发起</translation>
+    </message>
+    <message>
+        <source>No run names &quot;%1&quot;.</source>
+        <translation>没有涉及“%1”的变更。</translation>
+    </message>
+    <message>
+        <source>came along (automatic)</source>
+        <translation>随之安装（自动）</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+</context>
+<context>
+    <name>UndoPlanner</name>
+    <message>
+        <source>No repository offers these versions any more; they cannot be brought back: %1.</source>
+        <translation>已没有软件源提供这些版本，无法恢复：%1。</translation>
     </message>
 </context>
 </TS>
