@@ -19,3 +19,8 @@ am_test_headers(tst_leftovers_system GUI)
 
 # Package files: what they are, how they stand, the dialog and the window's ways to open one.
 am_add_test(tst_debinstall GUI SOURCES tst_debinstall.cpp TIMEOUT 120)
+
+# Taking past runs back with the real APT, as root; scripts/ci.d/41-install.sh runs it too.
+add_executable(tst_undo_system tst_undo_system.cpp)
+target_link_libraries(tst_undo_system PRIVATE zelk-app-manager-gui am-test-support)
+am_test_headers(tst_undo_system GUI)

@@ -5,6 +5,8 @@
 # when the plan changed, also with an apt.conf.d file of its own (Assume-Yes, quiet) and with a
 # held package; it installs package files of zz-file with their dependency, newer and older;
 # it repairs an interrupted dpkg (zz-broken) and asks of a changed configuration file (zz-conf).
+# Then runs made with apt-get (an install, a removal, an upgrade) are taken back from the
+# history view.
 # It changes the system's package database, so it holds the system lock, and puts back
 # what it changed even when the test program dies.
 set -euo pipefail
@@ -22,6 +24,7 @@ restore() {
   done
   rm -rf "$work"
   rm -f /etc/apt/sources.list.d/zz-install-tests.list /var/lib/apt/lists/127.0.0.1:*_dists_zz-install_*
+  rm -f /etc/apt/sources.list.d/zz-undo-tests.list /var/lib/apt/lists/127.0.0.1:*_dists_zz-undo_*
   rm -f /etc/apt/apt.conf.d/99zz-install-tests
   # apt-get keeps the package files it fetched
   rm -f /var/cache/apt/archives/zz-app_*.deb /var/cache/apt/archives/zz-lib_*.deb
@@ -29,12 +32,14 @@ restore() {
   rm -f /var/cache/apt/archives/zz-broken_*.deb /var/cache/apt/archives/zz-conf_*.deb
   apt-mark unhold zz-app zz-lib zz-file zz-filelib >/dev/null 2>&1 || true
   # a zz-broken left half-configured is purged with its failing postinst, which purge does not run
-  dpkg --purge zz-app zz-lib zz-file zz-filelib zz-broken zz-conf >/dev/null 2>&1 || true
+  dpkg --purge zz-app zz-lib zz-file zz-filelib zz-broken zz-conf zz-plugin zz-base >/dev/null 2>&1 || true
   rm -f /etc/zz-conf.conf /etc/zz-conf.conf.dpkg-* /etc/dpkg/dpkg.cfg.d/zz-install-tests
+  rm -f /var/cache/apt/archives/zz-base_*.deb /var/cache/apt/archives/zz-plugin_*.deb
 }
 trap restore EXIT
 trap "exit 1" INT TERM
 
-cmake --build "$build" --target tst_install_system -j"$(nproc)"
+cmake --build "$build" --target tst_install_system tst_undo_system -j"$(nproc)"
 # Without the lock's descriptor: a server the test leaves behind must not keep the lock.
 TMPDIR="$work" QTEST_FUNCTION_TIMEOUT=900000 QT_QPA_PLATFORM=offscreen "$build/tests/tst_install_system" 9>&-
+TMPDIR="$work" QTEST_FUNCTION_TIMEOUT=900000 QT_QPA_PLATFORM=offscreen "$build/tests/tst_undo_system" 9>&-

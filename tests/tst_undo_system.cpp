@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Taking past runs back with the real APT, as root (scripts/ci.d/41-install.sh runs it): a local
+// repository offers zz-app 1.0 and 2.0 with zz-lib, and zz-plugin with zz-base. apt-get makes
+// each change, as a user in a terminal would; the window's history shows it newest first and
+// takes it back through the plan dialog: an install goes with what came with it, a removal
+// comes back at its versions, an upgrade returns to the old version. The privileged program
+// is a stand-in that runs its arguments as they are (the test is root already).
+#include "gui/appmanagerwidget.h"
+#include "gui/dialogs/historydialog.h"
+#include "gui/mainwindow.h"
+#include "localaptrepo.h"
+#include "toolrun.h"
+#include "widgettestmain.h"
+#include "worker/appmanagermodel.h"
+
+#include <DDialog>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <unistd.h>
+
+DWIDGET_USE_NAMESPACE
+
+namespace {
+
+const char kSourcesList[] = "/etc/apt/sources.list.d/zz-undo-tests.list";
+const QStringList kThrowaways{QStringLiteral("zz-app"), QStringLiteral("zz-lib"), QStringLiteral("zz-base"),
+                              QStringLiteral("zz-plugin")};
+
+// "1.0" when installed in 1.0, empty when not installed.
+QString installedVersion(const QString &name)
+{
+    const QString out =
+        QString::fromUtf8(ToolRun::run(QStringLiteral("dpkg-query"),
+                                       {QStringLiteral("-W"), QStringLiteral("-f=${Status} ${Version}"), name})
+                              .output());
+    return out.startsWith(QLatin1String("install ok installed ")) ? out.section(QLatin1Char(' '), 3) : QString();
+}
+
+void purgeThrowaways()
+{
+    ToolRun::dpkg(QStringList{QStringLiteral("--purge")} + kThrowaways);
+}
+
+} // namespace
+
+class TestUndoSystem : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    LocalAptRepo m_repo{QStringLiteral("zz-undo")};
+    std::unique_ptr<MainWindow> m_window;
+    AppManagerWidget *m_widget = nullptr;
+
+    // apt-get as a user in a terminal: its run goes into APT's history log.
+    void aptGet(const QStringList &arguments)
+    {
+        const ToolRun run = ToolRun::run(QStringLiteral("apt-get"), QStringList{QStringLiteral("-y")} + arguments);
+        QVERIFY2(run.ok(), qPrintable(run.failureText()));
+    }
+
+    // The newest run of the history, once it is the one of apt-get with arguments, taken
+    // back through its plan dialog.
+    void takeBackNewest(const QString &arguments)
+    {
+        m_widget->showHistory();
+        auto *history = m_widget->findChild<HistoryDialog *>();
+        QVERIFY(history);
+        auto *tree = history->findChild<QTreeWidget *>(QStringLiteral("historyTree"));
+        QTRY_VERIFY_WITH_TIMEOUT(tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->text(1).endsWith(QStringLiteral("apt-get ") + arguments),
+                                 60000);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        history->findChild<QPushButton *>(QStringLiteral("undoButton"))->click();
+        DDialog *plan = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                plan = history->findChild<DDialog *>(QStringLiteral("aptPlanDialog"));
+                return plan && plan->isVisible();
+            },
+            60000));
+        QVERIFY(plan->title().startsWith(QStringLiteral("Take back")));
+        plan->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click();
+        auto *note = history->findChild<QLabel *>(QStringLiteral("historyNote"));
+        QTRY_VERIFY_WITH_TIMEOUT(!note->isHidden() && !note->text().isEmpty(), 120000);
+        QVERIFY2(note->text().startsWith(QStringLiteral("Installed")), qPrintable(note->text()));
+        history->close();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (::geteuid() != 0)
+            QFAIL("needs root: it installs packages with the real apt-get");
+        QVERIFY(m_dir.isValid());
+        purgeThrowaways();
+        const QList<LocalAptRepo::Package> packages{
+            {QStringLiteral("zz-lib"), QStringLiteral("1.0"), QString()},
+            {QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("zz-lib (>= 1.0)")},
+            {QStringLiteral("zz-app"), QStringLiteral("2.0"), QStringLiteral("zz-lib (>= 1.0)")},
+            {QStringLiteral("zz-base"), QStringLiteral("1.0"), QString()},
+            {QStringLiteral("zz-plugin"), QStringLiteral("1.0"), QStringLiteral("zz-base")},
+        };
+        for (const LocalAptRepo::Package &package : packages)
+            QVERIFY2(m_repo.add(package), qPrintable(m_repo.errorText()));
+        QVERIFY2(m_repo.publish(), qPrintable(m_repo.errorText()));
+        QVERIFY2(m_repo.enable(QString::fromLatin1(kSourcesList)), qPrintable(m_repo.errorText()));
+
+        SystemPaths paths = SystemPaths::system();
+        // The program reads this repository's list alone, so that each reload is quick.
+        paths.aptListsDir = m_dir.filePath(QStringLiteral("lists"));
+        QVERIFY(QDir().mkpath(paths.aptListsDir));
+        for (const QString &list : m_repo.listFiles())
+            QVERIFY(QFile::copy(list, paths.aptListsDir + QLatin1Char('/') + QFileInfo(list).fileName()));
+        paths.downloadDir = m_dir.filePath(QStringLiteral("downloads"));
+        paths.pkgBuildDir = m_dir.filePath(QStringLiteral("builds"));
+        paths.privilegedProgram = m_dir.filePath(QStringLiteral("as-root"));
+        QFile standIn(paths.privilegedProgram);
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write("#!/bin/sh\nexec \"$@\"\n");
+        standIn.close();
+        QVERIFY(standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        m_window = std::make_unique<MainWindow>(paths);
+        m_widget = m_window->appManagerWidget();
+        m_window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_widget->model()->getAppInfoList().isEmpty(), 120000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        purgeThrowaways();
+        m_repo.disable();
+    }
+
+    void undoInstallRemovesWhatCame()
+    {
+        aptGet({QStringLiteral("install"), QStringLiteral("zz-app=1.0")});
+        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+        takeBackNewest(QStringLiteral("-y install zz-app=1.0"));
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QString());
+        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QString());
+    }
+
+    void undoRemovalBringsBothBack()
+    {
+        aptGet({QStringLiteral("install"), QStringLiteral("zz-plugin")});
+        aptGet({QStringLiteral("remove"), QStringLiteral("zz-base")});
+        QCOMPARE(installedVersion(QStringLiteral("zz-plugin")), QString());
+        takeBackNewest(QStringLiteral("-y remove zz-base"));
+        QCOMPARE(installedVersion(QStringLiteral("zz-base")), QStringLiteral("1.0"));
+        QCOMPARE(installedVersion(QStringLiteral("zz-plugin")), QStringLiteral("1.0"));
+    }
+
+    void undoUpgradeGoesBack()
+    {
+        aptGet({QStringLiteral("install"), QStringLiteral("zz-app=1.0")});
+        aptGet({QStringLiteral("install"), QStringLiteral("zz-app=2.0")});
+        takeBackNewest(QStringLiteral("-y install zz-app=2.0"));
+        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+    }
+};
+
+AM_WIDGET_TEST_MAIN(TestUndoSystem, AsRun)
+#include "tst_undo_system.moc"
