@@ -881,7 +881,7 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
 void AppManagerWidget::requestList(QList<AM::AppInfo> list)
 {
     if (m_sortByDateAction->isChecked())
-        list = InstallDateOrder::sorted(std::move(list));
+        list = InstallDateOrder::sorted(list);
     m_model->requestListViewMode(list);
 }
 

@@ -190,7 +190,7 @@ const QHash<QByteArray, PackageChange::Action> &dpkgActions()
 // Seconds between two lines of dpkg's log beyond which they are two runs.
 constexpr qint64 kDpkgRunGap = 60;
 // How long a run of APT that never wrote its end is taken to have lasted at most.
-constexpr qint64 kOpenAptRun = 60 * 60;
+constexpr qint64 kOpenAptRun = qint64(60) * 60;
 
 // The times APT's runs took, by start, each ending where the latest of it and the runs
 // before it ends (so that one look tells whether a time lies in any); one without its end

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-QList<AM::AppInfo> InstallDateOrder::sorted(QList<AM::AppInfo> apps)
+QList<AM::AppInfo> InstallDateOrder::sorted(const QList<AM::AppInfo> &apps)
 {
-    // The keys apart, so that the sort moves integers and not tens of thousands of records.
+    // The keys apart, so that the sort moves pairs of integers and not tens of thousands of records.
     struct Key
     {
         qint64 date; // -1 installed without a date, -2 not installed
@@ -24,6 +24,6 @@ QList<AM::AppInfo> InstallDateOrder::sorted(QList<AM::AppInfo> apps)
     QList<AM::AppInfo> order;
     order.reserve(apps.size());
     for (const Key &key : qAsConst(keys))
-        order.append(std::move(apps[key.index]));
+        order.append(apps.at(key.index));
     return order;
 }

@@ -11,5 +11,5 @@
 class InstallDateOrder
 {
 public:
-    static QList<AM::AppInfo> sorted(QList<AM::AppInfo> apps);
+    static QList<AM::AppInfo> sorted(const QList<AM::AppInfo> &apps);
 };
