@@ -289,22 +289,7 @@ private Q_SLOTS:
         QVERIFY2(m_repo.publish(), qPrintable(m_repo.errorText()));
         QVERIFY2(m_repo.enable(QString::fromLatin1(kSourcesList)), qPrintable(m_repo.errorText()));
 
-        m_paths = SystemPaths::system();
-        // The program reads this repository's list alone, so that each reload is quick; the
-        // real apt-get sees every list as ever.
-        m_paths.aptListsDir = m_dir.filePath(QStringLiteral("lists"));
-        QVERIFY(QDir().mkpath(m_paths.aptListsDir));
-        QVERIFY(!m_repo.listFiles().isEmpty());
-        for (const QString &list : m_repo.listFiles())
-            QVERIFY(QFile::copy(list, m_paths.aptListsDir + QLatin1Char('/') + QFileInfo(list).fileName()));
-        m_paths.downloadDir = m_dir.filePath(QStringLiteral("downloads"));
-        m_paths.pkgBuildDir = m_dir.filePath(QStringLiteral("builds"));
-        m_paths.privilegedProgram = m_dir.filePath(QStringLiteral("as-root"));
-        QFile standIn(m_paths.privilegedProgram);
-        QVERIFY(standIn.open(QIODevice::WriteOnly));
-        standIn.write("#!/bin/sh\nexec \"$@\"\n");
-        standIn.close();
-        QVERIFY(standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY2(m_repo.programPaths(m_dir.path(), m_paths), qPrintable(m_repo.errorText()));
 
         m_window = std::make_unique<MainWindow>(m_paths);
         m_widget = m_window->appManagerWidget();

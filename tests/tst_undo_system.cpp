@@ -31,16 +31,6 @@ const char kSourcesList[] = "/etc/apt/sources.list.d/zz-undo-tests.list";
 const QStringList kThrowaways{QStringLiteral("zz-app"), QStringLiteral("zz-lib"), QStringLiteral("zz-base"),
                               QStringLiteral("zz-plugin")};
 
-// "1.0" when installed in 1.0, empty when not installed.
-QString installedVersion(const QString &name)
-{
-    const QString out =
-        QString::fromUtf8(ToolRun::run(QStringLiteral("dpkg-query"),
-                                       {QStringLiteral("-W"), QStringLiteral("-f=${Status} ${Version}"), name})
-                              .output());
-    return out.startsWith(QLatin1String("install ok installed ")) ? out.section(QLatin1Char(' '), 3) : QString();
-}
-
 void purgeThrowaways()
 {
     ToolRun::dpkg(QStringList{QStringLiteral("--purge")} + kThrowaways);
@@ -73,7 +63,8 @@ private:
         auto *history = m_widget->findChild<HistoryDialog *>();
         QVERIFY(history);
         auto *tree = history->findChild<QTreeWidget *>(QStringLiteral("historyTree"));
-        QTRY_VERIFY_WITH_TIMEOUT(tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->text(1).endsWith(QStringLiteral("apt-get ") + arguments),
+        QTRY_VERIFY_WITH_TIMEOUT(tree->topLevelItemCount() > 0
+                                     && tree->topLevelItem(0)->text(1).endsWith(QStringLiteral("apt-get ") + arguments),
                                  60000);
         tree->setCurrentItem(tree->topLevelItem(0));
         history->findChild<QPushButton *>(QStringLiteral("undoButton"))->click();
@@ -111,21 +102,8 @@ private Q_SLOTS:
         QVERIFY2(m_repo.publish(), qPrintable(m_repo.errorText()));
         QVERIFY2(m_repo.enable(QString::fromLatin1(kSourcesList)), qPrintable(m_repo.errorText()));
 
-        SystemPaths paths = SystemPaths::system();
-        // The program reads this repository's list alone, so that each reload is quick.
-        paths.aptListsDir = m_dir.filePath(QStringLiteral("lists"));
-        QVERIFY(QDir().mkpath(paths.aptListsDir));
-        for (const QString &list : m_repo.listFiles())
-            QVERIFY(QFile::copy(list, paths.aptListsDir + QLatin1Char('/') + QFileInfo(list).fileName()));
-        paths.downloadDir = m_dir.filePath(QStringLiteral("downloads"));
-        paths.pkgBuildDir = m_dir.filePath(QStringLiteral("builds"));
-        paths.privilegedProgram = m_dir.filePath(QStringLiteral("as-root"));
-        QFile standIn(paths.privilegedProgram);
-        QVERIFY(standIn.open(QIODevice::WriteOnly));
-        standIn.write("#!/bin/sh\nexec \"$@\"\n");
-        standIn.close();
-        QVERIFY(standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-
+        SystemPaths paths;
+        QVERIFY2(m_repo.programPaths(m_dir.path(), paths), qPrintable(m_repo.errorText()));
         m_window = std::make_unique<MainWindow>(paths);
         m_widget = m_window->appManagerWidget();
         m_window->show();
@@ -142,20 +120,20 @@ private Q_SLOTS:
     void undoInstallRemovesWhatCame()
     {
         aptGet({QStringLiteral("install"), QStringLiteral("zz-app=1.0")});
-        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
         takeBackNewest(QStringLiteral("-y install zz-app=1.0"));
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QString());
-        QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QString());
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QString());
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-lib")), QString());
     }
 
     void undoRemovalBringsBothBack()
     {
         aptGet({QStringLiteral("install"), QStringLiteral("zz-plugin")});
         aptGet({QStringLiteral("remove"), QStringLiteral("zz-base")});
-        QCOMPARE(installedVersion(QStringLiteral("zz-plugin")), QString());
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-plugin")), QString());
         takeBackNewest(QStringLiteral("-y remove zz-base"));
-        QCOMPARE(installedVersion(QStringLiteral("zz-base")), QStringLiteral("1.0"));
-        QCOMPARE(installedVersion(QStringLiteral("zz-plugin")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-base")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-plugin")), QStringLiteral("1.0"));
     }
 
     void undoUpgradeGoesBack()
@@ -163,7 +141,7 @@ private Q_SLOTS:
         aptGet({QStringLiteral("install"), QStringLiteral("zz-app=1.0")});
         aptGet({QStringLiteral("install"), QStringLiteral("zz-app=2.0")});
         takeBackNewest(QStringLiteral("-y install zz-app=2.0"));
-        QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
     }
 };
 

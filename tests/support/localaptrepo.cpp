@@ -4,10 +4,13 @@
 #include "testfiles.h"
 #include "toolrun.h"
 
+#include "io/systempaths.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -169,4 +172,31 @@ bool LocalAptRepo::succeeded(const ToolRun &run)
     if (!run.ok())
         m_error = run.failureText();
     return run.ok();
+}
+
+bool LocalAptRepo::programPaths(const QString &dir, SystemPaths &paths)
+{
+    paths = SystemPaths::system();
+    paths.aptListsDir = dir + QStringLiteral("/lists");
+    paths.downloadDir = dir + QStringLiteral("/downloads");
+    paths.pkgBuildDir = dir + QStringLiteral("/builds");
+    paths.privilegedProgram = dir + QStringLiteral("/as-root");
+    const QStringList lists = listFiles();
+    if (lists.isEmpty() || !QDir().mkpath(paths.aptListsDir)) {
+        m_error = QStringLiteral("no lists of the repository to copy into %1").arg(paths.aptListsDir);
+        return false;
+    }
+    for (const QString &list : lists) {
+        if (!QFile::copy(list, paths.aptListsDir + QLatin1Char('/') + QFileInfo(list).fileName())) {
+            m_error = QStringLiteral("%1 could not be copied into %2").arg(list, paths.aptListsDir);
+            return false;
+        }
+    }
+    QFile standIn(paths.privilegedProgram);
+    if (!standIn.open(QIODevice::WriteOnly) || standIn.write("#!/bin/sh\nexec \"$@\"\n") < 0
+        || !standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        m_error = QStringLiteral("%1: %2").arg(paths.privilegedProgram, standIn.errorString());
+        return false;
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "localnginx.h"
 
 class ToolRun;
+struct SystemPaths;
 
 #include <QList>
 #include <QMap>
@@ -53,6 +54,11 @@ public:
     void disable();
     // The package lists APT keeps of this repository, after enable().
     QStringList listFiles() const;
+    // The real system's paths for the program under test, after enable(): it reads this
+    // repository's lists alone, so that each reload is quick (apt-get sees every list as
+    // ever); its folders lie in dir, and its privileged program is a stand-in that runs its
+    // arguments as they are (the test is root already).
+    bool programPaths(const QString &dir, SystemPaths &paths);
 
     QString root() const { return m_nginx.rootPath(); }
     // The repository's address as its source line names it, once enabled.
