@@ -4,6 +4,7 @@
 
 #include "support/widgettestmain.h"
 
+#include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/historydialog.h"
 #include "io/systempaths.h"
 #include "worker/appmanagermodel.h"
@@ -52,6 +53,8 @@ private slots:
     void search();
     void unreadableLog();
     void takeBackHandsOnTheRun();
+    void outcomeOfARunThatAlsoRemoves_data();
+    void outcomeOfARunThatAlsoRemoves();
 };
 
 void TestHistoryView::runsWithGroupedPackages()
@@ -153,6 +156,38 @@ void TestHistoryView::takeBackHandsOnTheRun()
     dialog.setUndoAllowed(true);
     dialog.findChild<QLineEdit *>(QStringLiteral("historySearch"))->setText(QStringLiteral("localtool"));
     QVERIFY(!undo->isEnabled());
+}
+
+void TestHistoryView::outcomeOfARunThatAlsoRemoves_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("installed"); // as APT listed them
+    QTest::addColumn<QStringList>("downgraded");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("removals only") << QStringList{"zz-app:amd64-", "zz-lib:amd64-"} << QStringList() << QStringList()
+                                   << QStringList{"zz-app (1.0)", "zz-lib (1.0)"} << "Done: removed zz-app, zz-lib.";
+    QTest::newRow("both ways") << QStringList{"zz-app:amd64=1.0", "zz-old-"} << QStringList{"zz-lib (1.0)"}
+                               << QStringList{"zz-app (2.0 => 1.0)"} << QStringList{"zz-old (3.0)"}
+                               << "Done: installed zz-lib; downgraded zz-app; removed zz-old.";
+    // A run that names no removal keeps the words of an install.
+    QTest::newRow("install only") << QStringList{"zz-app:amd64=1.0"} << QStringList{"zz-app (1.0)"} << QStringList()
+                                  << QStringList() << "Installed: zz-app 1.0.";
+}
+
+void TestHistoryView::outcomeOfARunThatAlsoRemoves()
+{
+    QFETCH(QStringList, entries);
+    AptOutcome outcome;
+    outcome.kind = AptOutcome::Kind::Done;
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, downgraded);
+    QFETCH(QStringList, removed);
+    outcome.listed.installed = installed;
+    outcome.listed.downgraded = downgraded;
+    outcome.listed.removed = removed;
+    QTEST(AptPlanDialog::outcomeText(AptTask::changes(entries), outcome), "text");
 }
 
 AM_WIDGET_TEST_MAIN(TestHistoryView, AsRun)

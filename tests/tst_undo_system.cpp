@@ -79,7 +79,10 @@ private:
         plan->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click();
         auto *note = history->findChild<QLabel *>(QStringLiteral("historyNote"));
         QTRY_VERIFY_WITH_TIMEOUT(!note->isHidden() && !note->text().isEmpty(), 120000);
-        QVERIFY2(note->text().startsWith(QStringLiteral("Installed")), qPrintable(note->text()));
+        // "Done: installed …; removed …." for a run that also removes, "Installed: …." otherwise.
+        QVERIFY2(note->text().startsWith(QStringLiteral("Done"))
+                     || note->text().startsWith(QStringLiteral("Installed")),
+                 qPrintable(note->text()));
         history->close();
     }
 

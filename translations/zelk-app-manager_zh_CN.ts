@@ -551,6 +551,30 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>Upgraded: %1.</source>
         <translation>已升级：%1。</translation>
     </message>
+    <message>
+        <source>installed %1</source>
+        <translation>已安装 %1</translation>
+    </message>
+    <message>
+        <source>upgraded %1</source>
+        <translation>已升级 %1</translation>
+    </message>
+    <message>
+        <source>downgraded %1</source>
+        <translation>已降级 %1</translation>
+    </message>
+    <message>
+        <source>removed %1</source>
+        <translation>已卸载 %1</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>已完成。</translation>
+    </message>
+    <message>
+        <source>Done: %1.</source>
+        <translation>已完成：%1。</translation>
+    </message>
 </context>
 <context>
     <name>AptProgressPanel</name>

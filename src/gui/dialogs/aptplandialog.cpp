@@ -280,6 +280,8 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
                 upgraded << AptPlan::entryName(entry);
             return tr("Upgraded: %1.").arg(upgraded.join(QStringLiteral(", ")));
         }
+        if (std::any_of(task.packages.cbegin(), task.packages.cend(), AptTask::entryRemoves))
+            return changesDoneText(outcome);
         if (!outcome.message.isEmpty())
             return tr("Installed: %1. %2").arg(names, outcome.message);
         return tr("Installed: %1.").arg(names);
@@ -296,6 +298,30 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
         return tr("Cancelled while downloading: nothing was changed.");
     }
     return QString();
+}
+
+QString AptPlanDialog::changesDoneText(const AptOutcome &outcome)
+{
+    // A run that installs some packages and removes others: each named under what befell it.
+    const auto named = [](const QStringList &entries) {
+        QStringList names;
+        for (const QString &entry : entries)
+            names << AptPlan::entryName(entry);
+        return names.join(QStringLiteral(", "));
+    };
+    QStringList parts;
+    if (!outcome.listed.installed.isEmpty())
+        parts << tr("installed %1").arg(named(outcome.listed.installed));
+    if (!outcome.listed.upgraded.isEmpty())
+        parts << tr("upgraded %1").arg(named(outcome.listed.upgraded));
+    if (!outcome.listed.downgraded.isEmpty())
+        parts << tr("downgraded %1").arg(named(outcome.listed.downgraded));
+    if (!outcome.listed.removed.isEmpty())
+        parts << tr("removed %1").arg(named(outcome.listed.removed));
+    QString text = parts.isEmpty() ? tr("Done.") : tr("Done: %1.").arg(parts.join(QStringLiteral("; ")));
+    if (!outcome.message.isEmpty())
+        text += QLatin1Char(' ') + outcome.message;
+    return text;
 }
 
 const AptPlan::Change *AptPlanDialog::targetChange(const AptTask &task, const AptPlan &plan)

@@ -33,6 +33,8 @@ public:
     static QString refusalText(const AptTask &task, const AptPlan &plan);
     // How a confirmed task ended, in words for the user.
     static QString outcomeText(const AptTask &task, const AptOutcome &outcome);
+    // How a run that installs and removes at once ended: what APT listed, by what befell it.
+    static QString changesDoneText(const AptOutcome &outcome);
     // The warnings the plan deserves, one sentence each.
     static QStringList warnings(const AptPlan &plan);
     // "卸载" for a removal, "安装" for an install: the word on the confirm button.
