@@ -84,6 +84,7 @@ private:
                      || note->text().startsWith(QStringLiteral("Installed")),
                  qPrintable(note->text()));
         history->close();
+        QTRY_VERIFY(!m_widget->findChild<HistoryDialog *>());
     }
 
 private Q_SLOTS:

@@ -1364,7 +1364,8 @@ void AppManagerWidget::startAptTask(const AptTask &task, QWidget *dialogParent)
 
 void AppManagerWidget::showHistory()
 {
-    if (m_historyDialog) {
+    // One closed is on its way out (deleted on close): a new one takes its place.
+    if (m_historyDialog && m_historyDialog->isVisible()) {
         m_historyDialog->raise();
         m_historyDialog->activateWindow();
         return;
