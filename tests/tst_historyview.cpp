@@ -4,15 +4,20 @@
 
 #include "support/widgettestmain.h"
 
+#include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/historydialog.h"
+#include "gui/mainwindow.h"
 #include "io/systempaths.h"
 #include "worker/appmanagermodel.h"
+
+#include <DTitlebar>
 
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,6 +58,9 @@ private slots:
     void search();
     void unreadableLog();
     void takeBackHandsOnTheRun();
+    void openedFromTheMenuAndTheKeyboard();
+    void whatCannotBeTakenBackIsNamed_data();
+    void whatCannotBeTakenBackIsNamed();
     void outcomeOfARunThatAlsoRemoves_data();
     void outcomeOfARunThatAlsoRemoves();
 };
@@ -156,6 +164,57 @@ void TestHistoryView::takeBackHandsOnTheRun()
     dialog.setUndoAllowed(true);
     dialog.findChild<QLineEdit *>(QStringLiteral("historySearch"))->setText(QStringLiteral("localtool"));
     QVERIFY(!undo->isEnabled());
+}
+
+void TestHistoryView::openedFromTheMenuAndTheKeyboard()
+{
+    MainWindow window(SystemPaths::underRoot(fixtureRoot));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *action = window.titlebar()->menu()->findChild<QAction *>(QStringLiteral("historyAction"));
+    QVERIFY(action);
+    action->trigger();
+    QTRY_VERIFY(window.findChild<HistoryDialog *>() && window.findChild<HistoryDialog *>()->isVisible());
+    HistoryDialog *dialog = window.findChild<HistoryDialog *>();
+    // Asked for again, the same one comes to the front.
+    action->trigger();
+    QCOMPARE(window.findChildren<HistoryDialog *>().size(), 1);
+    dialog->close();
+    QTRY_VERIFY(!window.findChild<HistoryDialog *>());
+
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+    QTRY_VERIFY(window.findChild<HistoryDialog *>() && window.findChild<HistoryDialog *>()->isVisible());
+}
+
+void TestHistoryView::whatCannotBeTakenBackIsNamed_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("note");
+
+    // The fixture tree installs nothing and its repositories offer nothing.
+    QTest::newRow("installed, gone since") << 5 << "Nothing of this run is left to take back.";
+    QTest::newRow("versions no repository offers")
+        << 4
+        << "No repository offers these versions any more; they cannot be brought back: hello 2.10-3, libhello1 2.10-3, "
+           "oldtool 1.0.";
+}
+
+void TestHistoryView::whatCannotBeTakenBackIsNamed()
+{
+    QFETCH(int, row);
+    QFETCH(QString, note);
+    AppManagerWidget widget(SystemPaths::underRoot(fixtureRoot), nullptr);
+    widget.showHistory();
+    auto *dialog = widget.findChild<HistoryDialog *>();
+    QVERIFY(dialog);
+    QTreeWidget *tree = treeOf(*dialog);
+    QTRY_COMPARE(tree->topLevelItemCount(), 10);
+    tree->setCurrentItem(tree->topLevelItem(row));
+    dialog->findChild<QPushButton *>(QStringLiteral("undoButton"))->click();
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->text(), note);
+    QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->isHidden());
 }
 
 void TestHistoryView::outcomeOfARunThatAlsoRemoves_data()
