@@ -92,13 +92,45 @@ QByteArray readLog(const QString &path, qint64 maxBytes, QStringList &problems)
     return text;
 }
 
-// "2027-01-01  10:00:00" in local time, as APT and dpkg write it; 0 when it is none.
-qint64 secondsOf(const QByteArray &text)
+// "2027-01-01  10:00:00" in local time, as APT and dpkg write it, to seconds since the epoch.
+// The C library reads the zone file again for each conversion from local time: each hour
+// of a day is converted once, which keeps a log of many thousand runs quick.
+class LocalTimes
 {
-    const QDateTime time =
-        QDateTime::fromString(QString::fromLatin1(text).simplified(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return time.isValid() ? time.toSecsSinceEpoch() : 0;
-}
+public:
+    // 0 when the text is no such time.
+    qint64 seconds(const QByteArray &text)
+    {
+        const QByteArray fields = text.simplified();
+        if (fields.size() != 19 || fields.at(4) != '-' || fields.at(7) != '-' || fields.at(10) != ' '
+            || fields.at(13) != ':' || fields.at(16) != ':')
+            return 0;
+        bool ok = true;
+        const auto number = [&fields, &ok](int from, int length) {
+            int value = 0;
+            for (int i = from; i < from + length; ++i) {
+                const char digit = fields.at(i);
+                ok = ok && digit >= '0' && digit <= '9';
+                value = value * 10 + (digit - '0');
+            }
+            return value;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const int hour = number(11, 2);
+        const int minute = number(14, 2);
+        const int second = number(17, 2);
+        if (!ok || !date.isValid() || !QTime(hour, minute, second).isValid())
+            return 0;
+        const qint64 key = date.toJulianDay() * 24 + hour;
+        auto found = m_hours.find(key);
+        if (found == m_hours.end())
+            found = m_hours.insert(key, QDateTime(date, QTime(hour, 0)).toSecsSinceEpoch());
+        return found.value() + minute * 60 + second;
+    }
+
+private:
+    QHash<qint64, qint64> m_hours; // the start of each hour met, by day and hour
+};
 
 // An install clears an upgrade before it (the package was removed in between); an upgrade
 // counts only after the install, whichever log told of either first.
@@ -272,6 +304,7 @@ void HistoryReader::parseAptHistory(const QByteArray &text, PackageHistory &hist
         {"Upgrade", PackageChange::Action::Upgrade}, {"Downgrade", PackageChange::Action::Downgrade},
         {"Remove", PackageChange::Action::Remove},   {"Purge", PackageChange::Action::Purge},
     };
+    LocalTimes times;
     HistoryEntry entry;
     bool inEntry = false;
     const auto finish = [&] {
@@ -296,12 +329,12 @@ void HistoryReader::parseAptHistory(const QByteArray &text, PackageHistory &hist
         const QByteArray value = line.mid(colon + 2).trimmed();
         if (key == "Start-Date") {
             finish();
-            entry.start = secondsOf(value);
+            entry.start = times.seconds(value);
             inEntry = entry.start != 0;
         } else if (!inEntry) {
             continue;
         } else if (key == "End-Date") {
-            entry.end = secondsOf(value);
+            entry.end = times.seconds(value);
             finish();
         } else if (key == "Commandline") {
             entry.commandLine = QString::fromUtf8(value);
@@ -320,6 +353,7 @@ void HistoryReader::parseDpkgLog(const QByteArray &text, PackageHistory &history
     // the package, its old and new versions. Status and configure lines say nothing new;
     // "startup" begins a run of dpkg. A run that falls in one of APT's is APT's own.
     const QVector<QPair<qint64, qint64>> aptRuns = aptSpans(history.entries);
+    LocalTimes times;
     HistoryEntry run;
     bool inRun = false;
     const auto finish = [&] {
@@ -341,7 +375,7 @@ void HistoryReader::parseDpkgLog(const QByteArray &text, PackageHistory &history
         }
         if (fields.size() != 6 || !dpkgActions().contains(fields.at(2)))
             continue;
-        const qint64 time = secondsOf(fields.at(0) + ' ' + fields.at(1));
+        const qint64 time = times.seconds(fields.at(0) + ' ' + fields.at(1));
         if (time == 0)
             continue;
         PackageChange change;
