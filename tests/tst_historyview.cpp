@@ -8,6 +8,7 @@
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/historydialog.h"
 #include "gui/mainwindow.h"
+#include "history/historyreader.h"
 #include "io/systempaths.h"
 #include "worker/appmanagermodel.h"
 
@@ -21,7 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <sys/stat.h>
 
@@ -29,20 +30,28 @@ namespace {
 
 const QString fixtureRoot = QStringLiteral(AM_TEST_DATA_DIR "/history");
 
-QTreeWidget *treeOf(HistoryDialog &dialog)
+QTreeView *treeOf(HistoryDialog &dialog)
 {
-    return dialog.findChild<QTreeWidget *>(QStringLiteral("historyTree"));
+    return dialog.findChild<QTreeView *>(QStringLiteral("historyTree"));
 }
 
-// The times of the rows shown, top to bottom.
+int runCount(HistoryDialog &dialog)
+{
+    return treeOf(dialog)->model()->rowCount();
+}
+
+// The text of a row: a run's (parent invalid), or of a row below it.
+QString text(HistoryDialog &dialog, int row, int column, const QModelIndex &parent = QModelIndex())
+{
+    return treeOf(dialog)->model()->index(row, column, parent).data().toString();
+}
+
+// The times of the runs shown, top to bottom.
 QStringList shownTimes(HistoryDialog &dialog)
 {
     QStringList times;
-    QTreeWidget *tree = treeOf(dialog);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        if (!tree->topLevelItem(i)->isHidden())
-            times << tree->topLevelItem(i)->text(0);
-    }
+    for (int i = 0; i < runCount(dialog); ++i)
+        times << text(dialog, i, 0);
     return times;
 }
 
@@ -69,36 +78,40 @@ void TestHistoryView::runsWithGroupedPackages()
 {
     AppManagerModel model(SystemPaths::underRoot(fixtureRoot));
     HistoryDialog dialog(&model, nullptr);
-    QTreeWidget *tree = treeOf(dialog);
-    QTRY_COMPARE(tree->topLevelItemCount(), 10);
-    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("2026-12-31 12:00:00"));
-    QVERIFY(tree->topLevelItem(0)->text(1).startsWith(QStringLiteral("dpkg")));
+    QTRY_COMPARE(runCount(dialog), 10);
+    QCOMPARE(text(dialog, 0, 0), QStringLiteral("2026-12-31 12:00:00"));
+    QVERIFY(text(dialog, 0, 1).startsWith(QStringLiteral("dpkg")));
     QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("historyProblems"))->isHidden());
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("historyStatus"))->isHidden());
 
-    QTreeWidgetItem *install = tree->topLevelItem(5);
-    QCOMPARE(install->text(1), QStringLiteral("apt-get install hello"));
-    QCOMPARE(install->text(2), QStringLiteral("requested by alice (1000)"));
-    install->setExpanded(true);
-    QCOMPARE(install->childCount(), 1);
-    QTreeWidgetItem *installed = install->child(0);
-    QCOMPARE(installed->text(0), QStringLiteral("Installed (2)"));
+    QAbstractItemModel *runs = treeOf(dialog)->model();
+    const QModelIndex install = runs->index(5, 0);
+    QCOMPARE(text(dialog, 5, 1), QStringLiteral("apt-get install hello"));
+    QCOMPARE(text(dialog, 5, 2), QStringLiteral("requested by alice (1000)"));
+    QCOMPARE(runs->rowCount(install), 1);
+    const QModelIndex installed = runs->index(0, 0, install);
+    QCOMPARE(installed.data().toString(), QStringLiteral("Installed (2)"));
     // What was asked for first; what came along after it, marked.
-    QCOMPARE(installed->child(0)->text(0), QStringLiteral("hello:amd64"));
-    QVERIFY(installed->child(0)->text(2).isEmpty());
-    QCOMPARE(installed->child(1)->text(0), QStringLiteral("libhello1:amd64"));
-    QVERIFY(installed->child(1)->text(2).contains(QStringLiteral("automatic")));
+    QCOMPARE(text(dialog, 0, 0, installed), QStringLiteral("hello:amd64"));
+    QVERIFY(text(dialog, 0, 2, installed).isEmpty());
+    QCOMPARE(text(dialog, 1, 0, installed), QStringLiteral("libhello1:amd64"));
+    QVERIFY(text(dialog, 1, 2, installed).contains(QStringLiteral("automatic")));
+    // Opened, a run shows its groups open.
+    treeOf(dialog)->expand(install);
+    QVERIFY(treeOf(dialog)->isExpanded(installed));
 
-    QTreeWidgetItem *upgrade = tree->topLevelItem(4);
-    upgrade->setExpanded(true);
-    QCOMPARE(upgrade->childCount(), 2);
-    QCOMPARE(upgrade->child(0)->text(0), QStringLiteral("Upgraded (2)"));
-    QCOMPARE(upgrade->child(0)->child(0)->text(1), QStringLiteral("2.10-3 → 2.10-4"));
-    QCOMPARE(upgrade->child(1)->text(0), QStringLiteral("Removed (1)"));
+    const QModelIndex upgrade = runs->index(4, 0);
+    QCOMPARE(runs->rowCount(upgrade), 2);
+    const QModelIndex upgraded = runs->index(0, 0, upgrade);
+    QCOMPARE(upgraded.data().toString(), QStringLiteral("Upgraded (2)"));
+    QCOMPARE(text(dialog, 0, 1, upgraded), QStringLiteral("2.10-3 → 2.10-4"));
+    QCOMPARE(text(dialog, 1, 0, upgrade), QStringLiteral("Removed (1)"));
+    QCOMPARE(runs->rowCount(runs->index(0, 0, upgraded)), 0);
 }
 
 void TestHistoryView::search_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("times");
 
     QTest::newRow("a package that came along")
@@ -111,12 +124,12 @@ void TestHistoryView::search_data()
 
 void TestHistoryView::search()
 {
-    QFETCH(QString, text);
+    QFETCH(QString, search);
     QFETCH(QStringList, times);
     AppManagerModel model(SystemPaths::underRoot(fixtureRoot));
     HistoryDialog dialog(&model, nullptr);
-    QTRY_COMPARE(treeOf(dialog)->topLevelItemCount(), 10);
-    dialog.findChild<QLineEdit *>(QStringLiteral("historySearch"))->setText(text);
+    QTRY_COMPARE(runCount(dialog), 10);
+    dialog.findChild<QLineEdit *>(QStringLiteral("historySearch"))->setText(search);
     QCOMPARE(shownTimes(dialog), times);
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("historyStatus"))->isHidden(), !times.isEmpty());
 }
@@ -134,7 +147,7 @@ void TestHistoryView::unreadableLog()
 
     AppManagerModel model(SystemPaths::underRoot(root.path()));
     HistoryDialog dialog(&model, nullptr);
-    QTRY_COMPARE(treeOf(dialog)->topLevelItemCount(), 3);
+    QTRY_COMPARE(runCount(dialog), 3);
     const QLabel *problems = dialog.findChild<QLabel *>(QStringLiteral("historyProblems"));
     QVERIFY(!problems->isHidden());
     QVERIFY2(problems->text().contains(fifo), qPrintable(problems->text()));
@@ -144,19 +157,24 @@ void TestHistoryView::takeBackHandsOnTheRun()
 {
     AppManagerModel model(SystemPaths::underRoot(fixtureRoot));
     HistoryDialog dialog(&model, nullptr);
-    QTreeWidget *tree = treeOf(dialog);
-    QTRY_COMPARE(tree->topLevelItemCount(), 10);
+    QTreeView *tree = treeOf(dialog);
+    QTRY_COMPARE(runCount(dialog), 10);
     auto *undo = dialog.findChild<QPushButton *>(QStringLiteral("undoButton"));
     QVERIFY(!undo->isEnabled());
 
     QSignalSpy requested(&dialog, &HistoryDialog::undoRequested);
     // A package row stands for its run.
-    tree->topLevelItem(4)->setExpanded(true);
-    tree->setCurrentItem(tree->topLevelItem(4)->child(0)->child(0));
+    const QModelIndex upgrade = tree->model()->index(4, 0);
+    tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0, upgrade)));
     QVERIFY(undo->isEnabled());
     undo->click();
     QCOMPARE(requested.size(), 1);
     QCOMPARE(requested.at(0).at(0).value<HistoryEntry>().commandLine, QStringLiteral("apt upgrade"));
+
+    // Read again (after a reload), the same run stays current.
+    dialog.setHistory(HistoryReader::read(SystemPaths::underRoot(fixtureRoot)));
+    QVERIFY(dialog.currentEntry());
+    QCOMPARE(dialog.currentEntry()->commandLine, QStringLiteral("apt upgrade"));
 
     // Not while another change is on its way, nor for a run the search hides.
     dialog.setUndoAllowed(false);
@@ -193,8 +211,8 @@ void TestHistoryView::whatCannotBeTakenBackIsNamed_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("note");
 
-    // The fixture tree installs nothing and its repositories offer nothing.
-    QTest::newRow("installed, gone since") << 5 << "Nothing of this run is left to take back.";
+    // The fixture tree's repositories offer nothing.
+    QTest::newRow("a reinstall") << 1 << "This run changed no version: there is nothing to take back.";
     QTest::newRow("versions no repository offers")
         << 4
         << "No repository offers these versions any more; they cannot be brought back: hello 2.10-3, libhello1 2.10-3, "
@@ -209,9 +227,9 @@ void TestHistoryView::whatCannotBeTakenBackIsNamed()
     widget.showHistory();
     auto *dialog = widget.findChild<HistoryDialog *>();
     QVERIFY(dialog);
-    QTreeWidget *tree = treeOf(*dialog);
-    QTRY_COMPARE(tree->topLevelItemCount(), 10);
-    tree->setCurrentItem(tree->topLevelItem(row));
+    QTreeView *tree = treeOf(*dialog);
+    QTRY_COMPARE(runCount(*dialog), 10);
+    tree->setCurrentIndex(tree->model()->index(row, 0));
     dialog->findChild<QPushButton *>(QStringLiteral("undoButton"))->click();
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->text(), note);
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->isHidden());

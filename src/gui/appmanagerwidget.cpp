@@ -12,6 +12,7 @@
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/conffiledialog.h"
 #include "gui/dialogs/historydialog.h"
+#include "gui/dialogs/historymodel.h"
 #include "gui/dialogs/pkgbuilddlg.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/installedfilesmodel.h"
@@ -1387,7 +1388,7 @@ void AppManagerWidget::undoHistoryEntry(const HistoryEntry &entry, HistoryDialog
         return;
     const UndoPlanner::Plan plan = UndoPlanner::plan(entry, UndoPlanner::packagesOf(entry, m_appInfoList));
     if (plan.entries.isEmpty()) {
-        dialog->showNote(plan.missing.isEmpty() ? tr("Nothing of this run is left to take back.")
+        dialog->showNote(plan.missing.isEmpty() ? tr("This run changed no version: there is nothing to take back.")
                                                 : UndoPlanner::missingText(plan));
         return;
     }
@@ -1398,7 +1399,7 @@ void AppManagerWidget::undoHistoryEntry(const HistoryEntry &entry, HistoryDialog
         return;
     }
     startAptTask(task, dialog);
-    m_aptPurpose = QStringList{tr("Take back the changes of %1?").arg(HistoryDialog::entryTexts(entry).value(0)),
+    m_aptPurpose = QStringList{tr("Take back the changes of %1?").arg(HistoryModel::entryTexts(entry).value(0)),
                                tr("Take back"), UndoPlanner::missingText(plan)};
 }
 
