@@ -219,39 +219,31 @@ void TestHistory::troubledLogs()
 void TestHistory::undoPlans_data()
 {
     QTest::addColumn<QByteArray>("actions"); // the lines of one run in APT's history log
-    QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QStringList>("offered");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QStringList>("missing");
 
     QTest::newRow("install with a dependency")
-        << QByteArray("Install: zz-app:amd64 (1.0), zz-lib:amd64 (1.0, automatic)")
-        << QStringList{"zz-app=1.0", "zz-lib=1.0"} << QStringList{"zz-app=1.0", "zz-lib=1.0"}
+        << QByteArray("Install: zz-app:amd64 (1.0), zz-lib:amd64 (1.0, automatic)") << QStringList{"zz-app=1.0"}
         << QStringList{"zz-app:amd64-", "zz-lib:amd64-"} << QStringList();
-    QTest::newRow("install, one gone since")
-        << QByteArray("Install: zz-app:amd64 (1.0), zz-lib:amd64 (1.0)") << QStringList{"zz-lib=1.0"} << QStringList()
-        << QStringList{"zz-lib:amd64-"} << QStringList();
     QTest::newRow("removal and purge back at their versions")
-        << QByteArray("Remove: zz-base:amd64 (1.0)\nPurge: zz-plugin:all (1.0)") << QStringList()
+        << QByteArray("Remove: zz-base:amd64 (1.0)\nPurge: zz-plugin:all (1.0)")
         << QStringList{"zz-base=1.0", "zz-base=2.0", "zz-plugin=1.0"}
         << QStringList{"zz-base:amd64=1.0", "zz-plugin=1.0"} << QStringList();
     QTest::newRow("upgrade and downgrade go back")
         << QByteArray("Upgrade: zz-app:amd64 (1.0, 2.0)\nDowngrade: zz-lib:amd64 (2.0, 1.0)")
-        << QStringList{"zz-app=2.0", "zz-lib=1.0"} << QStringList{"zz-app=1.0", "zz-app=2.0", "zz-lib=2.0"}
-        << QStringList{"zz-app:amd64=1.0", "zz-lib:amd64=2.0"} << QStringList();
+        << QStringList{"zz-app=1.0", "zz-app=2.0", "zz-lib=2.0"} << QStringList{"zz-app:amd64=1.0", "zz-lib:amd64=2.0"}
+        << QStringList();
     QTest::newRow("a version no repository offers is named")
         << QByteArray("Upgrade: zz-app:amd64 (0.9, 2.0)\nRemove: zz-old:amd64 (3.0)") << QStringList{"zz-app=2.0"}
-        << QStringList{"zz-app=2.0"} << QStringList() << QStringList{"zz-app 0.9", "zz-old 3.0"};
-    QTest::newRow("taken back already, or nothing to take back")
-        << QByteArray("Upgrade: zz-app:amd64 (1.0, 2.0)\nReinstall: zz-lib:amd64 (1.0)\nRemove: zz-base:amd64 (1.0)")
-        << QStringList{"zz-app=1.0", "zz-lib=1.0", "zz-base=1.0"} << QStringList{"zz-app=1.0", "zz-base=1.0"}
-        << QStringList() << QStringList();
+        << QStringList() << QStringList{"zz-app 0.9", "zz-old 3.0"};
+    QTest::newRow("a reinstall changed nothing")
+        << QByteArray("Reinstall: zz-lib:amd64 (1.0)") << QStringList{"zz-lib=1.0"} << QStringList() << QStringList();
 }
 
 void TestHistory::undoPlans()
 {
     QFETCH(QByteArray, actions);
-    QFETCH(QStringList, installed);
     QFETCH(QStringList, offered);
     QFETCH(QStringList, entries);
     QFETCH(QStringList, missing);
@@ -262,8 +254,6 @@ void TestHistory::undoPlans()
                                    history);
     QCOMPARE(history.entries.size(), 1);
     UndoPlanner::Packages packages;
-    for (const QString &version : qAsConst(installed))
-        packages.installed.insert(version.section(QLatin1Char('='), 0, 0), version.section(QLatin1Char('='), 1));
     for (const QString &version : qAsConst(offered))
         packages.offered[version.section(QLatin1Char('='), 0, 0)].append(version.section(QLatin1Char('='), 1));
 

@@ -313,6 +313,10 @@ Version %2
         <source>Take back</source>
         <translation>撤销</translation>
     </message>
+    <message>
+        <source>This run changed no version: there is nothing to take back.</source>
+        <translation>这次变更没有改变任何版本，没有可撤销的内容。</translation>
+    </message>
 </context>
 <context>
     <name>AptOutcomeDetails</name>
@@ -1961,6 +1965,49 @@ Description: %15
     <message>
         <source>No repository offers these versions any more; they cannot be brought back: %1.</source>
         <translation>已没有软件源提供这些版本，无法恢复：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>Installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message>
+        <source>Reinstalled</source>
+        <translation>已重新安装</translation>
+    </message>
+    <message>
+        <source>Upgraded</source>
+        <translation>已升级</translation>
+    </message>
+    <message>
+        <source>Downgraded</source>
+        <translation>已降级</translation>
+    </message>
+    <message>
+        <source>Removed</source>
+        <translation>已卸载</translation>
+    </message>
+    <message>
+        <source>Purged</source>
+        <translation>已彻底清除</translation>
+    </message>
+    <message>
+        <source>dpkg (its log names no command)</source>
+        <translation>dpkg（其日志未记录命令）</translation>
+    </message>
+    <message>
+        <source>requested by %1</source>
+        <translation>由 %1 发起</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>came along (automatic)</source>
+        <translation>随之安装（自动）</translation>
     </message>
 </context>
 </TS>

@@ -24,8 +24,6 @@ UndoPlanner::Packages UndoPlanner::packagesOf(const HistoryEntry &entry, const Q
     for (const AM::AppInfo &app : apps) {
         if (!names.contains(app.pkgName))
             continue;
-        if (app.isInstalled)
-            packages.installed.insert(app.pkgName, app.installedPkgInfo.version);
         QStringList &offered = packages.offered[app.pkgName];
         for (const AM::PkgInfo &version : app.pkgInfoList)
             offered.append(version.version);
@@ -37,20 +35,18 @@ UndoPlanner::Plan UndoPlanner::plan(const HistoryEntry &entry, const Packages &p
 {
     Plan plan;
     for (const PackageChange &change : entry.changes) {
-        const bool installedNow = packages.installed.contains(change.name);
         switch (change.action) {
         case PackageChange::Action::Reinstall:
             break; // the version stayed: nothing to take back
         case PackageChange::Action::Install:
-            if (installedNow)
-                plan.entries.append(target(change) + QLatin1Char('-'));
+            plan.entries.append(target(change) + QLatin1Char('-'));
             break;
         case PackageChange::Action::Remove:
         case PackageChange::Action::Purge:
         case PackageChange::Action::Upgrade:
         case PackageChange::Action::Downgrade:
-            // Back to the version the run replaced, unless the package stands there already.
-            if (change.oldVersion.isEmpty() || packages.installed.value(change.name) == change.oldVersion)
+            // Back to the version the run replaced.
+            if (change.oldVersion.isEmpty())
                 break;
             if (packages.offered.value(change.name).contains(change.oldVersion))
                 plan.entries.append(target(change) + QLatin1Char('=') + change.oldVersion);

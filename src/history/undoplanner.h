@@ -17,11 +17,11 @@ class UndoPlanner
     Q_DECLARE_TR_FUNCTIONS(UndoPlanner)
 
 public:
-    // The packages as they stand now, by name: the installed version (absent when it is not
-    // installed) and the versions the repositories offer.
+    // The versions the repositories offer, by package name. What is installed now is left to
+    // APT: the window's records may not have seen a change made a moment ago, and APT's plan
+    // says what is left to do (a package gone since is "not installed, so not removed").
     struct Packages
     {
-        QHash<QString, QString> installed;
         QHash<QString, QStringList> offered;
     };
 
@@ -34,7 +34,7 @@ public:
 
     // The facts of the packages the entry names, out of the catalogue's records.
     static Packages packagesOf(const HistoryEntry &entry, const QList<AM::AppInfo> &apps);
-    // What takes the entry back; changes the system has taken back already are left out.
+    // What takes the entry back; a reinstall changed no version and has nothing to take back.
     static Plan plan(const HistoryEntry &entry, const Packages &packages);
     // One sentence for the plan dialog naming what cannot be taken back; empty when all can.
     static QString missingText(const Plan &plan);
