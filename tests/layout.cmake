@@ -13,6 +13,8 @@ set(AM_LAYOUT_PROBES
   "records io/systempaths.h forbidden"
   "history io/regularfile.h allowed"
   "history catalogue/appcatalogue.h forbidden"
+  "history records/apttask.h allowed"
+  "gui/dialogs history/packagehistory.h allowed"
   "text records/appinfo.h forbidden"
   "dpkg apt/aptrun.h forbidden"
   "builder dpkg/dpkginfofiles.h allowed"

@@ -125,7 +125,7 @@ public:
         auto found = m_hours.find(key);
         if (found == m_hours.end())
             found = m_hours.insert(key, QDateTime(date, QTime(hour, 0)).toSecsSinceEpoch());
-        return found.value() + minute * 60 + second;
+        return found.value() + qint64(minute) * 60 + second;
     }
 
 private:
