@@ -136,7 +136,7 @@ int main(int argc, char **argv)
         apps.append(app);
     }
     timer.restart();
-    const QList<AM::AppInfo> sorted = InstallDateOrder::sorted(apps);
+    const AppRows sorted = InstallDateOrder::sorted(apps);
     const double sortMs = msSince(timer);
     if (sorted.size() != apps.size())
         fail("the sort lost records");

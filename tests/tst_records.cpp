@@ -218,6 +218,27 @@ private Q_SLOTS:
         for (const AM::AppInfo &app : InstallDateOrder::sorted(apps))
             order << app.pkgName;
         QTEST(order, "order");
+
+        // Rows picked from two lists (a package's rows of single entries) sort alike, and the
+        // sorted rows are the records themselves, not copies.
+        QList<AM::AppInfo> more = apps.mid(apps.size() / 2);
+        QVector<int> picked;
+        for (int i = apps.size() - 1; i >= 0; --i)
+            picked.append(i < apps.size() / 2 ? i : apps.size() + i - apps.size() / 2);
+        const AppRows rows(apps, more, picked);
+        const AppRows sorted = InstallDateOrder::sorted(rows);
+        QStringList pickedOrder;
+        for (int i = 0; i < sorted.size(); ++i) {
+            pickedOrder << sorted.at(i).pkgName;
+            const auto same =
+                std::find_if(rows.begin(), rows.end(), [&](const AM::AppInfo &app) { return &app == &sorted.at(i); });
+            QVERIFY(same != rows.end());
+        }
+        // Ties keep the order of the rows given, here the reverse of the list's.
+        QStringList reversedOrder;
+        for (const AM::AppInfo &app : InstallDateOrder::sorted(QList<AM::AppInfo>(rows.begin(), rows.end())))
+            reversedOrder << app.pkgName;
+        QCOMPARE(pickedOrder, reversedOrder);
     }
 
     void mapOrderIsByUtf16CodeUnits()

@@ -262,7 +262,7 @@ private Q_SLOTS:
         std::sort(expected.begin(), expected.end());
         QCOMPARE(sorted, expected);
         // Newest first, those not installed last.
-        const QList<AM::AppInfo> shown = widget.model()->getShowingAppInfoList();
+        const AppRows shown = widget.model()->getShowingAppInfoList();
         for (int i = 1; i < shown.size(); ++i) {
             const auto key = [](const AM::AppInfo &app) {
                 return app.isInstalled ? app.installedPkgInfo.installedAt : -1;

@@ -879,11 +879,9 @@ void AppManagerWidget::onCategoryTriggered(QAction *action)
     }
 }
 
-void AppManagerWidget::requestList(QList<AM::AppInfo> list)
+void AppManagerWidget::requestList(const AppRows &rows)
 {
-    if (m_sortByDateAction->isChecked())
-        list = InstallDateOrder::sorted(list);
-    m_model->requestListViewMode(list);
+    m_model->requestListViewMode(m_sortByDateAction->isChecked() ? InstallDateOrder::sorted(rows) : rows);
 }
 
 void AppManagerWidget::showSortedAgain()

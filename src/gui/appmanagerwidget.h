@@ -119,7 +119,7 @@ private:
     void startAppOfRow(const QModelIndex &index);
     void showRowMenu(const QPoint &pos);
     // Asks for the list to be shown, in the order the menu says.
-    void requestList(QList<AM::AppInfo> list);
+    void requestList(const AppRows &rows);
     // The category shown, in the order just chosen.
     void showSortedAgain();
     void showAllApps();

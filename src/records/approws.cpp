@@ -21,3 +21,12 @@ const AM::AppInfo &AppRows::at(int row) const
     const int picked = m_picked.at(row);
     return picked < m_apps.size() ? m_apps.at(picked) : m_more.at(picked - m_apps.size());
 }
+
+AppRows AppRows::reordered(const QVector<int> &order) const
+{
+    QVector<int> picked;
+    picked.reserve(order.size());
+    for (const int row : order)
+        picked.append(m_all ? row : m_picked.at(row));
+    return AppRows(m_apps, m_more, std::move(picked));
+}

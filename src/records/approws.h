@@ -61,6 +61,8 @@ public:
     int size() const { return m_all ? m_apps.size() : m_picked.size(); }
     bool isEmpty() const { return size() == 0; }
     const AM::AppInfo &at(int row) const;
+    // The same records in another order: row i of the result is row order[i] of these.
+    AppRows reordered(const QVector<int> &order) const;
 
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }

@@ -5,25 +5,25 @@
 
 #include <algorithm>
 
-QList<AM::AppInfo> InstallDateOrder::sorted(const QList<AM::AppInfo> &apps)
+AppRows InstallDateOrder::sorted(const AppRows &rows)
 {
     // The keys apart, so that the sort moves pairs of integers and not tens of thousands of records.
     struct Key
     {
         qint64 date; // -1 installed without a date, -2 not installed
-        int index;
+        int row;
     };
     QVector<Key> keys;
-    keys.reserve(apps.size());
-    for (int i = 0; i < apps.size(); ++i) {
-        const AM::AppInfo &app = apps.at(i);
+    keys.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const AM::AppInfo &app = rows.at(i);
         const qint64 at = app.installedPkgInfo.installedAt;
         keys.append({!app.isInstalled ? -2 : at > 0 ? at : -1, i});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.date > b.date; });
-    QList<AM::AppInfo> order;
-    order.reserve(apps.size());
+    QVector<int> order;
+    order.reserve(keys.size());
     for (const Key &key : qAsConst(keys))
-        order.append(apps.at(key.index));
-    return order;
+        order.append(key.row);
+    return rows.reordered(order);
 }

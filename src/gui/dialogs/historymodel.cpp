@@ -88,8 +88,8 @@ QStringList HistoryModel::entryTexts(const HistoryEntry &entry)
     const QString when = QDateTime::fromSecsSinceEpoch(entry.start).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString command = entry.source == HistoryEntry::Source::Dpkg ? tr("dpkg (its log names no command)")
                                                                        : DisplayText::line(entry.commandLine);
-    const QString by = entry.requestedBy.isEmpty() ? QString()
-                                                   : tr("requested by %1").arg(DisplayText::line(entry.requestedBy));
+    const QString by =
+        entry.requestedBy.isEmpty() ? QString() : tr("requested by %1").arg(DisplayText::line(entry.requestedBy));
     return {when, command, by};
 }
 
@@ -192,8 +192,9 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     const PackageChange &change = m_history.entries.at(m_shown.at(runRow)).changes.at(group.changes.at(index.row()));
     switch (index.column()) {
     case 0:
-        return change.arch.isEmpty() ? DisplayText::line(change.name)
-                                     : DisplayText::line(change.name) + QLatin1Char(':') + DisplayText::line(change.arch);
+        return change.arch.isEmpty()
+                   ? DisplayText::line(change.name)
+                   : DisplayText::line(change.name) + QLatin1Char(':') + DisplayText::line(change.arch);
     case 1:
         return versionsText(change);
     default:

@@ -50,6 +50,6 @@ private:
     const QVector<Group> &groupsOf(int shownRow) const;
 
     PackageHistory m_history;
-    QVector<int> m_shown;                      // the runs the filter keeps, in order
+    QVector<int> m_shown;                        // the runs the filter keeps, in order
     mutable QHash<int, QVector<Group>> m_groups; // by run, made when first asked for
 };
