@@ -18,7 +18,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <unistd.h>
@@ -62,11 +62,14 @@ private:
         m_widget->showHistory();
         auto *history = m_widget->findChild<HistoryDialog *>();
         QVERIFY(history);
-        auto *tree = history->findChild<QTreeWidget *>(QStringLiteral("historyTree"));
-        QTRY_VERIFY_WITH_TIMEOUT(tree->topLevelItemCount() > 0
-                                     && tree->topLevelItem(0)->text(1).endsWith(QStringLiteral("apt-get ") + arguments),
-                                 60000);
-        tree->setCurrentItem(tree->topLevelItem(0));
+        auto *tree = history->findChild<QTreeView *>(QStringLiteral("historyTree"));
+        QVERIFY(tree);
+        const QAbstractItemModel *runs = tree->model();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            runs->rowCount() > 0
+                && runs->index(0, 1).data().toString().endsWith(QStringLiteral("apt-get ") + arguments),
+            60000);
+        tree->setCurrentIndex(runs->index(0, 0));
         history->findChild<QPushButton *>(QStringLiteral("undoButton"))->click();
         DDialog *plan = nullptr;
         QVERIFY(QTest::qWaitFor(
