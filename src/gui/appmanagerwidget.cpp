@@ -1357,7 +1357,7 @@ void AppManagerWidget::startAptTask(const AptTask &task, QWidget *dialogParent)
     // Known before the stage changes: the download dialog shows the stages too.
     m_aptDialogParent = dialogParent;
     m_aptSource = qobject_cast<PkgDownloadDlg *>(dialogParent);
-    m_aptPurpose.clear();
+    m_aptPurpose.reset();
     m_aptTasks->start(task);
 }
 
@@ -1397,15 +1397,16 @@ void AppManagerWidget::undoHistoryEntry(const HistoryEntry &entry, HistoryDialog
         return;
     }
     startAptTask(task, dialog);
-    m_aptPurpose = QStringList{tr("Take back the changes of %1?").arg(HistoryModel::entryTexts(entry).value(0)),
+    m_aptPurpose =
+        AptPlanDialog::Purpose{tr("Take back the changes of %1?").arg(HistoryModel::entryTexts(entry).value(0)),
                                tr("Take back"), UndoPlanner::missingText(plan)};
 }
 
 void AppManagerWidget::showAptPlan(const AptTask &task, const AptPlan &plan)
 {
     auto *dialog = new AptPlanDialog(task, plan, m_aptDialogParent ? m_aptDialogParent.data() : this);
-    if (m_aptPurpose.size() == 3)
-        dialog->setPurpose(m_aptPurpose.at(0), m_aptPurpose.at(1), m_aptPurpose.at(2));
+    if (m_aptPurpose)
+        dialog->setPurpose(*m_aptPurpose);
     connect(dialog, &AptPlanDialog::confirmed, this, [this](const AptTask &, const AptPlan &confirmed) {
         showOutcome(QString(), false);
         m_aptTasks->confirm(confirmed);

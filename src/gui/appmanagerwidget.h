@@ -5,6 +5,7 @@
 #include "apt/aptrun.h"
 #include "catalogue/installreasons.h"
 #include "dpkg/lockholder.h"
+#include "gui/dialogs/aptplandialog.h"
 #include "io/systempaths.h"
 #include "records/appinfo.h"
 #include "records/approws.h"
@@ -18,6 +19,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class AppListModel;
 class AppManagerModel;
@@ -295,7 +298,7 @@ private:
     ListsFetch *m_listsFetch = nullptr;
     QPointer<QWidget> m_aptDialogParent;  // where its dialogs open
     QPointer<PkgDownloadDlg> m_aptSource; // the download dialog it was asked from, if any
-    // The title, confirm text and note of its plan dialog, for a task with a purpose of its own.
-    QStringList m_aptPurpose;
+    // What its plan dialog says of a task with a purpose of its own.
+    std::optional<AptPlanDialog::Purpose> m_aptPurpose;
     QPointer<HistoryDialog> m_historyDialog;
 };

@@ -150,13 +150,13 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     });
 }
 
-void AptPlanDialog::setPurpose(const QString &title, const QString &confirmText, const QString &note)
+void AptPlanDialog::setPurpose(const Purpose &purpose)
 {
-    setTitle(title);
+    setTitle(purpose.title);
     if (m_confirmIndex >= 0)
-        getButton(m_confirmIndex)->setText(confirmText);
-    if (!note.isEmpty())
-        insertContent(0, alertLabel(note, this, "purposeLabel"));
+        getButton(m_confirmIndex)->setText(purpose.confirmText);
+    if (!purpose.note.isEmpty())
+        insertContent(0, alertLabel(purpose.note, this, "purposeLabel"));
 }
 
 void AptPlanDialog::fillTree(QTreeWidget *tree)

@@ -23,7 +23,13 @@ public:
 
     // For a task made for a purpose of its own (taking a past run back): the title and the
     // confirm button say that purpose, and a note above the plan says what the task leaves out.
-    void setPurpose(const QString &title, const QString &confirmText, const QString &note);
+    struct Purpose
+    {
+        QString title;
+        QString confirmText;
+        QString note; // empty for none
+    };
+    void setPurpose(const Purpose &purpose);
 
     bool isConfirmable() const { return m_confirmable; }
     const AptTask &task() const { return m_task; }
