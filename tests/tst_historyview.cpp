@@ -14,6 +14,7 @@
 
 #include <DTitlebar>
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -70,6 +72,7 @@ private slots:
     void openedFromTheMenuAndTheKeyboard();
     void whatCannotBeTakenBackIsNamed_data();
     void whatCannotBeTakenBackIsNamed();
+    void planDialogSaysThePurpose();
     void outcomeOfARunThatAlsoRemoves_data();
     void outcomeOfARunThatAlsoRemoves();
 };
@@ -233,6 +236,22 @@ void TestHistoryView::whatCannotBeTakenBackIsNamed()
     dialog->findChild<QPushButton *>(QStringLiteral("undoButton"))->click();
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->text(), note);
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->isHidden());
+}
+
+void TestHistoryView::planDialogSaysThePurpose()
+{
+    AptPlan plan;
+    plan.removed.append({QStringLiteral("zz-app"), QStringLiteral("2.0"), QString()});
+    plan.installed.append({QStringLiteral("zz-base"), QString(), QStringLiteral("1.0")});
+    AptPlanDialog dialog(AptTask::changes({QStringLiteral("zz-app-"), QStringLiteral("zz-base=1.0")}), plan, nullptr);
+    dialog.setPurpose({QStringLiteral("Take back the changes of 2027-01-01 10:00:00?"), QStringLiteral("Take back"),
+                       QStringLiteral("No repository offers these versions any more; they cannot be brought back: "
+                                      "zz-old 3.0.")});
+    QCOMPARE(dialog.title(), QStringLiteral("Take back the changes of 2027-01-01 10:00:00?"));
+    QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text(), QStringLiteral("Take back"));
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("purposeLabel"))->text().contains(QStringLiteral("zz-old 3.0")));
+    // The plan stays APT's, shown as for any task.
+    QVERIFY(dialog.findChild<QTreeWidget *>(QStringLiteral("planTree")));
 }
 
 void TestHistoryView::outcomeOfARunThatAlsoRemoves_data()
