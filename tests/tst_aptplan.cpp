@@ -213,6 +213,11 @@ private Q_SLOTS:
             << "real-held-upgrade-answered-no" << listing({}, {}, upgrades, {}, {"curl"}) << QByteArray("Y\n");
         QTest::newRow("put on hold after the plan")
             << "real-held-upgrade-answered-no" << listing({}, {}, upgrades) << QByteArray("n\n");
+        // APT lists what goes with its candidate version; the plan has the installed one.
+        QTest::newRow("removal of an upgradable package")
+            << "real-remove-upgradable-answered-no" << listing({"zz-app (1.0)", "zz-lib (1.0)"}) << QByteArray("Y\n");
+        QTest::newRow("removal with one more package going")
+            << "real-remove-upgradable-answered-no" << listing({"zz-app (1.0)"}) << QByteArray("n\n");
         QTest::newRow("the names alone confirmed")
             << "real-upgrade-versions-answered-no" << listing({}, {}, namesOnly(listing({}, {}, upgrades)).upgraded)
             << QByteArray("n\n");

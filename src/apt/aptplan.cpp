@@ -165,6 +165,19 @@ bool AptPlan::changesNothing() const
     return removed.isEmpty() && installed.isEmpty() && upgraded.isEmpty() && downgraded.isEmpty();
 }
 
+bool AptPlan::Listing::heldBy(const Listing &other) const
+{
+    const auto names = [](const QStringList &entries) {
+        QStringList bare;
+        for (const QString &entry : entries)
+            bare << entryName(entry);
+        bare.sort();
+        return bare;
+    };
+    return names(removed) == names(other.removed) && installed == other.installed && upgraded == other.upgraded
+           && downgraded == other.downgraded && held == other.held;
+}
+
 AptPlan::Listing AptPlan::listing() const
 {
     return {sortedEntries(removed), sortedEntries(installed), sortedEntries(upgraded), sortedEntries(downgraded), held};

@@ -55,6 +55,10 @@ public:
                    && downgraded == other.downgraded && held == other.held;
         }
         bool operator!=(const Listing &other) const { return !(*this == other); }
+        // Whether a run's lists (other) hold it to these confirmed ones: packages that come
+        // or change by name and versions, those that go by name alone, since APT lists a
+        // package that goes with its candidate version, not with the installed one that goes.
+        bool heldBy(const Listing &other) const;
     };
 
     QVector<Change> removed;

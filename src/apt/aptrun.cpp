@@ -213,7 +213,7 @@ QByteArray AptRun::answer(const QString &output, const AptPlan::Listing &confirm
 {
     if (!AptPlan::endsWithQuestion(output))
         return QByteArray();
-    if (AptPlan::endsWithYesNoQuestion(output) && AptPlan::parseListing(output) == confirmed)
+    if (AptPlan::endsWithYesNoQuestion(output) && confirmed.heldBy(AptPlan::parseListing(output)))
         return QByteArrayLiteral("Y\n");
     return QByteArrayLiteral("n\n");
 }
