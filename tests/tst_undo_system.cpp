@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
 
@@ -30,6 +31,14 @@ namespace {
 const char kSourcesList[] = "/etc/apt/sources.list.d/zz-undo-tests.list";
 const QStringList kThrowaways{QStringLiteral("zz-app"), QStringLiteral("zz-lib"), QStringLiteral("zz-base"),
                               QStringLiteral("zz-plugin")};
+
+// APT's lists as the failure message shows them.
+QString listingText(const AptPlan::Listing &listing)
+{
+    return QStringLiteral("removed [%1] installed [%2] upgraded [%3] downgraded [%4]")
+        .arg(listing.removed.join(QStringLiteral(", ")), listing.installed.join(QStringLiteral(", ")),
+             listing.upgraded.join(QStringLiteral(", ")), listing.downgraded.join(QStringLiteral(", ")));
+}
 
 void purgeThrowaways()
 {
@@ -70,6 +79,8 @@ private:
                 && runs->index(0, 1).data().toString().endsWith(QStringLiteral("apt-get ") + arguments),
             60000);
         tree->setCurrentIndex(runs->index(0, 0));
+        QSignalSpy planned(m_widget->model(), &AppManagerModel::aptTaskPlanned);
+        QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
         history->findChild<QPushButton *>(QStringLiteral("undoButton"))->click();
         DDialog *plan = nullptr;
         QVERIFY(QTest::qWaitFor(
@@ -83,9 +94,14 @@ private:
         auto *note = history->findChild<QLabel *>(QStringLiteral("historyNote"));
         QTRY_VERIFY_WITH_TIMEOUT(!note->isHidden() && !note->text().isEmpty(), 120000);
         // "Done: installed …; removed …." for a run that also removes, "Installed: …." otherwise.
+        QCOMPARE(planned.size(), 1);
+        QCOMPARE(finished.size(), 1);
+        const QString lists = QStringLiteral("planned %1; APT listed %2")
+                                  .arg(listingText(planned.at(0).at(1).value<AptPlan>().listing()),
+                                       listingText(finished.at(0).at(1).value<AptOutcome>().listed));
         QVERIFY2(note->text().startsWith(QStringLiteral("Done"))
                      || note->text().startsWith(QStringLiteral("Installed")),
-                 qPrintable(note->text()));
+                 qPrintable(note->text() + QLatin1Char('\n') + lists));
         history->close();
         QTRY_VERIFY(!m_widget->findChild<HistoryDialog *>());
     }
