@@ -43,6 +43,11 @@ ToolRun ToolRun::dpkg(const QStringList &arguments)
     return result;
 }
 
+QString ToolRun::failureText() const
+{
+    return QStringLiteral("%1: %2").arg(m_command, QString::fromUtf8(m_errors + m_output));
+}
+
 QString ToolRun::installedVersion(const QString &name)
 {
     const QString out = QString::fromUtf8(
@@ -51,9 +56,4 @@ QString ToolRun::installedVersion(const QString &name)
     const bool installed =
         out.startsWith(QLatin1String("install ok installed ")) || out.startsWith(QLatin1String("hold ok installed "));
     return installed ? out.section(QLatin1Char(' '), 3) : QString();
-}
-
-QString ToolRun::failureText() const
-{
-    return QStringLiteral("%1: %2").arg(m_command, QString::fromUtf8(m_errors + m_output));
 }
