@@ -4,6 +4,7 @@
 // it is shown and after another application is chosen.
 //
 //   bench_filespane
+#include "benchfigures.h"
 #include "gui/appmanagerwidget.h"
 #include "testfiles.h"
 #include "worker/appmanagermodel.h"
@@ -19,34 +20,7 @@ DWIDGET_USE_NAMESPACE
 
 #include <algorithm>
 #include <cstdio>
-#include <malloc.h>
 #include <unistd.h>
-
-namespace {
-
-void fail(const char *message)
-{
-    std::fprintf(stderr, "bench_filespane: %s\n", message);
-    std::exit(1);
-}
-
-// The process's resident memory, in MB, after the allocator has given back what it can.
-double residentMb()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -58,20 +32,20 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     const QString root = temporary.filePath(QStringLiteral("root"));
     if (!TestFiles::copyTree(QStringLiteral(AM_TEST_DATA_DIR "/e2e/root"), root))
-        fail("cannot copy the fixture tree");
+        BenchFigures::fail("bench_filespane", "cannot copy the fixture tree");
     AppManagerWidget widget(SystemPaths::underRoot(root), nullptr);
     widget.resize(1100, 700);
     widget.show();
     auto *listView = widget.findChild<DListView *>(QStringLiteral("listView"));
     QWidget *pane = widget.findChild<QWidget *>(QStringLiteral("fileListView"));
     if (!listView || !pane)
-        fail("no list or files pane");
+        BenchFigures::fail("bench_filespane", "no list or files pane");
     while (!listView->model() || listView->model()->rowCount() == 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     const QList<AM::AppInfo> apps = widget.model()->getAppInfoList();
     const auto installed = std::find_if(apps.cbegin(), apps.cend(), [](const AM::AppInfo &a) { return a.isInstalled; });
     if (installed == apps.cend())
-        fail("no installed application");
+        BenchFigures::fail("bench_filespane", "no installed application");
 
     AM::AppInfo huge = *installed;
     {
@@ -88,16 +62,16 @@ int main(int argc, char **argv)
     pane->repaint();
     widget.showAppInfo(*installed);
     QCoreApplication::processEvents();
-    const double before = residentMb();
+    const double before = BenchFigures::residentMb();
     QElapsedTimer timer;
     timer.start();
     widget.showAppFileList(huge);
     pane->repaint();
-    const double shownMs = msSince(timer);
-    const double whileShown = residentMb();
+    const double shownMs = BenchFigures::msSince(timer);
+    const double whileShown = BenchFigures::residentMb();
     widget.showAppInfo(*installed);
     QCoreApplication::processEvents();
-    const double after = residentMb();
+    const double after = BenchFigures::residentMb();
     std::printf("%-50s %9.1f ms   (target: well under a second)\n", "files pane of 1,000,000 paths until painted",
                 shownMs);
     std::printf("%-50s %9.1f MB\n", "  memory it holds while shown", whileShown - before);

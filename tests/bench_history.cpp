@@ -4,6 +4,7 @@
 // filling the history view and searching it; and sorting that many records by install date.
 //
 //   bench_history [runs]      (200000 by default, some 50 MB of log)
+#include "benchfigures.h"
 #include "gui/dialogs/historydialog.h"
 #include "history/historyreader.h"
 #include "io/systempaths.h"
@@ -23,31 +24,9 @@
 #include <QTreeWidget>
 
 #include <cstdio>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
-
-void fail(const char *message)
-{
-    std::fprintf(stderr, "bench_history: %s\n", message);
-    std::exit(1);
-}
-
-double residentMb()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // Runs first to last of a busy machine: installs with a dependency, upgrades, removals.
 QByteArray historyLog(int first, int count)
@@ -96,36 +75,36 @@ int main(int argc, char **argv)
     QTemporaryDir root;
     const QString logDir = root.filePath(QStringLiteral("var/log"));
     if (!root.isValid() || !QDir().mkpath(logDir + QStringLiteral("/apt")))
-        fail("no temporary folder");
+        BenchFigures::fail("bench_history", "no temporary folder");
     const int rotated = runs / 3;
     const QString rotation = logDir + QStringLiteral("/apt/history.log.1");
     if (!write(rotation, historyLog(0, rotated))
         || QProcess::execute(QStringLiteral("gzip"), {QStringLiteral("-f"), rotation}) != 0
         || !write(logDir + QStringLiteral("/apt/history.log"), historyLog(rotated, runs - rotated))
         || !write(logDir + QStringLiteral("/dpkg.log"), "2020-09-13 12:26:40 startup archives unpack\n"))
-        fail("the logs could not be written");
+        BenchFigures::fail("bench_history", "the logs could not be written");
     const qint64 logBytes = QFileInfo(logDir + QStringLiteral("/apt/history.log")).size()
                             + QFileInfo(rotation + QStringLiteral(".gz")).size();
 
     const SystemPaths paths = SystemPaths::underRoot(root.path());
-    const double before = residentMb();
+    const double before = BenchFigures::residentMb();
     QElapsedTimer timer;
     timer.start();
     PackageHistory history = HistoryReader::read(paths);
-    const double readMs = msSince(timer);
-    const double heldMb = residentMb() - before;
+    const double readMs = BenchFigures::msSince(timer);
+    const double heldMb = BenchFigures::residentMb() - before;
     if (history.entries.size() != runs || !history.problems.isEmpty())
-        fail("the log was not read whole");
+        BenchFigures::fail("bench_history", "the log was not read whole");
 
     AppManagerModel model(paths);
     HistoryDialog dialog(&model, nullptr);
     timer.restart();
     dialog.setHistory(history);
-    const double fillMs = msSince(timer);
+    const double fillMs = BenchFigures::msSince(timer);
     auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("historySearch"));
     timer.restart();
     search->setText(QStringLiteral("libpkg1"));
-    const double searchMs = msSince(timer);
+    const double searchMs = BenchFigures::msSince(timer);
 
     QList<AM::AppInfo> apps;
     for (int i = 0; i < runs; ++i) {
@@ -137,9 +116,9 @@ int main(int argc, char **argv)
     }
     timer.restart();
     const AppRows sorted = InstallDateOrder::sorted(apps);
-    const double sortMs = msSince(timer);
+    const double sortMs = BenchFigures::msSince(timer);
     if (sorted.size() != apps.size())
-        fail("the sort lost records");
+        BenchFigures::fail("bench_history", "the sort lost records");
 
     std::printf("history of %d runs, %.1f MB of log (a third gzip-compressed):\n", runs, double(logBytes) / 1e6);
     std::printf("  read          %8.1f ms, the runs held in %.1f MB\n", readMs, heldMb);

@@ -9,7 +9,7 @@ am_add_test(tst_viewflows GUI SOURCES tst_viewflows.cpp TIMEOUT 120)
 am_add_test(tst_historyview GUI SOURCES tst_historyview.cpp TIMEOUT 120)
 # The history on a long log, and the install-date order; a program to run by hand, not a test.
 add_executable(bench_history bench_history.cpp)
-target_link_libraries(bench_history PRIVATE zelk-app-manager-gui)
+target_link_libraries(bench_history PRIVATE am-test-support zelk-app-manager-gui)
 
 # Figures on this machine's real package list; a program to run by hand, not a test.
 add_executable(bench_view bench_view.cpp)
