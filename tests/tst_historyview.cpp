@@ -174,10 +174,12 @@ void TestHistoryView::takeBackHandsOnTheRun()
     QCOMPARE(requested.size(), 1);
     QCOMPARE(requested.at(0).at(0).value<HistoryEntry>().commandLine, QStringLiteral("apt upgrade"));
 
-    // Read again (after a reload), the same run stays current.
+    // Read again (after a reload), the same run stays current, and what became of it stays said.
+    dialog.showNote(QStringLiteral("Done."));
     dialog.setHistory(HistoryReader::read(SystemPaths::underRoot(fixtureRoot)));
     QVERIFY(dialog.currentEntry());
     QCOMPARE(dialog.currentEntry()->commandLine, QStringLiteral("apt upgrade"));
+    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("historyNote"))->isHidden());
 
     // Not while another change is on its way, nor for a run the search hides.
     dialog.setUndoAllowed(false);

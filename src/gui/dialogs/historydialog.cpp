@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -86,7 +87,9 @@ HistoryDialog::HistoryDialog(AppManagerModel *model, QWidget *parent)
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &HistoryDialog::updateUndoButton);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        m_note->hide();
+        // What became of a run stays while the logs are read again after it.
+        if (!m_refilling)
+            m_note->hide();
         updateUndoButton();
     });
     updateUndoButton();
@@ -103,6 +106,8 @@ void HistoryDialog::setHistory(const PackageHistory &history)
     const HistoryEntry *current = currentEntry();
     const qint64 currentStart = current ? current->start : -1;
     const QString currentCommand = current ? current->commandLine : QString();
+    m_refilling = true;
+    const auto refilled = qScopeGuard([this] { m_refilling = false; });
     m_model->setHistory(history);
     const QVector<HistoryEntry> &entries = m_model->history().entries;
     m_problems->setText(m_model->history().problems.join(QLatin1Char('\n')));

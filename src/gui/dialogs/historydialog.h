@@ -48,4 +48,5 @@ private:
     QLabel *m_note = nullptr;
     QPushButton *m_undoButton = nullptr;
     bool m_undoAllowed = true;
+    bool m_refilling = false; // the logs' runs are being put in anew
 };
