@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AppListModel</name>
+    <message>
+        <source>%1   %2 → %3</source>
+        <translation>%1   %2 → %3</translation>
+    </message>
+    <message>
+        <source> · security update</source>
+        <translation> · 安全更新</translation>
+    </message>
+    <message>
+        <source> · held, not upgraded</source>
+        <translation> · 已保持，不升级</translation>
+    </message>
+    <message>
+        <source>%1 (held)</source>
+        <translation>%1（已锁定）</translation>
+    </message>
+    <message>
+        <source>%1 (not needed)</source>
+        <translation>%1（已不需要）</translation>
+    </message>
+    <message>
+        <source>%1 (configuration left)</source>
+        <translation>%1（残留配置）</translation>
+    </message>
+</context>
+<context>
     <name>AppManagerJob</name>
     <message>
         <source>The program %1, which asks for administrator rights, cannot be run: %2</source>
@@ -296,10 +323,6 @@ Version %2
     <message>
         <source>Newest installed first</source>
         <translation>最新安装的在前</translation>
-    </message>
-    <message>
-        <source>Nothing of this run is left to take back.</source>
-        <translation>这次变更已没有可撤销的内容。</translation>
     </message>
     <message>
         <source>The log names packages or versions that cannot be handed to APT.</source>
@@ -728,10 +751,226 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>ConffileDialog</name>
+    <message>
+        <source>The configuration file %1 was changed</source>
+        <translation>配置文件 %1 已被修改</translation>
+    </message>
+    <message>
+        <source>%1 was changed on this system, and the package&apos;s new version changes it too. Keep this system&apos;s version, or install the package&apos;s? The other one stays beside it.</source>
+        <translation>%1 已在本系统上被修改，而软件包的新版本也修改了它。保留本系统的版本，还是安装软件包的版本？另一个版本会保存在它旁边。</translation>
+    </message>
+    <message>
+        <source>The two versions are the same.</source>
+        <translation>两个版本相同。</translation>
+    </message>
+    <message>
+        <source>The difference cannot be shown: %1</source>
+        <translation>无法显示差异：%1</translation>
+    </message>
+    <message>
+        <source>Install the package&apos;s version</source>
+        <translation>安装软件包的版本</translation>
+    </message>
+    <message>
+        <source>Keep this system&apos;s version</source>
+        <translation>保留本系统的版本</translation>
+    </message>
+</context>
+<context>
+    <name>ConffilePrompt</name>
+    <message>
+        <source>the files are too long to compare</source>
+        <translation>文件太长，无法比较</translation>
+    </message>
+</context>
+<context>
     <name>ControlArea</name>
     <message>
         <source>The control file %1 cannot be written.</source>
         <translation>无法写入控制文件 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>DebFileInfo</name>
+    <message>
+        <source>the path is not absolute</source>
+        <translation>路径不是绝对路径</translation>
+    </message>
+    <message>
+        <source>it ends after its first line</source>
+        <translation>它在第一行之后就结束了</translation>
+    </message>
+    <message>
+        <source>a member header of its archive is broken</source>
+        <translation>其归档中的一个成员头已损坏</translation>
+    </message>
+    <message>
+        <source>it is cut short</source>
+        <translation>它不完整</translation>
+    </message>
+    <message>
+        <source>package format %1</source>
+        <translation>软件包格式 %1</translation>
+    </message>
+    <message>
+        <source>its control member %1 is compressed in a way dpkg does not read</source>
+        <translation>其控制成员 %1 的压缩方式 dpkg 无法读取</translation>
+    </message>
+    <message>
+        <source>its control member is far larger than any package&apos;s</source>
+        <translation>其控制成员远大于任何软件包的控制成员</translation>
+    </message>
+    <message>
+        <source>its control member is corrupt (%1)</source>
+        <translation>其控制成员已损坏（%1）</translation>
+    </message>
+    <message>
+        <source>its control member is cut short</source>
+        <translation>其控制成员不完整</translation>
+    </message>
+    <message>
+        <source>its control member is corrupt</source>
+        <translation>其控制成员已损坏</translation>
+    </message>
+    <message>
+        <source>its control file is far larger than any package&apos;s</source>
+        <translation>其控制文件远大于任何软件包的控制文件</translation>
+    </message>
+    <message>
+        <source>its control file does not name the package, its version and its architecture</source>
+        <translation>其控制文件没有写明软件包名、版本和架构</translation>
+    </message>
+    <message>
+        <source>The file</source>
+        <translation>该文件</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>无法读取 %1：%2。</translation>
+    </message>
+    <message>
+        <source>%1 is not a Debian package file.</source>
+        <translation>%1 不是 Debian 软件包文件。</translation>
+    </message>
+    <message>
+        <source>%1 is not a Debian package file that dpkg reads (%2).</source>
+        <translation>%1 不是 dpkg 能读取的 Debian 软件包文件（%2）。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: %2.</source>
+        <translation>%1 已损坏：%2。</translation>
+    </message>
+    <message>
+        <source>%1 holds no control file: it is not a Debian package that can be installed.</source>
+        <translation>%1 不含控制文件：它不是可以安装的 Debian 软件包。</translation>
+    </message>
+    <message>
+        <source>%1 is for the architecture %2, which this system does not take (it takes %3).</source>
+        <translation>%1 适用于 %2 架构，本系统不接受该架构（本系统接受 %3）。</translation>
+    </message>
+</context>
+<context>
+    <name>DebInstallDialog</name>
+    <message>
+        <source>%1 cannot be installed</source>
+        <translation>无法安装 %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Install the package file %1?</source>
+        <translation>安装软件包文件 %1？</translation>
+    </message>
+    <message>
+        <source>Package:</source>
+        <translation>软件包：</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>Architecture:</source>
+        <translation>架构：</translation>
+    </message>
+    <message>
+        <source>Installed size:</source>
+        <translation>安装后大小：</translation>
+    </message>
+    <message>
+        <source>Depends on:</source>
+        <translation>依赖：</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Conflicts with:</source>
+        <translation>冲突：</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>描述：</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>Another change to the package system is on its way: wait until it has ended.</source>
+        <translation>另一项软件包系统的更改正在进行：请等待它结束。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1 is not installed.</source>
+        <translation>%1 未安装。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is installed, which is newer than this file: installing it is a downgrade.</source>
+        <translation>已安装 %1 %2，比此文件新：安装它是降级。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is installed already, the same version as this file.</source>
+        <translation>已安装 %1 %2，与此文件版本相同。</translation>
+    </message>
+    <message>
+        <source>%1 %2 is installed, which is older than this file: installing it is an upgrade.</source>
+        <translation>已安装 %1 %2，比此文件旧：安装它是升级。</translation>
+    </message>
+    <message>
+        <source>No repository offers %1.</source>
+        <translation>没有仓库提供 %1。</translation>
+    </message>
+    <message>
+        <source>The repositories offer %1, which is newer than this file.</source>
+        <translation>仓库提供 %1，比此文件新。</translation>
+    </message>
+    <message>
+        <source>The repositories offer %1 at most, which is older than this file.</source>
+        <translation>仓库最高提供 %1，比此文件旧。</translation>
+    </message>
+    <message>
+        <source>The repositories offer this same version.</source>
+        <translation>仓库提供与此相同的版本。</translation>
+    </message>
+    <message>
+        <source>Downgrade</source>
+        <translation>降级</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>安装</translation>
     </message>
 </context>
 <context>
@@ -759,6 +998,24 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>“%1” is not a name a package file is saved under</source>
         <translation>“%1”不能用作安装包的文件名</translation>
+    </message>
+</context>
+<context>
+    <name>DpkgAudit</name>
+    <message>
+        <source>The package system was interrupted in the middle of a change.</source>
+        <translation>软件包系统在一次更改中途被中断。</translation>
+    </message>
+    <message>
+        <source>The package system was interrupted: not fully installed or configured: %1.</source>
+        <translation>软件包系统曾被中断，以下软件包未完全安装或配置：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>DpkgRepair</name>
+    <message>
+        <source>dpkg ended with exit code %1</source>
+        <translation>dpkg 以退出码 %1 结束</translation>
     </message>
 </context>
 <context>
@@ -840,6 +1097,92 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>History of package changes</source>
+        <translation>软件包变更历史</translation>
+    </message>
+    <message>
+        <source>Search by package or command</source>
+        <translation>按软件包或命令搜索</translation>
+    </message>
+    <message>
+        <source>Search the history</source>
+        <translation>搜索历史</translation>
+    </message>
+    <message>
+        <source>Package changes, newest first</source>
+        <translation>软件包变更，最新的在前</translation>
+    </message>
+    <message>
+        <source>Reading the logs…</source>
+        <translation>正在读取日志…</translation>
+    </message>
+    <message>
+        <source>Take back…</source>
+        <translation>撤销…</translation>
+    </message>
+    <message>
+        <source>Plan the changes that take the selected run back</source>
+        <translation>规划撤销所选变更所需的操作</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The logs record no package changes.</source>
+        <translation>日志中没有软件包变更记录。</translation>
+    </message>
+    <message>
+        <source>No run names &quot;%1&quot;.</source>
+        <translation>没有涉及“%1”的变更。</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>Installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message>
+        <source>Reinstalled</source>
+        <translation>已重新安装</translation>
+    </message>
+    <message>
+        <source>Upgraded</source>
+        <translation>已升级</translation>
+    </message>
+    <message>
+        <source>Downgraded</source>
+        <translation>已降级</translation>
+    </message>
+    <message>
+        <source>Removed</source>
+        <translation>已卸载</translation>
+    </message>
+    <message>
+        <source>Purged</source>
+        <translation>已彻底清除</translation>
+    </message>
+    <message>
+        <source>dpkg (its log names no command)</source>
+        <translation>dpkg（其日志未记录命令）</translation>
+    </message>
+    <message>
+        <source>requested by %1</source>
+        <translation>由 %1 发起</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>came along (automatic)</source>
+        <translation>随之安装（自动）</translation>
+    </message>
+</context>
+<context>
     <name>HistoryReader</name>
     <message>
         <source>%1 could not be read: %2</source>
@@ -860,6 +1203,58 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>%1 can be read only with administrator rights</source>
         <translation>%1 只有管理员权限才能读取</translation>
+    </message>
+</context>
+<context>
+    <name>InstallReasonText</name>
+    <message>
+        <source>Installed by you</source>
+        <translation>由您安装</translation>
+    </message>
+    <message>
+        <source>Installed automatically</source>
+        <translation>自动安装</translation>
+    </message>
+    <message>
+        <source>Installed automatically, needed by: %1</source>
+        <translation>自动安装，被以下软件包需要：%1</translation>
+    </message>
+    <message>
+        <source>Needed by: %1</source>
+        <translation>被以下软件包需要：%1</translation>
+    </message>
+    <message>
+        <source>Nothing you installed needs it any more: it is among the leftovers.</source>
+        <translation>您安装的软件已不再需要它：它在“可清理”中。</translation>
+    </message>
+    <message>
+        <source>On hold: upgrades leave it at its version.</source>
+        <translation>已锁定：升级时保持其当前版本。</translation>
+    </message>
+    <message>
+        <source>Removed, with its configuration files left: it is among the leftovers.</source>
+        <translation>已卸载，但残留了配置文件：它在“可清理”中。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 及另外 %n 个</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No longer needed: %1. See &quot;Leftovers&quot;.</source>
+        <translation>已不再需要：%1。请查看“可清理”。</translation>
+    </message>
+</context>
+<context>
+    <name>LeftoversBar</name>
+    <message>
+        <source>Remove all that nothing needs (%1)</source>
+        <translation>卸载所有不再需要的软件包（%1）</translation>
+    </message>
+    <message>
+        <source>Purge leftover configuration (%1)</source>
+        <translation>清除残留配置（%1）</translation>
     </message>
 </context>
 <context>
@@ -887,6 +1282,17 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Fetching the lists was cancelled: the repositories not fetched by then keep their old lists.</source>
         <translation>已取消获取软件源列表：尚未获取的软件源保留原有列表。</translation>
+    </message>
+</context>
+<context>
+    <name>LockHolder</name>
+    <message>
+        <source>Process %1</source>
+        <translation>进程 %1</translation>
+    </message>
+    <message>
+        <source>Another program</source>
+        <translation>另一个程序</translation>
     </message>
 </context>
 <context>
@@ -1008,6 +1414,64 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>dpkg&apos;s list of the package&apos;s files, %1, cannot be read: %2</source>
         <translation>无法读取 dpkg 的软件包文件列表 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>PackageFileOpener</name>
+    <message>
+        <source>Install a package file…</source>
+        <translation>安装软件包文件…</translation>
+    </message>
+    <message>
+        <source>Install a package file</source>
+        <translation>安装软件包文件</translation>
+    </message>
+    <message>
+        <source>Debian packages (*.deb);;All files (*)</source>
+        <translation>Debian 软件包 (*.deb);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>its package name is not one Debian allows</source>
+        <translation>其软件包名不符合 Debian 的规定</translation>
+    </message>
+    <message>
+        <source>its version is not one Debian allows</source>
+        <translation>其版本不符合 Debian 的规定</translation>
+    </message>
+</context>
+<context>
+    <name>PackageSystemNotice</name>
+    <message>
+        <source>Details</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The package system was repaired.</source>
+        <translation>软件包系统已修复。</translation>
+    </message>
+    <message>
+        <source>The repair was not authorised: nothing was changed.</source>
+        <translation>修复未获授权：未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The repair needs %1, which is not installed.</source>
+        <translation>修复需要 %1，但它未安装。</translation>
+    </message>
+    <message>
+        <source>The package system could not be repaired.</source>
+        <translation>软件包系统无法修复。</translation>
+    </message>
+    <message>
+        <source>Repairing…</source>
+        <translation>正在修复…</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>修复</translation>
     </message>
 </context>
 <context>
@@ -1299,6 +1763,21 @@ Description: %15
     </message>
 </context>
 <context>
+    <name>PlanReview</name>
+    <message>
+        <source>held (apt-mark hold)</source>
+        <translation>已保持（apt-mark hold）</translation>
+    </message>
+    <message>
+        <source>a phased update that reaches this system later</source>
+        <translation>分阶段推送的更新，稍后才会推送到本系统</translation>
+    </message>
+    <message>
+        <source>its dependencies cannot be met now</source>
+        <translation>目前无法满足其依赖关系</translation>
+    </message>
+</context>
+<context>
     <name>ProcessRunner</name>
     <message>
         <source>program not found: %1</source>
@@ -1377,37 +1856,6 @@ Description: %15
     </message>
 </context>
 <context>
-    <name>Startup</name>
-    <message>
-        <source>Shows the installed and the available packages of this Debian system, and starts, uninstalls, downloads or rebuilds them.</source>
-        <translation>显示本 Debian 系统中已安装和可获取的软件包，并可启动、卸载、下载或重新打包它们。</translation>
-    </message>
-    <message>
-        <source>Unexpected argument: %1</source>
-        <translation>多余的参数：%1</translation>
-    </message>
-    <message>
-        <source>%1 needs a graphical desktop: there is no X display to show its window on.</source>
-        <translation>%1 需要图形桌面：没有可显示窗口的 X 显示。</translation>
-    </message>
-    <message>
-        <source>The Qt platform plugin &quot;%1&quot; is not installed.</source>
-        <translation>未安装 Qt 平台插件“%1”。</translation>
-    </message>
-    <message>
-        <source>The X display %1 did not answer within %2 seconds.</source>
-        <translation>X 显示 %1 在 %2 秒内没有应答。</translation>
-    </message>
-    <message>
-        <source>There is no Wayland compositor to connect to.</source>
-        <translation>没有可连接的 Wayland 合成器。</translation>
-    </message>
-    <message>
-        <source>A package file to install.</source>
-        <translation>要安装的软件包文件。</translation>
-    </message>
-</context>
-<context>
     <name>SettingsFileCheck</name>
     <message>
         <source>%1 belongs to another user, and the program runs as root: it does not write into another user&apos;s home.</source>
@@ -1439,63 +1887,41 @@ Description: %15
     </message>
 </context>
 <context>
-    <name>UserSettings</name>
+    <name>Startup</name>
     <message>
-        <source>Settings are kept for this run only: %1</source>
-        <translation>设置只保留到本次运行结束：%1</translation>
+        <source>Shows the installed and the available packages of this Debian system, and starts, uninstalls, downloads or rebuilds them.</source>
+        <translation>显示本 Debian 系统中已安装和可获取的软件包，并可启动、卸载、下载或重新打包它们。</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>多余的参数：%1</translation>
+    </message>
+    <message>
+        <source>%1 needs a graphical desktop: there is no X display to show its window on.</source>
+        <translation>%1 需要图形桌面：没有可显示窗口的 X 显示。</translation>
+    </message>
+    <message>
+        <source>The Qt platform plugin &quot;%1&quot; is not installed.</source>
+        <translation>未安装 Qt 平台插件“%1”。</translation>
+    </message>
+    <message>
+        <source>The X display %1 did not answer within %2 seconds.</source>
+        <translation>X 显示 %1 在 %2 秒内没有应答。</translation>
+    </message>
+    <message>
+        <source>There is no Wayland compositor to connect to.</source>
+        <translation>没有可连接的 Wayland 合成器。</translation>
+    </message>
+    <message>
+        <source>A package file to install.</source>
+        <translation>要安装的软件包文件。</translation>
     </message>
 </context>
 <context>
-    <name>LockHolder</name>
+    <name>UndoPlanner</name>
     <message>
-        <source>Process %1</source>
-        <translation>进程 %1</translation>
-    </message>
-    <message>
-        <source>Another program</source>
-        <translation>另一个程序</translation>
-    </message>
-</context>
-<context>
-    <name>AppListModel</name>
-    <message>
-        <source>%1   %2 → %3</source>
-        <translation>%1   %2 → %3</translation>
-    </message>
-    <message>
-        <source> · security update</source>
-        <translation> · 安全更新</translation>
-    </message>
-    <message>
-        <source> · held, not upgraded</source>
-        <translation> · 已保持，不升级</translation>
-    </message>
-    <message>
-        <source>%1 (held)</source>
-        <translation>%1（已锁定）</translation>
-    </message>
-    <message>
-        <source>%1 (not needed)</source>
-        <translation>%1（已不需要）</translation>
-    </message>
-    <message>
-        <source>%1 (configuration left)</source>
-        <translation>%1（残留配置）</translation>
-    </message>
-</context>
-<context>
-    <name>PlanReview</name>
-    <message>
-        <source>held (apt-mark hold)</source>
-        <translation>已保持（apt-mark hold）</translation>
-    </message>
-    <message>
-        <source>a phased update that reaches this system later</source>
-        <translation>分阶段推送的更新，稍后才会推送到本系统</translation>
-    </message>
-    <message>
-        <source>its dependencies cannot be met now</source>
-        <translation>目前无法满足其依赖关系</translation>
+        <source>No repository offers these versions any more; they cannot be brought back: %1.</source>
+        <translation>已没有软件源提供这些版本，无法恢复：%1。</translation>
     </message>
 </context>
 <context>
@@ -1534,480 +1960,10 @@ Description: %15
     </message>
 </context>
 <context>
-    <name>InstallReasonText</name>
+    <name>UserSettings</name>
     <message>
-        <source>Installed by you</source>
-        <translation>由您安装</translation>
-    </message>
-    <message>
-        <source>Installed automatically</source>
-        <translation>自动安装</translation>
-    </message>
-    <message>
-        <source>Installed automatically, needed by: %1</source>
-        <translation>自动安装，被以下软件包需要：%1</translation>
-    </message>
-    <message>
-        <source>Needed by: %1</source>
-        <translation>被以下软件包需要：%1</translation>
-    </message>
-    <message>
-        <source>Nothing you installed needs it any more: it is among the leftovers.</source>
-        <translation>您安装的软件已不再需要它：它在“可清理”中。</translation>
-    </message>
-    <message>
-        <source>On hold: upgrades leave it at its version.</source>
-        <translation>已锁定：升级时保持其当前版本。</translation>
-    </message>
-    <message>
-        <source>Removed, with its configuration files left: it is among the leftovers.</source>
-        <translation>已卸载，但残留了配置文件：它在“可清理”中。</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 and %n more</source>
-        <translation>
-            <numerusform>%1 及另外 %n 个</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>No longer needed: %1. See &quot;Leftovers&quot;.</source>
-        <translation>已不再需要：%1。请查看“可清理”。</translation>
-    </message>
-</context>
-<context>
-    <name>LeftoversBar</name>
-    <message>
-        <source>Remove all that nothing needs (%1)</source>
-        <translation>卸载所有不再需要的软件包（%1）</translation>
-    </message>
-    <message>
-        <source>Purge leftover configuration (%1)</source>
-        <translation>清除残留配置（%1）</translation>
-    </message>
-</context>
-<context>
-    <name>DebFileInfo</name>
-    <message>
-        <source>the path is not absolute</source>
-        <translation>路径不是绝对路径</translation>
-    </message>
-    <message>
-        <source>it ends after its first line</source>
-        <translation>它在第一行之后就结束了</translation>
-    </message>
-    <message>
-        <source>a member header of its archive is broken</source>
-        <translation>其归档中的一个成员头已损坏</translation>
-    </message>
-    <message>
-        <source>it is cut short</source>
-        <translation>它不完整</translation>
-    </message>
-    <message>
-        <source>package format %1</source>
-        <translation>软件包格式 %1</translation>
-    </message>
-    <message>
-        <source>its control member %1 is compressed in a way dpkg does not read</source>
-        <translation>其控制成员 %1 的压缩方式 dpkg 无法读取</translation>
-    </message>
-    <message>
-        <source>its control member is far larger than any package&apos;s</source>
-        <translation>其控制成员远大于任何软件包的控制成员</translation>
-    </message>
-    <message>
-        <source>its control member is corrupt (%1)</source>
-        <translation>其控制成员已损坏（%1）</translation>
-    </message>
-    <message>
-        <source>its control member is cut short</source>
-        <translation>其控制成员不完整</translation>
-    </message>
-    <message>
-        <source>its control member is corrupt</source>
-        <translation>其控制成员已损坏</translation>
-    </message>
-    <message>
-        <source>its control file is far larger than any package&apos;s</source>
-        <translation>其控制文件远大于任何软件包的控制文件</translation>
-    </message>
-    <message>
-        <source>its control file does not name the package, its version and its architecture</source>
-        <translation>其控制文件没有写明软件包名、版本和架构</translation>
-    </message>
-    <message>
-        <source>The file</source>
-        <translation>该文件</translation>
-    </message>
-    <message>
-        <source>%1 cannot be read: %2.</source>
-        <translation>无法读取 %1：%2。</translation>
-    </message>
-    <message>
-        <source>%1 is not a Debian package file.</source>
-        <translation>%1 不是 Debian 软件包文件。</translation>
-    </message>
-    <message>
-        <source>%1 is not a Debian package file that dpkg reads (%2).</source>
-        <translation>%1 不是 dpkg 能读取的 Debian 软件包文件（%2）。</translation>
-    </message>
-    <message>
-        <source>%1 is damaged: %2.</source>
-        <translation>%1 已损坏：%2。</translation>
-    </message>
-    <message>
-        <source>%1 holds no control file: it is not a Debian package that can be installed.</source>
-        <translation>%1 不含控制文件：它不是可以安装的 Debian 软件包。</translation>
-    </message>
-    <message>
-        <source>%1 is for the architecture %2, which this system does not take (it takes %3).</source>
-        <translation>%1 适用于 %2 架构，本系统不接受该架构（本系统接受 %3）。</translation>
-    </message>
-</context>
-<context>
-    <name>DebInstallDialog</name>
-    <message>
-        <source>%1 cannot be installed</source>
-        <translation>无法安装 %1</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Install the package file %1?</source>
-        <translation>安装软件包文件 %1？</translation>
-    </message>
-    <message>
-        <source>Package:</source>
-        <translation>软件包：</translation>
-    </message>
-    <message>
-        <source>Version:</source>
-        <translation>版本：</translation>
-    </message>
-    <message>
-        <source>Architecture:</source>
-        <translation>架构：</translation>
-    </message>
-    <message>
-        <source>Installed size:</source>
-        <translation>安装后大小：</translation>
-    </message>
-    <message>
-        <source>Depends on:</source>
-        <translation>依赖：</translation>
-    </message>
-    <message>
-        <source>nothing</source>
-        <translation>无</translation>
-    </message>
-    <message>
-        <source>Conflicts with:</source>
-        <translation>冲突：</translation>
-    </message>
-    <message>
-        <source>Description:</source>
-        <translation>描述：</translation>
-    </message>
-    <message>
-        <source>Path:</source>
-        <translation>路径：</translation>
-    </message>
-    <message>
-        <source>Another change to the package system is on its way: wait until it has ended.</source>
-        <translation>另一项软件包系统的更改正在进行：请等待它结束。</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>%1 is not installed.</source>
-        <translation>%1 未安装。</translation>
-    </message>
-    <message>
-        <source>%1 %2 is installed, which is newer than this file: installing it is a downgrade.</source>
-        <translation>已安装 %1 %2，比此文件新：安装它是降级。</translation>
-    </message>
-    <message>
-        <source>%1 %2 is installed already, the same version as this file.</source>
-        <translation>已安装 %1 %2，与此文件版本相同。</translation>
-    </message>
-    <message>
-        <source>%1 %2 is installed, which is older than this file: installing it is an upgrade.</source>
-        <translation>已安装 %1 %2，比此文件旧：安装它是升级。</translation>
-    </message>
-    <message>
-        <source>No repository offers %1.</source>
-        <translation>没有仓库提供 %1。</translation>
-    </message>
-    <message>
-        <source>The repositories offer %1, which is newer than this file.</source>
-        <translation>仓库提供 %1，比此文件新。</translation>
-    </message>
-    <message>
-        <source>The repositories offer %1 at most, which is older than this file.</source>
-        <translation>仓库最高提供 %1，比此文件旧。</translation>
-    </message>
-    <message>
-        <source>The repositories offer this same version.</source>
-        <translation>仓库提供与此相同的版本。</translation>
-    </message>
-    <message>
-        <source>Downgrade</source>
-        <translation>降级</translation>
-    </message>
-    <message>
-        <source>Upgrade</source>
-        <translation>升级</translation>
-    </message>
-    <message>
-        <source>Install</source>
-        <translation>安装</translation>
-    </message>
-</context>
-<context>
-    <name>PackageFileOpener</name>
-    <message>
-        <source>Install a package file…</source>
-        <translation>安装软件包文件…</translation>
-    </message>
-    <message>
-        <source>Install a package file</source>
-        <translation>安装软件包文件</translation>
-    </message>
-    <message>
-        <source>Debian packages (*.deb);;All files (*)</source>
-        <translation>Debian 软件包 (*.deb);;所有文件 (*)</translation>
-    </message>
-    <message>
-        <source>its package name is not one Debian allows</source>
-        <translation>其软件包名不符合 Debian 的规定</translation>
-    </message>
-    <message>
-        <source>its version is not one Debian allows</source>
-        <translation>其版本不符合 Debian 的规定</translation>
-    </message>
-</context>
-<context>
-    <name>DpkgAudit</name>
-    <message>
-        <source>The package system was interrupted in the middle of a change.</source>
-        <translation>软件包系统在一次更改中途被中断。</translation>
-    </message>
-    <message>
-        <source>The package system was interrupted: not fully installed or configured: %1.</source>
-        <translation>软件包系统曾被中断，以下软件包未完全安装或配置：%1。</translation>
-    </message>
-</context>
-<context>
-    <name>DpkgRepair</name>
-    <message>
-        <source>dpkg ended with exit code %1</source>
-        <translation>dpkg 以退出码 %1 结束</translation>
-    </message>
-</context>
-<context>
-    <name>PackageSystemNotice</name>
-    <message>
-        <source>Details</source>
-        <translation>详情</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <source>The package system was repaired.</source>
-        <translation>软件包系统已修复。</translation>
-    </message>
-    <message>
-        <source>The repair was not authorised: nothing was changed.</source>
-        <translation>修复未获授权：未做任何更改。</translation>
-    </message>
-    <message>
-        <source>The repair needs %1, which is not installed.</source>
-        <translation>修复需要 %1，但它未安装。</translation>
-    </message>
-    <message>
-        <source>The package system could not be repaired.</source>
-        <translation>软件包系统无法修复。</translation>
-    </message>
-    <message>
-        <source>Repairing…</source>
-        <translation>正在修复…</translation>
-    </message>
-    <message>
-        <source>Repair</source>
-        <translation>修复</translation>
-    </message>
-</context>
-<context>
-    <name>ConffileDialog</name>
-    <message>
-        <source>The configuration file %1 was changed</source>
-        <translation>配置文件 %1 已被修改</translation>
-    </message>
-    <message>
-        <source>%1 was changed on this system, and the package&apos;s new version changes it too. Keep this system&apos;s version, or install the package&apos;s? The other one stays beside it.</source>
-        <translation>%1 已在本系统上被修改，而软件包的新版本也修改了它。保留本系统的版本，还是安装软件包的版本？另一个版本会保存在它旁边。</translation>
-    </message>
-    <message>
-        <source>The two versions are the same.</source>
-        <translation>两个版本相同。</translation>
-    </message>
-    <message>
-        <source>The difference cannot be shown: %1</source>
-        <translation>无法显示差异：%1</translation>
-    </message>
-    <message>
-        <source>Install the package&apos;s version</source>
-        <translation>安装软件包的版本</translation>
-    </message>
-    <message>
-        <source>Keep this system&apos;s version</source>
-        <translation>保留本系统的版本</translation>
-    </message>
-</context>
-<context>
-    <name>ConffilePrompt</name>
-    <message>
-        <source>the files are too long to compare</source>
-        <translation>文件太长，无法比较</translation>
-    </message>
-</context>
-<context>
-    <name>HistoryDialog</name>
-    <message>
-        <source>Installed</source>
-        <translation>已安装</translation>
-    </message>
-    <message>
-        <source>Reinstalled</source>
-        <translation>已重新安装</translation>
-    </message>
-    <message>
-        <source>Upgraded</source>
-        <translation>已升级</translation>
-    </message>
-    <message>
-        <source>Downgraded</source>
-        <translation>已降级</translation>
-    </message>
-    <message>
-        <source>Removed</source>
-        <translation>已卸载</translation>
-    </message>
-    <message>
-        <source>Purged</source>
-        <translation>已彻底清除</translation>
-    </message>
-    <message>
-        <source>History of package changes</source>
-        <translation>软件包变更历史</translation>
-    </message>
-    <message>
-        <source>Search by package or command</source>
-        <translation>按软件包或命令搜索</translation>
-    </message>
-    <message>
-        <source>Search the history</source>
-        <translation>搜索历史</translation>
-    </message>
-    <message>
-        <source>Package changes, newest first</source>
-        <translation>软件包变更，最新的在前</translation>
-    </message>
-    <message>
-        <source>Reading the logs…</source>
-        <translation>正在读取日志…</translation>
-    </message>
-    <message>
-        <source>Take back…</source>
-        <translation>撤销…</translation>
-    </message>
-    <message>
-        <source>Plan the changes that take the selected run back</source>
-        <translation>规划撤销所选变更所需的操作</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <source>The logs record no package changes.</source>
-        <translation>日志中没有软件包变更记录。</translation>
-    </message>
-    <message>
-        <source>dpkg (its log names no command)</source>
-        <translation>dpkg（其日志未记录命令）</translation>
-    </message>
-    <message>
-        <source>requested by %1</source>
-        <translation>由 %1 发起</translation>
-    </message>
-    <message>
-        <source>No run names &quot;%1&quot;.</source>
-        <translation>没有涉及“%1”的变更。</translation>
-    </message>
-    <message>
-        <source>came along (automatic)</source>
-        <translation>随之安装（自动）</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1（%2）</translation>
-    </message>
-</context>
-<context>
-    <name>UndoPlanner</name>
-    <message>
-        <source>No repository offers these versions any more; they cannot be brought back: %1.</source>
-        <translation>已没有软件源提供这些版本，无法恢复：%1。</translation>
-    </message>
-</context>
-<context>
-    <name>HistoryModel</name>
-    <message>
-        <source>Installed</source>
-        <translation>已安装</translation>
-    </message>
-    <message>
-        <source>Reinstalled</source>
-        <translation>已重新安装</translation>
-    </message>
-    <message>
-        <source>Upgraded</source>
-        <translation>已升级</translation>
-    </message>
-    <message>
-        <source>Downgraded</source>
-        <translation>已降级</translation>
-    </message>
-    <message>
-        <source>Removed</source>
-        <translation>已卸载</translation>
-    </message>
-    <message>
-        <source>Purged</source>
-        <translation>已彻底清除</translation>
-    </message>
-    <message>
-        <source>dpkg (its log names no command)</source>
-        <translation>dpkg（其日志未记录命令）</translation>
-    </message>
-    <message>
-        <source>requested by %1</source>
-        <translation>由 %1 发起</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1（%2）</translation>
-    </message>
-    <message>
-        <source>came along (automatic)</source>
-        <translation>随之安装（自动）</translation>
+        <source>Settings are kept for this run only: %1</source>
+        <translation>设置只保留到本次运行结束：%1</translation>
     </message>
 </context>
 </TS>

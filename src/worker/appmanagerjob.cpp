@@ -10,6 +10,7 @@
 #include "catalogue/searchindex.h"
 #include "download/downloadqueue.h"
 #include "dpkg/dpkgauditreader.h"
+#include "history/historyreader.h"
 #include "io/processrunner.h"
 #include "records/entryrows.h"
 #include "records/packagename.h"
