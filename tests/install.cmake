@@ -5,6 +5,8 @@ am_add_test(tst_versions SOURCES tst_versions.cpp)
 am_add_test(tst_versionchoice GUI SOURCES tst_versionchoice.cpp TIMEOUT 120)
 # It reads the built zh_CN catalogue.
 add_dependencies(tst_versionchoice translations)
+# Changes marked on several rows, applied in one run.
+am_add_test(tst_marks GUI SOURCES tst_marks.cpp TIMEOUT 120)
 
 # Real APT as root on a local repository: changes the system, so scripts/ci.d/41-install.sh
 # runs it on its own instead of CTest.

@@ -49,8 +49,8 @@ private Q_SLOTS:
         using K = ChangeMarks::Kind;
         using P = ChangeMarks::Problem;
         const QStringList both{"1.0", "2.0"};
-        QTest::newRow("install the newest") << record("zz-app", "", {"2.0", "1.0", "1.5"}) << K::Install << ""
-                                            << P::None << "zz-app:amd64=2.0";
+        QTest::newRow("install the newest")
+            << record("zz-app", "", {"2.0", "1.0", "1.5"}) << K::Install << "" << P::None << "zz-app:amd64=2.0";
         QTest::newRow("install a chosen older one")
             << record("zz-app", "", both) << K::Install << "1.0" << P::None << "zz-app:amd64=1.0";
         QTest::newRow("install one for every architecture")
@@ -61,8 +61,8 @@ private Q_SLOTS:
             << record("zz-app", "2.0", both) << K::Install << "2.0" << P::AlreadyInstalled << "";
         QTest::newRow("install a chosen older one over an installed one")
             << record("zz-app", "2.0", both) << K::Install << "1.0" << P::None << "zz-app:amd64=1.0";
-        QTest::newRow("install what nobody offers") << record("zz-app", "", {}) << K::Install << "" << P::NotOffered
-                                                    << "";
+        QTest::newRow("install what nobody offers")
+            << record("zz-app", "", {}) << K::Install << "" << P::NotOffered << "";
         QTest::newRow("install a version nobody offers")
             << record("zz-app", "", both) << K::Install << "3.0" << P::NotOffered << "";
         QTest::newRow("upgrade") << record("zz-app", "1.0", {"1.5", "2.0", "1.0"}) << K::Upgrade << "" << P::None
@@ -134,19 +134,19 @@ private Q_SLOTS:
         QTest::newRow("unchanged") << offered << K::Install << "" << (others + QList<AM::AppInfo>{offered}) << P::None
                                    << "zz-app:amd64=2.0";
         QTest::newRow("package gone") << offered << K::Install << "" << others << P::Gone << "";
-        QTest::newRow("installed meanwhile") << offered << K::Install << ""
-                                             << QList<AM::AppInfo>{record("zz-app", "2.0", both)}
-                                             << P::AlreadyInstalled << "";
+        QTest::newRow("installed meanwhile")
+            << offered << K::Install << "" << QList<AM::AppInfo>{record("zz-app", "2.0", both)} << P::AlreadyInstalled
+            << "";
         QTest::newRow("removed meanwhile")
             << installed << K::Remove << "" << QList<AM::AppInfo>{offered} << P::NotInstalled << "";
-        QTest::newRow("upgraded meanwhile") << installed << K::Upgrade << ""
-                                            << QList<AM::AppInfo>{record("zz-app", "2.0", both)} << P::UpToDate << "";
-        QTest::newRow("chosen version withdrawn") << offered << K::Install << "1.0"
-                                                  << QList<AM::AppInfo>{record("zz-app", "", {"2.0"})} << P::NotOffered
-                                                  << "";
-        QTest::newRow("a newer version came") << installed << K::Upgrade << ""
-                                              << QList<AM::AppInfo>{record("zz-app", "1.0", {"1.0", "2.0", "3.0"})}
-                                              << P::None << "zz-app:amd64=3.0";
+        QTest::newRow("upgraded meanwhile")
+            << installed << K::Upgrade << "" << QList<AM::AppInfo>{record("zz-app", "2.0", both)} << P::UpToDate << "";
+        QTest::newRow("chosen version withdrawn")
+            << offered << K::Install << "1.0" << QList<AM::AppInfo>{record("zz-app", "", {"2.0"})} << P::NotOffered
+            << "";
+        QTest::newRow("a newer version came")
+            << installed << K::Upgrade << "" << QList<AM::AppInfo>{record("zz-app", "1.0", {"1.0", "2.0", "3.0"})}
+            << P::None << "zz-app:amd64=3.0";
         QTest::newRow("a chosen version stays chosen")
             << offered << K::Install << "1.0" << QList<AM::AppInfo>{record("zz-app", "", {"1.0", "3.0"})} << P::None
             << "zz-app:amd64=1.0";

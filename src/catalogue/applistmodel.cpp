@@ -30,24 +30,28 @@ QVariant AppListModel::data(const QModelIndex &index, int role) const
         // thread busy.
         const QString &name = info.desktopInfo.name.isEmpty() ? info.pkgName : info.desktopInfo.name;
         const QString shown = DisplayText::line(name);
+        QString text = shown;
         const auto upgrade = m_upgrades.constFind(info.pkgName);
         if (upgrade != m_upgrades.constEnd()) {
-            QString text = tr("%1   %2 → %3")
-                               .arg(shown, DisplayText::line(upgrade->installedVersion),
-                                    DisplayText::line(upgrade->candidateVersion));
+            text = tr("%1   %2 → %3")
+                       .arg(shown, DisplayText::line(upgrade->installedVersion),
+                            DisplayText::line(upgrade->candidateVersion));
             if (upgrade->security)
                 text += tr(" · security update");
             if (upgrade->held)
                 text += tr(" · held, not upgraded");
-            return text;
+        } else if (m_reasons.isHeld(info.pkgName)) {
+            text = tr("%1 (held)").arg(shown);
+        } else if (m_leftoverMarks && m_reasons.isAutoRemovable(info.pkgName)) {
+            text = tr("%1 (not needed)").arg(shown);
+        } else if (m_leftoverMarks && !m_reasons.isInstalled(info.pkgName)
+                   && m_reasons.hasConfigFilesLeft(info.pkgName)) {
+            text = tr("%1 (configuration left)").arg(shown);
         }
-        if (m_reasons.isHeld(info.pkgName))
-            return tr("%1 (held)").arg(shown);
-        if (m_leftoverMarks && m_reasons.isAutoRemovable(info.pkgName))
-            return tr("%1 (not needed)").arg(shown);
-        if (m_leftoverMarks && !m_reasons.isInstalled(info.pkgName) && m_reasons.hasConfigFilesLeft(info.pkgName))
-            return tr("%1 (configuration left)").arg(shown);
-        return shown;
+        const auto mark = m_markTexts.constFind(info.pkgName);
+        if (mark != m_markTexts.constEnd())
+            text = tr("%1 — %2").arg(text, *mark);
+        return text;
     }
     case Qt::DecorationRole:
         return icon(info);
@@ -71,6 +75,15 @@ void AppListModel::setInstallReasons(const InstallReasons &reasons, bool leftove
     m_leftoverMarks = leftoverMarks;
     if (!m_apps.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(m_apps.size() - 1, 0), {Qt::DisplayRole});
+}
+
+void AppListModel::setMarkTexts(const QHash<QString, QString> &texts)
+{
+    if (texts == m_markTexts)
+        return;
+    m_markTexts = texts;
+    if (!m_apps.isEmpty())
+        Q_EMIT dataChanged(index(0), index(m_apps.size() - 1), {Qt::DisplayRole});
 }
 
 QIcon AppListModel::icon(const AM::AppInfo &info) const

@@ -40,6 +40,9 @@ public:
     // Marks the rows of held packages; with leftoverMarks also what nothing needs any more
     // and what is left of a removed package.
     void setInstallReasons(const InstallReasons &reasons, bool leftoverMarks);
+    // What is marked on packages, by name: shown after the row's name ("Vim — marked to
+    // remove"), so that a screen reader reads it too.
+    void setMarkTexts(const QHash<QString, QString> &texts);
 
     // The icon of an application as its row shows it.
     QIcon icon(const AM::AppInfo &info) const;
@@ -51,6 +54,7 @@ private:
     QHash<QString, UpgradeCandidate> m_upgrades;
     InstallReasons m_reasons;
     bool m_leftoverMarks = false;
+    QHash<QString, QString> m_markTexts;
     // Filled as rows are drawn.
     AppIconCache *m_icons;
 };

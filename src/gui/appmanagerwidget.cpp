@@ -17,6 +17,7 @@
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/installedfilesmodel.h"
 #include "gui/listsfetch.h"
+#include "gui/markspanel.h"
 #include "gui/packagefileopener.h"
 #include "gui/packagesystemnotice.h"
 #include "gui/programicons.h"
@@ -250,6 +251,55 @@ void AppManagerWidget::setupListSide()
     leftLayout->addLayout(countRow);
     m_reloadNotice = new ReloadNotice(leftWidget);
     leftLayout->addWidget(m_reloadNotice);
+    setupMarks(leftWidget);
+    leftLayout->addWidget(m_marksPanel);
+}
+
+void AppManagerWidget::setupMarks(QWidget *side)
+{
+    // Marks act on every selected row.
+    m_marksPanel = new MarksPanel(side);
+    m_marksPanel->setTargets([this] { return selectedApps(); });
+    m_listView->addActions(m_marksPanel->markActions());
+    connect(m_listView->selectionModel(), &QItemSelectionModel::selectionChanged, m_marksPanel,
+            [this] { m_marksPanel->updateActions(); });
+    connect(m_marksPanel, &MarksPanel::marksChanged, this,
+            [this] { m_listModel->setMarkTexts(m_marksPanel->rowTexts()); });
+    connect(m_marksPanel, &MarksPanel::markRefused, this, [this](const QString &text) { showOutcome(text, true); });
+    connect(m_marksPanel, &MarksPanel::applyRequested, this, [this](const AptTask &task) {
+        // Names and versions come from the package lists: what is not one is never handed to APT.
+        if (task.isValid())
+            startAptTask(task, this);
+        else
+            showOutcome(tr("The marked changes name something that is not a package: nothing was planned."), true);
+    });
+    connect(m_aptTasks, &AptTaskController::stageChanged, m_marksPanel, [this](AptTaskController::Stage stage) {
+        m_marksPanel->setBusy(stage != AptTaskController::Stage::Idle,
+                              m_aptTasks->task() == m_marksPanel->marks().task());
+    });
+    connect(m_aptTasks, &AptTaskController::finished, m_marksPanel,
+            [this](const AptTask &task, const AptOutcome &outcome) { m_marksPanel->taskFinished(task, outcome); });
+}
+
+QList<AM::AppInfo> AppManagerWidget::selectedApps() const
+{
+    QModelIndexList rows = m_listView->selectionModel()->selectedRows();
+    if (rows.isEmpty() && m_listView->currentIndex().isValid())
+        rows << m_listView->currentIndex();
+    std::sort(rows.begin(), rows.end());
+    QList<AM::AppInfo> apps;
+    QSet<QString> names;
+    for (const QModelIndex &index : qAsConst(rows)) {
+        const int row = index.row();
+        if (row < 0 || row >= m_showingAppList.size())
+            continue;
+        const AM::AppInfo &app = m_showingAppList.at(row);
+        if (!names.contains(app.pkgName)) {
+            names.insert(app.pkgName);
+            apps << app;
+        }
+    }
+    return apps;
 }
 
 QHBoxLayout *AppManagerWidget::createToolRow(QWidget *side)
@@ -530,6 +580,10 @@ void AppManagerWidget::addActionsTo(QMenu *menu) const
     menu->addSeparator();
     menu->addActions({m_installAction, m_uninstallAction, m_holdAction, m_releaseAction, m_storeAction, m_onlineAction,
                       m_offlineAction});
+    if (m_marksPanel) {
+        menu->addSeparator();
+        menu->addActions(m_marksPanel->markActions());
+    }
 }
 
 void AppManagerWidget::setupShortcuts()
@@ -742,7 +796,11 @@ void AppManagerWidget::showRowMenu(const QPoint &clicked)
     const int row = index.row();
     if (row < 0 || row >= m_showingAppList.size())
         return;
-    m_listView->setCurrentIndex(index);
+    // Within a selection the menu is the selection's: its marks act on every row of it.
+    if (m_listView->selectionModel()->isSelected(index))
+        m_listView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        m_listView->setCurrentIndex(index);
     if (!EntryRows::sameRow(m_showingAppList.at(row), m_showingAppInfo))
         showAppInfo(m_showingAppList.at(row));
 
@@ -782,6 +840,7 @@ void AppManagerWidget::onLoaded(QAction *category)
     m_reloadNotice->setReport(m_model->getReloadReport());
     m_reasons = m_model->getInstallReasons();
     m_model->requestPackageSystemCheck();
+    m_marksPanel->reconcile(m_appInfoList);
     checkOutcomeAfterLoad(std::exchange(m_systemChanged, false));
     pointAtNewLeftovers();
     if (category) {
@@ -1528,12 +1587,13 @@ void AppManagerWidget::showTaskOutcome(const AptTask &task, const AptOutcome &ou
     showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done,
                 AptOutcomeDetails::text(outcome));
     const QString named = task.packages.value(0);
-    // "name", or "name:arch=version" for an install: the records go by the name alone.
-    m_outcomeSubject.pkgName = named.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
+    // "name", "name:arch=version" or "name-": the records go by the name alone.
+    m_outcomeSubject.pkgName = AptTask::entryName(named);
     m_outcomeSubject.fromTask = true;
     // Done, the package stands as the task left it; otherwise nothing changed.
     if (outcome.kind == AptOutcome::Kind::Done)
-        m_outcomeSubject.version = task.isInstall() ? named.section(QLatin1Char('='), 1) : QString();
+        m_outcomeSubject.version =
+            task.isInstall() && !AptTask::entryRemoves(named) ? named.section(QLatin1Char('='), 1) : QString();
     else
         m_outcomeSubject.version = installedVersion(m_appInfoList, m_outcomeSubject.pkgName);
 }

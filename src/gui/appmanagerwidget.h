@@ -34,6 +34,7 @@ class HistoryDialog;
 struct HistoryEntry;
 class InstalledFilesModel;
 class ListsFetch;
+class MarksPanel;
 class OutcomeLine;
 class PackageSystemNotice;
 class PkgDownloadDlg;
@@ -107,6 +108,10 @@ private:
     void addActionsTo(QMenu *menu) const;
     void setupShortcuts();
     void connectModel();
+    // The marks on several packages under the list, their actions, and their one task.
+    void setupMarks(QWidget *side);
+    // The selected rows, each package once; the current one when none is selected.
+    QList<AM::AppInfo> selectedApps() const;
 
     void setLoading(bool loading);
     void reload();
@@ -249,6 +254,7 @@ private:
     Dtk::Widget::DListView *m_listView = nullptr;
     ElidedLabel *m_countLabel = nullptr;
     ReloadNotice *m_reloadNotice = nullptr;
+    MarksPanel *m_marksPanel = nullptr;
     QLabel *m_iconLabel = nullptr;
     ElidedLabel *m_nameLabel = nullptr;
     Dtk::Widget::DButtonBoxButton *m_infoButton = nullptr;

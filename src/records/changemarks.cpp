@@ -100,8 +100,12 @@ ChangeMarks::Problem ChangeMarks::check(const AM::AppInfo &app, Kind kind, const
 
 ChangeMarks::Problem ChangeMarks::mark(const AM::AppInfo &app, Kind kind, const AM::PkgInfo &chosen)
 {
-    Mark mark{app.pkgName, kind, kind == Kind::Install ? chosen.version : QString(),
-              kind == Kind::Install ? chosen.arch : QString(), {}, {}};
+    Mark mark{app.pkgName,
+              kind,
+              kind == Kind::Install ? chosen.version : QString(),
+              kind == Kind::Install ? chosen.arch : QString(),
+              {},
+              {}};
     const Problem problem = resolve(mark, app);
     if (problem != Problem::None)
         return problem;

@@ -28,13 +28,26 @@ QString bareName(const QString &package)
     return package.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
 }
 
-// The task's packages as a user reads them: "zz-app 1.0" for "zz-app:amd64=1.0".
+// Several changes in one install run, or one that takes a package away.
+bool isBatch(const AptTask &task)
+{
+    return task.isInstall()
+           && (task.packages.size() > 1 || (!task.packages.isEmpty() && AptTask::entryRemoves(task.packages.first())));
+}
+
+// The task's packages as a user reads them: "zz-app 1.0" for "zz-app:amd64=1.0", "zz-old
+// (removed)" for "zz-old-".
 QString readableNames(const AptTask &task)
 {
     QStringList names;
     for (const QString &package : task.packages) {
         const int equals = package.indexOf(QLatin1Char('='));
-        names << (equals < 0 ? package : bareName(package) + QLatin1Char(' ') + package.mid(equals + 1));
+        if (task.isInstall() && AptTask::entryRemoves(package))
+            names << (package.endsWith(QLatin1Char('-'))
+                          ? AptPlanDialog::tr("%1 (removed)").arg(package.chopped(1))
+                          : AptPlanDialog::tr("%1 (removed with its settings)").arg(package.chopped(1)));
+        else
+            names << (equals < 0 ? package : bareName(package) + QLatin1Char(' ') + package.mid(equals + 1));
     }
     return names.join(QStringLiteral(", "));
 }
@@ -78,7 +91,9 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     setObjectName(QStringLiteral("aptPlanDialog"));
     const QString names = readableNames(task);
     if (!m_confirmable) {
-        setTitle(isRemoval(task) ? tr("%1 cannot be removed").arg(names) : tr("%1 cannot be installed").arg(names));
+        setTitle(isRemoval(task) ? tr("%1 cannot be removed").arg(names)
+                 : isBatch(task) ? tr("These changes cannot be made")
+                                 : tr("%1 cannot be installed").arg(names));
         addContent(wrappedLabel(refusalText(task, plan), this, "refusalLabel"));
         const int ok = addButton(tr("OK"), true, ButtonNormal);
         getButton(ok)->setObjectName(QStringLiteral("okButton"));
@@ -282,6 +297,9 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
         }
         if (std::any_of(task.packages.cbegin(), task.packages.cend(), AptTask::entryRemoves))
             return changesDoneText(outcome);
+        if (isBatch(task))
+            return outcome.message.isEmpty() ? tr("Changes made: %1.").arg(names)
+                                             : tr("Changes made: %1. %2").arg(names, outcome.message);
         if (!outcome.message.isEmpty())
             return tr("Installed: %1. %2").arg(names, outcome.message);
         return tr("Installed: %1.").arg(names);
@@ -340,6 +358,8 @@ const AptPlan::Change *AptPlanDialog::targetChange(const AptTask &task, const Ap
 
 QString AptPlanDialog::installTitle(const AptTask &task, const AptPlan &plan)
 {
+    if (isBatch(task))
+        return tr("Make %n change(s)?", nullptr, task.packages.size());
     const AptPlan::Change *change = targetChange(task, plan);
     if (!change)
         return tr("Install %1?").arg(readableNames(task));
@@ -352,6 +372,8 @@ QString AptPlanDialog::installTitle(const AptTask &task, const AptPlan &plan)
 
 QString AptPlanDialog::installVerbText(const AptTask &task, const AptPlan &plan)
 {
+    if (isBatch(task))
+        return tr("Apply");
     const AptPlan::Change *change = targetChange(task, plan);
     if (!change || change->fromVersion.isEmpty())
         return tr("Install");
@@ -373,7 +395,7 @@ QStringList AptPlanDialog::installStatements(const AptPlan &plan)
 
 QString AptPlanDialog::verbText(const AptTask &task)
 {
-    return isRemoval(task) ? tr("Remove") : tr("Install");
+    return isRemoval(task) ? tr("Remove") : isBatch(task) ? tr("Apply") : tr("Install");
 }
 
 bool AptPlanDialog::isUpgradeTask(const AptTask &task, const AptPlan &plan)
