@@ -410,17 +410,21 @@ private Q_SLOTS:
                               QStringLiteral("文件"),           QStringLiteral("卸载"),
                               QStringLiteral("锁定版本"),       QStringLiteral("在应用商店中查看"),
                               QStringLiteral("在线获取安装包"), QStringLiteral("离线获取安装包")};
-        QTest::newRow("installed, with a command and repository versions") << QStringLiteral("Gedit") << all;
-        QTest::newRow("not installed") << QStringLiteral("dgedit")
-                                       << QStringList{QStringLiteral("信息"), QStringLiteral("文件"),
-                                                      QStringLiteral("安装"), QStringLiteral("在应用商店中查看"),
-                                                      QStringLiteral("在线获取安装包")};
+        // Marks: what the row can take.
+        const QStringList removalMarks{QStringLiteral("标记为卸载"), QStringLiteral("标记为卸载并删除配置")};
+        QTest::newRow("installed, with a command and repository versions")
+            << QStringLiteral("Gedit") << all + removalMarks;
+        QTest::newRow("not installed") << QStringLiteral(
+            "dgedit") << QStringList{QStringLiteral("信息"),           QStringLiteral("文件"),
+                                     QStringLiteral("安装"),           QStringLiteral("在应用商店中查看"),
+                                     QStringLiteral("在线获取安装包"), QStringLiteral("标记为安装")};
         QTest::newRow("installed, no repository version")
             << QStringLiteral("Mousepad")
             << QStringList{QStringLiteral("打开"),          QStringLiteral("信息"),
                            QStringLiteral("文件"),          QStringLiteral("卸载"),
                            QStringLiteral("锁定版本"),      QStringLiteral("在应用商店中查看"),
-                           QStringLiteral("离线获取安装包")};
+                           QStringLiteral("离线获取安装包")}
+                   + removalMarks;
     }
 
     void rowMenu()

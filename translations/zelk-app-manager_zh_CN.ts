@@ -27,6 +27,10 @@
         <source>%1 (configuration left)</source>
         <translation>%1（残留配置）</translation>
     </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
 </context>
 <context>
     <name>AppManagerJob</name>
@@ -340,6 +344,10 @@ Version %2
         <source>This run changed no version: there is nothing to take back.</source>
         <translation>这次变更没有改变任何版本，没有可撤销的内容。</translation>
     </message>
+    <message>
+        <source>The marked changes name something that is not a package: nothing was planned.</source>
+        <translation>标记的更改中有不是软件包的内容：未做任何规划。</translation>
+    </message>
 </context>
 <context>
     <name>AptOutcomeDetails</name>
@@ -601,6 +609,36 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Done: %1.</source>
         <translation>已完成：%1。</translation>
+    </message>
+    <message>
+        <source>%1 (removed)</source>
+        <translation>%1（卸载）</translation>
+    </message>
+    <message>
+        <source>%1 (removed with its settings)</source>
+        <translation>%1（卸载并删除配置）</translation>
+    </message>
+    <message>
+        <source>These changes cannot be made</source>
+        <translation>无法进行这些更改</translation>
+    </message>
+    <message>
+        <source>Changes made: %1.</source>
+        <translation>已完成更改：%1。</translation>
+    </message>
+    <message>
+        <source>Changes made: %1. %2</source>
+        <translation>已完成更改：%1。%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Make %n change(s)?</source>
+        <translation>
+            <numerusform>进行 %n 项更改？</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
     </message>
 </context>
 <context>
@@ -1964,6 +2002,127 @@ Description: %15
     <message>
         <source>Settings are kept for this run only: %1</source>
         <translation>设置只保留到本次运行结束：%1</translation>
+    </message>
+</context>
+<context>
+    <name>MarksPanel</name>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Mark for installation</source>
+        <translation>标记为安装</translation>
+    </message>
+    <message>
+        <source>Mark for upgrade</source>
+        <translation>标记为升级</translation>
+    </message>
+    <message>
+        <source>Mark for removal</source>
+        <translation>标记为卸载</translation>
+    </message>
+    <message>
+        <source>Mark for removal with its settings</source>
+        <translation>标记为卸载并删除配置</translation>
+    </message>
+    <message>
+        <source>Unmark</source>
+        <translation>取消标记</translation>
+    </message>
+    <message>
+        <source>Marked changes</source>
+        <translation>已标记的更改</translation>
+    </message>
+    <message>
+        <source>Plans all marked changes together, to be confirmed and carried out in one run</source>
+        <translation>将所有已标记的更改一起规划，确认后一次执行</translation>
+    </message>
+    <message>
+        <source>Forgets all marks</source>
+        <translation>清除所有标记</translation>
+    </message>
+    <message>
+        <source>Delete unmarks the selected change</source>
+        <translation>按 Delete 取消所选更改的标记</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>No longer marked: %1.</source>
+        <translation>已取消标记：%1。</translation>
+    </message>
+    <message>
+        <source>Not marked: %1.</source>
+        <translation>未标记：%1。</translation>
+    </message>
+    <message>
+        <source>marked to install</source>
+        <translation>已标记为安装</translation>
+    </message>
+    <message>
+        <source>marked to upgrade</source>
+        <translation>已标记为升级</translation>
+    </message>
+    <message>
+        <source>marked to remove</source>
+        <translation>已标记为卸载</translation>
+    </message>
+    <message>
+        <source>marked to remove with its settings</source>
+        <translation>已标记为卸载并删除配置</translation>
+    </message>
+    <message>
+        <source>Install %1 %2</source>
+        <translation>安装 %1 %2</translation>
+    </message>
+    <message>
+        <source>Upgrade %1 to %2</source>
+        <translation>将 %1 升级到 %2</translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <translation>卸载 %1</translation>
+    </message>
+    <message>
+        <source>Remove %1 with its settings</source>
+        <translation>卸载 %1 并删除其配置</translation>
+    </message>
+    <message>
+        <source>no longer in the package lists</source>
+        <translation>已不在软件包列表中</translation>
+    </message>
+    <message>
+        <source>no repository offers that version</source>
+        <translation>没有仓库提供该版本</translation>
+    </message>
+    <message>
+        <source>already installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message>
+        <source>already at its newest version</source>
+        <translation>已是最新版本</translation>
+    </message>
+    <message>
+        <source>not installed</source>
+        <translation>未安装</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) marked</source>
+        <translation>
+            <numerusform>已标记 %n 项更改</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Applying…</source>
+        <translation>正在应用…</translation>
     </message>
 </context>
 </TS>

@@ -4,7 +4,8 @@
 # /etc/apt/sources.list.d; the window installs, is cancelled, upgrades, downgrades, and stops
 # when the plan changed, also with an apt.conf.d file of its own (Assume-Yes, quiet) and with a
 # held package; it installs package files of zz-file with their dependency, newer and older;
-# it repairs an interrupted dpkg (zz-broken) and asks of a changed configuration file (zz-conf).
+# it repairs an interrupted dpkg (zz-broken) and asks of a changed configuration file (zz-conf);
+# it carries out an install, a removal (zz-old) and an upgrade marked together in one run.
 # Then runs made with apt-get (an install, a removal, an upgrade) are taken back from the
 # history view.
 # It changes the system's package database, so it holds the system lock, and puts back
@@ -32,7 +33,7 @@ restore() {
   rm -f /var/cache/apt/archives/zz-broken_*.deb /var/cache/apt/archives/zz-conf_*.deb
   apt-mark unhold zz-app zz-lib zz-file zz-filelib >/dev/null 2>&1 || true
   # a zz-broken left half-configured is purged with its failing postinst, which purge does not run
-  dpkg --purge zz-app zz-lib zz-file zz-filelib zz-broken zz-conf zz-plugin zz-base >/dev/null 2>&1 || true
+  dpkg --purge zz-app zz-lib zz-file zz-filelib zz-broken zz-conf zz-plugin zz-base zz-old >/dev/null 2>&1 || true
   rm -f /etc/zz-conf.conf /etc/zz-conf.conf.dpkg-* /etc/dpkg/dpkg.cfg.d/zz-install-tests
   rm -f /var/cache/apt/archives/zz-base_*.deb /var/cache/apt/archives/zz-plugin_*.deb
 }

@@ -20,12 +20,13 @@ MarksPanel::MarksPanel(QWidget *parent)
     , m_droppedLabel(new QLabel(this))
     , m_applyButton(new QPushButton(tr("Apply"), this))
     , m_clearButton(new QPushButton(tr("Clear"), this))
-    , m_installAction(addMarkAction(tr("Mark for installation"), "markInstallAction", QKeySequence(tr("Ctrl+I"))))
-    , m_upgradeAction(addMarkAction(tr("Mark for upgrade"), "markUpgradeAction", QKeySequence(tr("Ctrl+U"))))
-    , m_removeAction(addMarkAction(tr("Mark for removal"), "markRemoveAction", QKeySequence(tr("Ctrl+Del"))))
+    , m_installAction(
+          addMarkAction(tr("Mark for installation"), "markInstallAction", QKeySequence(Qt::CTRL | Qt::Key_I)))
+    , m_upgradeAction(addMarkAction(tr("Mark for upgrade"), "markUpgradeAction", QKeySequence(Qt::CTRL | Qt::Key_U)))
+    , m_removeAction(addMarkAction(tr("Mark for removal"), "markRemoveAction", QKeySequence(Qt::CTRL | Qt::Key_Delete)))
     , m_purgeAction(addMarkAction(tr("Mark for removal with its settings"), "markPurgeAction",
-                                  QKeySequence(tr("Ctrl+Shift+Del"))))
-    , m_unmarkAction(addMarkAction(tr("Unmark"), "unmarkAction", QKeySequence(tr("Ctrl+N"))))
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)))
+    , m_unmarkAction(addMarkAction(tr("Unmark"), "unmarkAction", QKeySequence(Qt::CTRL | Qt::Key_N)))
 {
     connect(m_installAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Install); });
     connect(m_upgradeAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Upgrade); });

@@ -193,7 +193,8 @@ bool LocalAptRepo::programPaths(const QString &dir, SystemPaths &paths)
         }
     }
     QFile standIn(paths.privilegedProgram);
-    if (!standIn.open(QIODevice::WriteOnly) || standIn.write("#!/bin/sh\nexec \"$@\"\n") < 0
+    if (!standIn.open(QIODevice::WriteOnly)
+        || standIn.write("#!/bin/sh\necho \"$*\" >> \"$0.calls\"\nexec \"$@\"\n") < 0
         || !standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         m_error = QStringLiteral("%1: %2").arg(paths.privilegedProgram, standIn.errorString());
         return false;
