@@ -119,8 +119,9 @@ void MarksPanel::updateActions()
     m_upgradeAction->setEnabled(anyTakes(ChangeMarks::Kind::Upgrade));
     m_removeAction->setEnabled(anyTakes(ChangeMarks::Kind::Remove));
     m_purgeAction->setEnabled(anyTakes(ChangeMarks::Kind::Purge));
-    m_unmarkAction->setEnabled(std::any_of(targets.cbegin(), targets.cend(),
-                                           [this](const AM::AppInfo &app) { return m_marks.find(app.pkgName); }));
+    m_unmarkAction->setEnabled(std::any_of(targets.cbegin(), targets.cend(), [this](const AM::AppInfo &app) {
+        return m_marks.find(app.pkgName) != nullptr;
+    }));
 }
 
 void MarksPanel::markTargets(ChangeMarks::Kind kind)
