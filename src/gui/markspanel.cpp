@@ -21,12 +21,14 @@ MarksPanel::MarksPanel(QWidget *parent)
     , m_applyButton(new QPushButton(tr("Apply"), this))
     , m_clearButton(new QPushButton(tr("Clear"), this))
     , m_installAction(
-          addMarkAction(tr("Mark for installation"), "markInstallAction", QKeySequence(Qt::CTRL | Qt::Key_I)))
-    , m_upgradeAction(addMarkAction(tr("Mark for upgrade"), "markUpgradeAction", QKeySequence(Qt::CTRL | Qt::Key_U)))
-    , m_removeAction(addMarkAction(tr("Mark for removal"), "markRemoveAction", QKeySequence(Qt::CTRL | Qt::Key_Delete)))
+          addMarkAction(tr("Mark for installation"), "markInstallAction", QKeySequence(QStringLiteral("Ctrl+I"))))
+    , m_upgradeAction(
+          addMarkAction(tr("Mark for upgrade"), "markUpgradeAction", QKeySequence(QStringLiteral("Ctrl+U"))))
+    , m_removeAction(
+          addMarkAction(tr("Mark for removal"), "markRemoveAction", QKeySequence(QStringLiteral("Ctrl+Del"))))
     , m_purgeAction(addMarkAction(tr("Mark for removal with its settings"), "markPurgeAction",
-                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)))
-    , m_unmarkAction(addMarkAction(tr("Unmark"), "unmarkAction", QKeySequence(Qt::CTRL | Qt::Key_N)))
+                                  QKeySequence(QStringLiteral("Ctrl+Shift+Del"))))
+    , m_unmarkAction(addMarkAction(tr("Unmark"), "unmarkAction", QKeySequence(QStringLiteral("Ctrl+N"))))
 {
     connect(m_installAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Install); });
     connect(m_upgradeAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Upgrade); });
