@@ -168,7 +168,8 @@ private Q_SLOTS:
         if (entries.isEmpty())
             return;
         QCOMPARE(child<QLabel>("marksCountLabel")->text(),
-                 MarksPanel::tr("%n change(s) marked", nullptr, entries.size()));
+                 entries.size() == 1 ? MarksPanel::tr("1 change marked")
+                                     : MarksPanel::tr("%1 changes marked").arg(entries.size()));
         QCOMPARE(child<QListWidget>("marksList")->count(), entries.size());
         const int row = kPackages.indexOf(AptTask::entryName(entries.first()));
         QCOMPARE(rowText(row), AppListModel::tr("%1 — %2").arg(kPackages.at(row), rowMark));
@@ -214,7 +215,7 @@ private Q_SLOTS:
         AptPlanDialog *dialog = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<AptPlanDialog *>()) != nullptr, 10000);
         QCOMPARE(dialog->task(), AptTask::changes({"zz-new=1:0.5", "zz-lib-", "zz-app:amd64=1.10"}));
-        QCOMPARE(dialog->title(), AptPlanDialog::tr("Make %n change(s)?", nullptr, 3));
+        QCOMPARE(dialog->title(), AptPlanDialog::tr("Make %1 changes?").arg(3));
         QVERIFY(!child<QPushButton>("marksApplyButton")->isEnabled());
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
 

@@ -640,6 +640,14 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>Apply</source>
         <translation>应用</translation>
     </message>
+    <message>
+        <source>Make 1 change?</source>
+        <translation>进行 1 项更改？</translation>
+    </message>
+    <message>
+        <source>Make %1 changes?</source>
+        <translation>进行 %1 项更改？</translation>
+    </message>
 </context>
 <context>
     <name>AptProgressPanel</name>
@@ -2123,6 +2131,14 @@ Description: %15
     <message>
         <source>Applying…</source>
         <translation>正在应用…</translation>
+    </message>
+    <message>
+        <source>1 change marked</source>
+        <translation>已标记 1 项更改</translation>
+    </message>
+    <message>
+        <source>%1 changes marked</source>
+        <translation>已标记 %1 项更改</translation>
     </message>
 </context>
 </TS>

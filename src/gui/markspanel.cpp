@@ -278,7 +278,8 @@ void MarksPanel::refresh()
         // The list goes with its last mark: the focus is not lost with it.
         focusNextChild();
     }
-    m_countLabel->setText(tr("%n change(s) marked", nullptr, m_marks.count()));
+    // Whole English words for one and for several; the catalogue has one form for both.
+    m_countLabel->setText(m_marks.count() == 1 ? tr("1 change marked") : tr("%1 changes marked").arg(m_marks.count()));
     m_applyButton->setText(m_applying ? tr("Applying…") : tr("Apply"));
     m_applyButton->setEnabled(!m_busy && !m_marks.isEmpty());
     m_clearButton->setEnabled(!m_applying && !m_marks.isEmpty());

@@ -359,7 +359,7 @@ const AptPlan::Change *AptPlanDialog::targetChange(const AptTask &task, const Ap
 QString AptPlanDialog::installTitle(const AptTask &task, const AptPlan &plan)
 {
     if (isBatch(task))
-        return tr("Make %n change(s)?", nullptr, task.packages.size());
+        return task.packages.size() == 1 ? tr("Make 1 change?") : tr("Make %1 changes?").arg(task.packages.size());
     const AptPlan::Change *change = targetChange(task, plan);
     if (!change)
         return tr("Install %1?").arg(readableNames(task));
