@@ -69,13 +69,23 @@ private:
         QTRY_VERIFY(list()->hasFocus());
     }
 
-    // Selects the rows "0", "2" or "0-2" (the first, then Shift+Down to the last), from the keys.
+    // Selects the rows "0", "2", "0-2" (the first, then Shift+Down to the last) or "2+0" (the
+    // first, then Ctrl+Up to the other and Ctrl+Space), from the keys.
     void select(const QString &rows)
     {
-        const int first = rows.section(QLatin1Char('-'), 0, 0).toInt();
-        const int last = rows.section(QLatin1Char('-'), -1).toInt();
+        const bool picked = rows.contains(QLatin1Char('+'));
+        const QChar separator = picked ? QLatin1Char('+') : QLatin1Char('-');
+        const int first = rows.section(separator, 0, 0).toInt();
+        const int last = rows.section(separator, -1).toInt();
         const QModelIndex index = list()->model()->index(first, 0);
         list()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        if (picked) {
+            for (int row = first; row != last; row += last > first ? 1 : -1)
+                QTest::keyClick(list(), last > first ? Qt::Key_Down : Qt::Key_Up, Qt::ControlModifier);
+            QTest::keyClick(list(), Qt::Key_Space, Qt::ControlModifier);
+            QCOMPARE(list()->selectionModel()->selectedRows().size(), 2);
+            return;
+        }
         for (int row = first; row < last; ++row)
             QTest::keyClick(list(), Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(list()->selectionModel()->selectedRows().size(), last - first + 1);
@@ -149,6 +159,9 @@ private Q_SLOTS:
         QTest::newRow("upgrade a selection: what has a newer version")
             << "0-2"
             << "key Ctrl+U" << QStringList{"zz-app:amd64=1.10"} << upgrade;
+        QTest::newRow("remove rows picked with Ctrl: the one between stays")
+            << "2+0"
+            << "key Ctrl+Del" << QStringList{"zz-app-"} << remove;
         QTest::newRow("remove a selection from the menu of its last row")
             << "0-2"
             << "row markRemoveAction" << QStringList{"zz-app-", "zz-lib-"} << remove;
