@@ -184,7 +184,7 @@ void TestVersionChoice::installButton()
 void TestVersionChoice::planDialogWording_data()
 {
     QTest::addColumn<QString>("fixture"); // apt-get -s output, tests/data/apt
-    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("package"); // the entries, space-separated
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<QStringList>("statements"); // empty: no statement shown
@@ -204,6 +204,13 @@ void TestVersionChoice::planDialogWording_data()
         << "降级"
         << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。"),
                        QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
+    QTest::newRow("changes marked together")
+        << "install-downgrade.txt"
+        << "zz-base=0.9 zz-plugin-"
+        << "进行 2 项更改？"
+        << "应用"
+        << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。"),
+                       QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
 }
 
 void TestVersionChoice::planDialogWording()
@@ -217,7 +224,7 @@ void TestVersionChoice::planDialogWording()
     QVERIFY(file.open(QIODevice::ReadOnly));
     AptPlan plan = AptPlan::parse(QString::fromUtf8(file.readAll()));
     plan.downloadBytes = 53080; // what --print-uris summed up
-    AptPlanDialog dialog(AptTask{QStringLiteral("install"), {package}}, plan, nullptr);
+    AptPlanDialog dialog(AptTask::changes(package.split(QLatin1Char(' '))), plan, nullptr);
     QCOMPARE(dialog.title(), title);
     // DTK spaces out two-character Chinese button texts.
     QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text().remove(QChar(0xa0)), confirm);
