@@ -71,22 +71,6 @@ MarksPanel::MarksPanel(QWidget *parent)
     refresh();
 }
 
-ChangeMarks::Problem MarksPanel::mark(const AM::AppInfo &app, ChangeMarks::Kind kind)
-{
-    const ChangeMarks::Problem problem = m_marks.mark(app, kind);
-    if (problem == ChangeMarks::Problem::None) {
-        setDroppedNote(QString());
-        refresh();
-    }
-    return problem;
-}
-
-void MarksPanel::unmark(const QString &pkgName)
-{
-    if (m_marks.unmark(pkgName))
-        refresh();
-}
-
 void MarksPanel::clear()
 {
     m_marks.clear();

@@ -26,9 +26,6 @@ public:
     explicit MarksPanel(QWidget *parent = nullptr);
 
     const ChangeMarks &marks() const { return m_marks; }
-    // Marks the package, or says why it cannot take the mark (and changes nothing).
-    ChangeMarks::Problem mark(const AM::AppInfo &app, ChangeMarks::Kind kind);
-    void unmark(const QString &pkgName);
     void clear();
 
     // The rows the mark actions act on: the selected ones of the list.
