@@ -252,15 +252,20 @@ private:
         return QString();
     }
 
-    // Selects the row of the package in the shown list and triggers the mark action on it.
+    // Selects the row of the package in the shown list and triggers the mark action on it. The
+    // list follows the reloads that the changes before started: until it shows the package as
+    // it stands now, the action is off for it.
     void markRow(const QString &pkgName, const char *action)
     {
         auto *list = child<QAbstractItemView>("listView");
-        QModelIndex row;
-        QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(list, pkgName)).isValid(), 60000);
-        list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
         auto *mark = child<QAction>(action);
-        QVERIFY(mark->isEnabled());
+        const auto selected = [&] {
+            const QModelIndex row = rowOf(list, pkgName);
+            if (row.isValid())
+                list->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+            return row.isValid();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(selected() && mark->isEnabled(), 60000);
         mark->trigger();
     }
 
