@@ -607,236 +607,226 @@ private Q_SLOTS:
                  install ? QByteArray("setting=admin\n") : QByteArray("setting=2\n"));
         closeVersions();
         purgeSystemThrowaways();
-        // An install, a removal and an upgrade marked on three rows: one plan, one apt-get run that
-        // carries out all three, said so, and the marks gone; apt.conf cannot make APT go on unasked.
-        void markedChangesInOneRun()
-        {
-            QFETCH(QByteArray, conf);
-            if (m_versions)
-                m_versions->close();
-            purgeThrowaways();
-            for (const LocalAptRepo::Package &package : {kAppAlone, kOld})
-                QVERIFY2(m_repo.add(package), qPrintable(m_repo.errorText()));
-            QVERIFY(ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(kAppAlone), m_repo.debFile(kOld)}).ok());
-            const AptConfFile file(conf);
-            QVERIFY(file.written());
-            QTRY_VERIFY_WITH_TIMEOUT(versionInView(QStringLiteral("zz-app")) == kAppAlone.version
-                                         && versionInView(QStringLiteral("zz-old")) == kOld.version,
-                                     60000);
-            auto *edit = child<QLineEdit>("searchEdit");
-            edit->clear();
-            QTest::keyClicks(edit, QStringLiteral("zz-"));
-            QTest::keyClick(edit, Qt::Key_Return);
-            markRow(QStringLiteral("zz-lib"), "markInstallAction");
-            markRow(QStringLiteral("zz-old"), "markRemoveAction");
-            markRow(QStringLiteral("zz-app"), "markUpgradeAction");
-            auto *panel = child<MarksPanel>("marksPanel");
-            QCOMPARE(panel->marks().entries(), (QStringList{QStringLiteral("zz-lib=1.0"), QStringLiteral("zz-old-"),
-                                                            QStringLiteral("zz-app=2.0")}));
+    }
 
-            const int runsBefore = aptGetRuns();
-            QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
-            child<QPushButton>("marksApplyButton")->click();
-            AptPlanDialog *plan = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((plan = m_widget->findChild<AptPlanDialog *>()) != nullptr && plan->isVisible(),
-                                     60000);
-            QCOMPARE(plan->task(), panel->marks().task());
-            QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
-                     (QStringList{QStringLiteral("Removed (1)"), QStringLiteral("  zz-old 1.0"),
-                                  QStringLiteral("Upgraded (1)"), QStringLiteral("  zz-app 0.5 → 2.0"),
-                                  QStringLiteral("Newly installed (1)"), QStringLiteral("  zz-lib 1.0")}));
-            const AptPlan::Listing confirmed = plan->plan().listing();
-            confirm(plan);
-            QVERIFY(finished.wait(120000));
-            const AptOutcome done = finished.first().at(1).value<AptOutcome>();
-            QCOMPARE(int(done.kind), int(AptOutcome::Kind::Done));
-            // APT printed its lists whatever quiet says, and they were the confirmed ones.
-            QCOMPARE(done.listed, confirmed);
-            QCOMPARE(aptGetRuns() - runsBefore, 1);
-            QCOMPARE(installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
-            QCOMPARE(installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
-            QCOMPARE(installedVersion(QStringLiteral("zz-old")), QString());
-            QVERIFY2(outcome().startsWith(QStringLiteral("Changes made: ")), qPrintable(outcome()));
-            QVERIFY(panel->marks().isEmpty());
-            QTRY_VERIFY_WITH_TIMEOUT(versionInView(QStringLiteral("zz-app")) == kApp2.version, 60000);
-        }
+    // An install, a removal and an upgrade marked on three rows: one plan, one apt-get run that
+    // carries out all three, said so, and the marks gone; apt.conf cannot make APT go on unasked.
+    void markedChangesInOneRun()
+    {
+        QFETCH(QByteArray, conf);
+        if (m_versions)
+            m_versions->close();
+        purgeThrowaways();
+        for (const LocalAptRepo::Package &package : {kAppAlone, kOld})
+            QVERIFY2(m_repo.add(package), qPrintable(m_repo.errorText()));
+        QVERIFY(ToolRun::dpkg({QStringLiteral("-i"), m_repo.debFile(kAppAlone), m_repo.debFile(kOld)}).ok());
+        const AptConfFile file(conf);
+        QVERIFY(file.written());
+        QTRY_VERIFY_WITH_TIMEOUT(versionInView(QStringLiteral("zz-app")) == kAppAlone.version
+                                     && versionInView(QStringLiteral("zz-old")) == kOld.version,
+                                 60000);
+        auto *edit = child<QLineEdit>("searchEdit");
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("zz-"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        markRow(QStringLiteral("zz-lib"), "markInstallAction");
+        markRow(QStringLiteral("zz-old"), "markRemoveAction");
+        markRow(QStringLiteral("zz-app"), "markUpgradeAction");
+        auto *panel = child<MarksPanel>("marksPanel");
+        QCOMPARE(panel->marks().entries(),
+                 (QStringList{QStringLiteral("zz-lib=1.0"), QStringLiteral("zz-old-"), QStringLiteral("zz-app=2.0")}));
 
-        void versionPublishedMeanwhileIsNotTaken_data()
-        {
-            aptConfDoesNotChangeTheRun_data();
-        }
-        void markedChangesInOneRun_data()
-        {
-            aptConfDoesNotChangeTheRun_data();
-        }
-        void versionInstalledMeanwhileStops_data()
-        {
-            aptConfDoesNotChangeTheRun_data();
-        }
-        // The window fetches the lists: a repository that is not there is named with APT's
-        // reason, the good one is fetched and the view follows its new list, in which a package
-        // came. apt.conf.d holds APT to these two sources and to the lists the window reads, so
-        // that the machine's own lists stay as they are.
-        void fetchListsNamesTheFailingRepository()
-        {
-            const LocalAptRepo::Package fresh{QStringLiteral("zz-fresh"), QStringLiteral("1.0"), QString()};
-            QVERIFY2(m_repo.add(fresh) && m_repo.publish(), qPrintable(m_repo.errorText()));
-            QVERIFY(!catalogueHas(fresh.name));
-            const QString missing = m_repo.url() + QStringLiteral("/missing zz-missing");
-            const QString sources = m_dir.filePath(QStringLiteral("fetch.list"));
-            QVERIFY(TestFiles::write(sources, "deb [trusted=yes] " + m_repo.url().toUtf8()
-                                                  + " zz-install main\n"
-                                                    "deb [trusted=yes] "
-                                                  + missing.toUtf8() + " main\n"));
-            QVERIFY(QDir().mkpath(m_paths.aptListsDir + QStringLiteral("/partial")));
-            const AptConfFile conf("Dir::Etc::SourceList \"" + QFile::encodeName(sources)
-                                   + "\";\n"
-                                     "Dir::Etc::SourceParts \"-\";\n"
-                                     "Dir::State::Lists \""
-                                   + QFile::encodeName(m_paths.aptListsDir)
-                                   + "\";\n"
-                                     "Dir::Cache::pkgcache \"\";\nDir::Cache::srcpkgcache \"\";\n"
-                                     "Acquire::GzipIndexes \"false\";\n");
-            QVERIFY(conf.written());
+        const int runsBefore = aptGetRuns();
+        QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
+        child<QPushButton>("marksApplyButton")->click();
+        AptPlanDialog *plan = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((plan = m_widget->findChild<AptPlanDialog *>()) != nullptr && plan->isVisible(),
+                                 60000);
+        QCOMPARE(plan->task(), panel->marks().task());
+        QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
+                 (QStringList{QStringLiteral("Removed (1)"), QStringLiteral("  zz-old 1.0"),
+                              QStringLiteral("Upgraded (1)"), QStringLiteral("  zz-app 0.5 → 2.0"),
+                              QStringLiteral("Newly installed (1)"), QStringLiteral("  zz-lib 1.0")}));
+        const AptPlan::Listing confirmed = plan->plan().listing();
+        confirm(plan);
+        QVERIFY(finished.wait(120000));
+        const AptOutcome done = finished.first().at(1).value<AptOutcome>();
+        QCOMPARE(int(done.kind), int(AptOutcome::Kind::Done));
+        // APT printed its lists whatever quiet says, and they were the confirmed ones.
+        QCOMPARE(done.listed, confirmed);
+        QCOMPARE(aptGetRuns() - runsBefore, 1);
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-old")), QString());
+        QVERIFY2(outcome().startsWith(QStringLiteral("Changes made: ")), qPrintable(outcome()));
+        QVERIFY(panel->marks().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(versionInView(QStringLiteral("zz-app")) == kApp2.version, 60000);
+    }
 
-            auto *button = child<QPushButton>("fetchListsButton");
-            QVERIFY(button->isEnabled());
-            QSignalSpy progress(m_widget->model(), &AppManagerModel::aptTaskProgress);
-            button->click();
-            QVERIFY(!button->isEnabled());
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                outcome().startsWith(QStringLiteral("These repositories could not be fetched")),
-                qPrintable(outcome() + QLatin1Char('\n') + child<QLabel>("outcomeDetailsLabel")->text()), 60000);
-            QVERIFY2(outcome().endsWith(QLatin1String(": ") + missing), qPrintable(outcome()));
-            QVERIFY2(child<QLabel>("outcomeDetailsLabel")->text().contains(QStringLiteral("404")),
-                     qPrintable(child<QLabel>("outcomeDetailsLabel")->text()));
-            QVERIFY(!progress.isEmpty());
-            QTRY_VERIFY_WITH_TIMEOUT(catalogueHas(fresh.name), 60000);
-            // said of no package: it stays across the reload the new lists brought
-            QVERIFY(outcome().startsWith(QStringLiteral("These repositories could not be fetched")));
-            QVERIFY(button->isEnabled());
-        }
+    void versionPublishedMeanwhileIsNotTaken_data() { aptConfDoesNotChangeTheRun_data(); }
+    void markedChangesInOneRun_data() { aptConfDoesNotChangeTheRun_data(); }
+    void versionInstalledMeanwhileStops_data() { aptConfDoesNotChangeTheRun_data(); }
+    // The window fetches the lists: a repository that is not there is named with APT's
+    // reason, the good one is fetched and the view follows its new list, in which a package
+    // came. apt.conf.d holds APT to these two sources and to the lists the window reads, so
+    // that the machine's own lists stay as they are.
+    void fetchListsNamesTheFailingRepository()
+    {
+        const LocalAptRepo::Package fresh{QStringLiteral("zz-fresh"), QStringLiteral("1.0"), QString()};
+        QVERIFY2(m_repo.add(fresh) && m_repo.publish(), qPrintable(m_repo.errorText()));
+        QVERIFY(!catalogueHas(fresh.name));
+        const QString missing = m_repo.url() + QStringLiteral("/missing zz-missing");
+        const QString sources = m_dir.filePath(QStringLiteral("fetch.list"));
+        QVERIFY(TestFiles::write(sources, "deb [trusted=yes] " + m_repo.url().toUtf8()
+                                              + " zz-install main\n"
+                                                "deb [trusted=yes] "
+                                              + missing.toUtf8() + " main\n"));
+        QVERIFY(QDir().mkpath(m_paths.aptListsDir + QStringLiteral("/partial")));
+        const AptConfFile conf("Dir::Etc::SourceList \"" + QFile::encodeName(sources)
+                               + "\";\n"
+                                 "Dir::Etc::SourceParts \"-\";\n"
+                                 "Dir::State::Lists \""
+                               + QFile::encodeName(m_paths.aptListsDir)
+                               + "\";\n"
+                                 "Dir::Cache::pkgcache \"\";\nDir::Cache::srcpkgcache \"\";\n"
+                                 "Acquire::GzipIndexes \"false\";\n");
+        QVERIFY(conf.written());
 
-        // Package files opened in the window and installed through APT's plan: a new package with
-        // its dependency from the repository, a newer file than installed (of the version the
-        // repository offers too: the file's own package comes), an older one.
-        void packageFile_data()
-        {
-            QTest::addColumn<QString>("version");
-            QTest::addColumn<QString>("comparison");
-            QTest::addColumn<QString>("button");
-            QTest::addColumn<QStringList>("plan");
+        auto *button = child<QPushButton>("fetchListsButton");
+        QVERIFY(button->isEnabled());
+        QSignalSpy progress(m_widget->model(), &AppManagerModel::aptTaskProgress);
+        button->click();
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            outcome().startsWith(QStringLiteral("These repositories could not be fetched")),
+            qPrintable(outcome() + QLatin1Char('\n') + child<QLabel>("outcomeDetailsLabel")->text()), 60000);
+        QVERIFY2(outcome().endsWith(QLatin1String(": ") + missing), qPrintable(outcome()));
+        QVERIFY2(child<QLabel>("outcomeDetailsLabel")->text().contains(QStringLiteral("404")),
+                 qPrintable(child<QLabel>("outcomeDetailsLabel")->text()));
+        QVERIFY(!progress.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(catalogueHas(fresh.name), 60000);
+        // said of no package: it stays across the reload the new lists brought
+        QVERIFY(outcome().startsWith(QStringLiteral("These repositories could not be fetched")));
+        QVERIFY(button->isEnabled());
+    }
 
-            QTest::newRow("new, with its dependency")
-                << "1.0"
-                << "zz-file is not installed.\nThe repositories offer 2.0, which is newer than this file."
-                << "Install" << QStringList{"Newly installed (2)", "  zz-file 1.0", "  zz-filelib 1.0"};
-            QTest::newRow("newer than installed")
-                << "2.0"
-                << "zz-file 1.0 is installed, which is older than this file: installing it is an upgrade.\nThe "
-                   "repositories offer this same version."
-                << "Upgrade" << QStringList{"Upgraded (1)", "  zz-file 1.0 → 2.0"};
-            QTest::newRow("older than installed")
-                << "1.0"
-                << "zz-file 2.0 is installed, which is newer than this file: installing it is a downgrade.\nThe "
-                   "repositories offer 2.0, which is newer than this file."
-                << "Downgrade" << QStringList{"Downgraded (1)", "  zz-file 2.0 → 1.0"};
-        }
+    // Package files opened in the window and installed through APT's plan: a new package with
+    // its dependency from the repository, a newer file than installed (of the version the
+    // repository offers too: the file's own package comes), an older one.
+    void packageFile_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("comparison");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("plan");
 
-        void packageFile()
-        {
-            QFETCH(QString, version);
-            QFETCH(QString, comparison);
-            QFETCH(QString, button);
-            QFETCH(QStringList, plan);
-            const QString path = TestDebs::build(
-                m_dir.path(), QStringLiteral("zz-file_%1_all.deb").arg(version),
-                TestDebs::control(QStringLiteral("zz-file"), version, QStringLiteral("all"), "Depends: zz-filelib\n"));
-            // The window compares with what it has loaded: the last run's change is in by now.
-            const QString before = ToolRun::installedVersion(QStringLiteral("zz-file"));
-            QTRY_VERIFY_WITH_TIMEOUT(
-                [&] {
-                    for (const AM::AppInfo &app : m_widget->model()->getAppInfoList()) {
-                        if (app.pkgName == QLatin1String("zz-file"))
-                            return (app.isInstalled ? app.installedPkgInfo.version : QString()) == before;
-                    }
-                    return false;
-                }(),
-                60000);
-            m_window->openPackageFile(path);
-            DebInstallDialog *dialog = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(),
-                                     60000);
-            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("comparisonLabel"))->text(), comparison);
-            auto *install = dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"));
-            QCOMPARE(install->text(), button);
-            install->click();
-            DDialog *planDialog = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((planDialog = m_widget->findChild<DDialog *>(QStringLiteral("aptPlanDialog")))
-                                         && planDialog->isVisible(),
-                                     60000);
-            QStringList rows = planRows(planDialog->findChild<QTreeWidget *>(QStringLiteral("planTree")));
-            std::sort(rows.begin() + 1, rows.end());
-            QCOMPARE(rows, plan);
-            confirm(planDialog);
-            QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
-            QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), version);
-            QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-filelib")), QStringLiteral("1.0"));
-            const QString description = QString::fromUtf8(
-                ToolRun::run(QStringLiteral("dpkg-query"),
-                             {QStringLiteral("-W"), QStringLiteral("-f=${Description}"), QStringLiteral("zz-file")})
-                    .output());
-            QCOMPARE(description, QStringLiteral("package file of the tests"));
-            QVERIFY(automaticallyInstalled().contains(QStringLiteral("zz-filelib")));
-            QVERIFY(!automaticallyInstalled().contains(QStringLiteral("zz-file")));
-        }
+        QTest::newRow("new, with its dependency")
+            << "1.0"
+            << "zz-file is not installed.\nThe repositories offer 2.0, which is newer than this file."
+            << "Install" << QStringList{"Newly installed (2)", "  zz-file 1.0", "  zz-filelib 1.0"};
+        QTest::newRow("newer than installed")
+            << "2.0"
+            << "zz-file 1.0 is installed, which is older than this file: installing it is an upgrade.\nThe "
+               "repositories offer this same version."
+            << "Upgrade" << QStringList{"Upgraded (1)", "  zz-file 1.0 → 2.0"};
+        QTest::newRow("older than installed")
+            << "1.0"
+            << "zz-file 2.0 is installed, which is newer than this file: installing it is a downgrade.\nThe "
+               "repositories offer 2.0, which is newer than this file."
+            << "Downgrade" << QStringList{"Downgraded (1)", "  zz-file 2.0 → 1.0"};
+    }
 
-        // A package file of the version the repository offers, of the same fields and size and
-        // other bytes (here the date of an archive member): APT takes the two for one and would
-        // fetch the repository's, so the plan is refused. The very file of the repository (as the
-        // download dialog saves it) installs.
-        void packageFileTheRepositoryWouldReplace()
-        {
-            QByteArray alike = TestFiles::read(m_repo.debFile(kFileOffered));
-            // "!<arch>\n", then the first member's name (16 bytes) and date (12)
-            QVERIFY(alike.size() > 36);
-            alike.replace(24, 12, QByteArray("1000000000").leftJustified(12, ' '));
-            const QString path = m_dir.filePath(QStringLiteral("alike/zz-file_2.0_all.deb"));
-            QVERIFY(TestFiles::write(path, alike));
-            const QString before = ToolRun::installedVersion(QStringLiteral("zz-file"));
-            m_window->openPackageFile(path);
-            DebInstallDialog *dialog = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(),
-                                     60000);
-            dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"))->click();
-            DDialog *planDialog = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((planDialog = m_widget->findChild<DDialog *>(QStringLiteral("aptPlanDialog")))
-                                         && planDialog->isVisible(),
-                                     60000);
-            auto *refusal = planDialog->findChild<QLabel *>(QStringLiteral("refusalLabel"));
-            QVERIFY(refusal);
-            QVERIFY2(refusal->text().startsWith(QStringLiteral("APT would not install ") + path),
-                     qPrintable(refusal->text()));
-            planDialog->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
-            QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), before);
+    void packageFile()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, comparison);
+        QFETCH(QString, button);
+        QFETCH(QStringList, plan);
+        const QString path = TestDebs::build(
+            m_dir.path(), QStringLiteral("zz-file_%1_all.deb").arg(version),
+            TestDebs::control(QStringLiteral("zz-file"), version, QStringLiteral("all"), "Depends: zz-filelib\n"));
+        // The window compares with what it has loaded: the last run's change is in by now.
+        const QString before = ToolRun::installedVersion(QStringLiteral("zz-file"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const AM::AppInfo &app : m_widget->model()->getAppInfoList()) {
+                    if (app.pkgName == QLatin1String("zz-file"))
+                        return (app.isInstalled ? app.installedPkgInfo.version : QString()) == before;
+                }
+                return false;
+            }(),
+            60000);
+        m_window->openPackageFile(path);
+        DebInstallDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(), 60000);
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("comparisonLabel"))->text(), comparison);
+        auto *install = dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"));
+        QCOMPARE(install->text(), button);
+        install->click();
+        DDialog *planDialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((planDialog = m_widget->findChild<DDialog *>(QStringLiteral("aptPlanDialog")))
+                                     && planDialog->isVisible(),
+                                 60000);
+        QStringList rows = planRows(planDialog->findChild<QTreeWidget *>(QStringLiteral("planTree")));
+        std::sort(rows.begin() + 1, rows.end());
+        QCOMPARE(rows, plan);
+        confirm(planDialog);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), version);
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-filelib")), QStringLiteral("1.0"));
+        const QString description = QString::fromUtf8(
+            ToolRun::run(QStringLiteral("dpkg-query"),
+                         {QStringLiteral("-W"), QStringLiteral("-f=${Description}"), QStringLiteral("zz-file")})
+                .output());
+        QCOMPARE(description, QStringLiteral("package file of the tests"));
+        QVERIFY(automaticallyInstalled().contains(QStringLiteral("zz-filelib")));
+        QVERIFY(!automaticallyInstalled().contains(QStringLiteral("zz-file")));
+    }
 
-            // as the download dialog saves it, in a folder of its own
-            const QString downloaded = m_dir.filePath(QStringLiteral("downloaded/zz-file_2.0_all.deb"));
-            QVERIFY(QDir().mkpath(QFileInfo(downloaded).path()));
-            QVERIFY(QFile::copy(m_repo.debFile(kFileOffered), downloaded));
-            m_window->openPackageFile(downloaded);
-            QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(),
-                                     60000);
-            dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"))->click();
-            QTRY_VERIFY_WITH_TIMEOUT((planDialog = m_widget->findChild<DDialog *>(QStringLiteral("aptPlanDialog")))
-                                         && planDialog->isVisible(),
-                                     60000);
-            confirm(planDialog);
-            QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
-            QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), QStringLiteral("2.0"));
-        }
-    };
+    // A package file of the version the repository offers, of the same fields and size and
+    // other bytes (here the date of an archive member): APT takes the two for one and would
+    // fetch the repository's, so the plan is refused. The very file of the repository (as the
+    // download dialog saves it) installs.
+    void packageFileTheRepositoryWouldReplace()
+    {
+        QByteArray alike = TestFiles::read(m_repo.debFile(kFileOffered));
+        // "!<arch>\n", then the first member's name (16 bytes) and date (12)
+        QVERIFY(alike.size() > 36);
+        alike.replace(24, 12, QByteArray("1000000000").leftJustified(12, ' '));
+        const QString path = m_dir.filePath(QStringLiteral("alike/zz-file_2.0_all.deb"));
+        QVERIFY(TestFiles::write(path, alike));
+        const QString before = ToolRun::installedVersion(QStringLiteral("zz-file"));
+        m_window->openPackageFile(path);
+        DebInstallDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(), 60000);
+        dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"))->click();
+        DDialog *planDialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((planDialog = m_widget->findChild<DDialog *>(QStringLiteral("aptPlanDialog")))
+                                     && planDialog->isVisible(),
+                                 60000);
+        auto *refusal = planDialog->findChild<QLabel *>(QStringLiteral("refusalLabel"));
+        QVERIFY(refusal);
+        QVERIFY2(refusal->text().startsWith(QStringLiteral("APT would not install ") + path),
+                 qPrintable(refusal->text()));
+        planDialog->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), before);
 
-    AM_WIDGET_TEST_MAIN(TestInstallSystem, AsRun)
+        // as the download dialog saves it, in a folder of its own
+        const QString downloaded = m_dir.filePath(QStringLiteral("downloaded/zz-file_2.0_all.deb"));
+        QVERIFY(QDir().mkpath(QFileInfo(downloaded).path()));
+        QVERIFY(QFile::copy(m_repo.debFile(kFileOffered), downloaded));
+        m_window->openPackageFile(downloaded);
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(), 60000);
+        dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT((planDialog = m_widget->findChild<DDialog *>(QStringLiteral("aptPlanDialog")))
+                                     && planDialog->isVisible(),
+                                 60000);
+        confirm(planDialog);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), QStringLiteral("2.0"));
+    }
+};
+
+AM_WIDGET_TEST_MAIN(TestInstallSystem, AsRun)
 
 #include "tst_install_system.moc"
