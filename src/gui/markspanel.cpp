@@ -20,15 +20,16 @@ MarksPanel::MarksPanel(QWidget *parent)
     , m_droppedLabel(new QLabel(this))
     , m_applyButton(new QPushButton(tr("Apply"), this))
     , m_clearButton(new QPushButton(tr("Clear"), this))
-    , m_installAction(
-          addMarkAction(tr("Mark for installation"), "markInstallAction", QKeySequence(QStringLiteral("Ctrl+I"))))
-    , m_upgradeAction(
-          addMarkAction(tr("Mark for upgrade"), "markUpgradeAction", QKeySequence(QStringLiteral("Ctrl+U"))))
-    , m_removeAction(
-          addMarkAction(tr("Mark for removal"), "markRemoveAction", QKeySequence(QStringLiteral("Ctrl+Del"))))
+    , m_installAction(addMarkAction(tr("Mark for installation"), "markInstallAction",
+                                    QKeySequence(QStringLiteral("Ctrl+I"), QKeySequence::PortableText)))
+    , m_upgradeAction(addMarkAction(tr("Mark for upgrade"), "markUpgradeAction",
+                                    QKeySequence(QStringLiteral("Ctrl+U"), QKeySequence::PortableText)))
+    , m_removeAction(addMarkAction(tr("Mark for removal"), "markRemoveAction",
+                                   QKeySequence(QStringLiteral("Ctrl+Del"), QKeySequence::PortableText)))
     , m_purgeAction(addMarkAction(tr("Mark for removal with its settings"), "markPurgeAction",
-                                  QKeySequence(QStringLiteral("Ctrl+Shift+Del"))))
-    , m_unmarkAction(addMarkAction(tr("Unmark"), "unmarkAction", QKeySequence(QStringLiteral("Ctrl+N"))))
+                                  QKeySequence(QStringLiteral("Ctrl+Shift+Del"), QKeySequence::PortableText)))
+    , m_unmarkAction(addMarkAction(tr("Unmark"), "unmarkAction",
+                                   QKeySequence(QStringLiteral("Ctrl+N"), QKeySequence::PortableText)))
 {
     connect(m_installAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Install); });
     connect(m_upgradeAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Upgrade); });
