@@ -648,6 +648,7 @@ private Q_SLOTS:
                               QStringLiteral("Upgraded (1)"), QStringLiteral("  zz-app 0.5 → 2.0"),
                               QStringLiteral("Newly installed (1)"), QStringLiteral("  zz-lib 1.0")}));
         const AptPlan::Listing confirmed = plan->plan().listing();
+        const AptTask task = plan->task();
         confirm(plan);
         QVERIFY(finished.wait(120000));
         const AptOutcome done = finished.first().at(1).value<AptOutcome>();
@@ -658,7 +659,7 @@ private Q_SLOTS:
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-lib")), QStringLiteral("1.0"));
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-old")), QString());
-        QVERIFY2(outcome().startsWith(QStringLiteral("Changes made: ")), qPrintable(outcome()));
+        QCOMPARE(outcome(), AptPlanDialog::outcomeText(task, done));
         QVERIFY(panel->marks().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(versionInView(QStringLiteral("zz-app")) == kApp2.version, 60000);
     }

@@ -630,12 +630,6 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>Changes made: %1. %2</source>
         <translation>已完成更改：%1。%2</translation>
     </message>
-    <message numerus="yes">
-        <source>Make %n change(s)?</source>
-        <translation>
-            <numerusform>进行 %n 项更改？</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Apply</source>
         <translation>应用</translation>
@@ -2121,12 +2115,6 @@ Description: %15
     <message>
         <source>not installed</source>
         <translation>未安装</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n change(s) marked</source>
-        <translation>
-            <numerusform>已标记 %n 项更改</numerusform>
-        </translation>
     </message>
     <message>
         <source>Applying…</source>

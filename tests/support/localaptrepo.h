@@ -56,8 +56,8 @@ public:
     QStringList listFiles() const;
     // The real system's paths for the program under test, after enable(): it reads this
     // repository's lists alone, so that each reload is quick (apt-get sees every list as
-    // ever); its folders lie in dir, and its privileged program is a stand-in that runs its
-    // arguments as they are (the test is root already).
+    // ever); its folders lie in dir, and its privileged program is a stand-in that records (in <program>.calls) and
+    // runs its arguments as they are (the test is root already).
     bool programPaths(const QString &dir, SystemPaths &paths);
 
     QString root() const { return m_nginx.rootPath(); }
