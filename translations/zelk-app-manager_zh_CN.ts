@@ -13,7 +13,7 @@
     </message>
     <message>
         <source> · held, not upgraded</source>
-        <translation> · 已保持，不升级</translation>
+        <translation> · 已锁定，不升级</translation>
     </message>
     <message>
         <source>%1 (held)</source>
@@ -290,7 +290,7 @@ Version %2
     </message>
     <message>
         <source>None of the chosen packages can be upgraded: held packages are not offered.</source>
-        <translation>所选的软件包都不能升级：保持的软件包不提供升级。</translation>
+        <translation>所选的软件包都不能升级：已锁定的软件包不提供升级。</translation>
     </message>
     <message>
         <source>Nothing can be upgraded.</source>
@@ -1806,7 +1806,7 @@ Description: %15
     <name>PlanReview</name>
     <message>
         <source>held (apt-mark hold)</source>
-        <translation>已保持（apt-mark hold）</translation>
+        <translation>已锁定（apt-mark hold）</translation>
     </message>
     <message>
         <source>a phased update that reaches this system later</source>
@@ -1995,7 +1995,7 @@ Description: %15
     <message numerus="yes">
         <source>Upgrades all %n package(s) that can be upgraded; held packages stay.</source>
         <translation>
-            <numerusform>升级全部 %n 个可升级的软件包；保持的软件包不变。</numerusform>
+            <numerusform>升级全部 %n 个可升级的软件包；已锁定的软件包不变。</numerusform>
         </translation>
     </message>
 </context>
