@@ -266,7 +266,8 @@ private Q_SLOTS:
         QTest::newRow("upgrade of one named") << AptTask{"upgrade", {"zz-app"}} << false;
         QTest::newRow("update") << AptTask::update() << true;
         QTest::newRow("unknown verb") << AptTask{"dist-upgrade", {}} << false;
-        QTest::newRow("a batch") << AptTask::changes({"zz-lib", "zz-app:amd64=2.0", "zz-old-", "zz-conf_"}) << true;
+        QTest::newRow("a batch") << AptTask::changes({"zz-lib", "zz-app:amd64=2.0", "zz-old-"}) << true;
+        QTest::newRow("aptitude's purge suffix") << AptTask::changes({"zz-conf_"}) << false;
         QTest::newRow("a package file") << AptTask::changes({"/home/u/Desktop/zz-app_2.0_all.deb"}) << true;
         QTest::newRow("a relative package file") << AptTask::changes({"./zz-app_2.0_all.deb"}) << false;
         QTest::newRow("a package file with dots") << AptTask::changes({"/tmp/../etc/x.deb"}) << false;

@@ -73,7 +73,6 @@ private Q_SLOTS:
         QTest::newRow("upgrade what is not installed")
             << record("zz-app", "", both) << K::Upgrade << "" << P::NotInstalled << "";
         QTest::newRow("remove") << record("zz-app", "1.0", {}) << K::Remove << "" << P::None << "zz-app-";
-        QTest::newRow("purge") << record("zz-app", "1.0", both) << K::Purge << "" << P::None << "zz-app_";
         QTest::newRow("remove what is not installed")
             << record("zz-app", "", both) << K::Remove << "" << P::NotInstalled << "";
         QTest::newRow("no package") << AM::AppInfo() << K::Remove << "" << P::Gone << "";
@@ -99,18 +98,18 @@ private Q_SLOTS:
         const AM::AppInfo app = record("zz-app", "1.0", {"1.0", "2.0"});
         QCOMPARE(marks.mark(record("zz-lib", "", {"1.0"}), ChangeMarks::Kind::Install), ChangeMarks::Problem::None);
         QCOMPARE(marks.mark(app, ChangeMarks::Kind::Remove), ChangeMarks::Problem::None);
-        QCOMPARE(marks.mark(record("zz-old", "0.1", {}), ChangeMarks::Kind::Purge), ChangeMarks::Problem::None);
+        QCOMPARE(marks.mark(record("zz-old", "0.1", {}), ChangeMarks::Kind::Remove), ChangeMarks::Problem::None);
         QCOMPARE(marks.mark(app, ChangeMarks::Kind::Upgrade), ChangeMarks::Problem::None);
         // A mark that cannot be set leaves the one there.
         QCOMPARE(marks.mark(app, ChangeMarks::Kind::Install), ChangeMarks::Problem::AlreadyInstalled);
         const AptTask task = marks.task();
-        QCOMPARE(task, AptTask::changes({"zz-lib:amd64=1.0", "zz-app:amd64=2.0", "zz-old_"}));
+        QCOMPARE(task, AptTask::changes({"zz-lib:amd64=1.0", "zz-app:amd64=2.0", "zz-old-"}));
         QVERIFY(task.isValid());
         QCOMPARE(marks.find("zz-app")->kind, ChangeMarks::Kind::Upgrade);
 
         QVERIFY(marks.unmark("zz-app"));
         QVERIFY(!marks.unmark("zz-app"));
-        QCOMPARE(marks.entries(), QStringList({"zz-lib:amd64=1.0", "zz-old_"}));
+        QCOMPARE(marks.entries(), QStringList({"zz-lib:amd64=1.0", "zz-old-"}));
         QVERIFY(!marks.find("zz-app"));
         marks.clear();
         QVERIFY(marks.isEmpty());
@@ -183,9 +182,9 @@ private Q_SLOTS:
         marks.mark(app, ChangeMarks::Kind::Upgrade);
         const AptTask ran = marks.task();
         marks.mark(app, ChangeMarks::Kind::Remove);
-        marks.mark(record("zz-old", "0.1", {}), ChangeMarks::Kind::Purge);
+        marks.mark(record("zz-old", "0.1", {}), ChangeMarks::Kind::Remove);
         QCOMPARE(marks.removeCarriedOut(ran), 1);
-        QCOMPARE(marks.entries(), QStringList({"zz-app-", "zz-old_"}));
+        QCOMPARE(marks.entries(), QStringList({"zz-app-", "zz-old-"}));
     }
 };
 

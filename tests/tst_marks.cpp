@@ -142,7 +142,6 @@ private Q_SLOTS:
         const QString install = MarksPanel::rowText(ChangeMarks::Kind::Install);
         const QString upgrade = MarksPanel::rowText(ChangeMarks::Kind::Upgrade);
         const QString remove = MarksPanel::rowText(ChangeMarks::Kind::Remove);
-        const QString purge = MarksPanel::rowText(ChangeMarks::Kind::Purge);
         // 1:0.5 is newer than 2.0 by its epoch.
         QTest::newRow("install, by its key") << "2"
                                              << "key Ctrl+I" << QStringList{"zz-new=1:0.5"} << install;
@@ -151,8 +150,8 @@ private Q_SLOTS:
             << "row markUpgradeAction" << QStringList{"zz-app:amd64=1.10"} << upgrade;
         QTest::newRow("remove, by its key") << "1"
                                             << "key Ctrl+Del" << QStringList{"zz-lib-"} << remove;
-        QTest::newRow("purge, from the More menu") << "1"
-                                                   << "more markPurgeAction" << QStringList{"zz-lib_"} << purge;
+        QTest::newRow("remove, from the More menu") << "1"
+                                                    << "more markRemoveAction" << QStringList{"zz-lib-"} << remove;
         QTest::newRow("remove a selection: what is installed")
             << "0-2"
             << "key Ctrl+Del" << QStringList{"zz-app-", "zz-lib-"} << remove;

@@ -411,7 +411,7 @@ private Q_SLOTS:
                               QStringLiteral("锁定版本"),       QStringLiteral("在应用商店中查看"),
                               QStringLiteral("在线获取安装包"), QStringLiteral("离线获取安装包")};
         // Marks: what the row can take.
-        const QStringList removalMarks{QStringLiteral("标记为卸载"), QStringLiteral("标记为卸载并删除配置")};
+        const QStringList removalMarks{QStringLiteral("标记为卸载")};
         QTest::newRow("installed, with a command and repository versions")
             << QStringLiteral("Gedit") << all + removalMarks;
         QTest::newRow("not installed") << QStringLiteral(

@@ -184,21 +184,25 @@ void TestVersionChoice::installButton()
 void TestVersionChoice::planDialogWording_data()
 {
     QTest::addColumn<QString>("fixture"); // apt-get -s output, tests/data/apt
+    QTest::addColumn<QString>("verb");
     QTest::addColumn<QString>("package"); // the entries, space-separated
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<QStringList>("statements"); // empty: no statement shown
 
     QTest::newRow("new") << "install-new.txt"
+                         << "install"
                          << "zz-third=1.0"
                          << "安装 zz-third 1.0？"
                          << "安装" << QStringList();
     QTest::newRow("upgrade with a new dependency") << "install-upgrade-and-new.txt"
+                                                   << "install"
                                                    << "zz-plugin:amd64=2.0"
                                                    << "将 zz-plugin 从 1.0 升级到 2.0？"
                                                    << "升级" << QStringList();
     QTest::newRow("downgrade that removes a dependent")
         << "install-downgrade.txt"
+        << "install"
         << "zz-base=0.9"
         << "将 zz-base 从 1.0 降级到 0.9？"
         << "降级"
@@ -206,16 +210,29 @@ void TestVersionChoice::planDialogWording_data()
                        QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
     QTest::newRow("changes marked together")
         << "install-downgrade.txt"
+        << "install"
         << "zz-base=0.9 zz-plugin-"
         << "进行 2 项更改？"
         << "应用"
         << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。"),
                        QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
+    // The autoremove names no package of its own; a purge takes the configuration too.
+    QTest::newRow("autoremove") << "remove-one.txt"
+                                << "autoremove"
+                                << ""
+                                << "卸载所有不再需要的软件包？"
+                                << "卸载" << QStringList();
+    QTest::newRow("purge") << "purge-shown-versions.txt"
+                           << "purge"
+                           << "zz-base"
+                           << "卸载 zz-base 并删除其配置文件？"
+                           << "卸载" << QStringList();
 }
 
 void TestVersionChoice::planDialogWording()
 {
     QFETCH(QString, fixture);
+    QFETCH(QString, verb);
     QFETCH(QString, package);
     QFETCH(QString, title);
     QFETCH(QString, confirm);
@@ -224,7 +241,7 @@ void TestVersionChoice::planDialogWording()
     QVERIFY(file.open(QIODevice::ReadOnly));
     AptPlan plan = AptPlan::parse(QString::fromUtf8(file.readAll()));
     plan.downloadBytes = 53080; // what --print-uris summed up
-    AptPlanDialog dialog(AptTask::changes(package.split(QLatin1Char(' '))), plan, nullptr);
+    AptPlanDialog dialog(AptTask{verb, package.split(QLatin1Char(' '), Qt::SkipEmptyParts)}, plan, nullptr);
     QCOMPARE(dialog.title(), title);
     // DTK spaces out two-character Chinese button texts.
     QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text().remove(QChar(0xa0)), confirm);

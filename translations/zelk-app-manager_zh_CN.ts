@@ -615,10 +615,6 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>%1（卸载）</translation>
     </message>
     <message>
-        <source>%1 (removed with its settings)</source>
-        <translation>%1（卸载并删除配置）</translation>
-    </message>
-    <message>
         <source>These changes cannot be made</source>
         <translation>无法进行这些更改</translation>
     </message>
@@ -641,6 +637,14 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Make %1 changes?</source>
         <translation>进行 %1 项更改？</translation>
+    </message>
+    <message>
+        <source>Remove the packages that nothing needs any more?</source>
+        <translation>卸载所有不再需要的软件包？</translation>
+    </message>
+    <message>
+        <source>Remove %1 with their configuration files?</source>
+        <translation>卸载 %1 并删除其配置文件？</translation>
     </message>
 </context>
 <context>
@@ -1367,6 +1371,117 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>MarksPanel</name>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Mark for installation</source>
+        <translation>标记为安装</translation>
+    </message>
+    <message>
+        <source>Mark for upgrade</source>
+        <translation>标记为升级</translation>
+    </message>
+    <message>
+        <source>Mark for removal</source>
+        <translation>标记为卸载</translation>
+    </message>
+    <message>
+        <source>Unmark</source>
+        <translation>取消标记</translation>
+    </message>
+    <message>
+        <source>Marked changes</source>
+        <translation>已标记的更改</translation>
+    </message>
+    <message>
+        <source>Plans all marked changes together, to be confirmed and carried out in one run</source>
+        <translation>将所有已标记的更改一起规划，确认后一次执行</translation>
+    </message>
+    <message>
+        <source>Forgets all marks</source>
+        <translation>清除所有标记</translation>
+    </message>
+    <message>
+        <source>Delete unmarks the selected change</source>
+        <translation>按 Delete 取消所选更改的标记</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>No longer marked: %1.</source>
+        <translation>已取消标记：%1。</translation>
+    </message>
+    <message>
+        <source>Not marked: %1.</source>
+        <translation>未标记：%1。</translation>
+    </message>
+    <message>
+        <source>marked to install</source>
+        <translation>已标记为安装</translation>
+    </message>
+    <message>
+        <source>marked to upgrade</source>
+        <translation>已标记为升级</translation>
+    </message>
+    <message>
+        <source>marked to remove</source>
+        <translation>已标记为卸载</translation>
+    </message>
+    <message>
+        <source>Install %1 %2</source>
+        <translation>安装 %1 %2</translation>
+    </message>
+    <message>
+        <source>Upgrade %1 to %2</source>
+        <translation>将 %1 升级到 %2</translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <translation>卸载 %1</translation>
+    </message>
+    <message>
+        <source>no longer in the package lists</source>
+        <translation>已不在软件包列表中</translation>
+    </message>
+    <message>
+        <source>no repository offers that version</source>
+        <translation>没有仓库提供该版本</translation>
+    </message>
+    <message>
+        <source>already installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message>
+        <source>already at its newest version</source>
+        <translation>已是最新版本</translation>
+    </message>
+    <message>
+        <source>not installed</source>
+        <translation>未安装</translation>
+    </message>
+    <message>
+        <source>Applying…</source>
+        <translation>正在应用…</translation>
+    </message>
+    <message>
+        <source>1 change marked</source>
+        <translation>已标记 1 项更改</translation>
+    </message>
+    <message>
+        <source>%1 changes marked</source>
+        <translation>已标记 %1 项更改</translation>
+    </message>
+</context>
+<context>
     <name>OutcomeLine</name>
     <message>
         <source>Details</source>
@@ -2004,129 +2119,6 @@ Description: %15
     <message>
         <source>Settings are kept for this run only: %1</source>
         <translation>设置只保留到本次运行结束：%1</translation>
-    </message>
-</context>
-<context>
-    <name>MarksPanel</name>
-    <message>
-        <source>Apply</source>
-        <translation>应用</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>清除</translation>
-    </message>
-    <message>
-        <source>Mark for installation</source>
-        <translation>标记为安装</translation>
-    </message>
-    <message>
-        <source>Mark for upgrade</source>
-        <translation>标记为升级</translation>
-    </message>
-    <message>
-        <source>Mark for removal</source>
-        <translation>标记为卸载</translation>
-    </message>
-    <message>
-        <source>Mark for removal with its settings</source>
-        <translation>标记为卸载并删除配置</translation>
-    </message>
-    <message>
-        <source>Unmark</source>
-        <translation>取消标记</translation>
-    </message>
-    <message>
-        <source>Marked changes</source>
-        <translation>已标记的更改</translation>
-    </message>
-    <message>
-        <source>Plans all marked changes together, to be confirmed and carried out in one run</source>
-        <translation>将所有已标记的更改一起规划，确认后一次执行</translation>
-    </message>
-    <message>
-        <source>Forgets all marks</source>
-        <translation>清除所有标记</translation>
-    </message>
-    <message>
-        <source>Delete unmarks the selected change</source>
-        <translation>按 Delete 取消所选更改的标记</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1（%2）</translation>
-    </message>
-    <message>
-        <source>No longer marked: %1.</source>
-        <translation>已取消标记：%1。</translation>
-    </message>
-    <message>
-        <source>Not marked: %1.</source>
-        <translation>未标记：%1。</translation>
-    </message>
-    <message>
-        <source>marked to install</source>
-        <translation>已标记为安装</translation>
-    </message>
-    <message>
-        <source>marked to upgrade</source>
-        <translation>已标记为升级</translation>
-    </message>
-    <message>
-        <source>marked to remove</source>
-        <translation>已标记为卸载</translation>
-    </message>
-    <message>
-        <source>marked to remove with its settings</source>
-        <translation>已标记为卸载并删除配置</translation>
-    </message>
-    <message>
-        <source>Install %1 %2</source>
-        <translation>安装 %1 %2</translation>
-    </message>
-    <message>
-        <source>Upgrade %1 to %2</source>
-        <translation>将 %1 升级到 %2</translation>
-    </message>
-    <message>
-        <source>Remove %1</source>
-        <translation>卸载 %1</translation>
-    </message>
-    <message>
-        <source>Remove %1 with its settings</source>
-        <translation>卸载 %1 并删除其配置</translation>
-    </message>
-    <message>
-        <source>no longer in the package lists</source>
-        <translation>已不在软件包列表中</translation>
-    </message>
-    <message>
-        <source>no repository offers that version</source>
-        <translation>没有仓库提供该版本</translation>
-    </message>
-    <message>
-        <source>already installed</source>
-        <translation>已安装</translation>
-    </message>
-    <message>
-        <source>already at its newest version</source>
-        <translation>已是最新版本</translation>
-    </message>
-    <message>
-        <source>not installed</source>
-        <translation>未安装</translation>
-    </message>
-    <message>
-        <source>Applying…</source>
-        <translation>正在应用…</translation>
-    </message>
-    <message>
-        <source>1 change marked</source>
-        <translation>已标记 1 项更改</translation>
-    </message>
-    <message>
-        <source>%1 changes marked</source>
-        <translation>已标记 %1 项更改</translation>
     </message>
 </context>
 </TS>

@@ -26,15 +26,12 @@ MarksPanel::MarksPanel(QWidget *parent)
                                     QKeySequence(QStringLiteral("Ctrl+U"), QKeySequence::PortableText)))
     , m_removeAction(addMarkAction(tr("Mark for removal"), "markRemoveAction",
                                    QKeySequence(QStringLiteral("Ctrl+Del"), QKeySequence::PortableText)))
-    , m_purgeAction(addMarkAction(tr("Mark for removal with its settings"), "markPurgeAction",
-                                  QKeySequence(QStringLiteral("Ctrl+Shift+Del"), QKeySequence::PortableText)))
     , m_unmarkAction(addMarkAction(tr("Unmark"), "unmarkAction",
                                    QKeySequence(QStringLiteral("Ctrl+N"), QKeySequence::PortableText)))
 {
     connect(m_installAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Install); });
     connect(m_upgradeAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Upgrade); });
     connect(m_removeAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Remove); });
-    connect(m_purgeAction, &QAction::triggered, this, [this] { markTargets(ChangeMarks::Kind::Purge); });
     connect(m_unmarkAction, &QAction::triggered, this, [this] { unmarkTargets(); });
     setObjectName(QStringLiteral("marksPanel"));
     setAccessibleName(tr("Marked changes"));
@@ -91,7 +88,7 @@ QAction *MarksPanel::addMarkAction(const QString &text, const char *name, const 
 
 QList<QAction *> MarksPanel::markActions() const
 {
-    return {m_installAction, m_upgradeAction, m_removeAction, m_purgeAction, m_unmarkAction};
+    return {m_installAction, m_upgradeAction, m_removeAction, m_unmarkAction};
 }
 
 void MarksPanel::updateActions()
@@ -105,7 +102,6 @@ void MarksPanel::updateActions()
     m_installAction->setEnabled(anyTakes(ChangeMarks::Kind::Install));
     m_upgradeAction->setEnabled(anyTakes(ChangeMarks::Kind::Upgrade));
     m_removeAction->setEnabled(anyTakes(ChangeMarks::Kind::Remove));
-    m_purgeAction->setEnabled(anyTakes(ChangeMarks::Kind::Purge));
     m_unmarkAction->setEnabled(std::any_of(targets.cbegin(), targets.cend(), [this](const AM::AppInfo &app) {
         return m_marks.find(app.pkgName) != nullptr;
     }));
@@ -181,8 +177,6 @@ QString MarksPanel::rowText(ChangeMarks::Kind kind)
         return tr("marked to upgrade");
     case ChangeMarks::Kind::Remove:
         return tr("marked to remove");
-    case ChangeMarks::Kind::Purge:
-        return tr("marked to remove with its settings");
     }
     return QString();
 }
@@ -199,8 +193,6 @@ QString MarksPanel::markText(const ChangeMarks::Mark &mark)
         return tr("Upgrade %1 to %2").arg(name, version);
     case ChangeMarks::Kind::Remove:
         return tr("Remove %1").arg(name);
-    case ChangeMarks::Kind::Purge:
-        return tr("Remove %1 with its settings").arg(name);
     }
     return QString();
 }

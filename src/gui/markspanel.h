@@ -82,6 +82,5 @@ private:
     QAction *m_installAction;
     QAction *m_upgradeAction;
     QAction *m_removeAction;
-    QAction *m_purgeAction;
     QAction *m_unmarkAction;
 };

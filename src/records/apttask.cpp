@@ -19,7 +19,7 @@ bool isOneOf(const QString &verb, std::initializer_list<const char *> verbs)
     return false;
 }
 
-// An entry of an install: a name, "name=version", "name-", "name_" or a package file.
+// An entry of an install: a name, "name=version", "name-" or a package file.
 bool isValidInstallEntry(const QString &entry)
 {
     if (AptTask::isPackageFile(entry))
@@ -73,7 +73,7 @@ QString AptTask::entryName(const QString &entry)
 
 bool AptTask::entryRemoves(const QString &entry)
 {
-    return !entry.contains(QLatin1Char('=')) && (entry.endsWith(QLatin1Char('-')) || entry.endsWith(QLatin1Char('_')));
+    return !entry.contains(QLatin1Char('=')) && entry.endsWith(QLatin1Char('-'));
 }
 
 bool AptTask::isPackageFile(const QString &entry)

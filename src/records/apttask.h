@@ -23,8 +23,8 @@ struct AptTask
     // that APT takes exactly the version that was chosen.
     static AptTask install(const AM::PkgInfo &version);
     // Several changes in one run: "name", "name:arch", "name=version", "name:arch=version" to
-    // install, upgrade or downgrade; "name-" to remove, "name_" to purge; or the absolute path
-    // of a package file.
+    // install, upgrade or downgrade; "name-" to remove; or the absolute path of a package file.
+    // (apt-get has no suffix for a purge: that is a run of its own.)
     static AptTask changes(const QStringList &entries) { return {QStringLiteral("install"), entries}; }
     static AptTask upgrade() { return {QStringLiteral("upgrade"), {}}; }
     static AptTask fullUpgrade() { return {QStringLiteral("full-upgrade"), {}}; }
@@ -36,7 +36,7 @@ struct AptTask
     bool isRemoval() const;
 
     // A known verb with the entries it allows, each a valid name (with "=version" or a
-    // trailing '-' or '_' in an install, or a package file's absolute path there), so that
+    // trailing '-' in an install, or a package file's absolute path there), so that
     // nothing but packages can reach apt-get's command line.
     bool isValid() const;
     // The verb and the packages, as apt-get takes them.
@@ -45,7 +45,7 @@ struct AptTask
     // The package an entry is about: "zz-app" for "zz-app:amd64=1.0", "zz-app-" or "zz-app";
     // empty for a package file, whose package only the file says.
     static QString entryName(const QString &entry);
-    // A removal ("name-") or purge ("name_") entry of an install.
+    // A removal ("name-") entry of an install.
     static bool entryRemoves(const QString &entry);
     // The absolute path of a package file, as an install names it.
     static bool isPackageFile(const QString &entry);

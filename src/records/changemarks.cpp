@@ -42,8 +42,6 @@ QString ChangeMarks::Mark::entry() const
     switch (kind) {
     case Kind::Remove:
         return pkgName + QLatin1Char('-');
-    case Kind::Purge:
-        return pkgName + QLatin1Char('_');
     case Kind::Install:
     case Kind::Upgrade:
         break;
@@ -61,7 +59,6 @@ ChangeMarks::Problem ChangeMarks::resolve(Mark &mark, const AM::AppInfo &app)
         return Problem::Gone;
     switch (mark.kind) {
     case Kind::Remove:
-    case Kind::Purge:
         return app.isInstalled ? Problem::None : Problem::NotInstalled;
     case Kind::Upgrade: {
         if (!app.isInstalled)

@@ -19,7 +19,6 @@ public:
         Install, // the newest repository version, or the one chosen
         Upgrade, // the installed package to its newest version
         Remove,
-        Purge, // removed with its configuration files
     };
     // Why a package cannot take a mark, or a mark no longer holds after a reload.
     enum class Problem {
@@ -42,7 +41,7 @@ public:
         QString version;
         QString arch;
 
-        // The mark as apt-get's command line takes it: "name:arch=version", "name-", "name_".
+        // The mark as apt-get's command line takes it: "name:arch=version" or "name-".
         QString entry() const;
     };
     struct Dropped

@@ -37,15 +37,24 @@ bool isBatch(const AptTask &task)
 
 // The task's packages as a user reads them: "zz-app 1.0" for "zz-app:amd64=1.0", "zz-old
 // (removed)" for "zz-old-".
+// What a removal's question names: the autoremove has no names of its own, and a purge
+// takes the configuration files too.
+QString removalTitle(const AptTask &task, const QString &names)
+{
+    if (task.verb == QLatin1String("autoremove"))
+        return AptPlanDialog::tr("Remove the packages that nothing needs any more?");
+    if (task.verb == QLatin1String("purge"))
+        return AptPlanDialog::tr("Remove %1 with their configuration files?").arg(names);
+    return AptPlanDialog::tr("Remove %1?").arg(names);
+}
+
 QString readableNames(const AptTask &task)
 {
     QStringList names;
     for (const QString &package : task.packages) {
         const int equals = package.indexOf(QLatin1Char('='));
         if (task.isInstall() && AptTask::entryRemoves(package))
-            names << (package.endsWith(QLatin1Char('-'))
-                          ? AptPlanDialog::tr("%1 (removed)").arg(package.chopped(1))
-                          : AptPlanDialog::tr("%1 (removed with its settings)").arg(package.chopped(1)));
+            names << AptPlanDialog::tr("%1 (removed)").arg(package.chopped(1));
         else
             names << (equals < 0 ? package : bareName(package) + QLatin1Char(' ') + package.mid(equals + 1));
     }
@@ -101,7 +110,7 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     }
 
     const bool upgrade = isUpgradeTask(task, plan);
-    setTitle(isRemoval(task) ? tr("Remove %1?").arg(names)
+    setTitle(isRemoval(task) ? removalTitle(task, names)
              : upgrade       ? tr("Upgrade %n package(s)?", nullptr, plan.upgraded.size())
                              : installTitle(task, plan));
     if (!isRemoval(task)) {
