@@ -17,6 +17,8 @@ packages=(
   # DTK's style and icon engines; the latter draw SVG icons through librsvg, which they load at
   # run time (without it every SVG icon is empty)
   dde-qt5integration librsvg2-2
+  # Qt's own texts (the file dialog) in the window's language
+  qttranslations5-l10n
   # tests: tools that the tests drive for real
   # (the end-to-end test reads the window's accessibility tree over a private D-Bus session)
   xvfb xauth python3-xlib x11-utils python3-pyatspi at-spi2-core dbus-daemon dpkg-dev fakeroot dpkg-repack debconf dctrl-tools nginx-light curl python3 openssl

@@ -8,7 +8,9 @@
 #include <DWidgetUtil>
 
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 DWIDGET_USE_NAMESPACE
 
@@ -35,6 +37,11 @@ int main(int argc, char **argv)
     DApplication app(argc, argv);
     app.setAttribute(Qt::AA_UseHighDpiPixmaps);
     app.loadTranslator(QList<QLocale>() << QLocale::system());
+    // Qt's own dialogs (the file dialog, the standard buttons) speak the same language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     app.setApplicationDisplayName(QObject::tr("App Manager"));
     app.setStyle(QStringLiteral("chameleon"));
     app.setWindowIcon(ProgramIcons::program());
