@@ -699,7 +699,7 @@ private Q_SLOTS:
         button->click();
         QVERIFY(!button->isEnabled());
         QTRY_VERIFY2_WITH_TIMEOUT(
-            outcome().startsWith(QStringLiteral("These repositories could not be fetched")),
+            outcome().startsWith(QStringLiteral("Not fetched: ")),
             qPrintable(outcome() + QLatin1Char('\n') + child<QLabel>("outcomeDetailsLabel")->text()), 60000);
         QVERIFY2(outcome().endsWith(QLatin1String(": ") + missing), qPrintable(outcome()));
         QVERIFY2(child<QLabel>("outcomeDetailsLabel")->text().contains(QStringLiteral("404")),
@@ -707,7 +707,7 @@ private Q_SLOTS:
         QVERIFY(!progress.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(catalogueHas(fresh.name), 60000);
         // said of no package: it stays across the reload the new lists brought
-        QVERIFY(outcome().startsWith(QStringLiteral("These repositories could not be fetched")));
+        QVERIFY(outcome().startsWith(QStringLiteral("Not fetched: ")));
         QVERIFY(button->isEnabled());
     }
 

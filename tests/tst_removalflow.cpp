@@ -725,7 +725,7 @@ private Q_SLOTS:
             << QByteArray("Hit:1 http://127.0.0.1:8080/good zz main InRelease\n"
                           "Err:2 http://127.0.0.1:8080/gone zz Release\n  404  Not Found [IP: 127.0.0.1 8080]\n")
             << QByteArray("E: The repository 'http://127.0.0.1:8080/gone zz Release' does not have a Release file.\n")
-            << 100 << "These repositories could not be fetched, the others were: http://127.0.0.1:8080/gone zz" << true
+            << 100 << "Not fetched: http://127.0.0.1:8080/gone zz. The other repositories were fetched." << true
             << "Failed: http://127.0.0.1:8080/gone zz: 404  Not Found [IP: 127.0.0.1 8080]; does not have a Release "
                "file.";
         QTest::newRow("all fetched") << QByteArray("Hit:1 http://127.0.0.1:8080/good zz main InRelease\n")

@@ -1312,8 +1312,8 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>重新获取所有软件源的软件包列表（apt-get update）</translation>
     </message>
     <message>
-        <source>These repositories could not be fetched, the others were: %1</source>
-        <translation>以下软件源获取失败，其余的已获取：%1</translation>
+        <source>Not fetched: %1. The other repositories were fetched.</source>
+        <translation>未能获取：%1。其余软件源已获取。</translation>
     </message>
     <message>
         <source>The package lists of every repository were fetched.</source>

@@ -53,14 +53,15 @@ QString ListsFetch::outcomeText(const AptOutcome &outcome)
     for (const QString &failure : outcome.failures) {
         // "URI suite: reason"; a message that names no repository has no such part.
         const QString repository = failure.section(QStringLiteral(": "), 0, 0);
-        if (repository.contains(QLatin1Char(' ')) && repository.contains(QStringLiteral("://")))
+        if (repository.contains(QLatin1Char(' '))
+            && repository.section(QLatin1Char(' '), 0, 0).contains(QLatin1Char(':')))
             repositories << repository;
     }
     switch (outcome.kind) {
     case AptOutcome::Kind::Done:
     case AptOutcome::Kind::Failed:
         if (!repositories.isEmpty())
-            return tr("These repositories could not be fetched, the others were: %1")
+            return tr("Not fetched: %1. The other repositories were fetched.")
                 .arg(repositories.join(QStringLiteral(", ")));
         if (outcome.kind == AptOutcome::Kind::Done && outcome.failures.isEmpty())
             return tr("The package lists of every repository were fetched.");
