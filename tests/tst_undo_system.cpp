@@ -93,14 +93,15 @@ private:
         plan->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click();
         auto *note = history->findChild<QLabel *>(QStringLiteral("historyNote"));
         QTRY_VERIFY_WITH_TIMEOUT(!note->isHidden() && !note->text().isEmpty(), 120000);
-        // "Done: installed …; removed …." for a run that also removes, "Installed: …." otherwise.
+        // "Done: installed …; removed …." for a run that also removes, "Changes made: …." for
+        // several packages that come back, "Installed: …." for one.
         QCOMPARE(planned.size(), 1);
         QCOMPARE(finished.size(), 1);
         const QString lists = QStringLiteral("planned %1; APT listed %2")
                                   .arg(listingText(planned.at(0).at(1).value<AptPlan>().listing()),
                                        listingText(finished.at(0).at(1).value<AptOutcome>().listed));
-        QVERIFY2(note->text().startsWith(QStringLiteral("Done"))
-                     || note->text().startsWith(QStringLiteral("Installed")),
+        QVERIFY2(note->text().startsWith(QStringLiteral("Done")) || note->text().startsWith(QStringLiteral("Installed"))
+                     || note->text().startsWith(QStringLiteral("Changes made")),
                  qPrintable(note->text() + QLatin1Char('\n') + lists));
         history->close();
         QTRY_VERIFY(!m_widget->findChild<HistoryDialog *>());
