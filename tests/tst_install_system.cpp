@@ -701,7 +701,8 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(
             outcome().startsWith(QStringLiteral("Not fetched: ")),
             qPrintable(outcome() + QLatin1Char('\n') + child<QLabel>("outcomeDetailsLabel")->text()), 60000);
-        QVERIFY2(outcome().endsWith(QLatin1String(": ") + missing), qPrintable(outcome()));
+        QVERIFY2(outcome() == QStringLiteral("Not fetched: %1. The other repositories were fetched.").arg(missing),
+                 qPrintable(outcome()));
         QVERIFY2(child<QLabel>("outcomeDetailsLabel")->text().contains(QStringLiteral("404")),
                  qPrintable(child<QLabel>("outcomeDetailsLabel")->text()));
         QVERIFY(!progress.isEmpty());
