@@ -40,7 +40,7 @@ const LocalAptRepo::Package kHeld1{QStringLiteral("zz-held"), QStringLiteral("1.
 const LocalAptRepo::Package kHeld2{QStringLiteral("zz-held"), QStringLiteral("2.0"), QString(), QString()};
 const LocalAptRepo::Package kLib{QStringLiteral("zz-lib"), QStringLiteral("1.0"), QString(), QString()};
 const LocalAptRepo::Package kApp{QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("zz-lib"), QString()};
-const LocalAptRepo::Package kConf{QStringLiteral("zz-leftconf"), QStringLiteral("1.0"), QString(),
+const LocalAptRepo::Package kConf{QStringLiteral("zz-leftconf"), QStringLiteral("1.0"), QString(), QString(),
                                   QString::fromLatin1(kConffile)};
 const QStringList kThrowaways{QStringLiteral("zz-held"), QStringLiteral("zz-lib"), QStringLiteral("zz-app"),
                               QStringLiteral("zz-leftconf")};
