@@ -2,6 +2,7 @@
 # Changes to the package system: APT's plan, the confirmed run, the window that follows the system.
 am_add_test(tst_aptplan SOURCES tst_aptplan.cpp)
 am_add_test(tst_aptrun SOURCES tst_aptrun.cpp)
+am_add_test(tst_debconf SOURCES tst_debconf.cpp)
 am_add_test(tst_aptprogress SOURCES tst_aptprogress.cpp)
 am_add_test(tst_apttaskcontroller SOURCES tst_apttaskcontroller.cpp TIMEOUT 120)
 am_add_test(tst_removalflow GUI SOURCES tst_removalflow.cpp TIMEOUT 120)
