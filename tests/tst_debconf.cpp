@@ -2,8 +2,14 @@
 // Debconf's passthrough front end driven through recorded exchanges: what it writes, what it
 // waits for back, and the questions the window is shown.
 #include "apt/debconfpassthrough.h"
+#include "apt/debconfsocket.h"
 
 #include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +48,34 @@ void converse(DebconfPassthrough &passthrough, const QString &script)
         QCOMPARE(QString::fromUtf8(passthrough.takeReplies()), expected);
     }
 }
+
+// A client as debconf is one: a command, then its reply, served meanwhile.
+struct DebconfClient
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ~DebconfClient() { ::close(fd); }
+    bool connectTo(const QString &path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof(address.sun_path));
+        return ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    }
+    QByteArray say(DebconfSocket &socket, const QByteArray &command, const DebconfSocket::Ask &ask)
+    {
+        if (::write(fd, command.constData(), size_t(command.size())) != command.size())
+            return "write failed";
+        QByteArray reply;
+        for (int round = 0; round < 50 && !reply.endsWith('\n'); ++round) {
+            socket.serve(ask, 10);
+            char buffer[256];
+            const ssize_t got = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (got > 0)
+                reply += QByteArray(buffer, int(got));
+        }
+        return reply;
+    }
+};
 
 } // namespace
 
@@ -107,8 +141,8 @@ private slots:
                "> DATA zz/s description Pick one for ${host}\n< 0\n> DATA zz/s choices ${all}, none\n< 0\n"
                "> SET zz/s b, c\n< 0\n> SUBST zz/s all a, b\\, c\n< 0\n> SUBST zz/s host ünï\n< 0\n"
                "> INPUT high zz/s\n< 0 question will be asked\n> GO\n"
-            << "select"
-            << QString::fromUtf8("Pick one for ünï") << QString() << QStringList{"a", "b, c", "none"} << "b, c";
+            << "select" << QString::fromUtf8("Pick one for ünï") << QString() << QStringList{"a", "b, c", "none"}
+            << "b, c";
         QTest::newRow("note") << "> DATA zz/n type note\n< 0\n> DATA zz/n description Read me\n< 0\n"
                                  "> INPUT high zz/n\n< 0 question will be asked\n> GO\n"
                               << "note"
@@ -134,6 +168,52 @@ private slots:
         passthrough.answer({});
         QCOMPARE(passthrough.takeReplies(), QByteArray("0\n10 zz/none doesn't exist\n"));
         QVERIFY(passthrough.questions().isEmpty());
+    }
+
+    void socket_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("yes") << true << QByteArray("0 true\n");
+        QTest::newRow("cancelled") << false << QByteArray("0 false\n");
+    }
+
+    void socket()
+    {
+        QFETCH(bool, answered);
+        QString path;
+        {
+            DebconfSocket socket(::getuid());
+            QString error;
+            QVERIFY2(socket.listen(&error), qPrintable(error));
+            path = socket.path();
+            struct stat folder
+            { };
+            QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &folder), 0);
+            QCOMPARE(folder.st_mode & 07777, mode_t(0700));
+            QCOMPARE(folder.st_uid, ::getuid());
+
+            QVector<DebconfQuestion> asked;
+            const DebconfSocket::Ask ask = [&](const DebconfQuestion &question, QString *value) {
+                asked << question;
+                *value = QStringLiteral("true");
+                return answered;
+            };
+            DebconfClient client;
+            QVERIFY(client.connectTo(path));
+            for (const char *command : {"DATA zz-ask/enable type boolean\n", "DATA zz-ask/enable description Enable?\n",
+                                        "SET zz-ask/enable false\n"})
+                QCOMPARE(client.say(socket, command, ask), QByteArray("0\n"));
+            QCOMPARE(client.say(socket, "INPUT high zz-ask/enable\n", ask), QByteArray("0 question will be asked\n"));
+            QCOMPARE(client.say(socket, "GO\n", ask), QByteArray("0\n"));
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked.first().description, QStringLiteral("Enable?"));
+            QTEST(client.say(socket, "GET zz-ask/enable\n", ask), "value");
+            QCOMPARE(socket.unanswered(), answered ? 0 : 1);
+            QCOMPARE(socket.refused(), 0);
+        }
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(QFileInfo(path).path()));
     }
 
     void splitChoices_data()
