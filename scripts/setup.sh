@@ -21,7 +21,8 @@ packages=(
   qttranslations5-l10n
   # tests: tools that the tests drive for real
   # (the end-to-end test reads the window's accessibility tree over a private D-Bus session)
-  xvfb xauth python3-xlib x11-utils python3-pyatspi at-spi2-core dbus-daemon dpkg-dev fakeroot dpkg-repack debconf dctrl-tools nginx-light curl python3 openssl
+  # (debconf-i18n: debconf's passthrough front end converts each text with Text::Iconv)
+  xvfb xauth python3-xlib x11-utils python3-pyatspi at-spi2-core dbus-daemon dpkg-dev fakeroot dpkg-repack debconf debconf-i18n dctrl-tools nginx-light curl python3 openssl
   clang clang-format clang-tidy libclang-rt-14-dev util-linux
   # packaging
   debhelper lintian desktop-file-utils appstream locales fonts-wqy-microhei

@@ -216,6 +216,68 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFileInfo(path).path()));
     }
 
+    // Debconf's own front end, with a database of the test's, through the socket.
+    void realDebconf_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("yes") << "true"
+                             << "true";
+        QTest::newRow("no") << "false"
+                            << "false";
+        QTest::newRow("cancelled") << QString() << "false";
+    }
+
+    void realDebconf()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/usr/share/debconf/confmodule")))
+            QSKIP("debconf is not installed");
+        QFETCH(QString, answer);
+        QTemporaryDir folder;
+        const QString rc = folder.filePath(QStringLiteral("debconfrc"));
+        const QString result = folder.filePath(QStringLiteral("result"));
+        QFile settings(rc);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(
+            QStringLiteral("Config: configdb\nTemplates: templatedb\n\nName: configdb\nDriver: File\n"
+                           "Filename: %1/config.dat\n\nName: templatedb\nDriver: File\nFilename: %1/templates.dat\n")
+                .arg(folder.path())
+                .toUtf8());
+        settings.close();
+
+        DebconfSocket socket(::getuid());
+        QString error;
+        QVERIFY2(socket.listen(&error), qPrintable(error));
+        QProcess script;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("passthrough"));
+        environment.insert(QStringLiteral("DEBCONF_PIPE"), socket.path());
+        environment.insert(QStringLiteral("DEBCONF_SYSTEMRC"), rc);
+        script.setProcessEnvironment(environment);
+        script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The confmodule starts the script again under debconf: a file of its own.
+        script.start(QStringLiteral("sh"), {QStringLiteral(AM_TEST_DATA_DIR "/removal/debconf/zz-ask-config"), result});
+        QVector<DebconfQuestion> asked;
+        const DebconfSocket::Ask ask = [&](const DebconfQuestion &question, QString *value) {
+            asked << question;
+            *value = answer;
+            return !answer.isEmpty();
+        };
+        QElapsedTimer running;
+        running.start();
+        while (!script.waitForFinished(10) && running.elapsed() < 30000)
+            socket.serve(ask, 10);
+        QCOMPARE(script.exitCode(), 0);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().type, QStringLiteral("boolean"));
+        QCOMPARE(asked.first().description, QStringLiteral("Enable zz-ask?"));
+        QCOMPARE(asked.first().value, QStringLiteral("false"));
+        QCOMPARE(asked.first().extendedDescription, QStringLiteral("It runs at boot.\n\nSay no to keep it off."));
+        QFile written(result);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QTEST(QString::fromUtf8(written.readAll()), "stored");
+    }
+
     void splitChoices_data()
     {
         QTest::addColumn<QString>("choices");

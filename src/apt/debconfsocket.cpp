@@ -2,8 +2,8 @@
 #include "apt/debconfsocket.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
