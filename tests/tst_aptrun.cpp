@@ -2,6 +2,7 @@
 // The confirmed run and the simulation against a stand-in apt-get that prints recorded APT
 // output, asks APT's question and records its answer, behind stand-ins for pkexec.
 #include "apt/aptconversation.h"
+#include "apt/aptdebconf.h"
 #include "apt/aptrun.h"
 #include "apt/conffileprompt.h"
 #include "aptstandin.h"
@@ -69,7 +70,8 @@ private:
 
     void reset()
     {
-        for (const char *name : {"answer", "args", "lc_all", "run.txt", "sim.txt", "fail.txt", "sim.err"})
+        for (const char *name :
+             {"answer", "args", "lc_all", "run.txt", "sim.txt", "fail.txt", "sim.err", "debconf", "config.dat"})
             QFile::remove(record(name));
     }
 
@@ -98,7 +100,12 @@ private Q_SLOTS:
                                        "printf '%s' \"$answer\" > \"$rec/answer\"\n"
                                        "if [ \"$answer\" != Y ]; then echo Abort.; exit 1; fi\n"
                                        "if [ -e \"$rec/fail.txt\" ]; then cat \"$rec/fail.txt\" >&2; exit 100; fi\n"
-                                       "echo 'Removing zz-plugin (1.0) ...'\n",
+                                       "echo 'Removing zz-plugin (1.0) ...'\n"
+                                       // A maintainer script's debconf question, when there is a socket for it.
+                                       "if [ -n \"$DEBCONF_PIPE\" ]; then\n"
+                                       "  DEBCONF_SYSTEMRC=\"$rec/debconfrc\" sh " AM_TEST_DATA_DIR
+                                       "/removal/debconf/zz-ask-config \"$rec/debconf\"\n"
+                                       "fi\n",
                                  true));
         QVERIFY(TestFiles::write(standIns() + QStringLiteral("/authorised"), "#!/bin/sh\nexec \"$@\"\n", true));
         QVERIFY(TestFiles::write(
@@ -171,6 +178,50 @@ private Q_SLOTS:
             QCOMPARE(TestFiles::read(record("lc_all")), QByteArray("C"));
             QCOMPARE(outcome.listed.removed, QStringList({"zz-base", "zz-plugin"}));
         }
+    }
+
+    // Debconf's question of a maintainer script reaches the asker through the socket, and
+    // its answer the script; one left unanswered keeps its default, which the outcome says.
+    void debconfQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("yes") << "true" << QByteArray("true");
+        QTest::newRow("left unanswered") << QString() << QByteArray("false");
+    }
+
+    void debconfQuestion()
+    {
+        if (!AptDebconf::passthroughAvailable())
+            QSKIP("debconf's passthrough front end is not installed");
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, stored);
+        reset();
+        QVERIFY(TestFiles::write(record("run.txt"), untilQuestion(fixture("real-remove-answered-no"))));
+        QVERIFY(TestFiles::write(record("debconfrc"),
+                                 "Config: configdb\nTemplates: templatedb\n\nName: configdb\nDriver: File\nFilename: "
+                                     + QFile::encodeName(record("config.dat"))
+                                     + "\n\nName: templatedb\nDriver: File\nFilename: "
+                                     + QFile::encodeName(record("templates.dat")) + "\n"));
+        SystemPaths paths = SystemPaths::underRoot(m_dir.path());
+        paths.privilegedProgram = QStringLiteral("authorised");
+        paths.waitStepMs = 200;
+        QStringList asked;
+        const AptOutcome outcome =
+            AptRun::execute(paths, AptTask::remove(QStringLiteral("zz-base")), removing({"zz-base", "zz-plugin"}), {},
+                            {}, {}, [&](const DebconfQuestion &question, QString *value) {
+                                asked << question.name;
+                                *value = answer;
+                                return !answer.isEmpty();
+                            });
+        QCOMPARE(int(outcome.kind), int(AptOutcome::Kind::Done));
+        QCOMPARE(asked, QStringList{"zz-ask/enable"});
+        QCOMPARE(TestFiles::read(record("debconf")), stored);
+        QCOMPARE(outcome.debconfNote.isEmpty(), !answer.isEmpty());
+        QCOMPARE(TestFiles::read(record("args")), kBehaviour + "-o|APT::Status-Fd=2|remove|zz-base|");
+        // The socket's folder went with the run.
+        const QStringList left = QDir::temp().entryList({QStringLiteral("zelk-debconf-*")}, QDir::Dirs);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
     }
 
     // What is not a package never reaches the privileged program.

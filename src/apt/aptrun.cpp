@@ -2,6 +2,7 @@
 #include "apt/aptrun.h"
 
 #include "apt/aptconversation.h"
+#include "apt/aptdebconf.h"
 #include "apt/aptrunwatch.h"
 #include "apt/aptsourcefailures.h"
 
@@ -221,7 +222,8 @@ QByteArray AptRun::answer(const QString &output, const AptPlan::Listing &confirm
 AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed,
                            const std::function<void(const AptProgress &)> &progress,
                            const std::function<bool()> &cancelRequested,
-                           const std::function<bool(const ConffileQuestion &)> &askConffile)
+                           const std::function<bool(const ConffileQuestion &)> &askConffile,
+                           const DebconfSocket::Ask &askDebconf)
 {
     AptOutcome outcome;
     if (!task.isValid()) {
@@ -259,10 +261,12 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
     }
     AptRunWatch watch(progress, cancelRequested);
     AptConversation conversation(confirmed, askConffile);
+    AptDebconf debconf(askDebconf);
     ProcessRunner::Result result = ProcessRunner::runConversing(
-        ProcessCommand::aptPrivileged(paths, run), paths.waitStepMs,
+        debconf.command(ProcessCommand::aptPrivileged(paths, run)), paths.waitStepMs,
         [&](const QByteArray &output, int unansweredFrom) { return conversation.reply(output, unansweredFrom); },
-        watch.processWatch());
+        debconf.watch(watch.processWatch()));
+    outcome.debconfNote = debconf.note();
     const QByteArray given = conversation.aptAnswer();
     outcome.listed = AptPlan::parseListing(QString::fromUtf8(result.standardOutput));
     if (!result.started) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "apt/aptplan.h"
+#include "apt/debconfsocket.h"
 #include "io/processrunner.h"
 #include "records/aptprogress.h"
 #include "records/apttask.h"
@@ -37,6 +38,8 @@ struct AptOutcome
     // Per package "name: dpkg's message"; for fetching the lists "repository: APT's reason"
     // for each that failed (the others were fetched).
     QStringList failures;
+    // Debconf's questions that took their defaults (no one to ask them, or left unanswered).
+    QString debconfNote;
 };
 
 Q_DECLARE_METATYPE(AptOutcome)
@@ -52,11 +55,13 @@ public:
     // progress hears each step of apt-get's status stream as it comes; cancelRequested is asked
     // a few times a second and ends the run while it is still downloading. askConffile answers
     // dpkg's questions of changed configuration files (true: the package's version); without
-    // it such a question finds the input closed.
+    // it such a question finds the input closed. askDebconf answers debconf's questions of
+    // the maintainer scripts; without it debconf runs as apt-get is given it.
     static AptOutcome execute(const SystemPaths &paths, const AptTask &task, const AptPlan::Listing &confirmed,
                               const std::function<void(const AptProgress &)> &progress = {},
                               const std::function<bool()> &cancelRequested = {},
-                              const std::function<bool(const ConffileQuestion &)> &askConffile = {});
+                              const std::function<bool(const ConffileQuestion &)> &askConffile = {},
+                              const DebconfSocket::Ask &askDebconf = {});
 
     // The install as it runs. APT asks its question only when it would install another count
     // of packages than the command line names, so a system that changed under the plan (a
