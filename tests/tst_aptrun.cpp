@@ -206,6 +206,13 @@ private Q_SLOTS:
         SystemPaths paths = SystemPaths::underRoot(m_dir.path());
         paths.privilegedProgram = QStringLiteral("authorised");
         paths.waitStepMs = 200;
+        // The socket's folder in a temporary folder of this test alone, to see it go.
+        const QString temporary = m_dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporary));
+        const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        const auto restore = qScopeGuard([&] { hadTmpdir ? qputenv("TMPDIR", tmpdir) : qunsetenv("TMPDIR"); });
         QStringList asked;
         const AptOutcome outcome =
             AptRun::execute(paths, AptTask::remove(QStringLiteral("zz-base")), removing({"zz-base", "zz-plugin"}), {},
@@ -220,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.debconfNote.isEmpty(), !answer.isEmpty());
         QCOMPARE(TestFiles::read(record("args")), kBehaviour + "-o|APT::Status-Fd=2|remove|zz-base|");
         // The socket's folder went with the run.
-        const QStringList left = QDir::temp().entryList({QStringLiteral("zelk-debconf-*")}, QDir::Dirs);
+        const QStringList left = QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
     }
 

@@ -209,7 +209,7 @@ private slots:
             QCOMPARE(asked.size(), 1);
             QCOMPARE(asked.first().description, QStringLiteral("Enable?"));
             QTEST(client.say(socket, "GET zz-ask/enable\n", ask), "value");
-            QCOMPARE(socket.unanswered(), answered ? 0 : 1);
+            QCOMPARE(socket.unanswered(), answered ? QStringList() : QStringList{"zz-ask/enable"});
             QCOMPARE(socket.refused(), 0);
         }
         QVERIFY(!QFileInfo::exists(path));

@@ -2,11 +2,13 @@
 // The window over a fixture tree, with stand-ins for apt-get and pkexec: the pane follows the
 // current row, a removal is shown before it runs and runs only as confirmed, its outcome is
 // shown, and the view follows changes to the package database keeping what the user looked at.
+#include "apt/aptdebconf.h"
 #include "aptstandin.h"
 #include "dpkg/systemwatch.h"
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/conffiledialog.h"
+#include "gui/dialogs/debconfdialog.h"
 #include "modelrows.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
@@ -434,6 +436,45 @@ private Q_SLOTS:
             click(question, qPrintable(button));
         QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Removed")), 10000);
         QCOMPARE(AptStandIn::answers(standIns()), (QStringList{"Y", answer}));
+    }
+
+    // A maintainer script's debconf question comes as a dialog while the run goes on; its
+    // answer reaches the script, and one closed unanswered keeps the default, as the outcome says.
+    void debconfQuestionAnswered_data()
+    {
+        QTest::addColumn<QString>("button"); // empty: the dialog closed
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("yes") << "debconfYesButton" << QByteArray("true") << false;
+        QTest::newRow("no") << "debconfNoButton" << QByteArray("false") << false;
+        QTest::newRow("closed") << QString() << QByteArray("false") << true;
+    }
+
+    void debconfQuestionAnswered()
+    {
+        if (!AptDebconf::passthroughAvailable())
+            QSKIP("debconf's passthrough front end is not installed");
+        QFETCH(QString, button);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, noted);
+        start();
+        QVERIFY(AptStandIn::setDebconf(standIns()));
+        QVERIFY(AptStandIn::setPlan(standIns(), {"zz-base 1.0"}));
+        AptPlanDialog *dialog = nullptr;
+        openRemovalOf(QStringLiteral("zz-base"), dialog);
+        click(dialog, "confirmButton");
+        DebconfDialog *question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<DebconfDialog *>()) != nullptr, 10000);
+        QCOMPARE(question->title(), QStringLiteral("Enable zz-ask?"));
+        QCOMPARE(question->findChild<QLabel *>(QStringLiteral("debconfText"))->text(),
+                 QStringLiteral("It runs at boot.\n\nSay no to keep it off."));
+        if (button.isEmpty())
+            question->close();
+        else
+            click(question, qPrintable(button));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Removed")), 10000);
+        QCOMPARE(TestFiles::read(AptStandIn::debconfAnswer(standIns())), stored);
+        QCOMPARE(outcome().contains(QStringLiteral("zz-ask/enable")), noted);
     }
 
     void notInstalledOffersNoRemoval()

@@ -26,7 +26,8 @@ AptDebconf::AptDebconf(const DebconfSocket::Ask &ask)
     m_socket = std::make_unique<DebconfSocket>(::getuid());
     QString error;
     if (!m_socket->listen(&error)) {
-        m_unavailable = QCoreApplication::translate("AptDebconf", "The socket for debconf could not be made: %1").arg(error);
+        m_unavailable =
+            QCoreApplication::translate("AptDebconf", "The socket for debconf could not be made: %1").arg(error);
         m_socket.reset();
     }
 }
@@ -65,9 +66,9 @@ QString AptDebconf::note() const
     if (!m_unavailable.isEmpty())
         return QCoreApplication::translate("AptDebconf", "%1: debconf's questions took their defaults.")
             .arg(m_unavailable);
-    if (m_socket && m_socket->unanswered() > 0)
-        return QCoreApplication::translate("AptDebconf", "%n debconf question(s) left unanswered took their defaults.",
-                                           nullptr, m_socket->unanswered());
+    if (m_socket && !m_socket->unanswered().isEmpty())
+        return QCoreApplication::translate("AptDebconf", "Debconf's questions left unanswered took their defaults: %1.")
+            .arg(m_socket->unanswered().join(QStringLiteral(", ")));
     return QString();
 }
 
@@ -75,8 +76,10 @@ bool AptDebconf::passthroughAvailable()
 {
     if (!QFileInfo::exists(QStringLiteral("/usr/share/perl5/Debconf/FrontEnd/Passthrough.pm")))
         return false;
-    const ProcessRunner::Result perl = ProcessRunner::run(
-        {QStringLiteral("perl"), {QStringLiteral("-MText::Iconv"), QStringLiteral("-e"), QStringLiteral("1")}, QString()},
-        100);
+    const ProcessRunner::Result perl =
+        ProcessRunner::run({QStringLiteral("perl"),
+                            {QStringLiteral("-MText::Iconv"), QStringLiteral("-e"), QStringLiteral("1")},
+                            QString()},
+                           100);
     return perl.exitedCleanly();
 }

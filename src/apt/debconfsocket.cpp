@@ -153,7 +153,7 @@ bool DebconfSocket::talk(Peer &peer, const Ask &ask)
             QString value = question.value;
             if (!ask || !ask(question, &value)) {
                 value = question.value;
-                ++m_unanswered;
+                m_unanswered << question.name;
             }
             values << value;
         }

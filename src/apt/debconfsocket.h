@@ -5,6 +5,7 @@
 #include "records/debconfquestion.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -35,8 +36,8 @@ public:
     // goes on while more comes within waitMs.
     void serve(const Ask &ask, int waitMs);
 
-    // Questions that kept debconf's value because the user answered none.
-    int unanswered() const { return m_unanswered; }
+    // The questions that kept debconf's value because the user answered none.
+    const QStringList &unanswered() const { return m_unanswered; }
     // Peers that were neither root nor this user.
     int refused() const { return m_refused; }
 
@@ -56,6 +57,6 @@ private:
     QString m_path;
     int m_listener = -1;
     std::vector<std::unique_ptr<Peer>> m_peers;
-    int m_unanswered = 0;
+    QStringList m_unanswered;
     int m_refused = 0;
 };

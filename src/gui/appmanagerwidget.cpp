@@ -11,6 +11,7 @@
 #include "gui/dialogs/aptoutcomedetails.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/conffiledialog.h"
+#include "gui/dialogs/debconfdialog.h"
 #include "gui/dialogs/historydialog.h"
 #include "gui/dialogs/historymodel.h"
 #include "gui/dialogs/pkgbuilddlg.h"
@@ -39,6 +40,7 @@
 #include "worker/appmanagermodel.h"
 #include "worker/apttaskcontroller.h"
 #include "worker/conffilequestions.h"
+#include "worker/debconfquestions.h"
 #include "worker/holdchange.h"
 #include "worker/reloadsequence.h"
 
@@ -635,6 +637,7 @@ void AppManagerWidget::connectModel()
             showOutcome(tr("The application store could not be opened."), true, reason);
     });
     connect(m_model->conffileQuestions(), &ConffileQuestions::asked, this, &AppManagerWidget::askConffile);
+    connect(m_model->debconfQuestions(), &DebconfQuestions::asked, this, &AppManagerWidget::askDebconf);
     connect(m_model, &AppManagerModel::packageSystemChecked, m_packageSystemNotice, &PackageSystemNotice::setAudit);
     connect(m_aptTasks, &AptTaskController::repairFinished, this, [this](const AptOutcome &outcome) {
         m_packageSystemNotice->setRepairOutcome(outcome);
@@ -1564,6 +1567,17 @@ void AppManagerWidget::askConffile(const ConffileQuestion &question)
     dialog->show();
 }
 
+void AppManagerWidget::askDebconf(const DebconfQuestion &question)
+{
+    auto *dialog = new DebconfDialog(question, m_aptDialogParent ? m_aptDialogParent.data() : this);
+    connect(dialog, &DebconfDialog::answered, this, [this, dialog](bool answered, const QString &value) {
+        m_model->debconfQuestions()->answer(answered, value);
+        dialog->deleteLater();
+    });
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+}
+
 void AppManagerWidget::showLockWait(const LockHolder &holder)
 {
     const QString text = tr("%1 is using the package system; waiting…").arg(holder.name());
@@ -1584,8 +1598,10 @@ void AppManagerWidget::showOutcome(const QString &text, bool failed, const QStri
 void AppManagerWidget::showTaskOutcome(const AptTask &task, const AptOutcome &outcome)
 {
     // Said whatever is shown by now, since the user waits for it; it stays with its package.
-    showOutcome(AptPlanDialog::outcomeText(task, outcome), outcome.kind != AptOutcome::Kind::Done,
-                AptOutcomeDetails::text(outcome));
+    QString text = AptPlanDialog::outcomeText(task, outcome);
+    if (!outcome.debconfNote.isEmpty())
+        text += QLatin1Char('\n') + outcome.debconfNote;
+    showOutcome(text, outcome.kind != AptOutcome::Kind::Done, AptOutcomeDetails::text(outcome));
     const QString named = task.packages.value(0);
     // "name", "name:arch=version" or "name-": the records go by the name alone.
     m_outcomeSubject.pkgName = AptTask::entryName(named);

@@ -11,6 +11,7 @@
 #include "records/approws.h"
 #include "records/apttask.h"
 #include "records/conffilequestion.h"
+#include "records/debconfquestion.h"
 #include "records/upgradecandidate.h"
 
 #include <DButtonBox>
@@ -193,6 +194,7 @@ private:
     void onAptTaskFinished(const AptTask &task, const AptOutcome &outcome);
     // dpkg asks, while the task runs, what becomes of a configuration file the admin changed.
     void askConffile(const ConffileQuestion &question);
+    void askDebconf(const DebconfQuestion &question);
     // A confirmed task waits for the program that holds the package system's lock.
     void showLockWait(const LockHolder &holder);
     // The outcome line, about the shown application as it stands now; details on demand.

@@ -16,6 +16,7 @@
 #include "records/packagename.h"
 #include "text/logsignature.h"
 #include "worker/conffilequestions.h"
+#include "worker/debconfquestions.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -349,7 +350,10 @@ void AppManagerJob::runAptTask(const AptTask &task, const AptPlan &confirmed)
             if (std::exchange(last, step) != step)
                 Q_EMIT aptTaskProgress(task, step);
         },
-        [this, run] { return m_aptRunCancelled.load() == run; }, conffileAsker());
+        [this, run] { return m_aptRunCancelled.load() == run; }, conffileAsker(),
+        [this](const DebconfQuestion &question, QString *value) {
+            return m_debconfQuestions && m_debconfQuestions->ask(question, value);
+        });
     if (outcome.kind != AptOutcome::Kind::Done)
         qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
                            << int(outcome.kind) << outcome.message;

@@ -24,6 +24,7 @@
 #include <memory>
 
 class ConffileQuestions;
+class DebconfQuestions;
 class DownloadQueue;
 class PackageBuilder;
 
@@ -42,6 +43,7 @@ public:
 
     // Where a run's questions of configuration files go; without it they find no one.
     void setConffileQuestions(ConffileQuestions *questions) { m_conffileQuestions = questions; }
+    void setDebconfQuestions(DebconfQuestions *questions) { m_debconfQuestions = questions; }
 
     // Called from the GUI thread; the catalogue keeps the data and its lock.
     QMap<QString, AM::AppInfo> getAppInfosMap();
@@ -154,4 +156,5 @@ private:
     std::atomic<quint64> m_aptRunCancelled{0}; // set from the GUI thread while the run blocks this one
     quint64 m_aptRunsStarted = 0;
     ConffileQuestions *m_conffileQuestions = nullptr; // the model's, which outlives this job
+    DebconfQuestions *m_debconfQuestions = nullptr;   // the model's too
 };

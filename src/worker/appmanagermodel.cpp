@@ -9,6 +9,7 @@
 #include "text/logsignature.h"
 #include "worker/appmanagerjob.h"
 #include "worker/conffilequestions.h"
+#include "worker/debconfquestions.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -34,6 +35,7 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     qRegisterMetaType<AptProgress>("AptProgress");
     qRegisterMetaType<DpkgAudit>("DpkgAudit");
     qRegisterMetaType<ConffileQuestion>("ConffileQuestion");
+    qRegisterMetaType<DebconfQuestion>("DebconfQuestion");
     qRegisterMetaType<PackageHistory>("PackageHistory");
 
     m_listModel = new AppListModel(this);
@@ -41,6 +43,8 @@ AppManagerModel::AppManagerModel(const SystemPaths &paths, QObject *parent)
     m_job = new AppManagerJob(m_paths, nullptr);
     m_conffileQuestions = new ConffileQuestions(this);
     m_job->setConffileQuestions(m_conffileQuestions);
+    m_debconfQuestions = new DebconfQuestions(this);
+    m_job->setDebconfQuestions(m_debconfQuestions);
     m_job->moveToThread(m_thread.get());
 
     connect(m_thread.get(), &QThread::started, m_job, &AppManagerJob::init);
@@ -105,6 +109,7 @@ AppManagerModel::~AppManagerModel()
     // A running slot completes first; the job is gone once wait() returns. A run that waits
     // for an answer keeps the administrator's file and goes on.
     m_conffileQuestions->cancel();
+    m_debconfQuestions->cancel();
     m_thread->quit();
     m_thread->wait();
     m_job = nullptr;

@@ -23,6 +23,7 @@
 class AppListModel;
 class AppManagerJob;
 class ConffileQuestions;
+class DebconfQuestions;
 class SystemWatch;
 class QThread;
 
@@ -95,6 +96,7 @@ public:
 
     // dpkg's questions of changed configuration files while a task runs; answer each one.
     ConffileQuestions *conffileQuestions() const { return m_conffileQuestions; }
+    DebconfQuestions *debconfQuestions() const { return m_debconfQuestions; }
 
     // The worker object; tests post work to it to hold the worker thread.
     AppManagerJob *job() const { return m_job; }
@@ -151,4 +153,5 @@ private:
     AppListModel *m_listModel = nullptr;
     quint64 m_aptRunsRequested = 0;
     ConffileQuestions *m_conffileQuestions = nullptr;
+    DebconfQuestions *m_debconfQuestions = nullptr;
 };

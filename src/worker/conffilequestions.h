@@ -2,11 +2,9 @@
 #pragma once
 
 #include "records/conffilequestion.h"
+#include "worker/waitedanswer.h"
 
 #include <QObject>
-
-#include <condition_variable>
-#include <mutex>
 
 // Carries dpkg's question of a changed configuration file from the worker, where APT's run
 // waits for it, to the window, and the answer back. dpkg waits on its input meanwhile: the run
@@ -31,11 +29,5 @@ Q_SIGNALS:
     void asked(ConffileQuestion question);
 
 private:
-    // The standard ones: ThreadSanitizer sees them, as it does not see Qt's.
-    std::mutex m_mutex;
-    std::condition_variable m_answered;
-    bool m_waiting = false;
-    bool m_hasAnswer = false;
-    bool m_answer = false;
-    bool m_cancelled = false;
+    WaitedAnswer<bool> m_answer;
 };

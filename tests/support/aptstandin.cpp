@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -60,6 +61,11 @@ bool AptStandIn::write(const QString &dir, const QString &statusFile)
           "  read reply || { echo 'dpkg: error: end of file on stdin at conffile prompt' >&2; exit 1; }\n"
           "  echo \"$reply\" >> \"$rec/answers\"\n"
           "fi\n"
+          // a maintainer script's debconf question, with a database of the test's
+          "if [ -e \"$rec/debconfrc\" ] && [ -n \"$DEBCONF_PIPE\" ]; then\n"
+          "  DEBCONF_SYSTEMRC=\"$rec/debconfrc\" sh " AM_TEST_DATA_DIR
+          "/removal/debconf/zz-ask-config \"$rec/debconf\"\n"
+          "fi\n"
           "while [ -e \"$rec/hold\" ]; do sleep 0.05; done\n"
           "names=\" $(cut -d' ' -f1 \"$plan\" | tr '\\n' ' ') \"\n"
           "awk -v names=\"$names\" 'BEGIN { RS = \"\"; ORS = \"\\n\\n\" }"
@@ -113,7 +119,23 @@ bool AptStandIn::setPlanAtRun(const QString &dir, const QStringList &packages)
 
 QStringList AptStandIn::privilegedCalls(const QString &dir)
 {
-    return lines(dir + QStringLiteral("/calls"));
+    // The window's runs start apt-get through env with debconf's front end and its socket,
+    // a path of each run's own: the calls are compared from apt-get on.
+    static const QRegularExpression debconf(QStringLiteral("^env\\|DEBIAN_FRONTEND=[a-z]+\\|(DEBCONF_PIPE=[^|]*\\|)?"));
+    QStringList calls = lines(dir + QStringLiteral("/calls"));
+    for (QString &call : calls)
+        call.remove(debconf);
+    return calls;
+}
+
+bool AptStandIn::setDebconf(const QString &dir)
+{
+    const QByteArray rec = QFile::encodeName(dir);
+    return TestFiles::write(dir + QStringLiteral("/debconfrc"),
+                            "Config: configdb\nTemplates: templatedb\n\nName: configdb\nDriver: File\nFilename: " + rec
+                                + "/config.dat\n\nName: templatedb\nDriver: File\nFilename: " + rec
+                                + "/templates.dat\n",
+                            false);
 }
 
 QStringList AptStandIn::answers(const QString &dir)

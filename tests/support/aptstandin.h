@@ -32,7 +32,12 @@ public:
     static QString dpkgFailsFile(const QString &dir) { return dir + QStringLiteral("/dpkg-fails"); }
     // After "Y", dpkg's prompt of the configuration file this file names; its answer is recorded.
     static QString conffileFile(const QString &dir) { return dir + QStringLiteral("/conffile"); }
-    // The privileged calls, one "arg|arg|" line each, and the answers apt-get was given.
+    // After "Y", debconf asks zz-ask's question (zz-ask/enable) through its passthrough front end,
+    // with a database in dir, and writes the answer into debconfAnswer().
+    static bool setDebconf(const QString &dir);
+    static QString debconfAnswer(const QString &dir) { return dir + QStringLiteral("/debconf"); }
+    // The privileged calls, one "arg|arg|" line each (from apt-get on, without debconf's
+    // front end that env sets before it), and the answers apt-get was given.
     static QStringList privilegedCalls(const QString &dir);
     static QStringList answers(const QString &dir);
     // The privileged call of "apt-get remove <name>" as it is recorded, with its options.
