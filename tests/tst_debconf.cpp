@@ -113,8 +113,8 @@ private slots:
                "< 20 Incorrect number of arguments\n";
         QTest::newRow("metaget")
             << "> DATA zz/s type select\n< 0\n> DATA zz/s choices ${all}\n< 0\n"
-               "> DATA zz/s extended_description one\\ntwo\n< 0\n> SUBST zz/s all a, b\n< 0\n"
-               "> METAGET zz/s choices\n< 0 a, b\n> METAGET zz/s extended_description\n< 0 one\\ntwo\n"
+               "> DATA zz/s extended_description one\\ntwo\n< 0\n> SUBST zz/s all a\\, b, c\n< 0\n"
+               "> METAGET zz/s choices\n< 0 a\\, b, c\n> METAGET zz/s extended_description\n< 0 one\\ntwo\n"
                "> METAGET zz/s owners\n< 10 owners does not exist\n";
     }
 

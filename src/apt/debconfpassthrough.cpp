@@ -32,6 +32,15 @@ QStringList words(const QString &line, int count)
     return parts;
 }
 
+// The list as debconf writes it: a comma and a space inside a choice escaped.
+QString escapedChoices(const QStringList &choices)
+{
+    QStringList escaped;
+    for (const QString &choice : choices)
+        escaped << QString(choice).replace(QLatin1String(", "), QLatin1String("\\, "));
+    return escaped.join(QLatin1String(", "));
+}
+
 } // namespace
 
 void DebconfPassthrough::receive(const QByteArray &bytes)
@@ -163,7 +172,7 @@ void DebconfPassthrough::handle(const QString &line)
         else if (field == QLatin1String("extended_description"))
             reply("0", QString(question.extendedDescription).replace(QLatin1Char('\n'), QLatin1String("\\n")));
         else if (field == QLatin1String("choices"))
-            reply("0", question.choices.join(QLatin1String(", ")));
+            reply("0", escapedChoices(question.choices));
         else
             reply("10", QStringLiteral("%1 does not exist").arg(field));
     } else if (command == QLatin1String("TITLE")) {
@@ -172,10 +181,8 @@ void DebconfPassthrough::handle(const QString &line)
     } else if (command == QLatin1String("SETTITLE")) {
         m_title = m_known.value(words(line, 2).value(1)).description;
         reply("0");
-    } else if (command == QLatin1String("CAPB")) {
-        // Nothing beyond the plain questions: no going back, no escaped texts.
-        reply("0");
-    } else if (command == QLatin1String("PROGRESS")) {
+    } else if (command == QLatin1String("CAPB") || command == QLatin1String("PROGRESS")) {
+        // No capabilities beyond the plain questions (no going back); progress is APT's to show.
         reply("0");
     } else if (command == QLatin1String("STOP")) {
         m_stopped = true;
