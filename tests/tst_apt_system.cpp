@@ -164,13 +164,8 @@ private:
         return items;
     }
 
-    QStringList privilegedCalls() const
-    {
-        QFile file(calls());
-        return file.open(QIODevice::ReadOnly)
-                   ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                   : QStringList();
-    }
+    // As the stand-in recorded them into calls(), from apt-get on.
+    QStringList privilegedCalls() const { return AptStandIn::privilegedCalls(m_work.path()); }
 
     // Waits until the worker has run everything posted to it before.
     void barrier()

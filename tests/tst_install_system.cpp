@@ -10,12 +10,15 @@
 // failed leaves dpkg interrupted: the window says so on start, and its repair fails until the
 // postinst passes. zz-conf 2.0 changes a configuration file that the administrator changed too:
 // the window asks, showing the difference, and dpkg keeps or replaces the file as answered.
+// zz-ask's config script asks a question through debconf: the window's dialog answers it.
 // Changes marked on several rows (an install, a removal, an upgrade) go in one apt-get run,
 // whatever apt.conf.d says. The privileged program is a stand-in that records and runs its
 // arguments as they are (the test is root already).
+#include "apt/aptdebconf.h"
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/conffiledialog.h"
+#include "gui/dialogs/debconfdialog.h"
 #include "gui/dialogs/debinstalldialog.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/mainwindow.h"
@@ -63,6 +66,8 @@ const LocalAptRepo::Package kBroken{QStringLiteral("zz-broken"), QStringLiteral(
 const LocalAptRepo::Package kConf1{QStringLiteral("zz-conf"), QStringLiteral("1.0"), QString()};
 const LocalAptRepo::Package kConf2{QStringLiteral("zz-conf"), QStringLiteral("2.0"), QString()};
 const char kConfFile[] = "/etc/zz-conf.conf";
+// Its config script asks a boolean through debconf, its postinst writes the answer down.
+const LocalAptRepo::Package kAsk{QStringLiteral("zz-ask"), QStringLiteral("1.0"), QString()};
 // Read after the others: an image's own "force-confold" (Docker's do so) would answer for the user.
 const char kDpkgCfg[] = "/etc/dpkg/dpkg.cfg.d/zz-install-tests";
 
@@ -125,7 +130,8 @@ void purgeThrowaways()
 // configuration files along.
 void purgeSystemThrowaways()
 {
-    ToolRun::dpkg({QStringLiteral("--purge"), QStringLiteral("zz-broken"), QStringLiteral("zz-conf")});
+    ToolRun::dpkg(
+        {QStringLiteral("--purge"), QStringLiteral("zz-broken"), QStringLiteral("zz-conf"), QStringLiteral("zz-ask")});
 }
 
 // The texts of the plan dialog's tree: "heading" rows and "  name version" rows.
@@ -229,6 +235,7 @@ private:
     void confirm(DDialog *dialog) { dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click(); }
 
     QString outcome() const { return child<QLabel>("outcomeLabel")->text(); }
+    QString askAnswer() const { return m_dir.filePath(QStringLiteral("zz-ask-answer")); }
 
     // How many times apt-get ran through the privileged program.
     int aptGetRuns() const
@@ -238,7 +245,11 @@ private:
             return 0;
         int runs = 0;
         for (const QByteArray &line : calls.readAll().split('\n'))
-            runs += line.startsWith("apt-get ") ? 1 : 0;
+            // apt-get, or env that starts it with debconf's front end
+            runs +=
+                line.startsWith("apt-get ") || (line.startsWith("env DEBIAN_FRONTEND=") && line.contains(" apt-get "))
+                    ? 1
+                    : 0;
         return runs;
     }
 
@@ -336,6 +347,20 @@ private Q_SLOTS:
         QVERIFY2(m_repo.add(kConf1, {{{QString::fromLatin1(kConfFile), "setting=1\n"}}, {}})
                      && m_repo.add(kConf2, {{{QString::fromLatin1(kConfFile), "setting=2\n"}}, {}}),
                  qPrintable(m_repo.errorText()));
+        QVERIFY2(
+            m_repo.add(kAsk, {{},
+                              {{QStringLiteral("templates"),
+                                "Template: zz-ask/enable\nType: boolean\nDefault: false\nDescription: Enable zz-ask?\n"
+                                " It runs at boot.\n"},
+                               {QStringLiteral("config"), "#!/bin/sh\nset -e\n. /usr/share/debconf/confmodule\n"
+                                                          "db_input high zz-ask/enable || true\ndb_go\n"},
+                               {QStringLiteral("postinst"), "#!/bin/sh\nset -e\n. /usr/share/debconf/confmodule\n"
+                                                            "db_get zz-ask/enable\nprintf %s \"$RET\" > '"
+                                                                + QFile::encodeName(askAnswer()) + "'\n"},
+                               // purged, debconf forgets the question, which the next install asks again
+                               {QStringLiteral("postrm"), "#!/bin/sh\nset -e\nif [ \"$1\" = purge ]; then\n"
+                                                          "  . /usr/share/debconf/confmodule\n  db_purge\nfi\n"}}}),
+            qPrintable(m_repo.errorText()));
         QVERIFY(TestFiles::write(QString::fromLatin1(kDpkgCfg),
                                  "no-force-confold\nno-force-confnew\nno-force-confdef\nno-force-confmiss\n"));
         // Its postinst fails: dpkg leaves it half-configured, as the window finds it on start.
@@ -566,6 +591,42 @@ private Q_SLOTS:
         QVERIFY(finished.wait(120000));
         QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::PlanChanged));
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.5"));
+    }
+
+    // zz-ask's config script asks through debconf while APT installs it: the window's dialog
+    // answers, and its postinst reads the answer back.
+    void debconfQuestionAnswered_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("yes") << "debconfYesButton" << QByteArray("true");
+        QTest::newRow("no") << "debconfNoButton" << QByteArray("false");
+    }
+
+    void debconfQuestionAnswered()
+    {
+        if (!AptDebconf::passthroughAvailable())
+            QFAIL("debconf's passthrough front end is missing (debconf-i18n; see scripts/setup.sh)");
+        QFETCH(QString, button);
+        QFETCH(QByteArray, stored);
+        closeVersions();
+        purgeSystemThrowaways();
+        QFile::remove(askAnswer());
+        showApp(QStringLiteral("zz-ask"));
+        chooseVersion(QStringLiteral("1.0"));
+        DDialog *plan = requestPlan();
+        QVERIFY(plan);
+        confirm(plan);
+        DebconfDialog *question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<DebconfDialog *>(QStringLiteral("debconfDialog"))),
+                                 120000);
+        QCOMPARE(question->title(), QStringLiteral("Enable zz-ask?"));
+        question->findChild<QAbstractButton *>(button)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QCOMPARE(dpkgStatus(QStringLiteral("zz-ask")), QStringLiteral("install ok installed"));
+        QCOMPARE(TestFiles::read(askAnswer()), stored);
+        closeVersions();
+        purgeSystemThrowaways();
     }
 
     // zz-conf 2.0 over a configuration file the administrator changed: the window shows the

@@ -30,10 +30,10 @@ restore() {
   # apt-get keeps the package files it fetched
   rm -f /var/cache/apt/archives/zz-app_*.deb /var/cache/apt/archives/zz-lib_*.deb
   rm -f /var/cache/apt/archives/zz-file_*.deb /var/cache/apt/archives/zz-filelib_*.deb
-  rm -f /var/cache/apt/archives/zz-broken_*.deb /var/cache/apt/archives/zz-conf_*.deb
+  rm -f /var/cache/apt/archives/zz-broken_*.deb /var/cache/apt/archives/zz-conf_*.deb /var/cache/apt/archives/zz-ask_*.deb
   apt-mark unhold zz-app zz-lib zz-file zz-filelib >/dev/null 2>&1 || true
   # a zz-broken left half-configured is purged with its failing postinst, which purge does not run
-  dpkg --purge zz-app zz-lib zz-file zz-filelib zz-broken zz-conf zz-plugin zz-base zz-old >/dev/null 2>&1 || true
+  dpkg --purge zz-app zz-lib zz-file zz-filelib zz-broken zz-conf zz-ask zz-plugin zz-base zz-old >/dev/null 2>&1 || true
   rm -f /etc/zz-conf.conf /etc/zz-conf.conf.dpkg-* /etc/dpkg/dpkg.cfg.d/zz-install-tests
   rm -f /var/cache/apt/archives/zz-base_*.deb /var/cache/apt/archives/zz-plugin_*.deb
 }

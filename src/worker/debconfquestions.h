@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 
-
 // Carries debconf's question of a maintainer script from the worker, where APT's run waits
 // for it, to the window, and the answer back. Debconf waits for the answer meanwhile, so the
 // worker waits too (no event loop runs there).

@@ -7,8 +7,7 @@
 // One answer at a time that the worker waits for while the window gives it: the worker has
 // no event loop, and the program it runs waits for the answer too. Once cancelled (no one is
 // left to answer), none is waited for again.
-template <typename Answer>
-class WaitedAnswer
+template<typename Answer> class WaitedAnswer
 {
 public:
     // Before the question goes out; false once cancelled.

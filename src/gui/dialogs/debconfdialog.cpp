@@ -87,7 +87,6 @@ DebconfDialog::DebconfDialog(const DebconfQuestion &question, QWidget *parent)
         getButton(ok)->setObjectName(QStringLiteral("debconfOkButton"));
         connect(this, &DDialog::buttonClicked, this, [this, ok](int index) { m_answered = index == ok; });
     }
-    connect(this, &QDialog::finished, this, [this, question] {
-        Q_EMIT answered(m_answered, m_answered && m_value ? m_value() : question.value);
-    });
+    connect(this, &QDialog::finished, this,
+            [this, question] { Q_EMIT answered(m_answered, m_answered && m_value ? m_value() : question.value); });
 }
