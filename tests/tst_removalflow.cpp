@@ -21,8 +21,10 @@
 
 DWIDGET_USE_NAMESPACE
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -475,6 +477,77 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Removed")), 10000);
         QCOMPARE(TestFiles::read(AptStandIn::debconfAnswer(standIns())), stored);
         QCOMPARE(outcome().contains(QStringLiteral("zz-ask/enable")), noted);
+    }
+
+    // Each kind of question: its field shows debconf's value (never a password's), and OK
+    // answers what the field holds, in debconf's form.
+    void debconfDialogAnswers_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown"); // what the field holds at first
+        QTest::addColumn<QString>("typed"); // the choice picked, the choices ticked ("a|b"), or the text
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("select") << "select" << QStringList{"a", "b, c", "d"} << "d"
+                                << "d"
+                                << "b, c"
+                                << "b, c";
+        QTest::newRow("multiselect") << "multiselect" << QStringList{"a", "b", "c"} << "b"
+                                     << "b"
+                                     << "a|c"
+                                     << "a, c";
+        QTest::newRow("string") << "string" << QStringList() << "old"
+                                << "old"
+                                << "new name"
+                                << "new name";
+        QTest::newRow("password") << "password" << QStringList() << "secret" << QString() << "s3cret"
+                                  << "s3cret";
+        QTest::newRow("note") << "note" << QStringList() << QString() << QString() << QString() << QString();
+    }
+
+    void debconfDialogAnswers()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, choices);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QWidget parent;
+        DebconfQuestion question;
+        question.name = QStringLiteral("zz/q");
+        question.type = type;
+        question.description = QStringLiteral("Question?");
+        question.choices = choices;
+        question.value = value;
+        auto *dialog = new DebconfDialog(question, &parent);
+        QSignalSpy answered(dialog, &DebconfDialog::answered);
+        dialog->show();
+        if (auto *box = dialog->findChild<QComboBox *>(QStringLiteral("debconfChoice"))) {
+            QCOMPARE(box->currentData().toString(), shown);
+            box->setCurrentIndex(choices.indexOf(typed));
+        } else if (auto *list = dialog->findChild<QListWidget *>(QStringLiteral("debconfChoices"))) {
+            QStringList ticked;
+            for (int row = 0; row < list->count(); ++row) {
+                QListWidgetItem *item = list->item(row);
+                if (item->checkState() == Qt::Checked)
+                    ticked << item->data(Qt::UserRole).toString();
+                item->setCheckState(typed.split(QLatin1Char('|')).contains(choices.at(row)) ? Qt::Checked
+                                                                                            : Qt::Unchecked);
+            }
+            QCOMPARE(ticked.join(QLatin1Char('|')), shown);
+        } else if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("debconfField"))) {
+            QCOMPARE(field->text(), shown);
+            QCOMPARE(field->echoMode(), type == QLatin1String("password") ? QLineEdit::Password : QLineEdit::Normal);
+            field->setText(typed);
+        } else {
+            QCOMPARE(type, QStringLiteral("note"));
+        }
+        click(dialog, "debconfOkButton");
+        QTRY_COMPARE(answered.size(), 1);
+        QCOMPARE(answered.first().at(0).toBool(), true);
+        QCOMPARE(answered.first().at(1).toString(), answer);
     }
 
     void notInstalledOffersNoRemoval()
