@@ -350,6 +350,25 @@ Version %2
     </message>
 </context>
 <context>
+    <name>AptDebconf</name>
+    <message>
+        <source>Debconf&apos;s passthrough front end is not installed (debconf, debconf-i18n)</source>
+        <translation>debconf 的 passthrough 前端未安装（debconf、debconf-i18n）</translation>
+    </message>
+    <message>
+        <source>The socket for debconf could not be made: %1</source>
+        <translation>无法创建 debconf 的套接字：%1</translation>
+    </message>
+    <message>
+        <source>%1: debconf&apos;s questions took their defaults.</source>
+        <translation>%1：debconf 的问题采用了默认值。</translation>
+    </message>
+    <message>
+        <source>Debconf&apos;s questions left unanswered took their defaults: %1.</source>
+        <translation>未回答的 debconf 问题采用了默认值：%1。</translation>
+    </message>
+</context>
+<context>
     <name>AptOutcomeDetails</name>
     <message>
         <source>Done: %1</source>
@@ -645,10 +664,6 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Remove %1 with their configuration files?</source>
         <translation>卸载 %1 并删除其配置文件？</translation>
-    </message>
-    <message>
-        <source>%1 (removed with its settings)</source>
-        <translation>%1（卸载并删除配置）</translation>
     </message>
 </context>
 <context>
@@ -1022,6 +1037,21 @@ It says: WARNING: The following essential packages will be removed. This should 
     </message>
 </context>
 <context>
+    <name>DebconfDialog</name>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>DownloadRules</name>
     <message>
         <source>Only http and https addresses are downloaded, not %1</source>
@@ -1331,10 +1361,6 @@ It says: WARNING: The following essential packages will be removed. This should 
         <source>Fetching the lists was cancelled: the repositories not fetched by then keep their old lists.</source>
         <translation>已取消获取软件源列表：尚未获取的软件源保留原有列表。</translation>
     </message>
-    <message>
-        <source>These repositories could not be fetched, the others were: %1</source>
-        <translation>以下软件源获取失败，其余的已获取：%1</translation>
-    </message>
 </context>
 <context>
     <name>LockHolder</name>
@@ -1487,18 +1513,6 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>%1 changes marked</source>
         <translation>已标记 %1 项更改</translation>
-    </message>
-    <message>
-        <source>Mark for removal with its settings</source>
-        <translation>标记为卸载并删除配置</translation>
-    </message>
-    <message>
-        <source>marked to remove with its settings</source>
-        <translation>已标记为卸载并删除配置</translation>
-    </message>
-    <message>
-        <source>Remove %1 with its settings</source>
-        <translation>卸载 %1 并删除其配置</translation>
     </message>
 </context>
 <context>
@@ -2139,40 +2153,6 @@ Description: %15
     <message>
         <source>Settings are kept for this run only: %1</source>
         <translation>设置只保留到本次运行结束：%1</translation>
-    </message>
-</context>
-<context>
-    <name>AptDebconf</name>
-    <message>
-        <source>Debconf&apos;s passthrough front end is not installed (debconf, debconf-i18n)</source>
-        <translation>debconf 的 passthrough 前端未安装（debconf、debconf-i18n）</translation>
-    </message>
-    <message>
-        <source>The socket for debconf could not be made: %1</source>
-        <translation>无法创建 debconf 的套接字：%1</translation>
-    </message>
-    <message>
-        <source>%1: debconf&apos;s questions took their defaults.</source>
-        <translation>%1：debconf 的问题采用了默认值。</translation>
-    </message>
-    <message>
-        <source>Debconf&apos;s questions left unanswered took their defaults: %1.</source>
-        <translation>未回答的 debconf 问题采用了默认值：%1。</translation>
-    </message>
-</context>
-<context>
-    <name>DebconfDialog</name>
-    <message>
-        <source>No</source>
-        <translation>否</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>是</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
     </message>
 </context>
 </TS>
