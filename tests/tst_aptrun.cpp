@@ -104,7 +104,7 @@ private Q_SLOTS:
                                        // A maintainer script's debconf question, when there is a socket for it.
                                        "if [ -n \"$DEBCONF_PIPE\" ]; then\n"
                                        "  DEBCONF_SYSTEMRC=\"$rec/debconfrc\" sh " AM_TEST_DATA_DIR
-                                       "/removal/debconf/zz-ask-config \"$rec/debconf\"\n"
+                                       "/removal/debconf/zz-ask.config \"$rec/debconf\"\n"
                                        "fi\n",
                                  true));
         QVERIFY(TestFiles::write(standIns() + QStringLiteral("/authorised"), "#!/bin/sh\nexec \"$@\"\n", true));
@@ -221,7 +221,7 @@ private Q_SLOTS:
                                 *value = answer;
                                 return !answer.isEmpty();
                             });
-        QCOMPARE(int(outcome.kind), int(AptOutcome::Kind::Done));
+        QVERIFY2(outcome.kind == AptOutcome::Kind::Done, qPrintable(outcome.message));
         QCOMPARE(asked, QStringList{"zz-ask/enable"});
         QCOMPARE(TestFiles::read(record("debconf")), stored);
         QCOMPARE(outcome.debconfNote.isEmpty(), !answer.isEmpty());

@@ -256,7 +256,7 @@ private slots:
         script.setProcessEnvironment(environment);
         script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // The confmodule starts the script again under debconf: a file of its own.
-        script.start(QStringLiteral("sh"), {QStringLiteral(AM_TEST_DATA_DIR "/removal/debconf/zz-ask-config"), result});
+        script.start(QStringLiteral("sh"), {QStringLiteral(AM_TEST_DATA_DIR "/removal/debconf/zz-ask.config"), result});
         QVector<DebconfQuestion> asked;
         const DebconfSocket::Ask ask = [&](const DebconfQuestion &question, QString *value) {
             asked << question;

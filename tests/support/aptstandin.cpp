@@ -64,7 +64,7 @@ bool AptStandIn::write(const QString &dir, const QString &statusFile)
           // a maintainer script's debconf question, with a database of the test's
           "if [ -e \"$rec/debconfrc\" ] && [ -n \"$DEBCONF_PIPE\" ]; then\n"
           "  DEBCONF_SYSTEMRC=\"$rec/debconfrc\" sh " AM_TEST_DATA_DIR
-          "/removal/debconf/zz-ask-config \"$rec/debconf\"\n"
+          "/removal/debconf/zz-ask.config \"$rec/debconf\"\n"
           "fi\n"
           "while [ -e \"$rec/hold\" ]; do sleep 0.05; done\n"
           "names=\" $(cut -d' ' -f1 \"$plan\" | tr '\\n' ' ') \"\n"
