@@ -136,6 +136,9 @@ private:
     {
         auto *edit = child<QLineEdit>("searchEdit");
         QTRY_VERIFY_WITH_TIMEOUT(edit->isVisible(), 60000);
+        // From every application: a search from the updates (which a window before may have
+        // left chosen) finds among them alone.
+        pick(QStringLiteral("All applications"));
         edit->clear();
         QTest::keyClicks(edit, name);
         QTest::keyClick(edit, Qt::Key_Return);
@@ -205,7 +208,13 @@ private Q_SLOTS:
         QCOMPARE(heldPackages(), QStringList{QStringLiteral("zz-held")});
         QVERIFY(!simulated(QStringLiteral("upgrade"), "Inst").contains(QStringLiteral("zz-held")));
         // The window follows: the row and the pane say so, and only Release is offered.
-        QTRY_VERIFY_WITH_TIMEOUT(rows().contains(QStringLiteral("zz-held (held)")), 60000);
+        // "zz-held (held)", or with its versions where the row shows what an upgrade would do
+        const auto heldRow = [this] {
+            const QStringList texts = rows();
+            return texts.contains(QStringLiteral("zz-held (held)"))
+                   || texts.contains(QStringLiteral("zz-held   1.0 → 2.0 · held, not upgraded"));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(heldRow(), qPrintable(rows().join(QLatin1Char('|'))), 60000);
         QTRY_VERIFY(pane().contains(QStringLiteral("On hold: upgrades leave it at its version.\n")));
         QVERIFY(!child<QAction>("holdAction")->isVisible());
 
@@ -214,7 +223,9 @@ private Q_SLOTS:
                                   60000);
         QCOMPARE(heldPackages(), QStringList());
         QVERIFY(simulated(QStringLiteral("upgrade"), "Inst").contains(QStringLiteral("zz-held")));
-        QTRY_VERIFY_WITH_TIMEOUT(rows().contains(QStringLiteral("zz-held")), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(rows().contains(QStringLiteral("zz-held"))
+                                      || rows().contains(QStringLiteral("zz-held   1.0 → 2.0")),
+                                  qPrintable(rows().join(QLatin1Char('|'))), 60000);
     }
 
     void libraryLeftByARemovalIsCleaned()
