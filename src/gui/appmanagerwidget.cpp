@@ -1013,28 +1013,25 @@ void AppManagerWidget::showSearchResult()
         return;
     }
     // A search from the updates finds among them.
-    QSet<QString> upgradable;
-    for (const UpgradeCandidate &upgrade : qAsConst(m_upgrades))
-        upgradable.insert(upgrade.name);
-    QList<AM::AppInfo> among;
-    for (const AM::AppInfo &info : found) {
-        if (upgradable.contains(info.pkgName))
-            among.append(info);
-    }
-    requestList(among);
+    requestList(upgradableOnly(found));
 }
 
 void AppManagerWidget::showUpdateApps()
+{
+    requestList(upgradableOnly(m_appInfoList));
+}
+
+template<typename Rows> QList<AM::AppInfo> AppManagerWidget::upgradableOnly(const Rows &rows) const
 {
     QSet<QString> upgradable;
     for (const UpgradeCandidate &upgrade : qAsConst(m_upgrades))
         upgradable.insert(upgrade.name);
     QList<AM::AppInfo> list;
-    for (const AM::AppInfo &info : qAsConst(m_appInfoList)) {
+    for (const AM::AppInfo &info : rows) {
         if (upgradable.contains(info.pkgName))
             list.append(info);
     }
-    requestList(list);
+    return list;
 }
 
 void AppManagerWidget::updateUpgradeView()

@@ -139,6 +139,8 @@ private:
     void showSearchResult();
     // The installed packages with a newer candidate; with the upgrade buttons under the list.
     void showUpdateApps();
+    // The rows of packages with a newer candidate, in their order.
+    template<typename Rows> QList<AM::AppInfo> upgradableOnly(const Rows &rows) const;
     // The rows' versions and the upgrade buttons, as the shown list and the selection stand.
     void updateUpgradeView();
     void upgradeChosen();
