@@ -12,17 +12,12 @@
 # what it changed even when the test program dies.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build="${AM_BUILD_DIR:-build}"
-. scripts/ci.d/lib/system-lock.sh
-needs_root 41-install "it installs and removes throwaway packages with apt-get"
-hold_system_lock
+. scripts/ci.d/lib/real-apt-stage.sh
+begin_real_apt_stage 41-install "it installs and removes throwaway packages with apt-get"
 
 # The test's temporary folders, among them the repository's web server with its pid file.
-work="$(mktemp -d)"
 restore() {
-  for pidfile in "$work"/*/nginx.pid; do
-    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
-  done
+  stop_test_servers
   rm -rf "$work"
   rm -f /etc/apt/sources.list.d/zz-install-tests.list /var/lib/apt/lists/127.0.0.1:*_dists_zz-install_*
   rm -f /etc/apt/sources.list.d/zz-undo-tests.list /var/lib/apt/lists/127.0.0.1:*_dists_zz-undo_*
@@ -40,7 +35,5 @@ restore() {
 trap restore EXIT
 trap "exit 1" INT TERM
 
-cmake --build "$build" --target tst_install_system tst_undo_system -j"$(nproc)"
-# Without the lock's descriptor: a server the test leaves behind must not keep the lock.
-TMPDIR="$work" QTEST_FUNCTION_TIMEOUT=900000 QT_QPA_PLATFORM=offscreen "$build/tests/tst_install_system" 9>&-
-TMPDIR="$work" QTEST_FUNCTION_TIMEOUT=900000 QT_QPA_PLATFORM=offscreen "$build/tests/tst_undo_system" 9>&-
+run_real_apt_test tst_install_system 900000
+run_real_apt_test tst_undo_system 900000

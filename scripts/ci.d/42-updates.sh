@@ -8,17 +8,12 @@
 # changed even when the test program dies.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build="${AM_BUILD_DIR:-build}"
-. scripts/ci.d/lib/system-lock.sh
-needs_root 42-updates "it installs, upgrades and removes throwaway packages with apt-get"
-hold_system_lock
+. scripts/ci.d/lib/real-apt-stage.sh
+begin_real_apt_stage 42-updates "it installs, upgrades and removes throwaway packages with apt-get"
 
 throwaways=(zz-app zz-held zz-sec zz-needs zz-old zz-newdep)
-work="$(mktemp -d)"
 restore() {
-  for pidfile in "$work"/*/nginx.pid; do
-    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
-  done
+  stop_test_servers
   rm -rf "$work"
   rm -f /var/lib/apt/lists/127.0.0.1:*_dists_zz-updates_* /var/lib/apt/lists/127.0.0.1:*_dists_zz-updates-security_*
   rm -f /etc/apt/apt.conf.d/99zz-updates-tests
@@ -32,6 +27,4 @@ restore() {
 trap restore EXIT
 trap "exit 1" INT TERM
 
-cmake --build "$build" --target tst_updates_system -j"$(nproc)"
-# Without the lock's descriptor: a server the test leaves behind must not keep the lock.
-TMPDIR="$work" QTEST_FUNCTION_TIMEOUT=900000 QT_QPA_PLATFORM=offscreen "$build/tests/tst_updates_system" 9>&-
+run_real_apt_test tst_updates_system 900000

@@ -8,16 +8,11 @@
 # what it changed even when the test program dies.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build="${AM_BUILD_DIR:-build}"
-. scripts/ci.d/lib/system-lock.sh
-needs_root 43-leftovers "it installs, holds and removes throwaway packages with apt-get"
-hold_system_lock
+. scripts/ci.d/lib/real-apt-stage.sh
+begin_real_apt_stage 43-leftovers "it installs, holds and removes throwaway packages with apt-get"
 
-work="$(mktemp -d)"
 restore() {
-  for pidfile in "$work"/*/nginx.pid; do
-    [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
-  done
+  stop_test_servers
   rm -f /etc/apt/sources.list.d/zz-leftovers-tests.list /var/lib/apt/lists/127.0.0.1:*_dists_zz-leftovers_*
   rm -f /var/cache/apt/archives/zz-held_*.deb /var/cache/apt/archives/zz-lib_*.deb \
     /var/cache/apt/archives/zz-app_*.deb /var/cache/apt/archives/zz-leftconf_*.deb
@@ -38,6 +33,4 @@ if [ -s "$work/automatic" ]; then
   xargs apt-mark manual <"$work/automatic" >/dev/null
 fi
 
-cmake --build "$build" --target tst_leftovers_system -j"$(nproc)"
-# Without the lock's descriptor: a server the test leaves behind must not keep the lock.
-TMPDIR="$work" QTEST_FUNCTION_TIMEOUT=600000 QT_QPA_PLATFORM=offscreen "$build/tests/tst_leftovers_system" 9>&-
+run_real_apt_test tst_leftovers_system 600000

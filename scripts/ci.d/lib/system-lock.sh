@@ -1,4 +1,4 @@
-# Sourced by the stages that change the system's package database (30, 40, 41, 90).
+# Sourced by the stages that change the system's package database (30, 40–43, 90).
 
 # needs_root <stage> <why>: a stage that cannot run without root fails instead of passing.
 needs_root() {
