@@ -150,6 +150,7 @@ private Q_SLOTS:
                 QStringLiteral(
                     "http://mirror.example/debian-security/pool/updates/main/v/vlc/vlc_3.0.20-0+deb12u1_amd64.deb"),
                 59924);
+        // The lists give the older version first; the pane shows the newest first.
         QTest::newRow("several versions")
             << installed(vlcNew, {vlcOld, vlcNew}, vlcDesktop) << expectedText(QStringLiteral("several-versions"));
 

@@ -3,6 +3,7 @@
 
 #include "display/descriptiontext.h"
 #include "display/displaytext.h"
+#include "records/debianversion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -125,7 +126,9 @@ QString PkgInfoText::appInfo(const AM::AppInfo &info, const QString &reasons)
         text += notInstalled();
     }
     text += repositoryHeader();
-    for (const AM::PkgInfo &pkg : info.pkgInfoList)
+    // Newest first, as the download dialog offers them: the lists' order puts an older
+    // security version before a newer point release.
+    for (const AM::PkgInfo &pkg : DebianVersion::newestFirst(info.pkgInfoList))
         text += versionBlock(QString(), pkg, QString(), QString(), QString());
     return text;
 }

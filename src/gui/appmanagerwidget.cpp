@@ -32,6 +32,7 @@
 #include "io/processrunner.h"
 #include "io/usersettings.h"
 #include "records/appactions.h"
+#include "records/debianversion.h"
 #include "records/entryrows.h"
 #include "records/installchoice.h"
 #include "records/installdateorder.h"
@@ -768,9 +769,10 @@ bool AppManagerWidget::eventFilter(QObject *watched, QEvent *event)
 
 QString AppManagerWidget::rowToolTip(const AM::AppInfo &info)
 {
-    const QString version = info.isInstalled             ? info.installedPkgInfo.version
-                            : info.pkgInfoList.isEmpty() ? QString()
-                                                         : info.pkgInfoList.constFirst().version;
+    const QString version = info.isInstalled ? info.installedPkgInfo.version
+                            : info.pkgInfoList.isEmpty()
+                                ? QString()
+                                : DebianVersion::newestFirst(info.pkgInfoList).constFirst().version;
     const QString text = tr("%1\nVersion %2\n%3")
                              .arg(DisplayText::line(info.pkgName), DisplayText::line(version),
                                   info.isInstalled ? tr("Installed") : tr("Not installed"));
