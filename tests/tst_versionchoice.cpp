@@ -208,14 +208,19 @@ void TestVersionChoice::planDialogWording_data()
         << "降级"
         << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。"),
                        QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
+    // The removal was marked itself: nothing goes "also".
     QTest::newRow("changes marked together")
         << "install-downgrade.txt"
         << "install"
         << "zz-base=0.9 zz-plugin-"
         << "进行 2 项更改？"
-        << "应用"
-        << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。"),
-                       QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
+        << "应用" << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。")};
+    // Taking an install back: the removals are the plan itself.
+    QTest::newRow("removals alone") << "remove-with-dependent.txt"
+                                    << "install"
+                                    << "zz-base-"
+                                    << "进行 1 项更改？"
+                                    << "应用" << QStringList();
     // The autoremove names no package of its own; a purge takes the configuration too.
     QTest::newRow("autoremove") << "remove-one.txt"
                                 << "autoremove"

@@ -115,7 +115,7 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
                              : installTitle(task, plan));
     if (!isRemoval(task)) {
         // A downgrade, or a package that goes, is said in words before the list shows it.
-        const QStringList statements = installStatements(plan);
+        const QStringList statements = installStatements(task, plan);
         if (!statements.isEmpty())
             addContent(wrappedLabel(statements.join(QLatin1Char('\n')), this, "changeLabel"));
     }
@@ -389,16 +389,29 @@ QString AptPlanDialog::installVerbText(const AptTask &task, const AptPlan &plan)
     return DebianVersion::compare(change->toVersion, change->fromVersion) < 0 ? tr("Downgrade") : tr("Upgrade");
 }
 
-QStringList AptPlanDialog::installStatements(const AptPlan &plan)
+QStringList AptPlanDialog::installStatements(const AptTask &task, const AptPlan &plan)
 {
     QStringList texts;
     if (!plan.downgraded.isEmpty())
         texts << tr("This is a downgrade: %1 will be replaced by an older version. Debian does not test "
                     "downgrades; settings or data that the newer version wrote may not work with the older one.")
                      .arg(changeNames(plan.downgraded).join(QStringLiteral(", ")));
-    if (!plan.removed.isEmpty())
-        texts << tr("This also removes %n package(s): %1.", nullptr, plan.removed.size())
-                     .arg(changeNames(plan.removed).join(QStringLiteral(", ")));
+    // A removal is "also" only beside something that comes: removals alone are what the title
+    // asks, and one that the task names itself is part of it.
+    if (plan.installed.isEmpty() && plan.upgraded.isEmpty() && plan.downgraded.isEmpty())
+        return texts;
+    QStringList asked;
+    for (const QString &entry : task.packages) {
+        if (AptTask::entryRemoves(entry))
+            asked << AptTask::entryName(entry);
+    }
+    QStringList also;
+    for (const AptPlan::Change &change : plan.removed) {
+        if (!asked.contains(bareName(change.name)))
+            also << change.name;
+    }
+    if (!also.isEmpty())
+        texts << tr("This also removes %n package(s): %1.", nullptr, also.size()).arg(also.join(QStringLiteral(", ")));
     return texts;
 }
 
