@@ -7,6 +7,7 @@
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/historydialog.h"
+#include "gui/dialogs/historymodel.h"
 #include "gui/mainwindow.h"
 #include "history/historyreader.h"
 #include "io/systempaths.h"
@@ -17,12 +18,14 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -65,6 +68,9 @@ class TestHistoryView : public QObject
 
 private slots:
     void runsWithGroupedPackages();
+    void commandAsAUserReadsIt_data();
+    void commandAsAUserReadsIt();
+    void longCommandEndsInTheView();
     void search_data();
     void search();
     void unreadableLog();
@@ -110,6 +116,61 @@ void TestHistoryView::runsWithGroupedPackages()
     QCOMPARE(text(dialog, 0, 1, upgraded), QStringLiteral("2.10-3 → 2.10-4"));
     QCOMPARE(text(dialog, 1, 0, upgrade), QStringLiteral("Removed (1)"));
     QCOMPARE(runs->rowCount(runs->index(0, 0, upgraded)), 0);
+}
+
+void TestHistoryView::commandAsAUserReadsIt_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("this program's own run")
+        << "apt-get -o APT::Get::Assume-Yes=false -o APT::Get::Assume-No=false -o quiet=0 -o APT::Status-Fd=2 "
+           "install zz-app=2.0"
+        << "apt-get install zz-app=2.0";
+    QTest::newRow("joined and long forms") << "apt-get -oDebug::NoLocking=1 --option quiet=0 --option=Dpkg::Use-Pty=0 "
+                                              "remove zz-old"
+                                           << "apt-get remove zz-old";
+    QTest::newRow("other options stay") << "apt-get install -y --no-install-recommends xdotool"
+                                        << "apt-get install -y --no-install-recommends xdotool";
+    QTest::newRow("an option without its value, last") << "apt-get install zz-app -o"
+                                                       << "apt-get install zz-app";
+}
+
+void TestHistoryView::commandAsAUserReadsIt()
+{
+    QFETCH(QString, line);
+    HistoryEntry entry;
+    entry.commandLine = line;
+    QTEST(HistoryModel::entryTexts(entry).at(1), "shown");
+    // The tooltip has the line whole.
+    QString tip = QTextDocumentFragment::fromHtml(HistoryModel::commandToolTip(line)).toPlainText();
+    tip.replace(QChar::LineSeparator, QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QCOMPARE(tip, line);
+}
+
+void TestHistoryView::longCommandEndsInTheView()
+{
+    QTemporaryDir root;
+    AppManagerModel model(SystemPaths::underRoot(root.path()));
+    HistoryDialog dialog(&model, nullptr);
+    dialog.resize(640, 420);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("historyStatus"));
+    QTRY_COMPARE(status->text(), HistoryDialog::tr("The logs record no package changes."));
+    PackageHistory history;
+    HistoryEntry entry;
+    entry.start = 1798761600;
+    entry.commandLine = QStringLiteral("apt-get install ") + QStringLiteral("zz-app=2.0 ").repeated(40);
+    entry.requestedBy = QStringLiteral("alice (1000)");
+    history.entries << entry;
+    dialog.setHistory(history);
+    QTreeView *tree = treeOf(dialog);
+    QTRY_COMPARE(tree->model()->rowCount(), 1);
+    // Cut in the view, with who asked for it still in sight: nothing to scroll sideways to.
+    QVERIFY2(tree->header()->length() <= tree->viewport()->width(),
+             qPrintable(QString::number(tree->header()->length())));
+    QVERIFY(tree->header()->sectionSize(2) > 0);
+    QVERIFY(tree->header()->sectionSize(1) > 100);
 }
 
 void TestHistoryView::search_data()

@@ -51,7 +51,12 @@ HistoryDialog::HistoryDialog(AppManagerModel *model, QWidget *parent)
     m_tree->setModel(m_model);
     m_tree->setHeaderHidden(true);
     m_tree->setUniformRowHeights(true);
+    // The command takes the width that is left and ends in "…" where it is longer; its
+    // tooltip has it whole.
+    m_tree->setTextElideMode(Qt::ElideRight);
+    m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(m_tree, 1);
 
     m_status = noteLabel(this, "historyStatus");
