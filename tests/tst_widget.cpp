@@ -17,6 +17,7 @@
 DWIDGET_USE_NAMESPACE
 
 #include <QAccessible>
+#include <QActionGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -169,6 +170,32 @@ private Q_SLOTS:
         QCOMPARE(requests.count(), picks.size());
         QTRY_COMPARE(built.count(), picks.size());
         QTRY_COMPARE(counter->text(), QStringLiteral("%1：共0个").arg(picks.last()));
+    }
+
+    // The menu marks the category shown: its entries are one exclusive group (the order is a
+    // toggle of its own), and the style has a mark to draw under any icon theme.
+    void menuMarksTheShownCategory()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        waitUntilLoaded(widget);
+        const QList<QAction *> actions = widget.findChild<QMenu *>(QStringLiteral("categoryMenu"))->actions();
+        QActionGroup *group = actions.first()->actionGroup();
+        QVERIFY(group);
+        QVERIFY(group->isExclusive());
+        auto *order = widget.findChild<QAction *>(QStringLiteral("sortByInstallDateAction"));
+        QVERIFY(order->isCheckable());
+        QVERIFY(!order->actionGroup());
+        for (QAction *action : actions) {
+            if (!action->isSeparator() && action != order)
+                QCOMPARE(action->actionGroup(), group);
+        }
+        QCOMPARE(group->checkedAction(), category(widget, QStringLiteral("全部应用")));
+        // The theme of a desktop other than Deepin's (the offscreen platform names none).
+        const QString theme = QIcon::themeName();
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        const bool marked = !QIcon::fromTheme(QStringLiteral("mark_indicator")).isNull();
+        QIcon::setThemeName(theme);
+        QVERIFY(marked);
     }
 
     // Return in an empty field searches for the empty text, then shows the search result.
