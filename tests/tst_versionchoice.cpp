@@ -10,13 +10,18 @@
 #include "worker/appmanagermodel.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -52,6 +57,8 @@ private Q_SLOTS:
     void installButton();
     void planDialogWording_data();
     void planDialogWording();
+    void widePlanFitsTheScreen_data();
+    void widePlanFitsTheScreen();
 
 private:
     AM::AppInfo app(const QString &name) const
@@ -256,6 +263,65 @@ void TestVersionChoice::planDialogWording()
         QVERIFY2(changeLabel->text().contains(statement), qPrintable(changeLabel->text()));
     QVERIFY(
         dialog.findChild<QLabel *>(QStringLiteral("sizeLabel"))->text().contains(QLocale().formattedDataSize(53080)));
+}
+
+void TestVersionChoice::widePlanFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("keptBecause"); // the note of a package kept back
+    QTest::addColumn<bool>("fits");           // whether the screen has room for every column
+    QTest::newRow("room on the screen") << "1.0-1"
+                                        << "1.0-2" << QString() << true;
+    QTest::newRow("a note wider than the screen")
+        << "1:2.38.1-5+deb12u3"
+        << "1:2.38.1-5+deb12u4"
+        << QStringLiteral("it depends on a version of zz-walk-lib that no repository offers any more, ").repeated(3)
+        << false;
+}
+
+// An upgrade of everything with its notes (in English, the widest), the first few critical.
+void TestVersionChoice::widePlanFitsTheScreen()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, keptBecause);
+    QFETCH(bool, fits);
+    Catalogue::removeChinese();
+    const auto chinese = qScopeGuard([] { Catalogue::installChinese(); });
+    AptPlan plan;
+    for (int i = 0; i < 158; ++i) {
+        plan.upgraded.append({QStringLiteral("zz-walk-part%1").arg(i), from, to});
+        plan.upgraded.last().security = true;
+        if (i < 6)
+            plan.upgraded.last().priority = QStringLiteral("required");
+    }
+    if (!keptBecause.isEmpty()) {
+        plan.keptBack.append({QStringLiteral("zz-walk-kept"), QStringLiteral("1.0"), QStringLiteral("2.0")});
+        plan.keptBack.last().keptBecause = keptBecause;
+    }
+    AptPlanDialog dialog(AptTask::fullUpgrade(), plan, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("planTree"));
+    const QAbstractItemView *view = tree;
+    QHeaderView *header = tree->header();
+    QVERIFY(dialog.frameGeometry().width() <= dialog.screen()->availableGeometry().width());
+    // The package and its versions whole; the notes whole where there is room, else cut
+    // within the list with their text as tooltip; nothing runs past the list's edge.
+    for (int column : {0, 1})
+        QVERIFY(header->sectionSize(column) >= view->sizeHintForColumn(column));
+    QCOMPARE(header->length(), tree->viewport()->width());
+    QVERIFY(!tree->horizontalScrollBar()->isVisible());
+    QCOMPARE(header->sectionSize(2) >= view->sizeHintForColumn(2), fits);
+    QVERIFY(header->sectionSize(2) >= 100);
+    QTreeWidgetItem *critical = tree->topLevelItem(0)->child(0);
+    QCOMPARE(critical->toolTip(2), critical->text(2));
+
+    // Made taller, the dialog gives the height to the list.
+    const int listHeight = tree->height();
+    dialog.resize(dialog.width(), dialog.height() + 200);
+    QTRY_VERIFY2(tree->height() >= listHeight + 180, qPrintable(QString::number(tree->height() - listHeight)));
 }
 
 QTEST_MAIN(TestVersionChoice)

@@ -6,9 +6,13 @@
 #include "records/debianversion.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -79,6 +83,28 @@ QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *name)
     return label;
 }
 
+// The plan's columns side by side, as wide as their texts where the screen has room: the
+// dialog grows up to the screen's free width, and past that the note takes what is left, cut
+// with "…" (each cell has its whole text as tooltip) while the package and its versions stay
+// whole, scrolled sideways where even they do not fit.
+void fitColumns(QTreeWidget *tree, const QWidget *parent)
+{
+    QHeaderView *header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    tree->setTextElideMode(Qt::ElideRight);
+    const QAbstractItemView *view = tree; // QTreeView hides the widths of its cells
+    int wanted = 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    for (int column = 0; column < tree->columnCount(); ++column)
+        wanted += qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    // The dialog's margins and frame beside the list.
+    constexpr int besideTree = 60;
+    const int room = screen ? screen->availableGeometry().width() - besideTree : wanted;
+    tree->setMinimumWidth(qMax(qMin(wanted, room), tree->minimumWidth()));
+}
+
 // What the user must not pass over.
 QLabel *alertLabel(const QString &text, QWidget *parent, const char *name)
 {
@@ -139,8 +165,11 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     tree->setMinimumSize(520, 220);
     fillTree(tree);
     tree->expandAll();
-    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fitColumns(tree, parent);
     addContent(tree);
+    // A taller dialog shows more of the list, not more room around the title.
+    if (auto *content = qobject_cast<QBoxLayout *>(tree->parentWidget()->layout()))
+        content->setStretchFactor(tree, 1);
 
     QStringList sizes;
     const qint64 freed = PlanReview::freedSize(plan);
@@ -228,6 +257,8 @@ void AptPlanDialog::fillTree(QTreeWidget *tree)
                 notes << tr("Not changed: %1").arg(change.keptBecause);
             auto *item =
                 new QTreeWidgetItem({DisplayText::line(change.name), version, notes.join(QStringLiteral(", "))});
+            for (int column = 0; column < 3; ++column)
+                item->setToolTip(column, item->text(column));
             heading->addChild(item);
             if (held || PlanReview::isCritical(change)) {
                 for (int column = 0; column < 3; ++column) {
