@@ -11,6 +11,7 @@
 #include "gui/mainwindow.h"
 #include "history/historyreader.h"
 #include "io/systempaths.h"
+#include "readtext.h"
 #include "worker/appmanagermodel.h"
 
 #include <DTitlebar>
@@ -156,7 +157,7 @@ void TestHistoryView::longCommandEndsInTheView()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *status = dialog.findChild<QLabel *>(QStringLiteral("historyStatus"));
-    QTRY_COMPARE(status->text(), HistoryDialog::tr("The logs record no package changes."));
+    QTRY_COMPARE(ReadText::of(status->text()), HistoryDialog::tr("The logs record no package changes."));
     PackageHistory history;
     HistoryEntry entry;
     entry.start = 1798761600;
@@ -214,7 +215,7 @@ void TestHistoryView::unreadableLog()
     QTRY_COMPARE(runCount(dialog), 3);
     const QLabel *problems = dialog.findChild<QLabel *>(QStringLiteral("historyProblems"));
     QVERIFY(!problems->isHidden());
-    QVERIFY2(problems->text().contains(fifo), qPrintable(problems->text()));
+    QVERIFY2(ReadText::of(problems->text()).contains(fifo), qPrintable(ReadText::of(problems->text())));
 }
 
 void TestHistoryView::takeBackHandsOnTheRun()
@@ -297,7 +298,7 @@ void TestHistoryView::whatCannotBeTakenBackIsNamed()
     QTRY_COMPARE(runCount(*dialog), 10);
     tree->setCurrentIndex(tree->model()->index(row, 0));
     dialog->findChild<QPushButton *>(QStringLiteral("undoButton"))->click();
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->text(), note);
+    QCOMPARE(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->text()), note);
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->isHidden());
 }
 
@@ -310,9 +311,10 @@ void TestHistoryView::planDialogSaysThePurpose()
     dialog.setPurpose({QStringLiteral("Take back the changes of 2027-01-01 10:00:00?"), QStringLiteral("Take back"),
                        QStringLiteral("No repository offers these versions any more; they cannot be brought back: "
                                       "zz-old 3.0.")});
-    QCOMPARE(dialog.title(), QStringLiteral("Take back the changes of 2027-01-01 10:00:00?"));
+    QCOMPARE(ReadText::of(dialog.title()), QStringLiteral("Take back the changes of 2027-01-01 10:00:00?"));
     QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text(), QStringLiteral("Take back"));
-    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("purposeLabel"))->text().contains(QStringLiteral("zz-old 3.0")));
+    QVERIFY(ReadText::of(dialog.findChild<QLabel *>(QStringLiteral("purposeLabel"))->text())
+                .contains(QStringLiteral("zz-old 3.0")));
     // The plan stays APT's, shown as for any task.
     QVERIFY(dialog.findChild<QTreeWidget *>(QStringLiteral("planTree")));
 }
@@ -350,4 +352,5 @@ void TestHistoryView::outcomeOfARunThatAlsoRemoves()
 }
 
 AM_WIDGET_TEST_MAIN(TestHistoryView, AsRun)
+#include "readtext.h"
 #include "tst_historyview.moc"

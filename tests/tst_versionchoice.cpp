@@ -6,10 +6,12 @@
 #include "catalogue.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
+#include "readtext.h"
 #include "testfiles.h"
 #include "worker/appmanagermodel.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -21,6 +23,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -59,6 +62,7 @@ private Q_SLOTS:
     void planDialogWording();
     void widePlanFitsTheScreen_data();
     void widePlanFitsTheScreen();
+    void namesStayWhole();
 
 private:
     AM::AppInfo app(const QString &name) const
@@ -254,15 +258,15 @@ void TestVersionChoice::planDialogWording()
     AptPlan plan = AptPlan::parse(QString::fromUtf8(file.readAll()));
     plan.downloadBytes = 53080; // what --print-uris summed up
     AptPlanDialog dialog(AptTask{verb, package.split(QLatin1Char(' '), Qt::SkipEmptyParts)}, plan, nullptr);
-    QCOMPARE(dialog.title(), title);
+    QCOMPARE(ReadText::of(dialog.title()), title);
     // DTK spaces out two-character Chinese button texts.
     QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text().remove(QChar(0xa0)), confirm);
     auto *changeLabel = dialog.findChild<QLabel *>(QStringLiteral("changeLabel"));
     QCOMPARE(changeLabel != nullptr, !statements.isEmpty());
     for (const QString &statement : statements)
-        QVERIFY2(changeLabel->text().contains(statement), qPrintable(changeLabel->text()));
-    QVERIFY(
-        dialog.findChild<QLabel *>(QStringLiteral("sizeLabel"))->text().contains(QLocale().formattedDataSize(53080)));
+        QVERIFY2(ReadText::of(changeLabel->text()).contains(statement), qPrintable(ReadText::of(changeLabel->text())));
+    QVERIFY(ReadText::of(dialog.findChild<QLabel *>(QStringLiteral("sizeLabel"))->text())
+                .contains(QLocale().formattedDataSize(53080)));
 }
 
 void TestVersionChoice::widePlanFitsTheScreen_data()
@@ -322,6 +326,40 @@ void TestVersionChoice::widePlanFitsTheScreen()
     const int listHeight = tree->height();
     dialog.resize(dialog.width(), dialog.height() + 200);
     QTRY_VERIFY2(tree->height() >= listHeight + 180, qPrintable(QString::number(tree->height() - listHeight)));
+}
+
+// The title and the line below it wrap at spaces, never at a name's hyphen ("zz-" ending one
+// line, "walk-app" on the next), at any width; a copy of the line gives the names as they are.
+void TestVersionChoice::namesStayWhole()
+{
+    AptPlan plan;
+    plan.installed.append({QStringLiteral("zz-walk-app"), QString(), QStringLiteral("2.0")});
+    for (const char *name : {"zz-walk-broken", "zz-walk-extra", "zz-walk-file"})
+        plan.removed.append({QLatin1String(name), QStringLiteral("1.0"), QString()});
+    AptPlanDialog dialog(AptTask::changes({QStringLiteral("zz-walk-app=2.0")}), plan, nullptr);
+    auto *line = dialog.findChild<QLabel *>(QStringLiteral("changeLabel"));
+    QVERIFY(line);
+    for (const QString &text : {dialog.title(), line->text()}) {
+        for (int width = 60; width <= 600; width += 3) {
+            QTextLayout layout(text, line->font());
+            QTextOption wrap;
+            wrap.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(wrap);
+            layout.beginLayout();
+            for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+                row.setLineWidth(width);
+                const int end = row.textStart() + row.textLength();
+                const bool afterHyphen = end < text.size() && !text.at(end).isSpace()
+                                         && (text.at(end - 1) == QLatin1Char('-') || text.at(end - 1) == QChar(0x2011));
+                QVERIFY2(!afterHyphen, qPrintable(QStringLiteral("%1 px: %2|").arg(width).arg(text.left(end))));
+            }
+            layout.endLayout();
+        }
+    }
+    line->setSelection(0, line->text().size());
+    QTest::keySequence(line, QKeySequence::Copy);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("还会卸载 3 个软件包：zz-walk-broken, zz-walk-extra, zz-walk-file。"));
 }
 
 QTEST_MAIN(TestVersionChoice)

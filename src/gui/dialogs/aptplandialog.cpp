@@ -3,6 +3,7 @@
 
 #include "apt/planreview.h"
 #include "display/displaytext.h"
+#include "gui/widgets/wrappedtextlabel.h"
 #include "records/debianversion.h"
 
 #include <QAbstractButton>
@@ -75,11 +76,8 @@ QStringList changeNames(const QVector<AptPlan::Change> &changes)
 
 QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *name)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new WrappedTextLabel(text, parent); // APT's and the packages' texts are data
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText); // APT's and the packages' texts are data, not markup
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -126,9 +124,9 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     setObjectName(QStringLiteral("aptPlanDialog"));
     const QString names = readableNames(task);
     if (!m_confirmable) {
-        setTitle(isRemoval(task) ? tr("%1 cannot be removed").arg(names)
-                 : isBatch(task) ? tr("These changes cannot be made")
-                                 : tr("%1 cannot be installed").arg(names));
+        setTitle(DisplayText::unbroken(isRemoval(task) ? tr("%1 cannot be removed").arg(names)
+                                       : isBatch(task) ? tr("These changes cannot be made")
+                                                       : tr("%1 cannot be installed").arg(names)));
         addContent(wrappedLabel(refusalText(task, plan), this, "refusalLabel"));
         const int ok = addButton(tr("OK"), true, ButtonNormal);
         getButton(ok)->setObjectName(QStringLiteral("okButton"));
@@ -136,9 +134,10 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     }
 
     const bool upgrade = isUpgradeTask(task, plan);
-    setTitle(isRemoval(task) ? removalTitle(task, names)
-             : upgrade       ? tr("Upgrade %n package(s)?", nullptr, plan.upgraded.size())
-                             : installTitle(task, plan));
+    // The title wraps: never inside a name.
+    setTitle(DisplayText::unbroken(isRemoval(task) ? removalTitle(task, names)
+                                   : upgrade       ? tr("Upgrade %n package(s)?", nullptr, plan.upgraded.size())
+                                                   : installTitle(task, plan)));
     if (!isRemoval(task)) {
         // A downgrade, or a package that goes, is said in words before the list shows it.
         const QStringList statements = installStatements(task, plan);
@@ -205,7 +204,7 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
 
 void AptPlanDialog::setPurpose(const Purpose &purpose)
 {
-    setTitle(purpose.title);
+    setTitle(DisplayText::unbroken(purpose.title));
     if (m_confirmIndex >= 0)
         getButton(m_confirmIndex)->setText(purpose.confirmText);
     if (!purpose.note.isEmpty())
