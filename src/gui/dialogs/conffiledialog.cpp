@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QFontDatabase>
-
 #include <QPlainTextEdit>
 
 DWIDGET_USE_NAMESPACE
