@@ -22,10 +22,10 @@ int main(int argc, char **argv)
         qunsetenv("TMPDIR");
     QCoreApplication app(argc, argv);
     QTranslator translator;
+    const QStringList dirs{QStringLiteral(AM_TRANSLATIONS_DIR),
+                           app.applicationDirPath() + QStringLiteral("/translations")};
     // A language without a catalogue of its own takes the English one, for its plurals.
     for (const QLocale &locale : {QLocale::system(), QLocale(QLocale::English)}) {
-        const QStringList dirs{QStringLiteral(AM_TRANSLATIONS_DIR),
-                               app.applicationDirPath() + QStringLiteral("/translations")};
         if (std::any_of(dirs.cbegin(), dirs.cend(), [&](const QString &dir) {
                 return translator.load(locale, QStringLiteral("zelk-app-manager"), QStringLiteral("_"), dir);
             })) {
