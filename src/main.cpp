@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow.h"
+#include "gui/programcatalogues.h"
 #include "gui/programicons.h"
 #include "gui/startup.h"
 #include "gui/terminationsignals.h"
@@ -8,9 +9,7 @@
 #include <DWidgetUtil>
 
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 DWIDGET_USE_NAMESPACE
 
@@ -36,12 +35,7 @@ int main(int argc, char **argv)
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     DApplication app(argc, argv);
     app.setAttribute(Qt::AA_UseHighDpiPixmaps);
-    app.loadTranslator(QList<QLocale>() << QLocale::system());
-    // Qt's own dialogs (the file dialog, the standard buttons) speak the same language.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTexts);
+    ProgramCatalogues::install(app, QLocale::system());
     app.setApplicationDisplayName(QObject::tr("App Manager"));
     app.setStyle(QStringLiteral("chameleon"));
     app.setWindowIcon(ProgramIcons::program());

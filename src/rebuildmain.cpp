@@ -10,6 +10,8 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -20,9 +22,13 @@ int main(int argc, char **argv)
         qunsetenv("TMPDIR");
     QCoreApplication app(argc, argv);
     QTranslator translator;
-    for (const QString &dir :
-         {QStringLiteral(AM_TRANSLATIONS_DIR), app.applicationDirPath() + QStringLiteral("/translations")}) {
-        if (translator.load(QLocale::system(), QStringLiteral("zelk-app-manager"), QStringLiteral("_"), dir)) {
+    const QStringList dirs{QStringLiteral(AM_TRANSLATIONS_DIR),
+                           app.applicationDirPath() + QStringLiteral("/translations")};
+    // A language without a catalogue of its own takes the English one, for its plurals.
+    for (const QLocale &locale : {QLocale::system(), QLocale(QLocale::English)}) {
+        if (std::any_of(dirs.cbegin(), dirs.cend(), [&](const QString &dir) {
+                return translator.load(locale, QStringLiteral("zelk-app-manager"), QStringLiteral("_"), dir);
+            })) {
             app.installTranslator(&translator);
             break;
         }

@@ -7,6 +7,7 @@
 #include "dpkg/lockholder.h"
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
+#include "readtext.h"
 #include "testfiles.h"
 #include "toolrun.h"
 #include "worker/appmanagerjob.h"
@@ -155,7 +156,7 @@ private:
         // A dialog that refuses has no list: a comparison that fails, not a crash.
         auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("planTree"));
         if (!tree)
-            return {QStringLiteral("no list: ") + dialog->title()};
+            return {QStringLiteral("no list: ") + ReadText::of(dialog->title())};
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             if ((*it)->parent())
                 items << (*it)->text(0) + QLatin1Char(' ') + (*it)->text(1);
@@ -330,7 +331,7 @@ private Q_SLOTS:
         openRemoval(dialog);
         QVERIFY(dialog && !dialog->isConfirmable());
         QCOMPARE(dialog->plan().essential, QStringList{QStringLiteral("bash")});
-        const QString said = dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text();
+        const QString said = ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text());
         QVERIFY2(said.contains(QStringLiteral("WARNING: The following essential packages will be removed.")),
                  qPrintable(said));
         QVERIFY(dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton")) == nullptr);

@@ -7,6 +7,7 @@
 #include "gui/dialogs/debinstalldialog.h"
 #include "gui/mainwindow.h"
 #include "gui/packagefileopener.h"
+#include "readtext.h"
 #include "records/appinfo.h"
 #include "testdebs.h"
 #include "testfiles.h"
@@ -151,10 +152,11 @@ private Q_SLOTS:
         comparison.offeredOrder = 1;
         DebInstallDialog dialog(PackageFileOpener::inspect(path, 30000), comparison, nullptr);
         dialog.show();
-        QCOMPARE(child<QLabel>(&dialog, "nameLabel")->text(), QStringLiteral("zz-app"));
-        QCOMPARE(child<QLabel>(&dialog, "versionLabel")->text(), QStringLiteral("2.0"));
-        QCOMPARE(child<QLabel>(&dialog, "dependsLabel")->text(), QStringLiteral("zz-lib (>= 1.0), zz-base"));
-        QCOMPARE(child<QLabel>(&dialog, "comparisonLabel")->text(),
+        QCOMPARE(ReadText::of(child<QLabel>(&dialog, "nameLabel")->text()), QStringLiteral("zz-app"));
+        QCOMPARE(ReadText::of(child<QLabel>(&dialog, "versionLabel")->text()), QStringLiteral("2.0"));
+        QCOMPARE(ReadText::of(child<QLabel>(&dialog, "dependsLabel")->text()),
+                 QStringLiteral("zz-lib (>= 1.0), zz-base"));
+        QCOMPARE(ReadText::of(child<QLabel>(&dialog, "comparisonLabel")->text()),
                  QStringLiteral("zz-app 3.0 is installed, which is newer than this file: installing it is a "
                                 "downgrade.\nThe repositories offer 3.0, which is newer than this file."));
         auto *install = child<QAbstractButton>(&dialog, "installButton");
@@ -181,7 +183,7 @@ private Q_SLOTS:
         TestFiles::write(path, TestFiles::read(build("whole.deb", TestDebs::control("zz-app", "2.0"))).left(150));
         const DebFileInfo file = PackageFileOpener::inspect(path, 30000);
         DebInstallDialog dialog(file, PackageFileComparison(), nullptr);
-        QCOMPARE(child<QLabel>(&dialog, "problemLabel")->text(), file.problemText());
+        QCOMPARE(ReadText::of(child<QLabel>(&dialog, "problemLabel")->text()), file.problemText());
         QVERIFY2(file.problemText().startsWith(QLatin1String("cut.deb is damaged: ")), qPrintable(file.problemText()));
         QVERIFY(child<QAbstractButton>(&dialog, "okButton"));
         QVERIFY(!child<QAbstractButton>(&dialog, "installButton"));
@@ -219,7 +221,7 @@ private Q_SLOTS:
         window.openPackageFile(path);
         DebInstallDialog *dialog = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = window.findChild<DebInstallDialog *>()) && dialog->isVisible(), 20000);
-        QCOMPARE(child<QLabel>(dialog, "comparisonLabel")->text(),
+        QCOMPARE(ReadText::of(child<QLabel>(dialog, "comparisonLabel")->text()),
                  QStringLiteral("zz-app 1.9 is installed, which is older than this file: installing it is an "
                                 "upgrade.\nThe repositories offer 1.10, which is newer than this file."));
         dialog->close();

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void fields();
     void toolTip_data();
     void toolTip();
+    void unbroken_data();
+    void unbroken();
     void description_data();
     void description();
 };
@@ -108,6 +110,29 @@ void TestDisplayText::fields()
     QCOMPARE(shown.version.size(), DisplayText::lineLimit);
     QCOMPARE(shown.homepage.size(), DisplayText::addressLimit);
     QCOMPARE(shown.description.size(), DisplayText::fieldLimit);
+}
+
+void TestDisplayText::unbroken_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // '~' for U+2011
+    QTest::newRow("names in a sentence") << "This also removes 2 packages: zz-walk-app, zz-lib."
+                                         << "This also removes 2 packages: zz~walk~app, zz~lib.";
+    QTest::newRow("a version") << "zz-app 2.10-3"
+                               << "zz~app 2.10~3";
+    QTest::newRow("hyphens that join nothing") << "-o quiet=0 - a dash, a trailing-"
+                                               << "-o quiet=0 - a dash, a trailing-";
+    QTest::newRow("an option's inner ones only") << "--no-install-recommends"
+                                                 << "-~no~install~recommends";
+    QTest::newRow("beside Chinese") << "卸载 zz-walk？"
+                                    << "卸载 zz~walk？";
+}
+
+void TestDisplayText::unbroken()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(DisplayText::unbroken(text), shown.replace(QLatin1Char('~'), QChar(0x2011)));
 }
 
 void TestDisplayText::description_data()

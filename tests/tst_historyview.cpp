@@ -7,9 +7,11 @@
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/historydialog.h"
+#include "gui/dialogs/historymodel.h"
 #include "gui/mainwindow.h"
 #include "history/historyreader.h"
 #include "io/systempaths.h"
+#include "readtext.h"
 #include "worker/appmanagermodel.h"
 
 #include <DTitlebar>
@@ -17,12 +19,14 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -65,6 +69,9 @@ class TestHistoryView : public QObject
 
 private slots:
     void runsWithGroupedPackages();
+    void commandAsAUserReadsIt_data();
+    void commandAsAUserReadsIt();
+    void longCommandEndsInTheView();
     void search_data();
     void search();
     void unreadableLog();
@@ -112,6 +119,61 @@ void TestHistoryView::runsWithGroupedPackages()
     QCOMPARE(runs->rowCount(runs->index(0, 0, upgraded)), 0);
 }
 
+void TestHistoryView::commandAsAUserReadsIt_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("this program's own run")
+        << "apt-get -o APT::Get::Assume-Yes=false -o APT::Get::Assume-No=false -o quiet=0 -o APT::Status-Fd=2 "
+           "install zz-app=2.0"
+        << "apt-get install zz-app=2.0";
+    QTest::newRow("joined and long forms") << "apt-get -oDebug::NoLocking=1 --option quiet=0 --option=Dpkg::Use-Pty=0 "
+                                              "remove zz-old"
+                                           << "apt-get remove zz-old";
+    QTest::newRow("other options stay") << "apt-get install -y --no-install-recommends xdotool"
+                                        << "apt-get install -y --no-install-recommends xdotool";
+    QTest::newRow("an option without its value, last") << "apt-get install zz-app -o"
+                                                       << "apt-get install zz-app";
+}
+
+void TestHistoryView::commandAsAUserReadsIt()
+{
+    QFETCH(QString, line);
+    HistoryEntry entry;
+    entry.commandLine = line;
+    QTEST(HistoryModel::entryTexts(entry).at(1), "shown");
+    // The tooltip has the line whole.
+    QString tip = QTextDocumentFragment::fromHtml(HistoryModel::commandToolTip(line)).toPlainText();
+    tip.replace(QChar::LineSeparator, QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QCOMPARE(tip, line);
+}
+
+void TestHistoryView::longCommandEndsInTheView()
+{
+    QTemporaryDir root;
+    AppManagerModel model(SystemPaths::underRoot(root.path()));
+    HistoryDialog dialog(&model, nullptr);
+    dialog.resize(640, 420);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("historyStatus"));
+    QTRY_COMPARE(ReadText::of(status->text()), HistoryDialog::tr("The logs record no package changes."));
+    PackageHistory history;
+    HistoryEntry entry;
+    entry.start = 1798761600;
+    entry.commandLine = QStringLiteral("apt-get install ") + QStringLiteral("zz-app=2.0 ").repeated(40);
+    entry.requestedBy = QStringLiteral("alice (1000)");
+    history.entries << entry;
+    dialog.setHistory(history);
+    QTreeView *tree = treeOf(dialog);
+    QTRY_COMPARE(tree->model()->rowCount(), 1);
+    // Cut in the view, with who asked for it still in sight: nothing to scroll sideways to.
+    QVERIFY2(tree->header()->length() <= tree->viewport()->width(),
+             qPrintable(QString::number(tree->header()->length())));
+    QVERIFY(tree->header()->sectionSize(2) > 0);
+    QVERIFY(tree->header()->sectionSize(1) > 100);
+}
+
 void TestHistoryView::search_data()
 {
     QTest::addColumn<QString>("search");
@@ -153,7 +215,7 @@ void TestHistoryView::unreadableLog()
     QTRY_COMPARE(runCount(dialog), 3);
     const QLabel *problems = dialog.findChild<QLabel *>(QStringLiteral("historyProblems"));
     QVERIFY(!problems->isHidden());
-    QVERIFY2(problems->text().contains(fifo), qPrintable(problems->text()));
+    QVERIFY2(ReadText::of(problems->text()).contains(fifo), qPrintable(ReadText::of(problems->text())));
 }
 
 void TestHistoryView::takeBackHandsOnTheRun()
@@ -236,7 +298,7 @@ void TestHistoryView::whatCannotBeTakenBackIsNamed()
     QTRY_COMPARE(runCount(*dialog), 10);
     tree->setCurrentIndex(tree->model()->index(row, 0));
     dialog->findChild<QPushButton *>(QStringLiteral("undoButton"))->click();
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->text(), note);
+    QCOMPARE(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->text()), note);
     QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("historyNote"))->isHidden());
 }
 
@@ -249,9 +311,10 @@ void TestHistoryView::planDialogSaysThePurpose()
     dialog.setPurpose({QStringLiteral("Take back the changes of 2027-01-01 10:00:00?"), QStringLiteral("Take back"),
                        QStringLiteral("No repository offers these versions any more; they cannot be brought back: "
                                       "zz-old 3.0.")});
-    QCOMPARE(dialog.title(), QStringLiteral("Take back the changes of 2027-01-01 10:00:00?"));
+    QCOMPARE(ReadText::of(dialog.title()), QStringLiteral("Take back the changes of 2027-01-01 10:00:00?"));
     QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text(), QStringLiteral("Take back"));
-    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("purposeLabel"))->text().contains(QStringLiteral("zz-old 3.0")));
+    QVERIFY(ReadText::of(dialog.findChild<QLabel *>(QStringLiteral("purposeLabel"))->text())
+                .contains(QStringLiteral("zz-old 3.0")));
     // The plan stays APT's, shown as for any task.
     QVERIFY(dialog.findChild<QTreeWidget *>(QStringLiteral("planTree")));
 }
@@ -289,4 +352,5 @@ void TestHistoryView::outcomeOfARunThatAlsoRemoves()
 }
 
 AM_WIDGET_TEST_MAIN(TestHistoryView, AsRun)
+#include "readtext.h"
 #include "tst_historyview.moc"

@@ -24,6 +24,7 @@
 #include "gui/mainwindow.h"
 #include "gui/markspanel.h"
 #include "localaptrepo.h"
+#include "readtext.h"
 #include "testdebs.h"
 #include "testfiles.h"
 #include "toolrun.h"
@@ -468,8 +469,9 @@ private Q_SLOTS:
         QVERIFY(plan);
         QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
                  (QStringList{QStringLiteral("Downgraded (1)"), QStringLiteral("  zz-app 2.0 → 1.0")}));
-        QVERIFY2(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text().contains(QStringLiteral("downgrade")),
-                 qPrintable(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text()));
+        QVERIFY2(ReadText::of(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text())
+                     .contains(QStringLiteral("downgrade")),
+                 qPrintable(ReadText::of(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text())));
         confirmAndWait(plan);
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
         viewShowsInstalled(QStringLiteral("1.0"));
@@ -507,7 +509,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Downgraded (1)"), QStringLiteral("  zz-app 2.0 → 1.0")}));
         auto *held = plan->findChild<QLabel *>(QStringLiteral("heldLabel"));
         QVERIFY(held);
-        QVERIFY2(held->text().contains(QStringLiteral("zz-app")), qPrintable(held->text()));
+        QVERIFY2(ReadText::of(held->text()).contains(QStringLiteral("zz-app")), qPrintable(ReadText::of(held->text())));
         confirmAndWait(plan);
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
         QCOMPARE(heldPackages(), QStringList{QStringLiteral("zz-app")});
@@ -620,7 +622,7 @@ private Q_SLOTS:
         DebconfDialog *question = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<DebconfDialog *>(QStringLiteral("debconfDialog"))),
                                  120000);
-        QCOMPARE(question->title(), QStringLiteral("Enable zz-ask?"));
+        QCOMPARE(ReadText::of(question->title()), QStringLiteral("Enable zz-ask?"));
         question->findChild<QAbstractButton *>(button)->click();
         QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
         QCOMPARE(dpkgStatus(QStringLiteral("zz-ask")), QStringLiteral("install ok installed"));
@@ -822,7 +824,7 @@ private Q_SLOTS:
         m_window->openPackageFile(path);
         DebInstallDialog *dialog = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<DebInstallDialog *>()) && dialog->isVisible(), 60000);
-        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("comparisonLabel"))->text(), comparison);
+        QCOMPARE(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("comparisonLabel"))->text()), comparison);
         auto *install = dialog->findChild<QAbstractButton *>(QStringLiteral("installButton"));
         QCOMPARE(install->text(), button);
         install->click();
@@ -869,8 +871,8 @@ private Q_SLOTS:
                                  60000);
         auto *refusal = planDialog->findChild<QLabel *>(QStringLiteral("refusalLabel"));
         QVERIFY(refusal);
-        QVERIFY2(refusal->text().startsWith(QStringLiteral("APT would not install ") + path),
-                 qPrintable(refusal->text()));
+        QVERIFY2(ReadText::of(refusal->text()).startsWith(QStringLiteral("APT would not install ") + path),
+                 qPrintable(ReadText::of(refusal->text())));
         planDialog->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), before);
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue.h"
 #include "gui/appmanagerwidget.h"
+#include "gui/dialogs/aptplandialog.h"
 #include "gui/mainwindow.h"
+#include "gui/programcatalogues.h"
 
 #include <DApplication>
 #include <DBlurEffectWidget>
@@ -127,6 +129,37 @@ private Q_SLOTS:
         QVERIFY(app);
         app->loadTranslator(QList<QLocale>() << QLocale(locale));
         QCOMPARE(QObject::tr("App Manager"), expected);
+    }
+
+    // The sources' "%n package(s)" in the words of each language; English (C and any
+    // language without a catalogue read it) has a singular. The catalogue loaded last wins,
+    // so the Chinese row comes last.
+    void countedTexts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("two");
+        QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("Upgrade 1 package?")
+                           << QStringLiteral("Upgrade 2 packages?");
+        QTest::newRow("en_GB") << QStringLiteral("en_GB") << QStringLiteral("Upgrade 1 package?")
+                               << QStringLiteral("Upgrade 2 packages?");
+        QTest::newRow("no catalogue for fr_FR")
+            << QStringLiteral("fr_FR") << QStringLiteral("Upgrade 1 package?") << QStringLiteral("Upgrade 2 packages?");
+        QTest::newRow("zh_CN") << QStringLiteral("zh_CN") << QStringLiteral("升级 1 个软件包？")
+                               << QStringLiteral("升级 2 个软件包？");
+    }
+
+    void countedTexts()
+    {
+        QFETCH(QString, locale);
+        auto *app = qobject_cast<DApplication *>(QCoreApplication::instance());
+        QVERIFY(app);
+        ProgramCatalogues::install(*app, QLocale(locale));
+        AptPlan plan;
+        plan.upgraded.append({QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("2.0")});
+        QTEST(AptPlanDialog(AptTask::fullUpgrade(), plan, nullptr).title(), "one");
+        plan.upgraded.append({QStringLiteral("zz-lib"), QStringLiteral("1.0"), QStringLiteral("2.0")});
+        QTEST(AptPlanDialog(AptTask::fullUpgrade(), plan, nullptr).title(), "two");
     }
 };
 

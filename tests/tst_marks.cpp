@@ -8,6 +8,7 @@
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/markspanel.h"
+#include "readtext.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
 #include "worker/appmanagermodel.h"
@@ -227,7 +228,7 @@ private Q_SLOTS:
         AptPlanDialog *dialog = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = m_widget->findChild<AptPlanDialog *>()) != nullptr, 10000);
         QCOMPARE(dialog->task(), AptTask::changes({"zz-new=1:0.5", "zz-lib-", "zz-app:amd64=1.10"}));
-        QCOMPARE(dialog->title(), AptPlanDialog::tr("Make %1 changes?").arg(3));
+        QCOMPARE(ReadText::of(dialog->title()), AptPlanDialog::tr("Make %1 changes?").arg(3));
         QVERIFY(!child<QPushButton>("marksApplyButton")->isEnabled());
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
 

@@ -6,6 +6,7 @@
 #include "gui/dialogs/pkgdownloaddlg.h"
 #include "gui/mainwindow.h"
 #include "modelrows.h"
+#include "readtext.h"
 #include "recordingstandin.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
@@ -171,8 +172,7 @@ private Q_SLOTS:
         QPointer<AptPlanDialog> dialog;
         QTRY_VERIFY_WITH_TIMEOUT(dialog = m_widget->findChild<AptPlanDialog *>(), 30000);
         QVERIFY(!dialog->isConfirmable());
-        QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))
-                    ->text()
+        QVERIFY(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text())
                     .contains(QStringLiteral("zelk-demo-editor")));
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("okButton")), Qt::LeftButton);
         QTRY_VERIFY(dialog.isNull());
@@ -211,9 +211,9 @@ private Q_SLOTS:
         QPointer<DDialog> dialog = m_widget->findChild<DDialog *>(QStringLiteral("buildDialog"));
         QVERIFY(dialog);
         QVERIFY(!dialog->isEnabled());
-        QCOMPARE(dialog->title(), QStringLiteral("zelk-demo-editor安装包构建中..."));
+        QCOMPARE(ReadText::of(dialog->title()), QStringLiteral("zelk-demo-editor安装包构建中..."));
         QTRY_VERIFY_WITH_TIMEOUT(dialog->isEnabled(), 60000);
-        QCOMPARE(dialog->title(), QStringLiteral("zelk-demo-editor安装包构建成功"));
+        QCOMPARE(ReadText::of(dialog->title()), QStringLiteral("zelk-demo-editor安装包构建成功"));
         const QString deb = m_paths.pkgBuildDir + QStringLiteral("/zelk-demo-editor_1.1-1_amd64.deb");
         QVERIFY(QFileInfo::exists(deb));
         QProcess contents;

@@ -10,6 +10,7 @@
 #include "gui/dialogs/conffiledialog.h"
 #include "gui/dialogs/debconfdialog.h"
 #include "modelrows.h"
+#include "readtext.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
 #include "worker/appmanagerjob.h"
@@ -370,9 +371,9 @@ private Q_SLOTS:
         AptPlanDialog *dialog = nullptr;
         openRemovalOf(QStringLiteral("zz-base"), dialog);
         QVERIFY(!dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton")));
-        QVERIFY2(
-            dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text().contains(QStringLiteral("interrupted")),
-            qPrintable(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text()));
+        QVERIFY2(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text())
+                     .contains(QStringLiteral("interrupted")),
+                 qPrintable(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text())));
         click(dialog, "okButton");
         QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
 
@@ -467,7 +468,7 @@ private Q_SLOTS:
         click(dialog, "confirmButton");
         DebconfDialog *question = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<DebconfDialog *>()) != nullptr, 10000);
-        QCOMPARE(question->title(), QStringLiteral("Enable zz-ask?"));
+        QCOMPARE(ReadText::of(question->title()), QStringLiteral("Enable zz-ask?"));
         QCOMPARE(question->findChild<QLabel *>(QStringLiteral("debconfText"))->text(),
                  QStringLiteral("It runs at boot.\n\nSay no to keep it off."));
         if (button.isEmpty())

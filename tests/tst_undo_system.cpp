@@ -9,6 +9,7 @@
 #include "gui/dialogs/historydialog.h"
 #include "gui/mainwindow.h"
 #include "localaptrepo.h"
+#include "readtext.h"
 #include "toolrun.h"
 #include "widgettestmain.h"
 #include "worker/appmanagermodel.h"
@@ -89,10 +90,10 @@ private:
                 return plan && plan->isVisible();
             },
             60000));
-        QVERIFY(plan->title().startsWith(QStringLiteral("Take back")));
+        QVERIFY(ReadText::of(plan->title()).startsWith(QStringLiteral("Take back")));
         plan->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click();
         auto *note = history->findChild<QLabel *>(QStringLiteral("historyNote"));
-        QTRY_VERIFY_WITH_TIMEOUT(!note->isHidden() && !note->text().isEmpty(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!note->isHidden() && !ReadText::of(note->text()).isEmpty(), 120000);
         // "Done: installed …; removed …." for a run that also removes, "Changes made: …." for
         // several packages that come back, "Installed: …." for one.
         QCOMPARE(planned.size(), 1);
@@ -100,9 +101,10 @@ private:
         const QString lists = QStringLiteral("planned %1; APT listed %2")
                                   .arg(listingText(planned.at(0).at(1).value<AptPlan>().listing()),
                                        listingText(finished.at(0).at(1).value<AptOutcome>().listed));
-        QVERIFY2(note->text().startsWith(QStringLiteral("Done")) || note->text().startsWith(QStringLiteral("Installed"))
-                     || note->text().startsWith(QStringLiteral("Changes made")),
-                 qPrintable(note->text() + QLatin1Char('\n') + lists));
+        QVERIFY2(ReadText::of(note->text()).startsWith(QStringLiteral("Done"))
+                     || ReadText::of(note->text()).startsWith(QStringLiteral("Installed"))
+                     || ReadText::of(note->text()).startsWith(QStringLiteral("Changes made")),
+                 qPrintable(ReadText::of(note->text()) + QLatin1Char('\n') + lists));
         history->close();
         QTRY_VERIFY(!m_widget->findChild<HistoryDialog *>());
     }

@@ -6,17 +6,25 @@
 #include "catalogue.h"
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/dialogs/pkgdownloaddlg.h"
+#include "readtext.h"
 #include "testfiles.h"
 #include "worker/appmanagermodel.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -52,6 +60,9 @@ private Q_SLOTS:
     void installButton();
     void planDialogWording_data();
     void planDialogWording();
+    void widePlanFitsTheScreen_data();
+    void widePlanFitsTheScreen();
+    void namesStayWhole();
 
 private:
     AM::AppInfo app(const QString &name) const
@@ -208,14 +219,19 @@ void TestVersionChoice::planDialogWording_data()
         << "降级"
         << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。"),
                        QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
+    // The removal was marked itself: nothing goes "also".
     QTest::newRow("changes marked together")
         << "install-downgrade.txt"
         << "install"
         << "zz-base=0.9 zz-plugin-"
         << "进行 2 项更改？"
-        << "应用"
-        << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。"),
-                       QStringLiteral("还会卸载 1 个软件包：zz-plugin。")};
+        << "应用" << QStringList{QStringLiteral("这是一次降级：zz-base 将被较旧的版本替换。")};
+    // Taking an install back: the removals are the plan itself.
+    QTest::newRow("removals alone") << "remove-with-dependent.txt"
+                                    << "install"
+                                    << "zz-base-"
+                                    << "进行 1 项更改？"
+                                    << "应用" << QStringList();
     // The autoremove names no package of its own; a purge takes the configuration too.
     QTest::newRow("autoremove") << "remove-one.txt"
                                 << "autoremove"
@@ -242,15 +258,108 @@ void TestVersionChoice::planDialogWording()
     AptPlan plan = AptPlan::parse(QString::fromUtf8(file.readAll()));
     plan.downloadBytes = 53080; // what --print-uris summed up
     AptPlanDialog dialog(AptTask{verb, package.split(QLatin1Char(' '), Qt::SkipEmptyParts)}, plan, nullptr);
-    QCOMPARE(dialog.title(), title);
+    QCOMPARE(ReadText::of(dialog.title()), title);
     // DTK spaces out two-character Chinese button texts.
     QCOMPARE(dialog.findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->text().remove(QChar(0xa0)), confirm);
     auto *changeLabel = dialog.findChild<QLabel *>(QStringLiteral("changeLabel"));
     QCOMPARE(changeLabel != nullptr, !statements.isEmpty());
     for (const QString &statement : statements)
-        QVERIFY2(changeLabel->text().contains(statement), qPrintable(changeLabel->text()));
-    QVERIFY(
-        dialog.findChild<QLabel *>(QStringLiteral("sizeLabel"))->text().contains(QLocale().formattedDataSize(53080)));
+        QVERIFY2(ReadText::of(changeLabel->text()).contains(statement), qPrintable(ReadText::of(changeLabel->text())));
+    QVERIFY(ReadText::of(dialog.findChild<QLabel *>(QStringLiteral("sizeLabel"))->text())
+                .contains(QLocale().formattedDataSize(53080)));
+}
+
+void TestVersionChoice::widePlanFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("keptBecause"); // the note of a package kept back
+    QTest::addColumn<bool>("fits");           // whether the screen has room for every column
+    QTest::newRow("room on the screen") << "1.0-1"
+                                        << "1.0-2" << QString() << true;
+    QTest::newRow("a note wider than the screen")
+        << "1:2.38.1-5+deb12u3"
+        << "1:2.38.1-5+deb12u4"
+        << QStringLiteral("it depends on a version of zz-walk-lib that no repository offers any more, ").repeated(3)
+        << false;
+}
+
+// An upgrade of everything with its notes (in English, the widest), the first few critical.
+void TestVersionChoice::widePlanFitsTheScreen()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, keptBecause);
+    QFETCH(bool, fits);
+    Catalogue::removeChinese();
+    const auto chinese = qScopeGuard([] { Catalogue::installChinese(); });
+    AptPlan plan;
+    for (int i = 0; i < 158; ++i) {
+        plan.upgraded.append({QStringLiteral("zz-walk-part%1").arg(i), from, to});
+        plan.upgraded.last().security = true;
+        if (i < 6)
+            plan.upgraded.last().priority = QStringLiteral("required");
+    }
+    if (!keptBecause.isEmpty()) {
+        plan.keptBack.append({QStringLiteral("zz-walk-kept"), QStringLiteral("1.0"), QStringLiteral("2.0")});
+        plan.keptBack.last().keptBecause = keptBecause;
+    }
+    AptPlanDialog dialog(AptTask::fullUpgrade(), plan, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("planTree"));
+    const QAbstractItemView *view = tree;
+    QHeaderView *header = tree->header();
+    QVERIFY(dialog.frameGeometry().width() <= dialog.screen()->availableGeometry().width());
+    // The package and its versions whole; the notes whole where there is room, else cut
+    // within the list with their text as tooltip; nothing runs past the list's edge.
+    for (int column : {0, 1})
+        QVERIFY(header->sectionSize(column) >= view->sizeHintForColumn(column));
+    QCOMPARE(header->length(), tree->viewport()->width());
+    QVERIFY(!tree->horizontalScrollBar()->isVisible());
+    QCOMPARE(header->sectionSize(2) >= view->sizeHintForColumn(2), fits);
+    QVERIFY(header->sectionSize(2) >= 100);
+    QTreeWidgetItem *critical = tree->topLevelItem(0)->child(0);
+    QCOMPARE(critical->toolTip(2), critical->text(2));
+
+    // Made taller, the dialog gives the height to the list.
+    const int listHeight = tree->height();
+    dialog.resize(dialog.width(), dialog.height() + 200);
+    QTRY_VERIFY2(tree->height() >= listHeight + 180, qPrintable(QString::number(tree->height() - listHeight)));
+}
+
+// The title and the line below it wrap at spaces, never at a name's hyphen ("zz-" ending one
+// line, "walk-app" on the next), at any width; a copy of the line gives the names as they are.
+void TestVersionChoice::namesStayWhole()
+{
+    AptPlan plan;
+    plan.installed.append({QStringLiteral("zz-walk-app"), QString(), QStringLiteral("2.0")});
+    for (const char *name : {"zz-walk-broken", "zz-walk-extra", "zz-walk-file"})
+        plan.removed.append({QLatin1String(name), QStringLiteral("1.0"), QString()});
+    AptPlanDialog dialog(AptTask::changes({QStringLiteral("zz-walk-app=2.0")}), plan, nullptr);
+    auto *line = dialog.findChild<QLabel *>(QStringLiteral("changeLabel"));
+    QVERIFY(line);
+    for (const QString &text : {dialog.title(), line->text()}) {
+        for (int width = 60; width <= 600; width += 3) {
+            QTextLayout layout(text, line->font());
+            QTextOption wrap;
+            wrap.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(wrap);
+            layout.beginLayout();
+            for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+                row.setLineWidth(width);
+                const int end = row.textStart() + row.textLength();
+                const bool afterHyphen = end < text.size() && !text.at(end).isSpace()
+                                         && (text.at(end - 1) == QLatin1Char('-') || text.at(end - 1) == QChar(0x2011));
+                QVERIFY2(!afterHyphen, qPrintable(QStringLiteral("%1 px: %2|").arg(width).arg(text.left(end))));
+            }
+            layout.endLayout();
+        }
+    }
+    line->setSelection(0, line->text().size());
+    QTest::keySequence(line, QKeySequence::Copy);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("还会卸载 3 个软件包：zz-walk-broken, zz-walk-extra, zz-walk-file。"));
 }
 
 QTEST_MAIN(TestVersionChoice)

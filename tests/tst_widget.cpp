@@ -3,6 +3,7 @@
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/folderopener.h"
 #include "gui/dialogs/pkgbuilddlg.h"
+#include "readtext.h"
 #include "recordingstandin.h"
 #include "testfiles.h"
 #include "tooltiptext.h"
@@ -17,6 +18,7 @@
 DWIDGET_USE_NAMESPACE
 
 #include <QAccessible>
+#include <QActionGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -171,6 +173,32 @@ private Q_SLOTS:
         QTRY_COMPARE(counter->text(), QStringLiteral("%1：共0个").arg(picks.last()));
     }
 
+    // The menu marks the category shown: its entries are one exclusive group (the order is a
+    // toggle of its own), and the style has a mark to draw under any icon theme.
+    void menuMarksTheShownCategory()
+    {
+        AppManagerWidget widget(m_paths, nullptr);
+        waitUntilLoaded(widget);
+        const QList<QAction *> actions = widget.findChild<QMenu *>(QStringLiteral("categoryMenu"))->actions();
+        QActionGroup *group = actions.first()->actionGroup();
+        QVERIFY(group);
+        QVERIFY(group->isExclusive());
+        auto *order = widget.findChild<QAction *>(QStringLiteral("sortByInstallDateAction"));
+        QVERIFY(order->isCheckable());
+        QVERIFY(!order->actionGroup());
+        for (QAction *action : actions) {
+            if (!action->isSeparator() && action != order)
+                QCOMPARE(action->actionGroup(), group);
+        }
+        QCOMPARE(group->checkedAction(), category(widget, QStringLiteral("全部应用")));
+        // The theme of a desktop other than Deepin's (the offscreen platform names none).
+        const QString theme = QIcon::themeName();
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        const bool marked = !QIcon::fromTheme(QStringLiteral("mark_indicator")).isNull();
+        QIcon::setThemeName(theme);
+        QVERIFY(marked);
+    }
+
     // Return in an empty field searches for the empty text, then shows the search result.
     void returnInTheSearchField()
     {
@@ -235,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QVERIFY(!dialog->isEnabled());
-        QCOMPARE(dialog->title(), QStringLiteral("zelk-empty安装包构建中..."));
+        QCOMPARE(ReadText::of(dialog->title()), QStringLiteral("zelk-empty安装包构建中..."));
         QStringList texts;
         for (const QLabel *label : dialog->findChildren<QLabel *>())
             texts << label->text();
@@ -246,8 +274,8 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->isEnabled());
         // The test's root has no dpkg status file: the build fails, and says why.
         QCOMPARE(finished.at(0).at(0).toBool(), false);
-        QCOMPARE(dialog->title(), QStringLiteral("zelk-empty安装包构建失败"));
-        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text(),
+        QCOMPARE(ReadText::of(dialog->title()), QStringLiteral("zelk-empty安装包构建失败"));
+        QCOMPARE(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text()),
                  QStringLiteral("无法读取 dpkg 状态文件 %1。").arg(m_paths.dpkgStatusFile));
 
         const int okIndex = dialog->getButtonIndexByText(QStringLiteral("确定"));
@@ -271,8 +299,8 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(finished.wait(10000));
         QTRY_VERIFY(dialog->isEnabled());
-        QCOMPARE(dialog->title(), QStringLiteral("安装包构建失败"));
-        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text(),
+        QCOMPARE(ReadText::of(dialog->title()), QStringLiteral("安装包构建失败"));
+        QCOMPARE(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text()),
                  QStringLiteral("没有显示任何应用，因此没有可构建的安装包。"));
         QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("privilegedBuildButton"))->isHidden());
         dialog->close();
@@ -299,7 +327,7 @@ private Q_SLOTS:
         gone.missingFiles = QStringList{"/opt/zz/latin-\\351.txt"};
         Q_EMIT model->buildPkgReported(QStringLiteral("zelk-gone"), gone);
         QVERIFY(dialog->isEnabled());
-        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text(), gone.reason);
+        QCOMPARE(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("buildStatusLabel"))->text()), gone.reason);
         auto *files = dialog->findChild<QPlainTextEdit *>(QStringLiteral("unreadableFileList"));
         QVERIFY(!files->isHidden());
         QCOMPARE(files->toPlainText(), QStringLiteral("/opt/zz/latin-\\351.txt"));
@@ -321,7 +349,7 @@ private Q_SLOTS:
         auto *said = parent.findChild<DDialog *>(QStringLiteral("folderNotOpenedDialog"));
         QVERIFY(said);
         QVERIFY(said->isVisible());
-        QCOMPARE(said->title(), QStringLiteral("无法打开文件夹"));
+        QCOMPARE(ReadText::of(said->title()), QStringLiteral("无法打开文件夹"));
         QVERIFY2(said->message().contains(folder), qPrintable(said->message()));
         said->close();
     }
@@ -346,15 +374,15 @@ private Q_SLOTS:
         auto *files = dialog->findChild<QPlainTextEdit *>(QStringLiteral("unreadableFileList"));
         auto *asAdmin = dialog->findChild<QPushButton *>(QStringLiteral("privilegedBuildButton"));
         QVERIFY(status && files && asAdmin);
-        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建中..."));
+        QCOMPARE(ReadText::of(dialog->title()), QStringLiteral("zelk-secret安装包构建中..."));
 
         Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-secret"), BuildReport::Staging, 3, 10);
-        QCOMPARE(status->text(), QStringLiteral("正在复制已安装的文件：3/10"));
+        QCOMPARE(ReadText::of(status->text()), QStringLiteral("正在复制已安装的文件：3/10"));
         // another package's progress is not this dialog's
         Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-other"), BuildReport::Packing, 0, 0);
-        QCOMPARE(status->text(), QStringLiteral("正在复制已安装的文件：3/10"));
+        QCOMPARE(ReadText::of(status->text()), QStringLiteral("正在复制已安装的文件：3/10"));
         Q_EMIT model->buildPkgProgressChanged(QStringLiteral("zelk-secret"), BuildReport::Packing, 0, 0);
-        QCOMPARE(status->text(), QStringLiteral("正在压缩安装包文件（dpkg-deb）…"));
+        QCOMPARE(ReadText::of(status->text()), QStringLiteral("正在压缩安装包文件（dpkg-deb）…"));
         QVERIFY(!dialog->isEnabled());
 
         BuildReport unreadable;
@@ -363,8 +391,8 @@ private Q_SLOTS:
         unreadable.unreadableFiles = QStringList{"/etc/zelk-secret.conf", "/var/lib/zelk-secret/private/key"};
         Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), unreadable);
         QVERIFY(dialog->isEnabled());
-        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建失败"));
-        QVERIFY(status->text().startsWith(unreadable.reason));
+        QCOMPARE(ReadText::of(dialog->title()), QStringLiteral("zelk-secret安装包构建失败"));
+        QVERIFY(ReadText::of(status->text()).startsWith(unreadable.reason));
         QVERIFY(!files->isHidden());
         QCOMPARE(files->toPlainText(), QStringLiteral("/etc/zelk-secret.conf\n/var/lib/zelk-secret/private/key"));
         QVERIFY(!asAdmin->isHidden());
@@ -376,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(!dialog->isEnabled());
         QVERIFY(asAdmin->isHidden());
         QVERIFY(files->isHidden());
-        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建中..."));
+        QCOMPARE(ReadText::of(dialog->title()), QStringLiteral("zelk-secret安装包构建中..."));
 
         // the rights were not granted: said so, and offered again
         BuildReport refused;
@@ -384,7 +412,7 @@ private Q_SLOTS:
         refused.reason = QStringLiteral("Administrator rights were not granted.");
         Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), refused);
         QVERIFY(dialog->isEnabled());
-        QCOMPARE(status->text(), refused.reason);
+        QCOMPARE(ReadText::of(status->text()), refused.reason);
         QVERIFY(!asAdmin->isHidden());
         QCOMPARE(files->toPlainText(), QStringLiteral("/etc/zelk-secret.conf\n/var/lib/zelk-secret/private/key"));
         asAdmin->click();
@@ -395,9 +423,9 @@ private Q_SLOTS:
         built.outputFile = QStringLiteral("/home/u/桌面/pkgBuild/private/zelk-secret_1.0_all.deb");
         Q_EMIT model->buildPkgReported(QStringLiteral("zelk-secret"), built);
         QVERIFY(dialog->isEnabled());
-        QCOMPARE(dialog->title(), QStringLiteral("zelk-secret安装包构建成功"));
+        QCOMPARE(ReadText::of(dialog->title()), QStringLiteral("zelk-secret安装包构建成功"));
         // built with administrator rights: the file holds what others may not read
-        QCOMPARE(status->text(),
+        QCOMPARE(ReadText::of(status->text()),
                  QStringLiteral("已写入：/home/u/桌面/pkgBuild/private/zelk-secret_1.0_all.deb\n"
                                 "它包含其他用户无权读取的文件，因此只有您可以读取，并存放在只有您能打开的目录中。"));
         QVERIFY(asAdmin->isHidden());

@@ -109,6 +109,16 @@ AM::PkgInfo DisplayText::fields(const AM::PkgInfo &pkg)
     return shown;
 }
 
+QString DisplayText::unbroken(const QString &text)
+{
+    QString shown = text;
+    for (int i = 1; i + 1 < shown.size(); ++i) {
+        if (shown.at(i) == QLatin1Char('-') && !shown.at(i - 1).isSpace() && !shown.at(i + 1).isSpace())
+            shown[i] = nonBreakingHyphen;
+    }
+    return shown;
+}
+
 QString DisplayText::toolTip(const QString &plain)
 {
     QStringList lines = plain.split(QLatin1Char('\n'));

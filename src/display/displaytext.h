@@ -35,6 +35,12 @@ public:
     // A copy of the record with each text field bounded by its kind, so that one huge field
     // cannot push the others out of a text that shows them all.
     static AM::PkgInfo fields(const AM::PkgInfo &pkg);
+    // text with each hyphen inside a word (between two characters that are not spaces) made
+    // the non-breaking hyphen U+2011, which looks the same: a word-wrapped label then never
+    // parts a package name ("zz-" at a line's end, "walk" on the next). The same length as
+    // text, character for character; for showing only, never for a name that is used.
+    static QString unbroken(const QString &text);
+    static constexpr QChar nonBreakingHyphen{0x2011};
     // Plain lines as a tooltip: markup in them shown as written, and each line kept whole
     // (Qt lays a rich tooltip out nearly square, which breaks a long package name at its
     // hyphens and parts a label from its value).

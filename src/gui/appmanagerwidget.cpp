@@ -51,6 +51,7 @@
 #include <DSuggestButton>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDebug>
@@ -363,8 +364,12 @@ QPushButton *AppManagerWidget::createCategoryButton(QWidget *side)
     m_showSearchResultAction = m_categoryMenu->addAction(tr("Search result"));
     m_showUpdatesAction = m_categoryMenu->addAction(tr("Updates"));
     m_showLeftoversAction = m_categoryMenu->addAction(tr("Leftovers"));
-    for (QAction *action : m_categoryMenu->actions())
+    // One category is shown at a time, and the menu marks it, whichever way it was chosen.
+    auto *categories = new QActionGroup(m_categoryMenu);
+    for (QAction *action : m_categoryMenu->actions()) {
         action->setCheckable(true);
+        categories->addAction(action);
+    }
     // How any category or search result is ordered, apart from which one is shown.
     m_categoryMenu->addSeparator();
     m_sortByDateAction = m_categoryMenu->addAction(tr("Newest installed first"));
@@ -1141,13 +1146,8 @@ void AppManagerWidget::onCreateListViewModeFinished()
         clearPane();
     }
 
-    QString category;
-    for (QAction *action : m_categoryMenu->actions()) {
-        if (action->isChecked()) {
-            category = action->text();
-            break;
-        }
-    }
+    const QAction *shown = m_showAllAction->actionGroup()->checkedAction();
+    const QString category = shown ? shown->text() : QString();
     m_countLabel->setFullText(tr("%1: %2 in total").arg(category).arg(m_showingAppList.size()));
     updateUpgradeView();
 }

@@ -9,6 +9,9 @@ static void registerBundle()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(icons);
+        // DTK's style marks a checked menu entry with the theme's "mark_indicator", which only
+        // Deepin's theme has: elsewhere no entry would show a mark. A theme's own comes first.
+        QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << QStringLiteral(":/icons/style"));
         return true;
     }();
     Q_UNUSED(registered)

@@ -3,12 +3,17 @@
 
 #include "apt/planreview.h"
 #include "display/displaytext.h"
+#include "gui/widgets/wrappedtextlabel.h"
 #include "records/debianversion.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -71,12 +76,31 @@ QStringList changeNames(const QVector<AptPlan::Change> &changes)
 
 QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *name)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new WrappedTextLabel(text, parent); // APT's and the packages' texts are data
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText); // APT's and the packages' texts are data, not markup
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+// The plan's columns side by side, as wide as their texts where the screen has room: the
+// dialog grows up to the screen's free width, and past that the note takes what is left, cut
+// with "…" (each cell has its whole text as tooltip) while the package and its versions stay
+// whole, scrolled sideways where even they do not fit.
+void fitColumns(QTreeWidget *tree, const QWidget *parent)
+{
+    QHeaderView *header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    tree->setTextElideMode(Qt::ElideRight);
+    const QAbstractItemView *view = tree; // QTreeView hides the widths of its cells
+    int wanted = 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    for (int column = 0; column < tree->columnCount(); ++column)
+        wanted += qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    // The dialog's margins and frame beside the list.
+    constexpr int besideTree = 60;
+    const int room = screen ? screen->availableGeometry().width() - besideTree : wanted;
+    tree->setMinimumWidth(qMax(qMin(wanted, room), tree->minimumWidth()));
 }
 
 // What the user must not pass over.
@@ -100,9 +124,9 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     setObjectName(QStringLiteral("aptPlanDialog"));
     const QString names = readableNames(task);
     if (!m_confirmable) {
-        setTitle(isRemoval(task) ? tr("%1 cannot be removed").arg(names)
-                 : isBatch(task) ? tr("These changes cannot be made")
-                                 : tr("%1 cannot be installed").arg(names));
+        setTitle(DisplayText::unbroken(isRemoval(task) ? tr("%1 cannot be removed").arg(names)
+                                       : isBatch(task) ? tr("These changes cannot be made")
+                                                       : tr("%1 cannot be installed").arg(names)));
         addContent(wrappedLabel(refusalText(task, plan), this, "refusalLabel"));
         const int ok = addButton(tr("OK"), true, ButtonNormal);
         getButton(ok)->setObjectName(QStringLiteral("okButton"));
@@ -110,12 +134,13 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     }
 
     const bool upgrade = isUpgradeTask(task, plan);
-    setTitle(isRemoval(task) ? removalTitle(task, names)
-             : upgrade       ? tr("Upgrade %n package(s)?", nullptr, plan.upgraded.size())
-                             : installTitle(task, plan));
+    // The title wraps: never inside a name.
+    setTitle(DisplayText::unbroken(isRemoval(task) ? removalTitle(task, names)
+                                   : upgrade       ? tr("Upgrade %n package(s)?", nullptr, plan.upgraded.size())
+                                                   : installTitle(task, plan)));
     if (!isRemoval(task)) {
         // A downgrade, or a package that goes, is said in words before the list shows it.
-        const QStringList statements = installStatements(plan);
+        const QStringList statements = installStatements(task, plan);
         if (!statements.isEmpty())
             addContent(wrappedLabel(statements.join(QLatin1Char('\n')), this, "changeLabel"));
     }
@@ -139,8 +164,11 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     tree->setMinimumSize(520, 220);
     fillTree(tree);
     tree->expandAll();
-    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fitColumns(tree, parent);
     addContent(tree);
+    // A taller dialog shows more of the list, not more room around the title.
+    if (auto *content = qobject_cast<QBoxLayout *>(tree->parentWidget()->layout()))
+        content->setStretchFactor(tree, 1);
 
     QStringList sizes;
     const qint64 freed = PlanReview::freedSize(plan);
@@ -176,7 +204,7 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
 
 void AptPlanDialog::setPurpose(const Purpose &purpose)
 {
-    setTitle(purpose.title);
+    setTitle(DisplayText::unbroken(purpose.title));
     if (m_confirmIndex >= 0)
         getButton(m_confirmIndex)->setText(purpose.confirmText);
     if (!purpose.note.isEmpty())
@@ -228,6 +256,8 @@ void AptPlanDialog::fillTree(QTreeWidget *tree)
                 notes << tr("Not changed: %1").arg(change.keptBecause);
             auto *item =
                 new QTreeWidgetItem({DisplayText::line(change.name), version, notes.join(QStringLiteral(", "))});
+            for (int column = 0; column < 3; ++column)
+                item->setToolTip(column, item->text(column));
             heading->addChild(item);
             if (held || PlanReview::isCritical(change)) {
                 for (int column = 0; column < 3; ++column) {
@@ -389,16 +419,29 @@ QString AptPlanDialog::installVerbText(const AptTask &task, const AptPlan &plan)
     return DebianVersion::compare(change->toVersion, change->fromVersion) < 0 ? tr("Downgrade") : tr("Upgrade");
 }
 
-QStringList AptPlanDialog::installStatements(const AptPlan &plan)
+QStringList AptPlanDialog::installStatements(const AptTask &task, const AptPlan &plan)
 {
     QStringList texts;
     if (!plan.downgraded.isEmpty())
         texts << tr("This is a downgrade: %1 will be replaced by an older version. Debian does not test "
                     "downgrades; settings or data that the newer version wrote may not work with the older one.")
                      .arg(changeNames(plan.downgraded).join(QStringLiteral(", ")));
-    if (!plan.removed.isEmpty())
-        texts << tr("This also removes %n package(s): %1.", nullptr, plan.removed.size())
-                     .arg(changeNames(plan.removed).join(QStringLiteral(", ")));
+    // A removal is "also" only beside something that comes: removals alone are what the title
+    // asks, and one that the task names itself is part of it.
+    if (plan.installed.isEmpty() && plan.upgraded.isEmpty() && plan.downgraded.isEmpty())
+        return texts;
+    QStringList asked;
+    for (const QString &entry : task.packages) {
+        if (AptTask::entryRemoves(entry))
+            asked << AptTask::entryName(entry);
+    }
+    QStringList also;
+    for (const AptPlan::Change &change : plan.removed) {
+        if (!asked.contains(bareName(change.name)))
+            also << change.name;
+    }
+    if (!also.isEmpty())
+        texts << tr("This also removes %n package(s): %1.", nullptr, also.size()).arg(also.join(QStringLiteral(", ")));
     return texts;
 }
 

@@ -53,8 +53,9 @@ public:
     static QString installVerbText(const AptTask &task, const AptPlan &plan);
     // An upgrade of all that can be upgraded, or of several chosen packages at their candidates.
     static bool isUpgradeTask(const AptTask &task, const AptPlan &plan);
-    // What an install changes that the user must not overlook: downgrades, packages that go.
-    static QStringList installStatements(const AptPlan &plan);
+    // What an install changes that the user must not overlook: downgrades, and packages that
+    // go beside those that come, unless the task itself names them.
+    static QStringList installStatements(const AptTask &task, const AptPlan &plan);
 
 Q_SIGNALS:
     // The user confirmed the plan as shown.

@@ -2,10 +2,10 @@
 #include "gui/dialogs/conffiledialog.h"
 
 #include "display/displaytext.h"
+#include "gui/widgets/wrappedtextlabel.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QPlainTextEdit>
 
 DWIDGET_USE_NAMESPACE
@@ -15,15 +15,13 @@ ConffileDialog::ConffileDialog(const ConffileQuestion &question, QWidget *parent
 {
     setObjectName(QStringLiteral("conffileDialog"));
     const QString path = DisplayText::line(question.path);
-    setTitle(tr("The configuration file %1 was changed").arg(path));
-    auto *text =
-        new QLabel(tr("%1 was changed on this system, and the package's new version changes it too. Keep this system's "
-                      "version, or install the package's? The other one stays beside it.")
-                       .arg(path),
-                   this);
+    setTitle(DisplayText::unbroken(tr("The configuration file %1 was changed").arg(path)));
+    auto *text = new WrappedTextLabel( // the path comes from dpkg's output
+        tr("%1 was changed on this system, and the package's new version changes it too. Keep this system's "
+           "version, or install the package's? The other one stays beside it.")
+            .arg(path),
+        this);
     text->setObjectName(QStringLiteral("conffileText"));
-    text->setTextFormat(Qt::PlainText); // the path comes from dpkg's output
-    text->setWordWrap(true);
     addContent(text);
     auto *diff = new QPlainTextEdit(this);
     diff->setObjectName(QStringLiteral("conffileDiff"));

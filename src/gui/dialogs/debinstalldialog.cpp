@@ -3,6 +3,7 @@
 
 #include "display/descriptiontext.h"
 #include "display/displaytext.h"
+#include "gui/widgets/wrappedtextlabel.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -17,11 +18,8 @@ namespace {
 // The file's texts are data, not markup; read with the keyboard too.
 QLabel *valueLabel(const QString &text, QWidget *parent, const char *name)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new WrappedTextLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
 }
 
@@ -39,14 +37,14 @@ DebInstallDialog::DebInstallDialog(const DebFileInfo &file, const PackageFileCom
     setObjectName(QStringLiteral("debInstallDialog"));
     const QString fileName = DisplayText::line(QFileInfo(file.path).fileName());
     if (!file.isValid()) {
-        setTitle(tr("%1 cannot be installed").arg(fileName));
+        setTitle(DisplayText::unbroken(tr("%1 cannot be installed").arg(fileName)));
         addContent(valueLabel(DisplayText::text(file.problemText()), this, "problemLabel"));
         const int ok = addButton(tr("OK"), true, ButtonNormal);
         getButton(ok)->setObjectName(QStringLiteral("okButton"));
         return;
     }
 
-    setTitle(tr("Install the package file %1?").arg(fileName));
+    setTitle(DisplayText::unbroken(tr("Install the package file %1?").arg(fileName)));
     auto *fields = new QWidget(this);
     auto *form = new QFormLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 
 #include "display/displaytext.h"
 #include "gui/dialogs/historymodel.h"
+#include "gui/widgets/wrappedtextlabel.h"
 #include "worker/appmanagermodel.h"
 
 #include <QDialogButtonBox>
@@ -16,13 +17,10 @@
 
 namespace {
 
-QLabel *noteLabel(QWidget *parent, const char *name)
+WrappedTextLabel *noteLabel(QWidget *parent, const char *name)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new WrappedTextLabel(QString(), parent); // the logs' texts are data
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText); // the logs' texts are data, not markup
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->hide();
     return label;
 }
@@ -51,11 +49,16 @@ HistoryDialog::HistoryDialog(AppManagerModel *model, QWidget *parent)
     m_tree->setModel(m_model);
     m_tree->setHeaderHidden(true);
     m_tree->setUniformRowHeights(true);
+    // The command takes the width that is left and ends in "…" where it is longer; its
+    // tooltip has it whole.
+    m_tree->setTextElideMode(Qt::ElideRight);
+    m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(m_tree, 1);
 
     m_status = noteLabel(this, "historyStatus");
-    m_status->setText(tr("Reading the logs…"));
+    m_status->setPlainText(tr("Reading the logs…"));
     m_status->show();
     layout->addWidget(m_status);
     m_problems = noteLabel(this, "historyProblems");
@@ -110,7 +113,7 @@ void HistoryDialog::setHistory(const PackageHistory &history)
     const auto refilled = qScopeGuard([this] { m_refilling = false; });
     m_model->setHistory(history);
     const QVector<HistoryEntry> &entries = m_model->history().entries;
-    m_problems->setText(m_model->history().problems.join(QLatin1Char('\n')));
+    m_problems->setPlainText(m_model->history().problems.join(QLatin1Char('\n')));
     m_problems->setVisible(!m_model->history().problems.isEmpty());
     applySearch();
     for (int i = 0; current && i < entries.size(); ++i) {
@@ -129,7 +132,7 @@ const HistoryEntry *HistoryDialog::currentEntry() const
 
 void HistoryDialog::showNote(const QString &text)
 {
-    m_note->setText(text);
+    m_note->setPlainText(text);
     m_note->setVisible(!text.isEmpty());
 }
 
@@ -145,9 +148,9 @@ void HistoryDialog::applySearch()
     m_model->setFilter(text);
     const bool none = m_model->history().entries.isEmpty();
     if (none)
-        m_status->setText(tr("The logs record no package changes."));
+        m_status->setPlainText(tr("The logs record no package changes."));
     else if (m_model->shownCount() == 0)
-        m_status->setText(tr("No run names \"%1\".").arg(DisplayText::line(text)));
+        m_status->setPlainText(tr("No run names \"%1\".").arg(DisplayText::line(text)));
     m_status->setVisible(none || m_model->shownCount() == 0);
 }
 

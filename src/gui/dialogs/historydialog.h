@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
+class WrappedTextLabel;
 
 // The package changes on this machine, newest first, as APT's and dpkg's logs remember them
 // (see HistoryModel), with a search field, the logs that could not be read, and a button that
@@ -43,9 +44,9 @@ private:
     HistoryModel *m_model = nullptr;
     QLineEdit *m_search = nullptr;
     QTreeView *m_tree = nullptr;
-    QLabel *m_status = nullptr;
-    QLabel *m_problems = nullptr;
-    QLabel *m_note = nullptr;
+    WrappedTextLabel *m_status = nullptr;
+    WrappedTextLabel *m_problems = nullptr;
+    WrappedTextLabel *m_note = nullptr;
     QPushButton *m_undoButton = nullptr;
     bool m_undoAllowed = true;
     bool m_refilling = false; // the logs' runs are being put in anew

@@ -41,6 +41,17 @@ QString versionsText(const PackageChange &change)
     return DisplayText::line(change.newVersion.isEmpty() ? change.oldVersion : change.newVersion);
 }
 
+// A configuration option of apt-get's command line: "-o Name=value", "-oName=value",
+// "--option Name=value" or "--option=Name=value". Returns how many words it takes from
+// `word` on, 0 when the word is none.
+int optionWords(const QStringList &words, int word)
+{
+    const QString &text = words.at(word);
+    if (text == QLatin1String("-o") || text == QLatin1String("--option"))
+        return word + 1 < words.size() ? 2 : 1;
+    return text.startsWith(QLatin1String("-o")) || text.startsWith(QLatin1String("--option=")) ? 1 : 0;
+}
+
 } // namespace
 
 HistoryModel::HistoryModel(QObject *parent)
@@ -86,11 +97,38 @@ QModelIndex HistoryModel::indexOfEntry(int entry) const
 QStringList HistoryModel::entryTexts(const HistoryEntry &entry)
 {
     const QString when = QDateTime::fromSecsSinceEpoch(entry.start).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString command = entry.source == HistoryEntry::Source::Dpkg ? tr("dpkg (its log names no command)")
-                                                                       : DisplayText::line(entry.commandLine);
+    const QString command = entry.source == HistoryEntry::Source::Dpkg
+                                ? tr("dpkg (its log names no command)")
+                                : DisplayText::line(readableCommand(entry.commandLine));
     const QString by =
         entry.requestedBy.isEmpty() ? QString() : tr("requested by %1").arg(DisplayText::line(entry.requestedBy));
     return {when, command, by};
+}
+
+QString HistoryModel::readableCommand(const QString &commandLine)
+{
+    const QStringList words = commandLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList kept;
+    for (int word = 0; word < words.size();) {
+        const int option = optionWords(words, word);
+        if (option == 0)
+            kept << words.at(word);
+        word += qMax(option, 1);
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+QString HistoryModel::commandToolTip(const QString &commandLine)
+{
+    // The whole line, each option on a line of its own: one line of them runs off the screen.
+    const QStringList words = commandLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString text;
+    for (int word = 0; word < words.size(); ++word) {
+        if (word > 0)
+            text += optionWords(words, word) > 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+        text += words.at(word);
+    }
+    return DisplayText::toolTip(DisplayText::text(text));
 }
 
 bool HistoryModel::matches(const HistoryEntry &entry, const QString &text)
@@ -177,7 +215,7 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     if (id == 0) {
         const HistoryEntry &entry = m_history.entries.at(m_shown.at(index.row()));
         if (role == Qt::ToolTipRole)
-            return index.column() == 1 ? DisplayText::toolTip(entry.commandLine) : QVariant();
+            return index.column() == 1 ? commandToolTip(entry.commandLine) : QVariant();
         return entryTexts(entry).value(index.column());
     }
     if (role != Qt::DisplayRole)

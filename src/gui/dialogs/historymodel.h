@@ -32,6 +32,11 @@ public:
 
     // The texts of a run's row: its time, its command and who asked for it.
     static QStringList entryTexts(const HistoryEntry &entry);
+    // A command line as a user reads it: apt-get's configuration options ("-o Name=value")
+    // left out, as this program's own runs carry many.
+    static QString readableCommand(const QString &commandLine);
+    // The whole command line for a tooltip, each option on a line of its own.
+    static QString commandToolTip(const QString &commandLine);
     static bool matches(const HistoryEntry &entry, const QString &text);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;

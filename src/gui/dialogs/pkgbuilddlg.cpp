@@ -3,6 +3,7 @@
 
 #include "display/displaytext.h"
 #include "gui/dialogs/folderopener.h"
+#include "gui/widgets/wrappedtextlabel.h"
 #include "worker/appmanagermodel.h"
 
 #include <QLabel>
@@ -31,11 +32,8 @@ PkgBuildDlg::PkgBuildDlg(AppManagerModel *model, const AM::AppInfo &info, QWidge
     folderLabel->setTextFormat(Qt::PlainText);
     addContent(folderLabel);
 
-    m_statusLabel = new QLabel(this);
+    m_statusLabel = new WrappedTextLabel(QString(), this);
     m_statusLabel->setObjectName(QStringLiteral("buildStatusLabel"));
-    m_statusLabel->setTextFormat(Qt::PlainText);
-    m_statusLabel->setWordWrap(true);
-    m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_statusLabel->setFixedWidth(kContentWidth);
     addContent(m_statusLabel);
 
@@ -82,7 +80,7 @@ void PkgBuildDlg::start()
 void PkgBuildDlg::setRunning()
 {
     m_running = true;
-    setTitle(tr("Building the package of %1...").arg(DisplayText::line(m_info.pkgName)));
+    setTitle(DisplayText::unbroken(tr("Building the package of %1...").arg(DisplayText::line(m_info.pkgName))));
     setStatus(tr("Waiting for the build to start…"));
     m_unreadableList->hide();
     m_privilegedButton->hide();
@@ -121,7 +119,7 @@ void PkgBuildDlg::onReported(const QString &pkgName, const BuildReport &report)
     setEnabled(true);
     const QString pattern =
         report.built() ? tr("The package of %1 is built") : tr("The package of %1 could not be built");
-    setTitle(pattern.arg(DisplayText::line(m_info.pkgName)));
+    setTitle(DisplayText::unbroken(pattern.arg(DisplayText::line(m_info.pkgName))));
     if (report.built() && m_privileged) {
         setStatus(tr("Written: %1").arg(report.outputFile) + QLatin1Char('\n')
                   + tr("It holds files that other users may not read, so it is readable by you only, in a folder "
@@ -150,7 +148,7 @@ void PkgBuildDlg::setStatus(const QString &text)
 {
     // A wrapped label asks for its height only once it knows its width: told here, so that
     // a long path is not cut off.
-    m_statusLabel->setText(text);
+    m_statusLabel->setPlainText(text);
     m_statusLabel->setMinimumHeight(m_statusLabel->heightForWidth(kContentWidth));
     adjustSize();
 }

@@ -8,6 +8,7 @@
 
 class AppManagerModel;
 class QLabel;
+class WrappedTextLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -37,7 +38,7 @@ private:
 
     AppManagerModel *m_model = nullptr;
     AM::AppInfo m_info;
-    QLabel *m_statusLabel = nullptr;
+    WrappedTextLabel *m_statusLabel = nullptr;
     QPlainTextEdit *m_unreadableList = nullptr;
     QPushButton *m_privilegedButton = nullptr;
     bool m_running = false;
