@@ -355,18 +355,26 @@ private Q_SLOTS:
     void interruptedSystemRepaired_data()
     {
         QTest::addColumn<bool>("fails");
-        QTest::newRow("repaired") << false;
-        QTest::newRow("repair fails") << true;
+        QTest::addColumn<bool>("asks"); // the package's configuration asks debconf, answered yes
+        QTest::newRow("repaired") << false << false;
+        QTest::newRow("repair fails") << true << false;
+        QTest::newRow("repaired, debconf's question asked") << false << true;
     }
 
     void interruptedSystemRepaired()
     {
         QFETCH(bool, fails);
+        QFETCH(bool, asks);
+        if (asks && !AptDebconf::passthroughAvailable())
+            QSKIP("debconf's passthrough front end is not installed");
         start(QString(), QStringLiteral("zz-tool-a"));
+        if (asks)
+            QVERIFY(AptStandIn::setDebconf(standIns()));
         auto *notice = child<QWidget>("packageSystemNotice");
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
-        QVERIFY2(child<QLabel>("packageSystemText")->text().contains(QStringLiteral("zz-tool-a (half-configured)")),
-                 qPrintable(child<QLabel>("packageSystemText")->text()));
+        QVERIFY2(
+            child<QLabel>("packageSystemText")->text().contains(QStringLiteral("zz-tool-a (configuration unfinished)")),
+            qPrintable(child<QLabel>("packageSystemText")->text()));
 
         AptPlanDialog *dialog = nullptr;
         openRemovalOf(QStringLiteral("zz-base"), dialog);
@@ -382,6 +390,12 @@ private Q_SLOTS:
         auto *repair = child<QPushButton>("repairButton");
         QTRY_VERIFY(repair->isEnabled());
         QTest::mouseClick(repair, Qt::LeftButton);
+        if (asks) {
+            DebconfDialog *question = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<DebconfDialog *>()) != nullptr, 10000);
+            QCOMPARE(question->title(), QStringLiteral("Enable zz-ask?"));
+            click(question, "debconfYesButton");
+        }
         auto *said = child<QLabel>("repairOutcomeLabel");
         QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 10000);
         QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{QStringLiteral("dpkg|--configure|-a|")});
@@ -395,6 +409,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(said->text(), QStringLiteral("The package system was repaired."));
+        QCOMPARE(TestFiles::read(AptStandIn::debconfAnswer(standIns())), asks ? QByteArray("true") : QByteArray());
         // the status file changed: the window reloads and looks again
         QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>("packageSystemText")->isVisible(), 10000);
         QVERIFY(said->isVisible());
