@@ -379,9 +379,11 @@ private Q_SLOTS:
         AptPlanDialog *dialog = nullptr;
         openRemovalOf(QStringLiteral("zz-base"), dialog);
         QVERIFY(!dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton")));
-        QVERIFY2(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text())
-                     .contains(QStringLiteral("interrupted")),
-                 qPrintable(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text())));
+        // The program's own refusal, in the words of the task.
+        const QString refusal = ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text());
+        QVERIFY2(refusal.startsWith(QStringLiteral("The removal was not started: The package system was interrupted")),
+                 qPrintable(refusal));
+        QVERIFY2(!refusal.contains(QLatin1String("APT")), qPrintable(refusal));
         click(dialog, "okButton");
         QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
 
