@@ -73,10 +73,6 @@
         <translation>取消</translation>
     </message>
     <message>
-        <source>Waiting…</source>
-        <translation>正在等待…</translation>
-    </message>
-    <message>
         <source>%1 is using the package system; waiting…</source>
         <translation>%1 正在使用软件包系统；正在等待…</translation>
     </message>
@@ -87,14 +83,6 @@
     <message>
         <source>%1 is not installed: there is nothing to remove.</source>
         <translation>%1 未安装：没有可卸载的内容。</translation>
-    </message>
-    <message>
-        <source>Checking…</source>
-        <translation>正在检查…</translation>
-    </message>
-    <message>
-        <source>Removing…</source>
-        <translation>正在卸载…</translation>
     </message>
     <message>
         <source>Reload all application information</source>

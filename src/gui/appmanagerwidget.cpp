@@ -1653,21 +1653,8 @@ void AppManagerWidget::updateUninstallButton()
 {
     // The removal's stages show on its own button only.
     const bool removing = !m_aptTasks->isRepairing() && m_aptTasks->task().verb == QLatin1String("remove");
-    switch (m_aptTasks->stage()) {
-    case AptTaskController::Stage::Idle:
-    case AptTaskController::Stage::Confirming:
-        m_uninstallButton->setText(tr("Uninstall"));
-        break;
-    case AptTaskController::Stage::Planning:
-        m_uninstallButton->setText(removing ? tr("Checking…") : tr("Uninstall"));
-        break;
-    case AptTaskController::Stage::Waiting:
-        m_uninstallButton->setText(removing ? tr("Waiting…") : tr("Uninstall"));
-        break;
-    case AptTaskController::Stage::Running:
-        m_uninstallButton->setText(removing ? tr("Removing…") : tr("Uninstall"));
-        break;
-    }
+    const QString busyText = removing ? AptTaskWords::busyText(*m_aptTasks) : QString();
+    m_uninstallButton->setText(busyText.isEmpty() ? tr("Uninstall") : busyText);
     updateActions();
 }
 
