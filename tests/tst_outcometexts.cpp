@@ -78,12 +78,12 @@ private Q_SLOTS:
         fresh.installed = QStringList{QStringLiteral("zz-app (2.0)")};
         QTest::newRow("a new install") << app2 << outcome(AptOutcome::Kind::Done, fresh) << "Installed: zz-app 2.0."
                                        << "已安装：zz-app 2.0。";
-        QTest::newRow("chosen upgrades")
-            << AptTask::changes({QStringLiteral("zz-a=2.0"), QStringLiteral("zz-b=1.1")})
-            << outcome(AptOutcome::Kind::Done,
-                       upgrading({QStringLiteral("zz-a (1.0 => 2.0)"), QStringLiteral("zz-b (1.0 => 1.1)")}))
-            << "Upgraded: zz-a 1.0 → 2.0, zz-b 1.0 → 1.1."
-            << "已升级：zz-a 1.0 → 2.0, zz-b 1.0 → 1.1。";
+        QTest::newRow("chosen upgrades") << AptTask::changes({QStringLiteral("zz-a=2.0"), QStringLiteral("zz-b=1.1")})
+                                         << outcome(AptOutcome::Kind::Done,
+                                                    upgrading({QStringLiteral("zz-a (1.0 => 2.0)"),
+                                                               QStringLiteral("zz-b (1.0 => 1.1)")}))
+                                         << "Upgraded: zz-a 1.0 → 2.0, zz-b 1.0 → 1.1."
+                                         << "已升级：zz-a 1.0 → 2.0, zz-b 1.0 → 1.1。";
         AptPlan::Listing marked = upgrading({QStringLiteral("zz-app (1.0 => 2.0)")});
         marked.installed = QStringList{QStringLiteral("zz-extra (1.0)")};
         QTest::newRow("marks that install and upgrade")
@@ -102,10 +102,10 @@ private Q_SLOTS:
                        QStringLiteral("E: Sub-process /usr/bin/dpkg returned an error code (1)"))
             << "Upgrading zz-app 2.0 failed.\nE: Sub-process /usr/bin/dpkg returned an error code (1)"
             << "升级 zz-app 2.0 失败。\nE: Sub-process /usr/bin/dpkg returned an error code (1)";
-        QTest::newRow("prompt dismissed") << AptTask::remove(QStringLiteral("zz-base"))
-                                          << outcome(AptOutcome::Kind::AuthorizationRefused)
-                                          << "The authorisation was refused or cancelled: nothing was changed."
-                                          << "授权被拒绝或已取消：系统未做任何更改。";
+        QTest::newRow("prompt dismissed")
+            << AptTask::remove(QStringLiteral("zz-base")) << outcome(AptOutcome::Kind::AuthorizationRefused)
+            << "The authorisation was refused or cancelled: nothing was changed."
+            << "授权被拒绝或已取消：系统未做任何更改。";
         QTest::newRow("no one to ask")
             << AptTask::remove(QStringLiteral("zz-base")) << outcome(AptOutcome::Kind::AuthorizationUnavailable)
             << "The authorisation could not be asked for (no authentication agent, or polkit is not running): "
@@ -113,9 +113,9 @@ private Q_SLOTS:
             << "无法请求授权（没有身份验证代理，或 polkit 未运行）：系统未做任何更改。";
         AptOutcome downloading = outcome(AptOutcome::Kind::Cancelled);
         downloading.fetching = true;
-        QTest::newRow("cancelled while downloading") << app2 << downloading
-                                                     << "Cancelled while downloading: nothing was changed."
-                                                     << "已在下载时取消：没有任何改动。";
+        QTest::newRow("cancelled while downloading")
+            << app2 << downloading << "Cancelled while downloading: nothing was changed."
+            << "已在下载时取消：没有任何改动。";
         QTest::newRow("cancelled while waiting for the lock")
             << app2 << outcome(AptOutcome::Kind::Cancelled) << "Cancelled before anything ran: nothing was changed."
             << "已在开始执行前取消：没有任何改动。";
@@ -136,28 +136,31 @@ private Q_SLOTS:
     void ownRefusals_data()
     {
         QTest::addColumn<AptTask>("task");
-        QTest::addColumn<AptPlan>("named"); // what the task names, as the catalogue knows it
+        QTest::addColumn<AptPlan>("named");   // what the task names, as the catalogue knows it
         QTest::addColumn<QString>("english"); // the start of it
         QTest::addColumn<QString>("chinese");
         QTest::newRow("install") << AptTask::changes({QStringLiteral("zz-new=1.0")}) << AptPlan()
                                  << "The installation was not started: The package system was interrupted"
                                  << "未开始安装：软件包系统曾被中断";
-        QTest::newRow("upgrade of one")
-            << AptTask::changes({QStringLiteral("zz-app=2.0")})
-            << upgradingPlan(QStringLiteral("zz-app"), QStringLiteral("1.0"), QStringLiteral("2.0"))
-            << "The upgrade was not started: " << "未开始升级：";
-        QTest::newRow("upgrade of all") << AptTask::fullUpgrade() << AptPlan()
-                                        << "The upgrade was not started: " << "未开始升级：";
+        QTest::newRow("upgrade of one") << AptTask::changes({QStringLiteral("zz-app=2.0")})
+                                        << upgradingPlan(QStringLiteral("zz-app"), QStringLiteral("1.0"),
+                                                         QStringLiteral("2.0"))
+                                        << "The upgrade was not started: "
+                                        << "未开始升级：";
+        QTest::newRow("upgrade of all") << AptTask::fullUpgrade() << AptPlan() << "The upgrade was not started: "
+                                        << "未开始升级：";
         QTest::newRow("removal") << AptTask::remove(QStringLiteral("zz-app")) << AptPlan()
-                                 << "The removal was not started: " << "未开始卸载：";
+                                 << "The removal was not started: "
+                                 << "未开始卸载：";
         QTest::newRow("purge") << AptTask::purge({QStringLiteral("zz-app")}) << AptPlan()
-                               << "The purge was not started: " << "未开始清除：";
+                               << "The purge was not started: "
+                               << "未开始清除：";
         QTest::newRow("autoremove") << AptTask::autoremove() << AptPlan()
                                     << "The removal of the packages that nothing needs was not started: "
                                     << "未开始卸载不再需要的软件包：";
-        QTest::newRow("marked changes")
-            << AptTask::changes({QStringLiteral("zz-new=1.0"), QStringLiteral("zz-old-")}) << AptPlan()
-            << "The changes were not started: " << "未开始执行这些更改：";
+        QTest::newRow("marked changes") << AptTask::changes({QStringLiteral("zz-new=1.0"), QStringLiteral("zz-old-")})
+                                        << AptPlan() << "The changes were not started: "
+                                        << "未开始执行这些更改：";
     }
 
     void ownRefusals()
@@ -169,8 +172,9 @@ private Q_SLOTS:
         const QString text = AptPlanDialog::refusalText(task, interrupted(named));
         QVERIFY2(text.startsWith(english), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("APT")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("zz-broken (configuration unfinished). Repair the package system first.")),
-                 qPrintable(text));
+        QVERIFY2(
+            text.endsWith(QStringLiteral("zz-broken (configuration unfinished). Repair the package system first.")),
+            qPrintable(text));
         Catalogue::installChinese();
         const QString translated = AptPlanDialog::refusalText(task, interrupted(named));
         Catalogue::removeChinese();
@@ -194,18 +198,18 @@ private Q_SLOTS:
         dpkg.failures = QStringList{QStringLiteral("zz-app: post-installation script returned 1")};
         QTest::newRow("dpkg's per package")
             << dpkg << "Done: zz-lib\nFailed: zz-app: post-installation script returned 1";
-        QTest::newRow("pkexec refused")
-            << outcome(AptOutcome::Kind::AuthorizationRefused, {},
-                       QStringLiteral("Error executing command as another user: Not authorized"))
-            << "Error executing command as another user: Not authorized";
-        QTest::newRow("pkexec could not ask")
-            << outcome(AptOutcome::Kind::AuthorizationUnavailable, {},
-                       QStringLiteral("Error getting authority: Could not connect"))
-            << "Error getting authority: Could not connect";
+        QTest::newRow("pkexec refused") << outcome(
+            AptOutcome::Kind::AuthorizationRefused, {},
+            QStringLiteral("Error executing command as another user: Not authorized"))
+                                        << "Error executing command as another user: Not authorized";
+        QTest::newRow("pkexec could not ask") << outcome(AptOutcome::Kind::AuthorizationUnavailable, {},
+                                                         QStringLiteral("Error getting authority: Could not connect"))
+                                              << "Error getting authority: Could not connect";
         AptPlan::Listing now = upgrading({QStringLiteral("zz-app (1.0 => 2.1)")});
         now.installed = QStringList{QStringLiteral("zz-new (1.0)")};
-        QTest::newRow("the system changed") << outcome(AptOutcome::Kind::PlanChanged, now)
-                                            << "APT would now install: zz-new 1.0\nAPT would now upgrade: zz-app 1.0 → 2.1";
+        QTest::newRow("the system changed")
+            << outcome(AptOutcome::Kind::PlanChanged, now)
+            << "APT would now install: zz-new 1.0\nAPT would now upgrade: zz-app 1.0 → 2.1";
         QTest::newRow("done") << outcome(AptOutcome::Kind::Done, upgrading({QStringLiteral("zz-app (1.0 => 2.0)")}))
                               << QString();
     }
@@ -222,14 +226,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
-        QTest::newRow("half-installed") << "half-installed" << "installation unfinished" << "未完成安装";
-        QTest::newRow("unpacked") << "unpacked" << "unpacked, not configured" << "已解包，未配置";
-        QTest::newRow("half-configured") << "half-configured" << "configuration unfinished" << "未完成配置";
-        QTest::newRow("triggers-awaited") << "triggers-awaited" << "waiting for the triggers of another package"
+        QTest::newRow("half-installed") << "half-installed"
+                                        << "installation unfinished"
+                                        << "未完成安装";
+        QTest::newRow("unpacked") << "unpacked"
+                                  << "unpacked, not configured"
+                                  << "已解包，未配置";
+        QTest::newRow("half-configured") << "half-configured"
+                                         << "configuration unfinished"
+                                         << "未完成配置";
+        QTest::newRow("triggers-awaited") << "triggers-awaited"
+                                          << "waiting for the triggers of another package"
                                           << "等待其他软件包的触发器";
-        QTest::newRow("triggers-pending") << "triggers-pending" << "its triggers not yet run" << "触发器尚未运行";
-        QTest::newRow("reinstall required") << "reinstreq" << "needs to be installed again" << "需要重新安装";
-        QTest::newRow("unknown") << "zz-state" << "zz-state" << "zz-state";
+        QTest::newRow("triggers-pending") << "triggers-pending"
+                                          << "its triggers not yet run"
+                                          << "触发器尚未运行";
+        QTest::newRow("reinstall required") << "reinstreq"
+                                            << "needs to be installed again"
+                                            << "需要重新安装";
+        QTest::newRow("unknown") << "zz-state"
+                                 << "zz-state"
+                                 << "zz-state";
     }
 
     void dpkgStates()

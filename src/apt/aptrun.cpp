@@ -306,7 +306,7 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
     const AptOutcome::Kind authorization = PkexecEnd::kindOf(result);
     if (given.isEmpty() && outcome.listed.isEmpty() && authorization != AptOutcome::Kind::Failed) {
         outcome.kind = authorization;
-        outcome.message = result.errorText().trimmed();
+        outcome.message = PkexecEnd::words(result);
         return outcome;
     }
     outcome.message = aptMessage(result);

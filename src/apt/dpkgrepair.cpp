@@ -49,6 +49,7 @@ AptOutcome DpkgRepair::run(const SystemPaths &paths, const std::function<bool(co
     const AptOutcome::Kind authorization = PkexecEnd::kindOf(result);
     if (authorization != AptOutcome::Kind::Failed && result.standardOutput.isEmpty()) {
         outcome.kind = authorization;
+        outcome.message = PkexecEnd::words(result);
         return outcome;
     }
     if (outcome.message.isEmpty())

@@ -3,7 +3,13 @@
 
 AptOutcome::Kind PkexecEnd::kindOf(const ProcessRunner::Result &result)
 {
-    if (!result.started || result.exitStatus != QProcess::NormalExit)
+    if (!result.started || result.exitedCleanly())
+        return AptOutcome::Kind::Failed;
+    // It asked for a password on the run's own terminal, which nobody reads: the desktop
+    // has no agent to ask, whatever pkexec made of the interrupted prompt.
+    if (!result.interruptedPrompt.isEmpty())
+        return AptOutcome::Kind::AuthorizationUnavailable;
+    if (result.exitStatus != QProcess::NormalExit)
         return AptOutcome::Kind::Failed;
     if (result.exitCode == 126)
         return AptOutcome::Kind::AuthorizationRefused;
@@ -18,4 +24,14 @@ AptOutcome::Kind PkexecEnd::kindOf(const ProcessRunner::Result &result)
         return AptOutcome::Kind::AuthorizationRefused;
     return words.startsWith(QLatin1String("Error ")) ? AptOutcome::Kind::AuthorizationUnavailable
                                                      : AptOutcome::Kind::Failed;
+}
+
+QString PkexecEnd::words(const ProcessRunner::Result &result)
+{
+    const QString said = result.errorText().trimmed();
+    if (result.interruptedPrompt.isEmpty())
+        return said;
+    // What it asked on the terminal comes first: it is why nothing ran.
+    const QString asked = QString::fromUtf8(result.interruptedPrompt).trimmed();
+    return said.isEmpty() ? asked : asked + QLatin1Char('\n') + said;
 }
