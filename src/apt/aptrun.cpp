@@ -126,16 +126,17 @@ bool packagesOfFiles(const AptTask &task, QSet<QString> &names, QString &failure
 
 AptPlan AptRun::simulate(const AptTask &task, int stepMs)
 {
+    // This program's own checks: APT was never asked.
     if (!task.isValid()) {
         AptPlan refused;
-        refused.error =
+        refused.refusal =
             QCoreApplication::translate("AptRun", "Not a package name: %1").arg(task.packages.join(QLatin1Char(' ')));
         return refused;
     }
     const ProcessRunner::Result result = ProcessRunner::run(ProcessCommand::aptSimulate(task), stepMs);
     if (!result.started) {
         AptPlan failed;
-        failed.error = result.failure;
+        failed.refusal = result.failure;
         return failed;
     }
     AptPlan plan = AptPlan::parse(QString::fromUtf8(result.standardOutput) + QLatin1Char('\n') + result.errorText());

@@ -333,8 +333,8 @@ void AppManagerJob::planAptTask(const AptTask &task)
         return;
     }
     AptPlan plan = AptRun::simulate(task, m_paths.waitStepMs);
-    if (!plan.error.isEmpty() && plan.changesNothing()) {
-        // APT refused before it listed anything: what the task names gives the words.
+    if ((!plan.error.isEmpty() || !plan.refusal.isEmpty()) && plan.changesNothing()) {
+        // Refused before APT listed anything: what the task names gives the words.
         const AptPlan named = PlanReview::namedChanges(task, m_catalogue.constMap());
         plan.installed = named.installed;
         plan.upgraded = named.upgraded;
