@@ -775,6 +775,8 @@ private Q_SLOTS:
             QTest::keyClick(button, Qt::Key_Space);
             QVERIFY(!child<QWidget>("lockWait")->isVisible());
             QCOMPARE(child<QPushButton>("uninstallButton")->text(), AppManagerWidget::tr("Uninstall"));
+            // what happened: nothing ran, not a download that was stopped
+            QCOMPARE(outcome(), QStringLiteral("Cancelled before anything ran: nothing was changed."));
         }
         ::close(lock); // which lets go of the lock
         if (cancel) {
