@@ -634,6 +634,36 @@ private Q_SLOTS:
         purgeSystemThrowaways();
     }
 
+    // zz-ask left unpacked: the repair configures it, and its question comes to the window
+    // through debconf's socket as during a task, instead of taking its default.
+    void repairAsksDebconf()
+    {
+        if (!AptDebconf::passthroughAvailable())
+            QFAIL("debconf's passthrough front end is missing (debconf-i18n; see scripts/setup.sh)");
+        closeVersions();
+        purgeSystemThrowaways();
+        QFile::remove(askAnswer());
+        QVERIFY(ToolRun::dpkg({QStringLiteral("--unpack"), m_repo.debFile(kAsk)}).ok());
+        auto *text = child<QLabel>("packageSystemText");
+        QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 60000);
+        QVERIFY2(text->text().contains(QStringLiteral("zz-ask (unpacked, not configured)")), qPrintable(text->text()));
+        auto *repair = child<QPushButton>("repairButton");
+        QTRY_VERIFY(repair->isEnabled());
+        repair->click();
+        DebconfDialog *question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<DebconfDialog *>(QStringLiteral("debconfDialog"))),
+                                 120000);
+        QCOMPARE(question->title(), QStringLiteral("Enable zz-ask?"));
+        question->findChild<QAbstractButton *>(QStringLiteral("debconfYesButton"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>("repairOutcomeLabel")->text(),
+                                  QStringLiteral("The package system was repaired."), 120000);
+        QVERIFY(ToolRun::dpkg({QStringLiteral("--audit")}).ok());
+        QCOMPARE(dpkgStatus(QStringLiteral("zz-ask")), QStringLiteral("install ok installed"));
+        QCOMPARE(TestFiles::read(askAnswer()), QByteArray("true"));
+        QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), 60000);
+        purgeSystemThrowaways();
+    }
+
     // zz-conf 2.0 over a configuration file the administrator changed: the window shows the
     // difference, and the file is kept (the package's beside it) or replaced (the kept one beside it).
     void conffileQuestionAnswered_data()
