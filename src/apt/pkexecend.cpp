@@ -28,7 +28,7 @@ AptOutcome::Kind PkexecEnd::kindOf(const ProcessRunner::Result &result)
 
 QString PkexecEnd::words(const ProcessRunner::Result &result)
 {
-    const QString said = result.errorText().trimmed();
+    QString said = result.errorText().trimmed();
     if (result.interruptedPrompt.isEmpty())
         return said;
     // What it asked on the terminal comes first: it is why nothing ran.
