@@ -6,6 +6,7 @@ am_add_test(tst_debconf SOURCES tst_debconf.cpp)
 am_add_test(tst_aptprogress SOURCES tst_aptprogress.cpp)
 am_add_test(tst_apttaskcontroller SOURCES tst_apttaskcontroller.cpp TIMEOUT 120)
 am_add_test(tst_removalflow GUI SOURCES tst_removalflow.cpp TIMEOUT 120)
+am_add_test(tst_outcometexts GUI SOURCES tst_outcometexts.cpp)
 
 # Real APT and dpkg as root: throwaway packages removed through the window. Changes the
 # system, so scripts/ci.d/40-apt.sh runs it on its own instead of CTest.

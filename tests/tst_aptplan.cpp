@@ -321,6 +321,33 @@ private Q_SLOTS:
         QCOMPARE(critical, QStringList({"dde-qt5integration", "libqt5core5a", "libqt5dbus5", "libqt5gui5"}));
         QCOMPARE(PlanReview::freedSize(plan), qint64(-1)); // most sizes are unknown here
     }
+
+    // What a task names before APT is asked, so that a refusal's words fit it: each entry
+    // by the installed version the catalogue knows.
+    void namedChanges()
+    {
+        QMap<QString, AM::AppInfo> catalogue;
+        for (const auto &[name, version] :
+             {std::pair<const char *, const char *>{"zz-app", "1.0"}, {"zz-down", "2.0"}, {"zz-old", "3.0"}}) {
+            AM::AppInfo &app = catalogue[QLatin1String(name)];
+            app.isInstalled = true;
+            app.installedPkgInfo.version = QLatin1String(version);
+        }
+        const auto names = [](const QVector<AptPlan::Change> &changes) {
+            QStringList listed;
+            for (const AptPlan::Change &change : changes)
+                listed << QStringLiteral("%1 %2>%3").arg(change.name, change.fromVersion, change.toVersion);
+            return listed;
+        };
+        const AptPlan plan = PlanReview::namedChanges(
+            AptTask::changes({"zz-app:amd64=2.0", "zz-down=1.0", "zz-new=1.0", "zz-old-", "/tmp/zz-file_1.0_all.deb"}),
+            catalogue);
+        QCOMPARE(names(plan.upgraded), QStringList{"zz-app 1.0>2.0"});
+        QCOMPARE(names(plan.downgraded), QStringList{"zz-down 2.0>1.0"});
+        QCOMPARE(names(plan.installed), QStringList{"zz-new >1.0"});
+        QCOMPARE(names(plan.removed), QStringList{"zz-old 3.0>"});
+        QVERIFY(PlanReview::namedChanges(AptTask::fullUpgrade(), catalogue).changesNothing());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAptPlan)

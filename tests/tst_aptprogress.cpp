@@ -371,7 +371,9 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         const AptOutcome outcome = removeBoth(paths("asks-on-terminal"), {}, [] { return false; });
-        QVERIFY(outcome.kind != AptOutcome::Kind::Done);
+        // Nobody could be asked: no refusal of the user's, and what it asked is in the details.
+        QCOMPARE(int(outcome.kind), int(AptOutcome::Kind::AuthorizationUnavailable));
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("Password:")), qPrintable(outcome.message));
         QVERIFY(!QFileInfo::exists(record("args")));
         QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
     }

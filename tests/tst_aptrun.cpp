@@ -5,6 +5,7 @@
 #include "apt/aptdebconf.h"
 #include "apt/aptrun.h"
 #include "apt/conffileprompt.h"
+#include "apt/dpkgrepair.h"
 #include "aptstandin.h"
 #include "io/processcommand.h"
 #include "io/systempaths.h"
@@ -114,6 +115,15 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(
             standIns() + QStringLiteral("/unauthorised"),
             "#!/bin/sh\necho 'Error executing command as another user: Not authorized' >&2\nexit 127\n", true));
+        // pkexec when it cannot ask: no polkit daemon to reach, no authentication agent.
+        QVERIFY(TestFiles::write(standIns() + QStringLiteral("/no-polkit"),
+                                 "#!/bin/sh\necho 'Error getting authority: Error initializing authority: Could not "
+                                 "connect: No such file or directory' >&2\nexit 127\n",
+                                 true));
+        QVERIFY(TestFiles::write(
+            standIns() + QStringLiteral("/no-agent"),
+            "#!/bin/sh\necho 'Error executing command as another user: No authentication agent found.' >&2\nexit 127\n",
+            true));
         m_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(standIns()) + ':' + m_path);
     }
@@ -146,6 +156,12 @@ private Q_SLOTS:
         QTest::newRow("not authorised") << "unauthorised" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
                                         << int(AptOutcome::Kind::AuthorizationRefused) << QByteArray()
                                         << "Not authorized";
+        QTest::newRow("polkit not running") << "no-polkit" << both << QStringList{"zz-base", "zz-plugin"}
+                                            << QByteArray() << int(AptOutcome::Kind::AuthorizationUnavailable)
+                                            << QByteArray() << "^Error getting authority: .*Could not connect";
+        QTest::newRow("no authentication agent")
+            << "no-agent" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
+            << int(AptOutcome::Kind::AuthorizationUnavailable) << QByteArray() << "No authentication agent found";
         QTest::newRow("no privileged program")
             << "no-such-pkexec" << both << QStringList{"zz-base", "zz-plugin"} << QByteArray()
             << int(AptOutcome::Kind::ProgramMissing) << QByteArray() << "no-such-pkexec";
@@ -229,6 +245,40 @@ private Q_SLOTS:
         // The socket's folder went with the run.
         const QStringList left = QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    }
+
+    // The repair runs dpkg as a task runs apt-get: with debconf's passthrough front end and
+    // the run's socket named in the arguments (pkexec clears the environment).
+    void repairArguments_data()
+    {
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("with someone to ask") << true;
+        QTest::newRow("without") << false;
+    }
+
+    void repairArguments()
+    {
+        QFETCH(bool, asks);
+        if (asks && !AptDebconf::passthroughAvailable())
+            QSKIP("debconf's passthrough front end is not installed");
+        SystemPaths paths = SystemPaths::underRoot(m_dir.path());
+        paths.privilegedProgram = QStringLiteral("authorised");
+        const AptDebconf debconf(asks ? DebconfSocket::Ask([](const DebconfQuestion &, QString *) { return false; })
+                                      : DebconfSocket::Ask());
+        const ProcessCommand command = DpkgRepair::command(paths, debconf);
+        QCOMPARE(command.program, QStringLiteral("authorised"));
+        const QStringList dpkg{QStringLiteral("dpkg"), QStringLiteral("--configure"), QStringLiteral("-a")};
+        if (!asks) {
+            QCOMPARE(command.arguments, dpkg);
+            return;
+        }
+        QCOMPARE(command.arguments.size(), 6);
+        QCOMPARE(command.arguments.mid(0, 2),
+                 (QStringList{QStringLiteral("env"), QStringLiteral("DEBIAN_FRONTEND=passthrough")}));
+        const QString pipe = command.arguments.at(2);
+        QVERIFY2(pipe.startsWith(QStringLiteral("DEBCONF_PIPE=/")), qPrintable(pipe));
+        QVERIFY(QFileInfo(pipe.section(QLatin1Char('='), 1)).exists());
+        QCOMPARE(command.arguments.mid(3), dpkg);
     }
 
     // What is not a package never reaches the privileged program.

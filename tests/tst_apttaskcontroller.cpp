@@ -195,6 +195,11 @@ private Q_SLOTS:
         ::close(fd);
         if (cancel) {
             QCOMPARE(tasks.stage(), AptTaskController::Stage::Idle);
+            // It ends as a run that never began: cancelled, before anything was fetched.
+            QCOMPARE(finished.count(), 1);
+            const AptOutcome outcome = finished.first().at(1).value<AptOutcome>();
+            QCOMPARE(int(outcome.kind), int(AptOutcome::Kind::Cancelled));
+            QVERIFY(!outcome.fetching);
             QTest::qWait(600);
             QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
             return;
@@ -226,11 +231,12 @@ private Q_SLOTS:
                                 "Package: zz-b\nStatus: install ok half-configured\n\n"
                                 "Package: zz-c\nStatus: install ok triggers-awaited\n\n"
                                 "Package: zz-d\nStatus: install ok triggers-pending\n"}
-            << QStringList{"zz-a (half-installed)", "zz-b (half-configured)", "zz-c (triggers-awaited)",
-                           "zz-d (triggers-pending)", "zz-e (unpacked)"};
+            << QStringList{"zz-a (installation unfinished)", "zz-b (configuration unfinished)",
+                           "zz-c (waiting for the triggers of another package)", "zz-d (its triggers not yet run)",
+                           "zz-e (unpacked, not configured)"};
         QTest::newRow("to be installed again")
             << QByteArrayList{dpkg + "Package: zz-a\nStatus: install reinstreq installed\n"}
-            << QStringList{"zz-a (reinstreq)"};
+            << QStringList{"zz-a (needs to be installed again)"};
         QTest::newRow("the journal over the status file")
             << QByteArrayList{dpkg
                                   + "Package: zz-a\nStatus: install ok installed\n\n"
@@ -238,14 +244,14 @@ private Q_SLOTS:
                               "Package: zz-a\nStatus: install ok unpacked\n",
                               "Package: zz-b\nStatus: install ok installed\n\n"
                               "Package: zz-a\nStatus: install ok half-configured\n"}
-            << QStringList{"zz-a (half-configured)"};
+            << QStringList{"zz-a (configuration unfinished)"};
         QTest::newRow("another architecture named")
             << QByteArrayList{dpkg
                               + "Package: zz-lib\nStatus: install ok unpacked\n"
                                 "Architecture: i386\n\n"
                                 "Package: zz-lib\nStatus: install ok installed\n"
                                 "Architecture: amd64\n"}
-            << QStringList{"zz-lib:i386 (unpacked)"};
+            << QStringList{"zz-lib:i386 (unpacked, not configured)"};
         QTest::newRow("a Status that is not dpkg's")
             << QByteArrayList{dpkg + "Package: zz-a\nStatus: half-configured\n"} << QStringList();
     }
@@ -273,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(journal + QStringLiteral("0000"), "Package: zz-a\nStatus: install ok unpacked\n"));
         DpkgAudit audit = DpkgAuditReader::read(paths);
         QVERIFY(audit.journalPending);
-        QCOMPARE(audit.describedPackages(), QStringList{"zz-a (unpacked)"});
+        QCOMPARE(audit.describedPackages(), QStringList{"zz-a (unpacked, not configured)"});
         QVERIFY(audit.isInterrupted());
 
         const int fd = holdLock(paths.dpkgLockFile);
@@ -395,19 +401,29 @@ private Q_SLOTS:
         QCOMPARE(holder.command, command);
     }
     // Fetching the lists asks for no plan: it runs at once, its progress comes, and a cancel
-    // while it downloads ends it cancelled; the next task may start then.
+    // ends it cancelled, said apart when APT had not begun to download; the next task may
+    // start then.
+    void taskWithoutPlanCancelled_data()
+    {
+        QTest::addColumn<bool>("fetching");
+        QTest::newRow("while downloading") << true;
+        QTest::newRow("before the first download") << false;
+    }
+
     void taskWithoutPlanCancelled()
     {
+        QFETCH(bool, fetching);
         start();
         const QString fetch = m_work.filePath(QStringLiteral("fetch"));
         const QString privileged = m_work.filePath(QStringLiteral("fetch-privileged"));
-        QVERIFY(TestFiles::write(fetch,
-                                 "#!/bin/sh\n"
-                                 "trap 'exit 130' INT\n"
-                                 "echo 'dlstatus:1:0.0000:Retrieving file 1 of 3' >&2\n"
-                                 "i=0; while [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                 "echo 'Hit:1 http://127.0.0.1/zz ./ InRelease'\n",
-                                 true));
+        QVERIFY(
+            TestFiles::write(fetch,
+                             "#!/bin/sh\n"
+                             "trap 'exit 130' INT\n"
+                                 + QByteArray(fetching ? "echo 'dlstatus:1:0.0000:Retrieving file 1 of 3' >&2\n" : "")
+                                 + "i=0; while [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                   "echo 'Hit:1 http://127.0.0.1/zz ./ InRelease'\n",
+                             true));
         QVERIFY(
             TestFiles::write(privileged, "#!/bin/sh\nshift\nexec '" + QFile::encodeName(fetch) + "' \"$@\"\n", true));
         SystemPaths paths = m_model->paths();
@@ -420,12 +436,15 @@ private Q_SLOTS:
         QVERIFY(tasks.run(AptTask::update()));
         QCOMPARE(tasks.stage(), AptTaskController::Stage::Running);
         QVERIFY(!tasks.run(AptTask::update()));
-        QVERIFY(progress.wait(10000));
-        QCOMPARE(progress.first().at(0).value<AptProgress>().text, QStringLiteral("Retrieving file 1 of 3"));
+        if (fetching) {
+            QVERIFY(progress.wait(10000));
+            QCOMPARE(progress.first().at(0).value<AptProgress>().text, QStringLiteral("Retrieving file 1 of 3"));
+        }
         QVERIFY(tasks.isCancellable());
         tasks.cancelRunning();
         QVERIFY(finished.wait(8000));
         QCOMPARE(int(finished.first().at(1).value<AptOutcome>().kind), int(AptOutcome::Kind::Cancelled));
+        QCOMPARE(finished.first().at(1).value<AptOutcome>().fetching, fetching);
         QVERIFY(tasks.isIdle());
         QVERIFY(tasks.start(AptTask::remove(QStringLiteral("zz-base"))));
     }

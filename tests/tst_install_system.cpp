@@ -319,13 +319,15 @@ private:
                  m_widget->formatAppInfo(m_widget->model()->getShowingAppInfo()));
     }
 
-    // Confirms the plan; while APT runs the dialog says so, and the outcome follows.
-    void confirmAndWait(DDialog *plan)
+    // Confirms the plan; while APT runs the dialog says so in the words of the change, and
+    // the outcome follows in them.
+    void confirmAndWait(DDialog *plan, const QString &running = QStringLiteral("Installing…"),
+                        const QString &done = QStringLiteral("Installed: "))
     {
         confirm(plan);
-        QCOMPARE(m_versions->findChild<QLabel *>(QStringLiteral("resultLabel"))->text(), QStringLiteral("Installing…"));
+        QCOMPARE(m_versions->findChild<QLabel *>(QStringLiteral("resultLabel"))->text(), running);
         QVERIFY(!installButton()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(done), 120000);
         QCOMPARE(m_versions->findChild<QLabel *>(QStringLiteral("resultLabel"))->text(), outcome());
     }
 
@@ -395,7 +397,8 @@ private Q_SLOTS:
     {
         auto *text = child<QLabel>("packageSystemText");
         QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 120000);
-        QVERIFY2(text->text().contains(QStringLiteral("zz-broken (half-configured)")), qPrintable(text->text()));
+        QVERIFY2(text->text().contains(QStringLiteral("zz-broken (configuration unfinished)")),
+                 qPrintable(text->text()));
         auto *repair = child<QPushButton>("repairButton");
         auto *said = child<QLabel>("repairOutcomeLabel");
         repair->click();
@@ -456,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(plan);
         QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
                  (QStringList{QStringLiteral("Upgraded (1)"), QStringLiteral("  zz-app 1.0 → 2.0")}));
-        confirmAndWait(plan);
+        confirmAndWait(plan, QStringLiteral("Upgrading…"), QStringLiteral("Upgraded: zz-app 1.0 → 2.0."));
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("2.0"));
         viewShowsInstalled(QStringLiteral("2.0"));
     }
@@ -472,7 +475,7 @@ private Q_SLOTS:
         QVERIFY2(ReadText::of(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text())
                      .contains(QStringLiteral("downgrade")),
                  qPrintable(ReadText::of(plan->findChild<QLabel *>(QStringLiteral("changeLabel"))->text())));
-        confirmAndWait(plan);
+        confirmAndWait(plan, QStringLiteral("Downgrading…"), QStringLiteral("Downgraded: zz-app 2.0 → 1.0."));
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
         viewShowsInstalled(QStringLiteral("1.0"));
     }
@@ -510,7 +513,7 @@ private Q_SLOTS:
         auto *held = plan->findChild<QLabel *>(QStringLiteral("heldLabel"));
         QVERIFY(held);
         QVERIFY2(ReadText::of(held->text()).contains(QStringLiteral("zz-app")), qPrintable(ReadText::of(held->text())));
-        confirmAndWait(plan);
+        confirmAndWait(plan, QStringLiteral("Downgrading…"), QStringLiteral("Downgraded: zz-app 2.0 → 1.0."));
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-app")), QStringLiteral("1.0"));
         QCOMPARE(heldPackages(), QStringList{QStringLiteral("zz-app")});
         viewShowsInstalled(QStringLiteral("1.0"));
@@ -631,6 +634,36 @@ private Q_SLOTS:
         purgeSystemThrowaways();
     }
 
+    // zz-ask left unpacked: the repair configures it, and its question comes to the window
+    // through debconf's socket as during a task, instead of taking its default.
+    void repairAsksDebconf()
+    {
+        if (!AptDebconf::passthroughAvailable())
+            QFAIL("debconf's passthrough front end is missing (debconf-i18n; see scripts/setup.sh)");
+        closeVersions();
+        purgeSystemThrowaways();
+        QFile::remove(askAnswer());
+        QVERIFY(ToolRun::dpkg({QStringLiteral("--unpack"), m_repo.debFile(kAsk)}).ok());
+        auto *text = child<QLabel>("packageSystemText");
+        QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 60000);
+        QVERIFY2(text->text().contains(QStringLiteral("zz-ask (unpacked, not configured)")), qPrintable(text->text()));
+        auto *repair = child<QPushButton>("repairButton");
+        QTRY_VERIFY(repair->isEnabled());
+        repair->click();
+        DebconfDialog *question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<DebconfDialog *>(QStringLiteral("debconfDialog"))),
+                                 120000);
+        QCOMPARE(question->title(), QStringLiteral("Enable zz-ask?"));
+        question->findChild<QAbstractButton *>(QStringLiteral("debconfYesButton"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>("repairOutcomeLabel")->text(),
+                                  QStringLiteral("The package system was repaired."), 120000);
+        QVERIFY(ToolRun::dpkg({QStringLiteral("--audit")}).ok());
+        QCOMPARE(dpkgStatus(QStringLiteral("zz-ask")), QStringLiteral("install ok installed"));
+        QCOMPARE(TestFiles::read(askAnswer()), QByteArray("true"));
+        QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), 60000);
+        purgeSystemThrowaways();
+    }
+
     // zz-conf 2.0 over a configuration file the administrator changed: the window shows the
     // difference, and the file is kept (the package's beside it) or replaced (the kept one beside it).
     void conffileQuestionAnswered_data()
@@ -663,7 +696,7 @@ private Q_SLOTS:
             ->findChild<QAbstractButton *>(install ? QStringLiteral("installPackageVersionButton")
                                                    : QStringLiteral("keepVersionButton"))
             ->click();
-        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(), QStringLiteral("Upgraded: zz-conf 1.0 → 2.0."), 120000);
         QCOMPARE(dpkgStatus(QStringLiteral("zz-conf")), QStringLiteral("install ok installed"));
         QCOMPARE(TestFiles::read(conf), install ? QByteArray("setting=2\n") : QByteArray("setting=admin\n"));
         QCOMPARE(TestFiles::read(conf + (install ? QStringLiteral(".dpkg-old") : QStringLiteral(".dpkg-dist"))),
@@ -871,7 +904,8 @@ private Q_SLOTS:
                                  60000);
         auto *refusal = planDialog->findChild<QLabel *>(QStringLiteral("refusalLabel"));
         QVERIFY(refusal);
-        QVERIFY2(ReadText::of(refusal->text()).startsWith(QStringLiteral("APT would not install ") + path),
+        QVERIFY2(ReadText::of(refusal->text())
+                     .startsWith(QStringLiteral("The installation was not started: APT would not install ") + path),
                  qPrintable(ReadText::of(refusal->text())));
         planDialog->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), before);

@@ -1656,6 +1656,12 @@ void TestOperations::privilegedBuild_data()
         << int(BuildReport::Failed)
         << "Administrator rights were not granted: the authorisation was refused or cancelled. Error executing "
            "command as another user: Not authorized";
+    QTest::newRow("no polkit to ask, with pkexec's words")
+        << QByteArray("echo 'Error getting authority: Error initializing authority: Could not connect: No such file "
+                      "or directory' >&2\nexit 127\n")
+        << int(BuildReport::Failed)
+        << "Administrator rights could not be asked for: no authentication agent, or polkit is not running. Error "
+           "getting authority";
     QTest::newRow("refused by the entry")
         << QByteArray("echo 'zelk-multi is not fully installed' >&2\necho second >&2\nexit 3\n")
         << int(BuildReport::Refused) << "zelk-multi is not fully installed";

@@ -355,25 +355,35 @@ private Q_SLOTS:
     void interruptedSystemRepaired_data()
     {
         QTest::addColumn<bool>("fails");
-        QTest::newRow("repaired") << false;
-        QTest::newRow("repair fails") << true;
+        QTest::addColumn<bool>("asks"); // the package's configuration asks debconf, answered yes
+        QTest::newRow("repaired") << false << false;
+        QTest::newRow("repair fails") << true << false;
+        QTest::newRow("repaired, debconf's question asked") << false << true;
     }
 
     void interruptedSystemRepaired()
     {
         QFETCH(bool, fails);
+        QFETCH(bool, asks);
+        if (asks && !AptDebconf::passthroughAvailable())
+            QSKIP("debconf's passthrough front end is not installed");
         start(QString(), QStringLiteral("zz-tool-a"));
+        if (asks)
+            QVERIFY(AptStandIn::setDebconf(standIns()));
         auto *notice = child<QWidget>("packageSystemNotice");
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
-        QVERIFY2(child<QLabel>("packageSystemText")->text().contains(QStringLiteral("zz-tool-a (half-configured)")),
-                 qPrintable(child<QLabel>("packageSystemText")->text()));
+        QVERIFY2(
+            child<QLabel>("packageSystemText")->text().contains(QStringLiteral("zz-tool-a (configuration unfinished)")),
+            qPrintable(child<QLabel>("packageSystemText")->text()));
 
         AptPlanDialog *dialog = nullptr;
         openRemovalOf(QStringLiteral("zz-base"), dialog);
         QVERIFY(!dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton")));
-        QVERIFY2(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text())
-                     .contains(QStringLiteral("interrupted")),
-                 qPrintable(ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text())));
+        // The program's own refusal, in the words of the task.
+        const QString refusal = ReadText::of(dialog->findChild<QLabel *>(QStringLiteral("refusalLabel"))->text());
+        QVERIFY2(refusal.startsWith(QStringLiteral("The removal was not started: The package system was interrupted")),
+                 qPrintable(refusal));
+        QVERIFY2(!refusal.contains(QLatin1String("APT")), qPrintable(refusal));
         click(dialog, "okButton");
         QVERIFY(AptStandIn::privilegedCalls(standIns()).isEmpty());
 
@@ -382,6 +392,12 @@ private Q_SLOTS:
         auto *repair = child<QPushButton>("repairButton");
         QTRY_VERIFY(repair->isEnabled());
         QTest::mouseClick(repair, Qt::LeftButton);
+        if (asks) {
+            DebconfDialog *question = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((question = m_widget->findChild<DebconfDialog *>()) != nullptr, 10000);
+            QCOMPARE(question->title(), QStringLiteral("Enable zz-ask?"));
+            click(question, "debconfYesButton");
+        }
         auto *said = child<QLabel>("repairOutcomeLabel");
         QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 10000);
         QCOMPARE(AptStandIn::privilegedCalls(standIns()), QStringList{QStringLiteral("dpkg|--configure|-a|")});
@@ -395,6 +411,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(said->text(), QStringLiteral("The package system was repaired."));
+        QCOMPARE(TestFiles::read(AptStandIn::debconfAnswer(standIns())), asks ? QByteArray("true") : QByteArray());
         // the status file changed: the window reloads and looks again
         QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>("packageSystemText")->isVisible(), 10000);
         QVERIFY(said->isVisible());
@@ -758,6 +775,8 @@ private Q_SLOTS:
             QTest::keyClick(button, Qt::Key_Space);
             QVERIFY(!child<QWidget>("lockWait")->isVisible());
             QCOMPARE(child<QPushButton>("uninstallButton")->text(), AppManagerWidget::tr("Uninstall"));
+            // what happened: nothing ran, not a download that was stopped
+            QCOMPARE(outcome(), QStringLiteral("Cancelled before anything ran: nothing was changed."));
         }
         ::close(lock); // which lets go of the lock
         if (cancel) {

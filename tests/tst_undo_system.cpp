@@ -94,17 +94,18 @@ private:
         plan->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click();
         auto *note = history->findChild<QLabel *>(QStringLiteral("historyNote"));
         QTRY_VERIFY_WITH_TIMEOUT(!note->isHidden() && !ReadText::of(note->text()).isEmpty(), 120000);
-        // "Done: installed …; removed …." for a run that also removes, "Changes made: …." for
-        // several packages that come back, "Installed: …." for one.
+        // "Done: installed …; removed …." for a run that also removes or several packages that
+        // come back, "Installed: …." or "Downgraded: …." for one.
         QCOMPARE(planned.size(), 1);
         QCOMPARE(finished.size(), 1);
         const QString lists = QStringLiteral("planned %1; APT listed %2")
                                   .arg(listingText(planned.at(0).at(1).value<AptPlan>().listing()),
                                        listingText(finished.at(0).at(1).value<AptOutcome>().listed));
-        QVERIFY2(ReadText::of(note->text()).startsWith(QStringLiteral("Done"))
-                     || ReadText::of(note->text()).startsWith(QStringLiteral("Installed"))
-                     || ReadText::of(note->text()).startsWith(QStringLiteral("Changes made")),
-                 qPrintable(ReadText::of(note->text()) + QLatin1Char('\n') + lists));
+        const QString said = ReadText::of(note->text());
+        QVERIFY2(said.startsWith(QStringLiteral("Done")) || said.startsWith(QStringLiteral("Installed"))
+                     || said.startsWith(QStringLiteral("Downgraded")) || said.startsWith(QStringLiteral("Upgraded"))
+                     || said.startsWith(QStringLiteral("Changes made")),
+                 qPrintable(said + QLatin1Char('\n') + lists));
         history->close();
         QTRY_VERIFY(!m_widget->findChild<HistoryDialog *>());
     }

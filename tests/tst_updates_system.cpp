@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(planRows(plan->findChild<QTreeWidget *>(QStringLiteral("planTree"))),
                  (QStringList{QStringLiteral("Upgraded (1)"), QStringLiteral("  zz-app 1.0 → 2.0")}));
         confirm(plan);
-        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed: zz-app 2.0")), 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(), QStringLiteral("Upgraded: zz-app 1.0 → 2.0."), 120000);
         QMap<QString, QString> expected = before;
         expected.insert(QStringLiteral("zz-app"), QStringLiteral("2.0"));
         QCOMPARE(installedVersions(), expected);
@@ -290,7 +290,8 @@ private Q_SLOTS:
                               QStringLiteral("Kept back (1)"),
                               QStringLiteral("  zz-held 1.0 → 2.0 Not changed: held (apt-mark hold)")}));
         confirm(plan);
-        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Upgraded: zz-needs, zz-sec.")), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            outcome().startsWith(QStringLiteral("Upgraded: zz-needs 1.0 → 2.0, zz-sec 1.0 → %1.").arg(sec)), 120000);
         QCOMPARE(installedVersions(), (QMap<QString, QString>{{"zz-app", "2.0"},
                                                               {"zz-held", "1.0"},
                                                               {"zz-sec", sec},

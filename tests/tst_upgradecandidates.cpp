@@ -5,6 +5,7 @@
 #include "apt/planreview.h"
 #include "apt/upgradecandidates.h"
 #include "gui/appmanagerwidget.h"
+#include "gui/dialogs/aptplandialog.h"
 #include "io/systempaths.h"
 #include "records/debianversion.h"
 #include "records/upgradetasks.h"
@@ -433,6 +434,22 @@ void TestUpgradeCandidates::updatesCategory()
                       list->visualRect(list->model()->index(plain, 0)).center());
     QCOMPARE(list->selectionModel()->selectedRows().size(), 2);
     QVERIFY(upgrade->isEnabled());
+
+    // While APT is asked the button says so; while the plan is shown nothing runs, so no
+    // button says it upgrades or installs: they are only off until the dialog goes.
+    auto *install = widget.findChild<QPushButton *>(QStringLiteral("installButton"));
+    upgradeAll->click();
+    QCOMPARE(upgradeAll->text(), QStringLiteral("Checking…"));
+    AptPlanDialog *plan = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((plan = widget.findChild<AptPlanDialog *>()) && plan->isVisible(), 30000);
+    QCOMPARE(upgradeAll->text(), QStringLiteral("Upgrade all"));
+    QCOMPARE(upgrade->text(), QStringLiteral("Upgrade"));
+    QVERIFY(!upgradeAll->isEnabled());
+    QVERIFY(!upgrade->isEnabled());
+    QVERIFY(install->isHidden() || install->text() == QLatin1String("Install"));
+    plan->reject();
+    QTRY_VERIFY(upgradeAll->isEnabled());
+    QCOMPARE(upgradeAll->text(), QStringLiteral("Upgrade all"));
 
     // Another category shows names alone, and no upgrade buttons.
     menu->actions().at(1)->trigger();

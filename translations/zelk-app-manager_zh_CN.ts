@@ -46,6 +46,10 @@
         <source>The build with administrator rights failed (status %1).</source>
         <translation>以管理员权限构建失败（状态 %1）。</translation>
     </message>
+    <message>
+        <source>Administrator rights could not be asked for: no authentication agent, or polkit is not running.</source>
+        <translation>无法请求管理员权限：没有身份验证代理，或 polkit 未运行。</translation>
+    </message>
 </context>
 <context>
     <name>AppManagerModel</name>
@@ -69,10 +73,6 @@
         <translation>取消</translation>
     </message>
     <message>
-        <source>Waiting…</source>
-        <translation>正在等待…</translation>
-    </message>
-    <message>
         <source>%1 is using the package system; waiting…</source>
         <translation>%1 正在使用软件包系统；正在等待…</translation>
     </message>
@@ -83,14 +83,6 @@
     <message>
         <source>%1 is not installed: there is nothing to remove.</source>
         <translation>%1 未安装：没有可卸载的内容。</translation>
-    </message>
-    <message>
-        <source>Checking…</source>
-        <translation>正在检查…</translation>
-    </message>
-    <message>
-        <source>Removing…</source>
-        <translation>正在卸载…</translation>
     </message>
     <message>
         <source>Reload all application information</source>
@@ -231,10 +223,6 @@ Version %2
     <message>
         <source>Install</source>
         <translation>安装</translation>
-    </message>
-    <message>
-        <source>Installing…</source>
-        <translation>正在安装…</translation>
     </message>
     <message>
         <source>No repository offers this package.</source>
@@ -378,17 +366,25 @@ Version %2
         <source>Failed: %1</source>
         <translation>失败：%1</translation>
     </message>
+    <message>
+        <source>APT would now remove: %1</source>
+        <translation>APT 现在会卸载：%1</translation>
+    </message>
+    <message>
+        <source>APT would now install: %1</source>
+        <translation>APT 现在会安装：%1</translation>
+    </message>
+    <message>
+        <source>APT would now upgrade: %1</source>
+        <translation>APT 现在会升级：%1</translation>
+    </message>
+    <message>
+        <source>APT would now downgrade: %1</source>
+        <translation>APT 现在会降级：%1</translation>
+    </message>
 </context>
 <context>
     <name>AptPlanDialog</name>
-    <message>
-        <source>%1 cannot be removed</source>
-        <translation>无法卸载 %1</translation>
-    </message>
-    <message>
-        <source>%1 cannot be installed</source>
-        <translation>无法安装 %1</translation>
-    </message>
     <message>
         <source>OK</source>
         <translation>确定</translation>
@@ -508,12 +504,6 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>已卸载：%1。</translation>
     </message>
     <message>
-        <source>%1 %2 failed. APT says:
-%3</source>
-        <translation>%1 %2 失败。APT 的说明：
-%3</translation>
-    </message>
-    <message>
         <source>The authorisation was refused or cancelled: nothing was changed.</source>
         <translation>授权被拒绝或已取消：系统未做任何更改。</translation>
     </message>
@@ -544,10 +534,6 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Installed: %1.</source>
         <translation>已安装：%1。</translation>
-    </message>
-    <message>
-        <source>Installed: %1. %2</source>
-        <translation>已安装：%1。%2</translation>
     </message>
     <message>
         <source>Install %1 %2?</source>
@@ -634,16 +620,8 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>%1（卸载）</translation>
     </message>
     <message>
-        <source>These changes cannot be made</source>
-        <translation>无法进行这些更改</translation>
-    </message>
-    <message>
         <source>Changes made: %1.</source>
         <translation>已完成更改：%1。</translation>
-    </message>
-    <message>
-        <source>Changes made: %1. %2</source>
-        <translation>已完成更改：%1。%2</translation>
     </message>
     <message>
         <source>Apply</source>
@@ -664,6 +642,18 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Remove %1 with their configuration files?</source>
         <translation>卸载 %1 并删除其配置文件？</translation>
+    </message>
+    <message>
+        <source>Downgraded: %1.</source>
+        <translation>已降级：%1。</translation>
+    </message>
+    <message>
+        <source>The authorisation could not be asked for (no authentication agent, or polkit is not running): nothing was changed.</source>
+        <translation>无法请求授权（没有身份验证代理，或 polkit 未运行）：系统未做任何更改。</translation>
+    </message>
+    <message>
+        <source>Cancelled before anything ran: nothing was changed.</source>
+        <translation>已在开始执行前取消：没有任何改动。</translation>
     </message>
 </context>
 <context>
@@ -792,6 +782,149 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>APT would not install %1 itself: a repository offers its package in the same version, and APT would take the repository&apos;s file instead. Nothing was changed.</source>
         <translation>APT 不会安装 %1 本身：有仓库提供了同一版本的该软件包，APT 会改用仓库中的文件。未做任何更改。</translation>
+    </message>
+</context>
+<context>
+    <name>AptTaskWords</name>
+    <message>
+        <source>Installing…</source>
+        <translation>正在安装…</translation>
+    </message>
+    <message>
+        <source>Upgrading…</source>
+        <translation>正在升级…</translation>
+    </message>
+    <message>
+        <source>Downgrading…</source>
+        <translation>正在降级…</translation>
+    </message>
+    <message>
+        <source>Removing…</source>
+        <translation>正在卸载…</translation>
+    </message>
+    <message>
+        <source>Purging…</source>
+        <translation>正在清除…</translation>
+    </message>
+    <message>
+        <source>Applying…</source>
+        <translation>正在应用…</translation>
+    </message>
+    <message>
+        <source>Fetching…</source>
+        <translation>正在获取…</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>正在检查…</translation>
+    </message>
+    <message>
+        <source>Waiting…</source>
+        <translation>正在等待…</translation>
+    </message>
+    <message>
+        <source>The installation was not started: %1</source>
+        <translation>未开始安装：%1</translation>
+    </message>
+    <message>
+        <source>The upgrade was not started: %1</source>
+        <translation>未开始升级：%1</translation>
+    </message>
+    <message>
+        <source>The downgrade was not started: %1</source>
+        <translation>未开始降级：%1</translation>
+    </message>
+    <message>
+        <source>The removal was not started: %1</source>
+        <translation>未开始卸载：%1</translation>
+    </message>
+    <message>
+        <source>The purge was not started: %1</source>
+        <translation>未开始清除：%1</translation>
+    </message>
+    <message>
+        <source>The removal of the packages that nothing needs was not started: %1</source>
+        <translation>未开始卸载不再需要的软件包：%1</translation>
+    </message>
+    <message>
+        <source>The changes were not started: %1</source>
+        <translation>未开始执行这些更改：%1</translation>
+    </message>
+    <message>
+        <source>The package lists were not fetched: %1</source>
+        <translation>未获取软件源列表：%1</translation>
+    </message>
+    <message>
+        <source>Installing %1 failed.</source>
+        <translation>安装 %1 失败。</translation>
+    </message>
+    <message>
+        <source>The upgrade failed.</source>
+        <translation>升级失败。</translation>
+    </message>
+    <message>
+        <source>Upgrading %1 failed.</source>
+        <translation>升级 %1 失败。</translation>
+    </message>
+    <message>
+        <source>Downgrading %1 failed.</source>
+        <translation>降级 %1 失败。</translation>
+    </message>
+    <message>
+        <source>Removing %1 failed.</source>
+        <translation>卸载 %1 失败。</translation>
+    </message>
+    <message>
+        <source>Purging %1 failed.</source>
+        <translation>清除 %1 失败。</translation>
+    </message>
+    <message>
+        <source>Removing the packages that nothing needs failed.</source>
+        <translation>卸载不再需要的软件包失败。</translation>
+    </message>
+    <message>
+        <source>The changes failed: %1.</source>
+        <translation>更改失败：%1。</translation>
+    </message>
+    <message>
+        <source>Fetching the package lists failed.</source>
+        <translation>获取软件源列表失败。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be installed</source>
+        <translation>无法安装 %1</translation>
+    </message>
+    <message>
+        <source>The packages cannot be upgraded</source>
+        <translation>无法升级这些软件包</translation>
+    </message>
+    <message>
+        <source>%1 cannot be upgraded</source>
+        <translation>无法升级 %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be downgraded</source>
+        <translation>无法降级 %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be removed</source>
+        <translation>无法卸载 %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be purged</source>
+        <translation>无法清除 %1</translation>
+    </message>
+    <message>
+        <source>The packages that nothing needs cannot be removed</source>
+        <translation>无法卸载不再需要的软件包</translation>
+    </message>
+    <message>
+        <source>These changes cannot be made</source>
+        <translation>无法进行这些更改</translation>
+    </message>
+    <message>
+        <source>The package lists cannot be fetched</source>
+        <translation>无法获取软件源列表</translation>
     </message>
 </context>
 <context>
@@ -1087,6 +1220,38 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>The package system was interrupted: not fully installed or configured: %1.</source>
         <translation>软件包系统曾被中断，以下软件包未完全安装或配置：%1。</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>Repair the package system first.</source>
+        <translation>请先修复软件包系统。</translation>
+    </message>
+    <message>
+        <source>installation unfinished</source>
+        <translation>未完成安装</translation>
+    </message>
+    <message>
+        <source>unpacked, not configured</source>
+        <translation>已解包，未配置</translation>
+    </message>
+    <message>
+        <source>configuration unfinished</source>
+        <translation>未完成配置</translation>
+    </message>
+    <message>
+        <source>waiting for the triggers of another package</source>
+        <translation>等待其他软件包的触发器</translation>
+    </message>
+    <message>
+        <source>its triggers not yet run</source>
+        <translation>触发器尚未运行</translation>
+    </message>
+    <message>
+        <source>needs to be installed again</source>
+        <translation>需要重新安装</translation>
     </message>
 </context>
 <context>
@@ -1503,10 +1668,6 @@ It says: WARNING: The following essential packages will be removed. This should 
         <translation>未安装</translation>
     </message>
     <message>
-        <source>Applying…</source>
-        <translation>正在应用…</translation>
-    </message>
-    <message>
         <source>1 change marked</source>
         <translation>已标记 1 项更改</translation>
     </message>
@@ -1661,6 +1822,18 @@ It says: WARNING: The following essential packages will be removed. This should 
     <message>
         <source>Repair</source>
         <translation>修复</translation>
+    </message>
+    <message>
+        <source>The repair could not ask for the authorisation (no authentication agent, or polkit is not running): nothing was changed.</source>
+        <translation>修复无法请求授权（没有身份验证代理，或 polkit 未运行）：未做任何更改。</translation>
+    </message>
+    <message>
+        <source>The repair was cancelled before it ran: nothing was changed.</source>
+        <translation>修复在开始前已取消：未做任何更改。</translation>
+    </message>
+    <message>
+        <source>Waiting…</source>
+        <translation>正在等待…</translation>
     </message>
 </context>
 <context>
@@ -2122,10 +2295,6 @@ Description: %15
     <message>
         <source>Upgrade all</source>
         <translation>全部升级</translation>
-    </message>
-    <message>
-        <source>Upgrading…</source>
-        <translation>正在升级…</translation>
     </message>
     <message numerus="yes">
         <source>Upgrades the %n chosen package(s).</source>

@@ -4,7 +4,8 @@
 # /etc/apt/sources.list.d; the window installs, is cancelled, upgrades, downgrades, and stops
 # when the plan changed, also with an apt.conf.d file of its own (Assume-Yes, quiet) and with a
 # held package; it installs package files of zz-file with their dependency, newer and older;
-# it repairs an interrupted dpkg (zz-broken) and asks of a changed configuration file (zz-conf);
+# it repairs an interrupted dpkg (zz-broken; zz-ask left unpacked, whose debconf question the
+# window asks) and asks of a changed configuration file (zz-conf);
 # it carries out an install, a removal (zz-old) and an upgrade marked together in one run.
 # Then runs made with apt-get (an install, a removal, an upgrade) are taken back from the
 # history view.

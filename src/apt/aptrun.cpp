@@ -5,6 +5,7 @@
 #include "apt/aptdebconf.h"
 #include "apt/aptrunwatch.h"
 #include "apt/aptsourcefailures.h"
+#include "apt/pkexecend.h"
 
 #include "dpkg/debfileinfo.h"
 #include "io/processcommand.h"
@@ -22,12 +23,19 @@
 
 namespace {
 
-// APT's error lines from both streams, or the error stream as it stands.
+// APT's error lines from both streams and then its warnings, or the error stream as it stands.
 QString aptMessage(const ProcessRunner::Result &result)
 {
-    const AptPlan plan =
-        AptPlan::parse(QString::fromUtf8(result.standardOutput) + QLatin1Char('\n') + result.errorText());
-    return plan.error.isEmpty() ? result.errorText().trimmed() : plan.error;
+    const QString output = QString::fromUtf8(result.standardOutput) + QLatin1Char('\n') + result.errorText();
+    const AptPlan plan = AptPlan::parse(output);
+    if (plan.error.isEmpty())
+        return result.errorText().trimmed();
+    QStringList words{plan.error};
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("W: ")))
+            words << line;
+    }
+    return words.join(QLatin1Char('\n'));
 }
 
 // The MD5 sum of a file in hex, as --print-uris lists them; empty when it cannot be read.
@@ -116,24 +124,19 @@ bool packagesOfFiles(const AptTask &task, QSet<QString> &names, QString &failure
 
 } // namespace
 
-bool AptRun::isAuthorizationRefused(const ProcessRunner::Result &result)
-{
-    // pkexec's exit codes when the user dismissed its prompt (126) or was not authorised (127).
-    return result.exitStatus == QProcess::NormalExit && (result.exitCode == 126 || result.exitCode == 127);
-}
-
 AptPlan AptRun::simulate(const AptTask &task, int stepMs)
 {
+    // This program's own checks: APT was never asked.
     if (!task.isValid()) {
         AptPlan refused;
-        refused.error =
+        refused.refusal =
             QCoreApplication::translate("AptRun", "Not a package name: %1").arg(task.packages.join(QLatin1Char(' ')));
         return refused;
     }
     const ProcessRunner::Result result = ProcessRunner::run(ProcessCommand::aptSimulate(task), stepMs);
     if (!result.started) {
         AptPlan failed;
-        failed.error = result.failure;
+        failed.refusal = result.failure;
         return failed;
     }
     AptPlan plan = AptPlan::parse(QString::fromUtf8(result.standardOutput) + QLatin1Char('\n') + result.errorText());
@@ -280,6 +283,7 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
         outcome.failures += sourceFailures(result);
     if (watch.wasCancelled()) {
         outcome.kind = AptOutcome::Kind::Cancelled;
+        outcome.fetching = watch.wasFetching();
         return outcome;
     }
     if (given == "n\n") {
@@ -300,9 +304,10 @@ AptOutcome AptRun::execute(const SystemPaths &paths, const AptTask &task, const 
         return outcome;
     }
     // apt-get prints its lists first: without them it never ran.
-    if (given.isEmpty() && outcome.listed.isEmpty() && isAuthorizationRefused(result)) {
-        outcome.kind = AptOutcome::Kind::AuthorizationRefused;
-        outcome.message = result.errorText().trimmed();
+    const AptOutcome::Kind authorization = PkexecEnd::kindOf(result);
+    if (given.isEmpty() && outcome.listed.isEmpty() && authorization != AptOutcome::Kind::Failed) {
+        outcome.kind = authorization;
+        outcome.message = PkexecEnd::words(result);
         return outcome;
     }
     outcome.message = aptMessage(result);

@@ -16,8 +16,6 @@
 
 #include <functional>
 
-#include <functional>
-
 struct SystemPaths;
 
 // How a task that the user confirmed ended.
@@ -27,9 +25,12 @@ struct AptOutcome
         Done,                 // apt-get carried it out
         Failed,               // apt-get (or the start of the privileged program) failed: message says why
         AuthorizationRefused, // the authorisation was refused or its prompt cancelled: nothing ran
-        ProgramMissing,       // the privileged program or apt-get is not installed: nothing ran
-        PlanChanged,          // APT would now do something else than was confirmed: it was told no
-        Cancelled,            // stopped by the user before dpkg started: nothing changed
+        // the authorisation could not be asked for (polkit not running, no agent): nothing ran;
+        // message holds the privileged program's words
+        AuthorizationUnavailable,
+        ProgramMissing, // the privileged program or apt-get is not installed: nothing ran
+        PlanChanged,    // APT would now do something else than was confirmed: it was told no
+        Cancelled,      // stopped by the user before dpkg started: nothing changed
     };
     Kind kind = Kind::Failed;
     QString message;         // APT's error text, or what could not be started; when done: a hold not put back
@@ -40,6 +41,8 @@ struct AptOutcome
     QStringList failures;
     // Debconf's questions that took their defaults (no one to ask them, or left unanswered).
     QString debconfNote;
+    // Cancelled once APT had begun to download; before that nothing ran that the user would see.
+    bool fetching = false;
 };
 
 Q_DECLARE_METATYPE(AptOutcome)
@@ -93,8 +96,4 @@ public:
     // confirmed ones and it asks its yes/no question, "n\n" to any other question; empty
     // while it asks nothing.
     static QByteArray answer(const QString &output, const AptPlan::Listing &confirmed);
-
-    // The privileged program ended without running its command: the user dismissed its
-    // prompt or was not authorised.
-    static bool isAuthorizationRefused(const ProcessRunner::Result &result);
 };

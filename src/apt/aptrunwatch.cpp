@@ -31,6 +31,8 @@ void AptRunWatch::take(const QByteArray &bytes)
     for (const AptProgress &step : m_parser.feed(bytes)) {
         if (step.phase != AptProgress::Phase::Download)
             m_changing = true;
+        else
+            m_fetching = true;
         // dpkg's words for a package at its end (C locale): "Installed zz-app (amd64)",
         // "Removed ...", "Completely removed ...".
         if (step.phase == AptProgress::Phase::Install && !step.package.isEmpty() && !m_done.contains(step.package)

@@ -27,6 +27,8 @@ public:
 
     // The run was interrupted before dpkg started: nothing changed.
     bool wasCancelled() const { return m_interrupted && !m_changing; }
+    // APT had begun to download (its lists or the packages).
+    bool wasFetching() const { return m_fetching; }
     // dpkg ran: the system may have changed, whatever the end.
     bool didChange() const { return m_changing; }
     // The packages dpkg finished with (installed, removed, purged), in its order.
@@ -44,6 +46,7 @@ private:
     CancelCheck m_cancelRequested;
     AptStatusParser m_parser;
     bool m_changing = false;
+    bool m_fetching = false;
     bool m_interrupted = false;
     QStringList m_done;
     QStringList m_failures;

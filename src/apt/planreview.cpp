@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "apt/planreview.h"
 
+#include "records/debianversion.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
@@ -160,6 +162,32 @@ void PlanReview::annotate(AptPlan &plan, const QMap<QString, AM::AppInfo> &catal
     each(plan.installed, false);
     each(plan.upgraded, false);
     each(plan.downgraded, false);
+}
+
+AptPlan PlanReview::namedChanges(const AptTask &task, const QMap<QString, AM::AppInfo> &catalogue)
+{
+    AptPlan plan;
+    if (!task.isInstall())
+        return plan;
+    for (const QString &entry : task.packages) {
+        const QString name = AptTask::entryName(entry);
+        const AM::AppInfo app = catalogue.value(name);
+        const QString installed = app.isInstalled ? app.installedPkgInfo.version : QString();
+        if (name.isEmpty())
+            continue; // a package file: only the file says which package
+        if (AptTask::entryRemoves(entry)) {
+            plan.removed.append({name, installed, QString()});
+            continue;
+        }
+        const QString version = entry.section(QLatin1Char('='), 1);
+        if (installed.isEmpty())
+            plan.installed.append({name, QString(), version});
+        else if (!version.isEmpty() && DebianVersion::compare(version, installed) < 0)
+            plan.downgraded.append({name, installed, version});
+        else if (version != installed)
+            plan.upgraded.append({name, installed, version});
+    }
+    return plan;
 }
 
 bool PlanReview::isCritical(const AptPlan::Change &change)

@@ -3,6 +3,7 @@
 
 #include "apt/aptplan.h"
 #include "records/appinfo.h"
+#include "records/apttask.h"
 #include "records/upgradecandidate.h"
 
 #include <QByteArray>
@@ -31,6 +32,11 @@ public:
     // Marks the security updates among the changes, gives what is kept back its versions and
     // the reason, and when APT gave no figure, the disk space from the installed sizes.
     static void annotateUpgrades(AptPlan &plan, const UpgradeList &candidates);
+
+    // What an install task names, as far as the catalogue knows without asking APT: each
+    // "name=version" entry upgraded, downgraded or installed, each "name-" removed. For a plan
+    // that is refused before APT is asked, so that its words fit the task.
+    static AptPlan namedChanges(const AptTask &task, const QMap<QString, AM::AppInfo> &catalogue);
 
     // A change that the user should look at twice.
     static bool isCritical(const AptPlan::Change &change);

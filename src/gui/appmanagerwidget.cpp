@@ -10,6 +10,7 @@
 #include "gui/aptprogresspanel.h"
 #include "gui/dialogs/aptoutcomedetails.h"
 #include "gui/dialogs/aptplandialog.h"
+#include "gui/dialogs/apttaskwords.h"
 #include "gui/dialogs/conffiledialog.h"
 #include "gui/dialogs/debconfdialog.h"
 #include "gui/dialogs/historydialog.h"
@@ -278,8 +279,11 @@ void AppManagerWidget::setupMarks(QWidget *side)
             showOutcome(tr("The marked changes name something that is not a package: nothing was planned."), true);
     });
     connect(m_aptTasks, &AptTaskController::stageChanged, m_marksPanel, [this](AptTaskController::Stage stage) {
-        m_marksPanel->setBusy(stage != AptTaskController::Stage::Idle,
-                              m_aptTasks->task() == m_marksPanel->marks().task());
+        const bool own = !m_aptTasks->isRepairing() && m_aptTasks->task() == m_marksPanel->marks().task();
+        m_marksPanel->setBusy(stage != AptTaskController::Stage::Idle, own,
+                              stage == AptTaskController::Stage::Running
+                                  ? AptTaskWords::runningText(AptTaskWords::Kind::Changes)
+                                  : AptTaskWords::busyText(*m_aptTasks));
     });
     connect(m_aptTasks, &AptTaskController::finished, m_marksPanel,
             [this](const AptTask &task, const AptOutcome &outcome) { m_marksPanel->taskFinished(task, outcome); });
@@ -650,7 +654,8 @@ void AppManagerWidget::connectModel()
         m_model->requestPackageSystemCheck();
     });
     connect(m_aptTasks, &AptTaskController::stageChanged, this, [this](AptTaskController::Stage stage) {
-        m_packageSystemNotice->setRepairState(m_aptTasks->isRepairing(), m_aptTasks->isIdle());
+        m_packageSystemNotice->setRepairState(m_aptTasks->isRepairing(), m_aptTasks->isIdle(),
+                                              stage == AptTaskController::Stage::Waiting);
         if (stage != AptTaskController::Stage::Waiting)
             m_lockWait->hide();
         m_leftoversBar->setIdle(m_aptTasks->isIdle());
@@ -1059,8 +1064,10 @@ void AppManagerWidget::updateUpgradeView()
     }
     m_listModel->setUpgrades(std::move(shown));
     m_upgradeBar->setVisible(updates);
-    const bool upgrading = !m_aptTasks->isIdle() && !m_aptTasks->task().isInstall() && !m_aptTasks->task().isRemoval();
-    m_upgradeBar->setState(chosen, UpgradeTasks::offeredCount(m_upgrades), !m_aptTasks->isIdle(), upgrading);
+    const AptTask &task = m_aptTasks->task();
+    const bool own = !m_aptTasks->isIdle() && !m_aptTasks->isRepairing() && task == m_upgradeBarTask;
+    m_upgradeBar->setState(chosen, UpgradeTasks::offeredCount(m_upgrades), !m_aptTasks->isIdle(),
+                           own ? AptTaskWords::busyText(*m_aptTasks) : QString(), !task.isInstall());
 }
 
 void AppManagerWidget::upgradeChosen()
@@ -1075,6 +1082,7 @@ void AppManagerWidget::upgradeChosen()
         showOutcome(tr("None of the chosen packages can be upgraded: held packages are not offered."), true);
         return;
     }
+    m_upgradeBarTask = task;
     startAptTask(task, this);
 }
 
@@ -1085,6 +1093,7 @@ void AppManagerWidget::upgradeAll()
         showOutcome(tr("Nothing can be upgraded."), true);
         return;
     }
+    m_upgradeBarTask = task;
     startAptTask(task, this);
 }
 
@@ -1220,8 +1229,11 @@ void AppManagerWidget::updateInstallButton()
     const AptTaskController::Stage stage = m_aptTasks->stage();
     const bool busy = stage != AptTaskController::Stage::Idle;
     const bool ownTask = busy && !m_aptTasks->isRepairing();
-    const bool installing = ownTask && m_aptTasks->task().isInstall();
-    const bool removing = ownTask && m_aptTasks->task().isRemoval();
+    // The upgrade bar's and the marks' tasks show on their own buttons.
+    const AptTask &task = m_aptTasks->task();
+    const bool installing =
+        ownTask && task.isInstall() && task != m_upgradeBarTask && task != m_marksPanel->marks().task();
+    const bool removing = ownTask && task.verb == QLatin1String("remove");
     // One of the two where there is room for one: the install button for an application that is
     // not installed, and either while its own task is under way.
     const bool shown = !m_showingAppInfo.pkgName.isEmpty();
@@ -1229,10 +1241,8 @@ void AppManagerWidget::updateInstallButton()
     m_installButton->setVisible(offerInstall);
     m_uninstallButton->setVisible(removing || !offerInstall);
     const AM::PkgInfo candidate = InstallChoice::candidate(m_showingAppInfo);
-    m_installButton->setText(installing && stage == AptTaskController::Stage::Running    ? tr("Installing…")
-                             : installing && stage == AptTaskController::Stage::Planning ? tr("Checking…")
-                             : installing && stage == AptTaskController::Stage::Waiting  ? tr("Waiting…")
-                                                                                         : tr("Install"));
+    const QString busyText = installing ? AptTaskWords::busyText(*m_aptTasks) : QString();
+    m_installButton->setText(busyText.isEmpty() ? tr("Install") : busyText);
     m_installButton->setEnabled(m_installAction->isEnabled());
     // Versions and suites come from repositories: shown as text, never as markup.
     if (candidate.version.isEmpty())
@@ -1250,7 +1260,7 @@ void AppManagerWidget::updateInstallButton()
     if (stage == AptTaskController::Stage::Planning)
         m_aptSource->showTaskState(tr("Checking what this changes…"), true);
     else if (stage == AptTaskController::Stage::Running)
-        m_aptSource->showTaskState(tr("Installing…"), true);
+        m_aptSource->showTaskState(AptTaskWords::busyText(*m_aptTasks), true);
     else if (stage == AptTaskController::Stage::Waiting)
         return; // the wait's own words, from showLockWait()
     else
@@ -1540,6 +1550,7 @@ void AppManagerWidget::onHoldFinished(const QString &pkgName, bool hold, const A
                     : tr("%1 is no longer on hold: it is upgraded again.").arg(name);
         break;
     case AptOutcome::Kind::AuthorizationRefused:
+    case AptOutcome::Kind::AuthorizationUnavailable:
     case AptOutcome::Kind::ProgramMissing:
         text = AptPlanDialog::outcomeText(AptTask(), outcome);
         break;
@@ -1641,22 +1652,9 @@ void AppManagerWidget::checkOutcomeAfterLoad(bool systemChanged)
 void AppManagerWidget::updateUninstallButton()
 {
     // The removal's stages show on its own button only.
-    const bool removing = !m_aptTasks->isRepairing() && m_aptTasks->task().isRemoval();
-    switch (m_aptTasks->stage()) {
-    case AptTaskController::Stage::Idle:
-    case AptTaskController::Stage::Confirming:
-        m_uninstallButton->setText(tr("Uninstall"));
-        break;
-    case AptTaskController::Stage::Planning:
-        m_uninstallButton->setText(removing ? tr("Checking…") : tr("Uninstall"));
-        break;
-    case AptTaskController::Stage::Waiting:
-        m_uninstallButton->setText(removing ? tr("Waiting…") : tr("Uninstall"));
-        break;
-    case AptTaskController::Stage::Running:
-        m_uninstallButton->setText(removing ? tr("Removing…") : tr("Uninstall"));
-        break;
-    }
+    const bool removing = !m_aptTasks->isRepairing() && m_aptTasks->task().verb == QLatin1String("remove");
+    const QString busyText = removing ? AptTaskWords::busyText(*m_aptTasks) : QString();
+    m_uninstallButton->setText(busyText.isEmpty() ? tr("Uninstall") : busyText);
     updateActions();
 }
 

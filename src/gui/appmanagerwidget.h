@@ -310,5 +310,6 @@ private:
     QPointer<PkgDownloadDlg> m_aptSource; // the download dialog it was asked from, if any
     // What its plan dialog says of a task with a purpose of its own.
     std::optional<AptPlanDialog::Purpose> m_aptPurpose;
+    AptTask m_upgradeBarTask; // the last task of the upgrade bar's buttons, whose words show its stages
     QPointer<HistoryDialog> m_historyDialog;
 };

@@ -67,8 +67,11 @@ QString ListsFetch::outcomeText(const AptOutcome &outcome)
             return tr("The package lists of every repository were fetched.");
         return tr("Fetching the lists failed.");
     case AptOutcome::Kind::Cancelled:
+        if (!outcome.fetching)
+            break; // before anything ran
         return tr("Fetching the lists was cancelled: the repositories not fetched by then keep their old lists.");
     case AptOutcome::Kind::AuthorizationRefused:
+    case AptOutcome::Kind::AuthorizationUnavailable:
     case AptOutcome::Kind::ProgramMissing:
     case AptOutcome::Kind::PlanChanged:
         break;

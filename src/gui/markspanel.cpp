@@ -161,10 +161,11 @@ void MarksPanel::taskFinished(const AptTask &task, const AptOutcome &outcome)
         refresh();
 }
 
-void MarksPanel::setBusy(bool busy, bool applying)
+void MarksPanel::setBusy(bool busy, bool applying, const QString &applyText)
 {
     m_busy = busy;
     m_applying = busy && applying;
+    m_applyText = m_applying ? applyText : QString();
     refresh();
 }
 
@@ -257,7 +258,7 @@ void MarksPanel::refresh()
     }
     // Whole English words for one and for several; the catalogue has one form for both.
     m_countLabel->setText(m_marks.count() == 1 ? tr("1 change marked") : tr("%1 changes marked").arg(m_marks.count()));
-    m_applyButton->setText(m_applying ? tr("Applying…") : tr("Apply"));
+    m_applyButton->setText(m_applyText.isEmpty() ? tr("Apply") : m_applyText);
     m_applyButton->setEnabled(!m_busy && !m_marks.isEmpty());
     m_clearButton->setEnabled(!m_applying && !m_marks.isEmpty());
     const bool anyMarks = !m_marks.isEmpty();

@@ -40,8 +40,9 @@ public:
     void reconcile(const QList<AM::AppInfo> &records);
     // A task has ended: when it succeeded, the marks it carried out go.
     void taskFinished(const AptTask &task, const AptOutcome &outcome);
-    // Apply waits while a task is on its way; applying: the marks' own task is that one.
-    void setBusy(bool busy, bool applying);
+    // Apply waits while a task is on its way; applying: the marks' own task is that one, and
+    // applyText the words of Apply meanwhile ("Waiting…", "Applying…"; empty: as it is).
+    void setBusy(bool busy, bool applying, const QString &applyText = QString());
 
     // "marked to remove", as the list's row shows it beside the name.
     static QString rowText(ChangeMarks::Kind kind);
@@ -73,6 +74,7 @@ private:
     ChangeMarks m_marks;
     bool m_busy = false;
     bool m_applying = false;
+    QString m_applyText;
     QLabel *m_countLabel;
     QListWidget *m_list;
     QLabel *m_droppedLabel;

@@ -62,19 +62,21 @@ void PackageSystemNotice::setAudit(const DpkgAudit &audit)
     refresh();
 }
 
-void PackageSystemNotice::setRepairState(bool repairing, bool allowed)
+void PackageSystemNotice::setRepairState(bool repairing, bool allowed, bool waiting)
 {
     if (repairing && !m_repairing)
         m_outcomeShown = false;
     m_repairing = repairing;
+    m_waiting = repairing && waiting;
     m_allowed = allowed;
     refresh();
 }
 
 void PackageSystemNotice::setRepairOutcome(const AptOutcome &outcome)
 {
-    const bool failed = outcome.kind != AptOutcome::Kind::Done;
-    m_outcome->setText(outcomeText(outcome));
+    const bool failed = outcome.kind != AptOutcome::Kind::Done && outcome.kind != AptOutcome::Kind::Cancelled;
+    m_outcome->setText(outcome.debconfNote.isEmpty() ? outcomeText(outcome)
+                                                     : outcomeText(outcome) + QLatin1Char('\n') + outcome.debconfNote);
     m_repairFailed = failed;
     QPalette palette = m_outcome->palette();
     palette.setColor(QPalette::WindowText, failed ? QColor(0xd7, 0x1a, 0x1a) : palette.color(QPalette::Text));
@@ -93,11 +95,15 @@ QString PackageSystemNotice::outcomeText(const AptOutcome &outcome)
         return tr("The package system was repaired.");
     case AptOutcome::Kind::AuthorizationRefused:
         return tr("The repair was not authorised: nothing was changed.");
+    case AptOutcome::Kind::AuthorizationUnavailable:
+        return tr("The repair could not ask for the authorisation (no authentication agent, or polkit is not "
+                  "running): nothing was changed.");
+    case AptOutcome::Kind::Cancelled:
+        return tr("The repair was cancelled before it ran: nothing was changed.");
     case AptOutcome::Kind::ProgramMissing:
         return tr("The repair needs %1, which is not installed.").arg(DisplayText::line(outcome.message));
     case AptOutcome::Kind::Failed:
     case AptOutcome::Kind::PlanChanged:
-    case AptOutcome::Kind::Cancelled:
         break;
     }
     return tr("The package system could not be repaired.");
@@ -108,7 +114,7 @@ void PackageSystemNotice::refresh()
     const bool interrupted = m_audit.isInterrupted();
     m_text->setText(interrupted ? DisplayText::line(m_audit.notice()) : QString());
     m_text->setVisible(interrupted);
-    m_repairButton->setText(m_repairing ? tr("Repairing…") : tr("Repair"));
+    m_repairButton->setText(m_waiting ? tr("Waiting…") : m_repairing ? tr("Repairing…") : tr("Repair"));
     m_repairButton->setVisible(interrupted || m_repairing);
     m_repairButton->setEnabled(m_allowed && !m_repairing);
     m_outcome->setVisible(m_outcomeShown);

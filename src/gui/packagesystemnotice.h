@@ -22,8 +22,9 @@ public:
 
     // The last look at the package system; a sound one takes a failed repair's words away.
     void setAudit(const DpkgAudit &audit);
-    // repairing: the repair waits for the lock or runs; allowed: no other task is on its way.
-    void setRepairState(bool repairing, bool allowed);
+    // repairing: the repair waits for the lock or runs (waiting: the former); allowed: no
+    // other task is on its way.
+    void setRepairState(bool repairing, bool allowed, bool waiting = false);
     // Stays until the user closes it once the system is sound, or until the next repair.
     void setRepairOutcome(const AptOutcome &outcome);
 
@@ -37,6 +38,7 @@ private:
 
     DpkgAudit m_audit;
     bool m_repairing = false;
+    bool m_waiting = false;
     bool m_allowed = true;
     bool m_outcomeShown = false;
     bool m_repairFailed = false;

@@ -19,14 +19,15 @@ UpgradeBar::UpgradeBar(QWidget *parent)
     layout->addStretch(1);
     connect(m_upgrade, &QPushButton::clicked, this, &UpgradeBar::upgradeChosenRequested);
     connect(m_upgradeAll, &QPushButton::clicked, this, &UpgradeBar::upgradeAllRequested);
-    setState(0, 0, false, false);
+    setState(0, 0, false);
 }
 
-void UpgradeBar::setState(int chosen, int offered, bool busy, bool upgrading)
+void UpgradeBar::setState(int chosen, int offered, bool busy, const QString &busyText, bool ofAll)
 {
     m_upgrade->setEnabled(!busy && chosen > 0);
     m_upgradeAll->setEnabled(!busy && offered > 0);
-    m_upgradeAll->setText(upgrading ? tr("Upgrading…") : tr("Upgrade all"));
+    m_upgrade->setText(!busyText.isEmpty() && !ofAll ? busyText : tr("Upgrade"));
+    m_upgradeAll->setText(!busyText.isEmpty() && ofAll ? busyText : tr("Upgrade all"));
     m_upgrade->setToolTip(chosen > 0    ? tr("Upgrades the %n chosen package(s).", nullptr, chosen)
                           : offered > 0 ? tr("Choose the packages to upgrade (Ctrl or Shift for several).")
                                         : tr("Nothing can be upgraded."));

@@ -16,9 +16,10 @@ class UpgradeBar : public QWidget
 public:
     explicit UpgradeBar(QWidget *parent);
 
-    // chosen: the selected rows that can be upgraded; offered: all that can; busy: another
-    // task is on its way, upgrading: and it is an upgrade.
-    void setState(int chosen, int offered, bool busy, bool upgrading);
+    // chosen: the selected rows that can be upgraded; offered: all that can; busy: a task is on
+    // its way. busyText: the words of the button whose task it is ("Waiting…", "Upgrading…"),
+    // empty when it is none of theirs or only planned; ofAll: that button is "Upgrade all".
+    void setState(int chosen, int offered, bool busy, const QString &busyText = QString(), bool ofAll = false);
 
     QPushButton *upgradeButton() const { return m_upgrade; }
     QPushButton *upgradeAllButton() const { return m_upgradeAll; }

@@ -164,9 +164,14 @@ ProcessRunner::Result ProcessRunner::runConversing(const ProcessCommand &command
                 watch.errorOutput(more);
             }
         }
-        if (terminal && !terminal->readTerminal().isEmpty() && output.isEmpty() && errors.isEmpty() && !interrupted) {
-            terminal->interrupt();
-            interrupted = true;
+        if (terminal) {
+            // Read whether or not it is answered: a full terminal would stop the program.
+            const QByteArray shown = terminal->readTerminal();
+            if (!shown.isEmpty() && output.isEmpty() && errors.isEmpty() && !interrupted) {
+                terminal->interrupt();
+                interrupted = true;
+                result.interruptedPrompt = shown;
+            }
         }
         if (terminal && !interrupted && watch.interrupt()) {
             terminal->interrupt();

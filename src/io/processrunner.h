@@ -34,6 +34,9 @@ public:
         int exitCode = -1;
         QByteArray standardOutput;
         QByteArray standardError;
+        // A prompt on the program's own terminal that was interrupted, nobody being there to
+        // answer it (pkexec's own password prompt when the desktop has no authentication agent).
+        QByteArray interruptedPrompt;
 
         // Started, ended by itself, exit code 0.
         bool exitedCleanly() const;

@@ -28,6 +28,10 @@ struct DpkgAudit
     QStringList describedPackages() const;
     // What the user is told of it: that dpkg was interrupted, naming the packages it left.
     QString notice() const;
+    // Why a change does not start meanwhile: the notice, and that the repair comes first.
+    QString refusal() const;
+    // A state dpkg leaves a package in ("half-configured"), in the user's words.
+    static QString stateText(const QString &state);
 };
 
 Q_DECLARE_METATYPE(DpkgAudit)

@@ -2,6 +2,7 @@
 #include "worker/appmanagerjob.h"
 
 #include "apt/dpkgrepair.h"
+#include "apt/pkexecend.h"
 #include "apt/planreview.h"
 #include "apt/upgradecandidates.h"
 #include "builder/leftovercleanup.h"
@@ -269,9 +270,12 @@ BuildReport AppManagerJob::buildPkgPrivileged(const AM::AppInfo &info)
         report.outputFile = written;
         return report;
     }
-    // pkexec's own: 126 when the request was dismissed, 127 when it was refused.
-    if (result.exitStatus == QProcess::NormalExit && (result.exitCode == 126 || result.exitCode == 127)) {
-        report.reason = tr("Administrator rights were not granted: the authorisation was refused or cancelled.");
+    const AptOutcome::Kind authorization = PkexecEnd::kindOf(result);
+    if (authorization != AptOutcome::Kind::Failed) {
+        report.reason = authorization == AptOutcome::Kind::AuthorizationRefused
+                            ? tr("Administrator rights were not granted: the authorisation was refused or cancelled.")
+                            : tr("Administrator rights could not be asked for: no authentication agent, or polkit "
+                                 "is not running.");
         const QString said = error.section(QLatin1Char('\n'), 0, 0).trimmed();
         if (!said.isEmpty())
             report.reason += QLatin1Char(' ') + said;
@@ -322,12 +326,21 @@ void AppManagerJob::planAptTask(const AptTask &task)
     const DpkgAudit audit = DpkgAuditReader::read(m_paths);
     Q_EMIT packageSystemChecked(audit);
     if (audit.isInterrupted()) {
-        AptPlan refused;
-        refused.error = audit.notice();
+        // This program's own refusal, with what the task names for its words.
+        AptPlan refused = PlanReview::namedChanges(task, m_catalogue.constMap());
+        refused.refusal = audit.refusal();
         Q_EMIT aptTaskPlanned(task, refused);
         return;
     }
     AptPlan plan = AptRun::simulate(task, m_paths.waitStepMs);
+    if ((!plan.error.isEmpty() || !plan.refusal.isEmpty()) && plan.changesNothing()) {
+        // Refused before APT listed anything: what the task names gives the words.
+        const AptPlan named = PlanReview::namedChanges(task, m_catalogue.constMap());
+        plan.installed = named.installed;
+        plan.upgraded = named.upgraded;
+        plan.downgraded = named.downgraded;
+        plan.removed = named.removed;
+    }
     QFile maps(QStringLiteral("/proc/self/maps"));
     const QSet<QString> programFiles =
         maps.open(QIODevice::ReadOnly) ? PlanReview::mappedFiles(maps.readAll()) : QSet<QString>();
@@ -350,10 +363,7 @@ void AppManagerJob::runAptTask(const AptTask &task, const AptPlan &confirmed)
             if (std::exchange(last, step) != step)
                 Q_EMIT aptTaskProgress(task, step);
         },
-        [this, run] { return m_aptRunCancelled.load() == run; }, conffileAsker(),
-        [this](const DebconfQuestion &question, QString *value) {
-            return m_debconfQuestions && m_debconfQuestions->ask(question, value);
-        });
+        [this, run] { return m_aptRunCancelled.load() == run; }, conffileAsker(), debconfAsker());
     if (outcome.kind != AptOutcome::Kind::Done)
         qDebug().noquote() << AM_SIGNATURE << task.aptArguments().join(QLatin1Char(' ')) << "failed!"
                            << int(outcome.kind) << outcome.message;
@@ -367,7 +377,7 @@ void AppManagerJob::checkPackageSystem()
 
 void AppManagerJob::repairPackageSystem()
 {
-    const AptOutcome outcome = DpkgRepair::run(m_paths, conffileAsker());
+    const AptOutcome outcome = DpkgRepair::run(m_paths, conffileAsker(), debconfAsker());
     if (outcome.kind != AptOutcome::Kind::Done)
         qDebug().noquote() << AM_SIGNATURE << "dpkg --configure -a failed!" << int(outcome.kind) << outcome.message;
     Q_EMIT packageSystemRepaired(outcome);
@@ -377,6 +387,13 @@ std::function<bool(const ConffileQuestion &)> AppManagerJob::conffileAsker()
 {
     return
         [this](const ConffileQuestion &question) { return m_conffileQuestions && m_conffileQuestions->ask(question); };
+}
+
+DebconfSocket::Ask AppManagerJob::debconfAsker()
+{
+    return [this](const DebconfQuestion &question, QString *value) {
+        return m_debconfQuestions && m_debconfQuestions->ask(question, value);
+    };
 }
 
 void AppManagerJob::readHistory()

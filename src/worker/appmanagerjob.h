@@ -136,6 +136,8 @@ private:
     bool buildPkg(const AM::AppInfo &info);
     // dpkg's questions of configuration files, for the window to answer.
     std::function<bool(const ConffileQuestion &)> conffileAsker();
+    // Debconf's questions of the maintainer scripts, asked through the window.
+    DebconfSocket::Ask debconfAsker();
     BuildReport buildPkgPrivileged(const AM::AppInfo &info);
 
     SystemPaths m_paths;

@@ -54,6 +54,7 @@ bool AptTaskController::start(const AptTask &task)
     if (m_stage != Stage::Idle)
         return false;
     m_task = task;
+    m_plan = AptPlan();
     m_repairing = false;
     setStage(Stage::Planning);
     m_model->requestAptPlan(task);
@@ -108,6 +109,13 @@ void AptTaskController::cancelWaiting()
         return;
     m_lockPoll->stop();
     setStage(Stage::Idle);
+    // Said as a run's end is: nothing ran, so nothing changed.
+    AptOutcome cancelled;
+    cancelled.kind = AptOutcome::Kind::Cancelled;
+    if (m_repairing)
+        Q_EMIT repairFinished(cancelled);
+    else
+        Q_EMIT finished(m_task, cancelled);
 }
 
 void AptTaskController::dismiss()

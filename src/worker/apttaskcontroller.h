@@ -29,6 +29,8 @@ public:
     bool isIdle() const { return m_stage == Stage::Idle; }
     // The task of the stage, or the last one once idle again.
     const AptTask &task() const { return m_task; }
+    // The plan the user confirmed for it; empty before the confirmation.
+    const AptPlan &plan() const { return m_plan; }
 
     // Asks APT what the task takes; nothing runs yet. False, doing nothing, while another
     // task is on its way.
@@ -42,7 +44,8 @@ public:
     bool repair();
     // The stage is the repair's, not the task's.
     bool isRepairing() const { return m_repairing && m_stage != Stage::Idle; }
-    // The user no longer waits for the package system's lock: the confirmed plan does not run.
+    // The user no longer waits for the package system's lock: the confirmed plan does not run,
+    // and it ends as cancelled before anything ran.
     void cancelWaiting();
     // A task that installs nothing (fetching the lists) runs without a plan to confirm; false,
     // doing nothing, while another task is on its way.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "worker/holdchange.h"
 
+#include "apt/pkexecend.h"
 #include "io/processcommand.h"
 
 HoldChange::HoldChange(const SystemPaths &paths, QObject *parent)
@@ -46,8 +47,8 @@ AptOutcome HoldChange::outcomeOf(const ProcessRunner::Result &result)
         outcome.message = result.failure;
     } else if (result.exitedCleanly()) {
         outcome.kind = AptOutcome::Kind::Done;
-    } else if (AptRun::isAuthorizationRefused(result)) {
-        outcome.kind = AptOutcome::Kind::AuthorizationRefused;
+    } else if (PkexecEnd::kindOf(result) != AptOutcome::Kind::Failed) {
+        outcome.kind = PkexecEnd::kindOf(result);
         outcome.message = result.errorText().trimmed();
     } else {
         outcome.kind = AptOutcome::Kind::Failed;

@@ -84,6 +84,14 @@ bool AptStandIn::write(const QString &dir, const QString &statusFile)
           "  echo ' installed zz-tool-a package post-installation script subprocess returned error exit status 1' >&2\n"
           "  exit 1\n"
           "fi\n"
+          // a package's configuration that asks debconf, with a database of the test's
+          "if [ -e '"
+        + rec
+        + "/debconfrc' ] && [ -n \"$DEBCONF_PIPE\" ]; then\n"
+          "  DEBCONF_SYSTEMRC='"
+        + rec + "/debconfrc' sh " AM_TEST_DATA_DIR "/removal/debconf/zz-ask.config '" + rec
+        + "/debconf'\n"
+          "fi\n"
           "sed -E 's/^(Status: [a-z]+ [a-z]+) (half-installed|unpacked|half-configured|triggers-awaited|"
           "triggers-pending)$/\\1 installed/' '"
         + QFile::encodeName(statusFile) + "' > '" + QFile::encodeName(statusFile) + ".new' && mv '"

@@ -3,6 +3,7 @@
 
 #include "apt/planreview.h"
 #include "display/displaytext.h"
+#include "gui/dialogs/apttaskwords.h"
 #include "gui/widgets/wrappedtextlabel.h"
 #include "records/debianversion.h"
 
@@ -33,11 +34,9 @@ QString bareName(const QString &package)
     return package.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0);
 }
 
-// Several changes in one install run, or one that takes a package away.
 bool isBatch(const AptTask &task)
 {
-    return task.isInstall()
-           && (task.packages.size() > 1 || (!task.packages.isEmpty() && AptTask::entryRemoves(task.packages.first())));
+    return AptTaskWords::isBatch(task);
 }
 
 // The task's packages as a user reads them: "zz-app 1.0" for "zz-app:amd64=1.0", "zz-old
@@ -124,9 +123,7 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     setObjectName(QStringLiteral("aptPlanDialog"));
     const QString names = readableNames(task);
     if (!m_confirmable) {
-        setTitle(DisplayText::unbroken(isRemoval(task) ? tr("%1 cannot be removed").arg(names)
-                                       : isBatch(task) ? tr("These changes cannot be made")
-                                                       : tr("%1 cannot be installed").arg(names)));
+        setTitle(DisplayText::unbroken(AptTaskWords::refusedTitle(AptTaskWords::kind(task, plan), names)));
         addContent(wrappedLabel(refusalText(task, plan), this, "refusalLabel"));
         const int ok = addButton(tr("OK"), true, ButtonNormal);
         getButton(ok)->setObjectName(QStringLiteral("okButton"));
@@ -298,7 +295,7 @@ QString AptPlanDialog::refusalText(const AptTask &task, const AptPlan &plan)
     if (!plan.error.isEmpty())
         return tr("APT refuses this. It says:\n%1").arg(plan.error);
     if (!plan.refusal.isEmpty())
-        return plan.refusal;
+        return AptTaskWords::notStartedText(AptTaskWords::kind(task, plan), plan.refusal);
     if (!plan.essential.isEmpty())
         return tr("APT refuses to remove essential packages without a typed confirmation: %1.\nIt says: "
                   "WARNING: The following essential packages will be removed. This should NOT be done unless you "
@@ -317,6 +314,12 @@ QString AptPlanDialog::refusalText(const AptTask &task, const AptPlan &plan)
 QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcome)
 {
     const QString names = isRemoval(task) ? task.packages.join(QLatin1Char(' ')) : readableNames(task);
+    // The words of what APT listed when it ran; of the task alone when it listed nothing.
+    const AptTaskWords::Kind kind = AptTaskWords::kind(task, outcome.listed);
+    // A hold or a mark that could not be put back is said after what was done.
+    const auto withMessage = [&outcome](const QString &text) {
+        return outcome.message.isEmpty() ? text : text + QLatin1Char(' ') + outcome.message;
+    };
     switch (outcome.kind) {
     case AptOutcome::Kind::Done:
         if (isRemoval(task)) {
@@ -328,31 +331,47 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
             }
             return tr("Removed: %1.").arg(removed.join(QStringLiteral(", ")));
         }
-        if (task.verb == QLatin1String("full-upgrade") || task.verb == QLatin1String("upgrade")) {
-            QStringList upgraded;
-            for (const QString &entry : outcome.listed.upgraded)
-                upgraded << AptPlan::entryName(entry);
-            return tr("Upgraded: %1.").arg(upgraded.join(QStringLiteral(", ")));
-        }
-        if (std::any_of(task.packages.cbegin(), task.packages.cend(), AptTask::entryRemoves))
+        // Several changes, or one that removes: each named under what befell it.
+        if (std::any_of(task.packages.cbegin(), task.packages.cend(), AptTask::entryRemoves)
+            || (kind == AptTaskWords::Kind::Changes && !outcome.listed.isEmpty()))
             return changesDoneText(outcome);
+        if (kind == AptTaskWords::Kind::Upgrade || kind == AptTaskWords::Kind::Downgrade) {
+            const bool up = kind == AptTaskWords::Kind::Upgrade;
+            QStringList entries = up ? outcome.listed.upgraded : outcome.listed.downgraded;
+            if (task.packages.size() == 1) {
+                // The package asked for, not the dependencies that went along
+                const QString name = AptTask::entryName(task.packages.first());
+                entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                             [&name](const QString &entry) {
+                                                 return bareName(AptPlan::entryName(entry)) != name;
+                                             }),
+                              entries.end());
+            }
+            const QString changed = AptTaskWords::changedNames(entries);
+            return withMessage(up ? tr("Upgraded: %1.").arg(changed) : tr("Downgraded: %1.").arg(changed));
+        }
         if (isBatch(task))
-            return outcome.message.isEmpty() ? tr("Changes made: %1.").arg(names)
-                                             : tr("Changes made: %1. %2").arg(names, outcome.message);
-        if (!outcome.message.isEmpty())
-            return tr("Installed: %1. %2").arg(names, outcome.message);
-        return tr("Installed: %1.").arg(names);
-    case AptOutcome::Kind::Failed:
-        return tr("%1 %2 failed. APT says:\n%3").arg(verbText(task), names, outcome.message);
+            return withMessage(tr("Changes made: %1.").arg(names));
+        return withMessage(tr("Installed: %1.").arg(names));
+    case AptOutcome::Kind::Failed: {
+        // APT's first words say why at a glance; all of them, and dpkg's, are the details.
+        const QString failed = AptTaskWords::failedText(kind, names);
+        const QString first = outcome.message.section(QLatin1Char('\n'), 0, 0).trimmed();
+        return first.isEmpty() || !outcome.failures.isEmpty() ? failed : failed + QLatin1Char('\n') + first;
+    }
     case AptOutcome::Kind::AuthorizationRefused:
         return tr("The authorisation was refused or cancelled: nothing was changed.");
+    case AptOutcome::Kind::AuthorizationUnavailable:
+        return tr("The authorisation could not be asked for (no authentication agent, or polkit is not running): "
+                  "nothing was changed.");
     case AptOutcome::Kind::ProgramMissing:
         return tr("%1 is not installed: nothing was changed.").arg(outcome.message);
     case AptOutcome::Kind::PlanChanged:
         return tr("The system changed after the plan was shown: APT would now do something else, so nothing was "
                   "changed. Try again to see the new plan.");
     case AptOutcome::Kind::Cancelled:
-        return tr("Cancelled while downloading: nothing was changed.");
+        return outcome.fetching ? tr("Cancelled while downloading: nothing was changed.")
+                                : tr("Cancelled before anything ran: nothing was changed.");
     }
     return QString();
 }
