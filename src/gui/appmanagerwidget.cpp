@@ -1229,11 +1229,10 @@ void AppManagerWidget::updateInstallButton()
     const AptTaskController::Stage stage = m_aptTasks->stage();
     const bool busy = stage != AptTaskController::Stage::Idle;
     const bool ownTask = busy && !m_aptTasks->isRepairing();
-    // The upgrade bar's and the marks' tasks show on their own buttons.
-    const AptTask &task = m_aptTasks->task();
-    const bool installing =
-        ownTask && task.isInstall() && task != m_upgradeBarTask && task != m_marksPanel->marks().task();
-    const bool removing = ownTask && task.verb == QLatin1String("remove");
+    // Only its own install shows on the button: the upgrade bar, the marks, the history's take-back
+    // and a package file have words of their own.
+    const bool installing = ownTask && m_aptTasks->task() == m_installButtonTask;
+    const bool removing = ownTask && m_aptTasks->task().verb == QLatin1String("remove");
     // One of the two where there is room for one: the install button for an application that is
     // not installed, and either while its own task is under way.
     const bool shown = !m_showingAppInfo.pkgName.isEmpty();
@@ -1418,6 +1417,7 @@ void AppManagerWidget::installVersion(const AM::PkgInfo &version, QWidget *dialo
                     true);
         return;
     }
+    m_installButtonTask = task;
     startAptTask(task, dialogParent);
 }
 

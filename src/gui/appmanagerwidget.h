@@ -310,6 +310,7 @@ private:
     QPointer<PkgDownloadDlg> m_aptSource; // the download dialog it was asked from, if any
     // What its plan dialog says of a task with a purpose of its own.
     std::optional<AptPlanDialog::Purpose> m_aptPurpose;
-    AptTask m_upgradeBarTask; // the last task of the upgrade bar's buttons, whose words show its stages
+    AptTask m_upgradeBarTask;    // the last task of the upgrade bar's buttons, whose words show its stages
+    AptTask m_installButtonTask; // the last install of the pane's button or the version dialog
     QPointer<HistoryDialog> m_historyDialog;
 };
