@@ -322,6 +322,10 @@ void TestVersionChoice::widePlanFitsTheScreen()
     QTreeWidgetItem *critical = tree->topLevelItem(0)->child(0);
     QCOMPARE(critical->toolTip(2), critical->text(2));
 
+    // 158 rows: the list starts half the screen tall rather than a slit of a dozen.
+    QVERIFY2(tree->height() >= dialog.screen()->availableGeometry().height() / 2,
+             qPrintable(QString::number(tree->height())));
+
     // Made taller, the dialog gives the height to the list.
     const int listHeight = tree->height();
     dialog.resize(dialog.width(), dialog.height() + 200);

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -84,7 +85,7 @@ QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *name)
 // dialog grows up to the screen's free width, and past that the note takes what is left, cut
 // with "…" (each cell has its whole text as tooltip) while the package and its versions stay
 // whole, scrolled sideways where even they do not fit.
-void fitColumns(QTreeWidget *tree, const QWidget *parent)
+void fitToScreen(QTreeWidget *tree, const QWidget *parent)
 {
     QHeaderView *header = tree->header();
     header->setStretchLastSection(false);
@@ -100,6 +101,14 @@ void fitColumns(QTreeWidget *tree, const QWidget *parent)
     constexpr int besideTree = 60;
     const int room = screen ? screen->availableGeometry().width() - besideTree : wanted;
     tree->setMinimumWidth(qMax(qMin(wanted, room), tree->minimumWidth()));
+
+    // As tall as its rows, up to half the screen: a long plan is read in the list, not in a slit.
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++rows;
+    const int tall = 2 * tree->frameWidth() + header->sizeHint().height() + rows * qMax(view->sizeHintForRow(0), 1);
+    const int half = screen ? screen->availableGeometry().height() / 2 : tall;
+    tree->setMinimumHeight(qMax(qMin(tall, half), tree->minimumHeight()));
 }
 
 // What the user must not pass over.
@@ -161,7 +170,7 @@ AptPlanDialog::AptPlanDialog(const AptTask &task, const AptPlan &plan, QWidget *
     tree->setMinimumSize(520, 220);
     fillTree(tree);
     tree->expandAll();
-    fitColumns(tree, parent);
+    fitToScreen(tree, parent);
     addContent(tree);
     // A taller dialog shows more of the list, not more room around the title.
     if (auto *content = qobject_cast<QBoxLayout *>(tree->parentWidget()->layout()))
