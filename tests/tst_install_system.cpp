@@ -817,21 +817,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("comparison");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("plan");
+        QTest::addColumn<QString>("done");
 
         QTest::newRow("new, with its dependency")
             << "1.0"
             << "zz-file is not installed.\nThe repositories offer 2.0, which is newer than this file."
-            << "Install" << QStringList{"Newly installed (2)", "  zz-file 1.0", "  zz-filelib 1.0"};
+            << "Install" << QStringList{"Newly installed (2)", "  zz-file 1.0", "  zz-filelib 1.0"}
+            << "Installed: zz-file 1.0, zz-filelib 1.0.";
         QTest::newRow("newer than installed")
             << "2.0"
             << "zz-file 1.0 is installed, which is older than this file: installing it is an upgrade.\nThe "
                "repositories offer this same version."
-            << "Upgrade" << QStringList{"Upgraded (1)", "  zz-file 1.0 → 2.0"};
+            << "Upgrade" << QStringList{"Upgraded (1)", "  zz-file 1.0 → 2.0"} << "Upgraded: zz-file 1.0 → 2.0.";
         QTest::newRow("older than installed")
             << "1.0"
             << "zz-file 2.0 is installed, which is newer than this file: installing it is a downgrade.\nThe "
                "repositories offer 2.0, which is newer than this file."
-            << "Downgrade" << QStringList{"Downgraded (1)", "  zz-file 2.0 → 1.0"};
+            << "Downgrade" << QStringList{"Downgraded (1)", "  zz-file 2.0 → 1.0"} << "Downgraded: zz-file 2.0 → 1.0.";
     }
 
     void packageFile()
@@ -869,7 +871,8 @@ private Q_SLOTS:
         std::sort(rows.begin() + 1, rows.end());
         QCOMPARE(rows, plan);
         confirm(planDialog);
-        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QFETCH(QString, done);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(), done, 120000);
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), version);
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-filelib")), QStringLiteral("1.0"));
         const QString description = QString::fromUtf8(
@@ -904,8 +907,10 @@ private Q_SLOTS:
                                  60000);
         auto *refusal = planDialog->findChild<QLabel *>(QStringLiteral("refusalLabel"));
         QVERIFY(refusal);
+        // An upgrade of the zz-file installed before, or an install where there was none.
+        const QString task = before.isEmpty() ? QStringLiteral("installation") : QStringLiteral("upgrade");
         QVERIFY2(ReadText::of(refusal->text())
-                     .startsWith(QStringLiteral("The installation was not started: APT would not install ") + path),
+                     .startsWith(QStringLiteral("The %1 was not started: APT would not install ").arg(task) + path),
                  qPrintable(ReadText::of(refusal->text())));
         planDialog->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), before);
@@ -921,7 +926,10 @@ private Q_SLOTS:
                                      && planDialog->isVisible(),
                                  60000);
         confirm(planDialog);
-        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(),
+                                  before.isEmpty() ? QStringLiteral("Installed: zz-file 2.0, zz-filelib 1.0.")
+                                                   : QStringLiteral("Upgraded: zz-file %1 → 2.0.").arg(before),
+                                  120000);
         QCOMPARE(ToolRun::installedVersion(QStringLiteral("zz-file")), QStringLiteral("2.0"));
     }
 };

@@ -90,6 +90,27 @@ private Q_SLOTS:
             << AptTask::changes({QStringLiteral("zz-app=2.0"), QStringLiteral("zz-extra=1.0")})
             << outcome(AptOutcome::Kind::Done, marked) << "Done: installed zz-extra; upgraded zz-app."
             << "已完成：已安装 zz-extra; 已升级 zz-app。";
+        // A package file is named by what APT did with it, not by its path.
+        const AptTask file = AptTask::changes({QStringLiteral("/home/user/Downloads/zz-file_2.0_all.deb")});
+        AptPlan::Listing fileWithDependency;
+        fileWithDependency.installed = QStringList{QStringLiteral("zz-file (2.0)"), QStringLiteral("zz-filelib (1.0)")};
+        QTest::newRow("a package file and its dependency")
+            << file << outcome(AptOutcome::Kind::Done, fileWithDependency) << "Installed: zz-file 2.0, zz-filelib 1.0."
+            << "已安装：zz-file 2.0, zz-filelib 1.0。";
+        QTest::newRow("a package file that upgrades")
+            << file << outcome(AptOutcome::Kind::Done, upgrading({QStringLiteral("zz-file (1.0 => 2.0)")}))
+            << "Upgraded: zz-file 1.0 → 2.0."
+            << "已升级：zz-file 1.0 → 2.0。";
+        AptPlan::Listing fileDown;
+        fileDown.downgraded = QStringList{QStringLiteral("zz-file (2.0 => 1.0)")};
+        QTest::newRow("a package file that downgrades")
+            << file << outcome(AptOutcome::Kind::Done, fileDown) << "Downgraded: zz-file 2.0 → 1.0."
+            << "已降级：zz-file 2.0 → 1.0。";
+        AptPlan::Listing fileUpAndNew = upgrading({QStringLiteral("zz-file (1.0 => 2.0)")});
+        fileUpAndNew.installed = QStringList{QStringLiteral("zz-filelib (1.0)")};
+        QTest::newRow("a package file that upgrades and brings a dependency")
+            << file << outcome(AptOutcome::Kind::Done, fileUpAndNew) << "Done: installed zz-filelib; upgraded zz-file."
+            << "已完成：已安装 zz-filelib; 已升级 zz-file。";
         QTest::newRow("upgrade failed before APT listed anything")
             << AptTask::fullUpgrade()
             << outcome(AptOutcome::Kind::Failed, {},

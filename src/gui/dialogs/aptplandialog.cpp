@@ -347,9 +347,9 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
         if (kind == AptTaskWords::Kind::Upgrade || kind == AptTaskWords::Kind::Downgrade) {
             const bool up = kind == AptTaskWords::Kind::Upgrade;
             QStringList entries = up ? outcome.listed.upgraded : outcome.listed.downgraded;
-            if (task.packages.size() == 1) {
+            const QString name = task.packages.size() == 1 ? AptTask::entryName(task.packages.first()) : QString();
+            if (!name.isEmpty()) {
                 // The package asked for, not the dependencies that went along
-                const QString name = AptTask::entryName(task.packages.first());
                 entries.erase(std::remove_if(entries.begin(), entries.end(),
                                              [&name](const QString &entry) {
                                                  return bareName(AptPlan::entryName(entry)) != name;
@@ -361,6 +361,9 @@ QString AptPlanDialog::outcomeText(const AptTask &task, const AptOutcome &outcom
         }
         if (isBatch(task))
             return withMessage(tr("Changes made: %1.").arg(names));
+        // A package file is named by what APT installed from it, not by its path.
+        if (AptTask::isPackageFile(task.packages.value(0)) && !outcome.listed.installed.isEmpty())
+            return withMessage(tr("Installed: %1.").arg(AptTaskWords::changedNames(outcome.listed.installed)));
         return withMessage(tr("Installed: %1.").arg(names));
     case AptOutcome::Kind::Failed: {
         // APT's first words say why at a glance; all of them, and dpkg's, are the details.

@@ -53,6 +53,16 @@ AptTaskWords::Kind AptTaskWords::kind(const AptTask &task, const AptPlan &plan)
         return Kind::Upgrade;
     if (isBatch(task))
         return Kind::Changes;
+    // A package file names no package: what APT lists is what becomes of it, and of what
+    // came along with it.
+    if (task.packages.size() == 1 && AptTask::isPackageFile(task.packages.first())) {
+        const int replaced = plan.upgraded.size() + plan.downgraded.size();
+        if (replaced == 0 && plan.removed.isEmpty())
+            return Kind::Install;
+        if (replaced == 1 && plan.installed.isEmpty() && plan.removed.isEmpty())
+            return plan.upgraded.isEmpty() ? Kind::Downgrade : Kind::Upgrade;
+        return Kind::Changes;
+    }
     // One package: the plan's lists say what becomes of it.
     const QString name = AptTask::entryName(task.packages.value(0));
     const auto names = [&name](const QVector<AptPlan::Change> &changes) {
