@@ -55,7 +55,7 @@ private:
     QString calls() const { return m_work.filePath(QStringLiteral("calls")); }
     QString hold() const { return m_work.filePath(QStringLiteral("hold")); }
     template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
-    QString outcome() const { return child<QLabel>("outcomeLabel")->text(); }
+    QString outcome() const { return ReadText::of(child<QLabel>("outcomeLabel")->text()); }
     QString shown() const { return m_widget->model()->getShowingAppInfo().pkgName; }
 
     QString buildDeb(const QString &name, const QString &depends)

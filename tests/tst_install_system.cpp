@@ -235,7 +235,7 @@ private:
 
     void confirm(DDialog *dialog) { dialog->findChild<QAbstractButton *>(QStringLiteral("confirmButton"))->click(); }
 
-    QString outcome() const { return child<QLabel>("outcomeLabel")->text(); }
+    QString outcome() const { return ReadText::of(child<QLabel>("outcomeLabel")->text()); }
     QString askAnswer() const { return m_dir.filePath(QStringLiteral("zz-ask-answer")); }
 
     // How many times apt-get ran through the privileged program.

@@ -7,6 +7,7 @@
 #include "catalogue.h"
 #include "gui/appmanagerwidget.h"
 #include "gui/dialogs/aptplandialog.h"
+#include "readtext.h"
 #include "recordingstandin.h"
 #include "testfiles.h"
 #include "widgettestmain.h"
@@ -42,7 +43,7 @@ private:
 
     template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
     DListView *list() const { return child<DListView>("listView"); }
-    QString outcomeText() const { return child<QLabel>("outcomeLabel")->text(); }
+    QString outcomeText() const { return ReadText::of(child<QLabel>("outcomeLabel")->text()); }
     QString standIns() const { return m_root.filePath(QStringLiteral("standins")); }
 
     void start(const QString &privileged)

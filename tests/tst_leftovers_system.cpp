@@ -11,6 +11,7 @@
 #include "gui/dialogs/aptplandialog.h"
 #include "gui/mainwindow.h"
 #include "localaptrepo.h"
+#include "readtext.h"
 #include "testfiles.h"
 #include "toolrun.h"
 #include "widgettestmain.h"
@@ -101,7 +102,7 @@ private:
     AppManagerWidget *m_widget = nullptr;
 
     template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
-    QString outcome() const { return child<QLabel>("outcomeLabel")->text(); }
+    QString outcome() const { return ReadText::of(child<QLabel>("outcomeLabel")->text()); }
     QString pane() const { return child<QTextEdit>("infoEdit")->toPlainText(); }
 
     // The installed version the window's records have of name, empty when none.

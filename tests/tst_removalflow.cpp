@@ -63,7 +63,7 @@ private:
     template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
     QString counter() const { return child<QLabel>("countLabel")->text(); }
     QString shown() const { return m_widget->model()->getShowingAppInfo().pkgName; }
-    QString outcome() const { return child<QLabel>("outcomeLabel")->text(); }
+    QString outcome() const { return ReadText::of(child<QLabel>("outcomeLabel")->text()); }
     DListView *list() const { return child<DListView>("listView"); }
 
     // A fresh copy of the fixture, the stand-ins over it, and the window, loaded; with a

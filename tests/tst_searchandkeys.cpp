@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "dpkg/systemwatch.h"
 #include "gui/appmanagerwidget.h"
+#include "readtext.h"
 #include "recordingstandin.h"
 #include "widgettestmain.h"
 #include "windowlist.h"
@@ -381,7 +382,7 @@ private Q_SLOTS:
             QVERIFY(!outcome->isVisible());
             QTRY_COMPARE(RecordingStandIn::calls(m_launcher), QStringList{QStringLiteral("--new-window|")});
         } else {
-            QVERIFY2(outcome->text().startsWith(said), qPrintable(outcome->text()));
+            QVERIFY2(ReadText::of(outcome->text()).startsWith(said), qPrintable(outcome->text()));
             QVERIFY(outcome->isVisible());
             QVERIFY(RecordingStandIn::calls(m_launcher).isEmpty());
         }

@@ -11,6 +11,7 @@
 #include "gui/appmanagerwidget.h"
 #include "gui/mainwindow.h"
 #include "localaptrepo.h"
+#include "readtext.h"
 #include "testfiles.h"
 #include "toolrun.h"
 #include "widgettestmain.h"
@@ -93,7 +94,7 @@ private:
 
     template<typename T> T *child(const char *name) const { return m_widget->findChild<T *>(QLatin1String(name)); }
     QListView *list() const { return child<QListView>("listView"); }
-    QString outcome() const { return child<QLabel>("outcomeLabel")->text(); }
+    QString outcome() const { return ReadText::of(child<QLabel>("outcomeLabel")->text()); }
 
     // The package names of the Updates category's rows, once they show what APT offers.
     QStringList updateRows() const

@@ -6,6 +6,7 @@
 #include "hostileicons.h"
 #include "modelrows.h"
 #include "readertestutil.h"
+#include "readtext.h"
 #include "testfiles.h"
 #include "tooltiptext.h"
 #include "widgettestmain.h"
@@ -508,7 +509,7 @@ private Q_SLOTS:
         offered.desktopInfo.exec = QStringLiteral("%U");
         widget.showAppInfo(offered);
         widget.findChild<QPushButton *>(QStringLiteral("openButton"))->click();
-        const QString outcome = widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text();
+        const QString outcome = ReadText::of(widget.findChild<QLabel *>(QStringLiteral("outcomeLabel"))->text());
         QVERIFY2(outcome.startsWith(DisplayText::line(offered.desktopInfo.name)) && outcome.size() < 1000,
                  qPrintable(QString::number(outcome.size())));
     }

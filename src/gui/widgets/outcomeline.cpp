@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/widgets/outcomeline.h"
 
+#include "gui/widgets/wrappedtextlabel.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
 OutcomeLine::OutcomeLine(QWidget *parent)
     : QWidget(parent)
-    , m_label(new QLabel(this))
+    , m_label(new WrappedTextLabel(QString(), this))
     , m_detailsButton(new QPushButton(tr("Details"), this))
     , m_detailsLabel(new QLabel(this))
 {
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(10, 0, 10, 5);
     // The texts come from the system and from other programs: never markup.
-    for (QLabel *label : {m_label, m_detailsLabel}) {
+    for (QLabel *label : {static_cast<QLabel *>(m_label), m_detailsLabel}) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -39,7 +41,8 @@ void OutcomeLine::setOutcome(const QString &text, bool failed, const QString &de
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, failed ? QColor(0xd7, 0x1a, 0x1a) : palette.color(QPalette::Text));
     m_label->setPalette(palette);
-    m_label->setText(text);
+    // Names break at spaces, not at their hyphens.
+    m_label->setPlainText(text);
     m_detailsLabel->setText(details);
     m_detailsButton->setChecked(false);
     m_detailsButton->setVisible(!details.isEmpty());
@@ -48,7 +51,7 @@ void OutcomeLine::setOutcome(const QString &text, bool failed, const QString &de
 
 QString OutcomeLine::text() const
 {
-    return m_label->text();
+    return m_label->plainText();
 }
 
 QString OutcomeLine::details() const

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class WrappedTextLabel;
 
 // One sentence under the pane saying how the last action ended, red when it failed. The
 // technical text behind a failure (a program's own message) stays out of the sentence and
@@ -23,7 +24,7 @@ public:
     QString details() const;
 
 private:
-    QLabel *m_label;
+    WrappedTextLabel *m_label;
     QPushButton *m_detailsButton;
     QLabel *m_detailsLabel;
 };
