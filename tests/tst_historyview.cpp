@@ -12,6 +12,7 @@
 #include "history/historyreader.h"
 #include "io/systempaths.h"
 #include "readtext.h"
+#include "testfiles.h"
 #include "worker/appmanagermodel.h"
 
 #include <DTitlebar>
@@ -75,6 +76,7 @@ private slots:
     void search_data();
     void search();
     void unreadableLog();
+    void followsTheLogs();
     void takeBackHandsOnTheRun();
     void openedFromTheMenuAndTheKeyboard();
     void whatCannotBeTakenBackIsNamed_data();
@@ -216,6 +218,33 @@ void TestHistoryView::unreadableLog()
     const QLabel *problems = dialog.findChild<QLabel *>(QStringLiteral("historyProblems"));
     QVERIFY(!problems->isHidden());
     QVERIFY2(ReadText::of(problems->text()).contains(fifo), qPrintable(ReadText::of(problems->text())));
+}
+
+// APT writes its entry's end after dpkg's last change to the status, so the reload that change
+// brings may read the log before it: the open view follows the logs themselves.
+void TestHistoryView::followsTheLogs()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QVERIFY(TestFiles::copyTree(fixtureRoot, root));
+    SystemPaths paths = SystemPaths::underRoot(root);
+    paths.settleMs = 100;
+    AppManagerWidget widget(paths, nullptr);
+    widget.showHistory();
+    auto *dialog = widget.findChild<HistoryDialog *>();
+    QVERIFY(dialog);
+    QTRY_COMPARE(runCount(*dialog), 10);
+    QSignalSpy reloaded(widget.model(), &AppManagerModel::loadAppInfosFinished);
+
+    QFile log(root + QStringLiteral("/var/log/apt/history.log"));
+    QVERIFY(log.open(QIODevice::Append));
+    log.write("\nStart-Date: 2027-01-02  10:00:00\nCommandline: apt-get install zz-new\n"
+              "Install: zz-new:amd64 (1.0)\nEnd-Date: 2027-01-02  10:00:01\n");
+    log.close();
+    QTRY_COMPARE(runCount(*dialog), 11);
+    QCOMPARE(text(*dialog, 0, 1), QStringLiteral("apt-get install zz-new"));
+    // the package database did not change: nothing else is read again
+    QCOMPARE(reloaded.size(), 0);
 }
 
 void TestHistoryView::takeBackHandsOnTheRun()

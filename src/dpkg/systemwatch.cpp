@@ -13,10 +13,17 @@ SystemWatch::SystemWatch(const SystemPaths &paths, QObject *parent)
     , m_paths(paths)
     , m_watcher(new QFileSystemWatcher(this))
     , m_settle(new QTimer(this))
+    , m_logsSettle(new QTimer(this))
 {
-    m_settle->setSingleShot(true);
-    m_settle->setInterval(m_paths.settleMs);
+    for (QTimer *timer : {m_settle, m_logsSettle}) {
+        timer->setSingleShot(true);
+        timer->setInterval(m_paths.settleMs);
+    }
     connect(m_settle, &QTimer::timeout, this, &SystemWatch::onSettled);
+    connect(m_logsSettle, &QTimer::timeout, this, [this] {
+        watchPaths();
+        Q_EMIT logsChanged();
+    });
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &SystemWatch::onChange);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SystemWatch::onChange);
     watchPaths();
@@ -28,7 +35,8 @@ void SystemWatch::watchPaths()
 {
     // dpkg writes a new status file and renames it over the old one, which ends the watch
     // of the file: its folder is watched too, and the file again after each change.
-    const QStringList wanted{m_paths.dpkgStatusFile, QFileInfo(m_paths.dpkgStatusFile).path(), m_paths.aptListsDir};
+    const QStringList wanted =
+        QStringList{m_paths.dpkgStatusFile, QFileInfo(m_paths.dpkgStatusFile).path(), m_paths.aptListsDir} + logPaths();
     QStringList missing;
     const QStringList watched = m_watcher->files() + m_watcher->directories();
     for (const QString &path : wanted) {
@@ -39,15 +47,25 @@ void SystemWatch::watchPaths()
         m_watcher->addPaths(missing);
 }
 
-void SystemWatch::poke()
+// The logs and APT's folder of them, where a rotation or the first run makes history.log anew.
+QStringList SystemWatch::logPaths() const
 {
-    onChange();
+    const QString aptLogs = m_paths.logDir + QStringLiteral("/apt");
+    return {aptLogs, aptLogs + QStringLiteral("/history.log"), m_paths.logDir + QStringLiteral("/dpkg.log")};
 }
 
-void SystemWatch::onChange()
+void SystemWatch::poke()
+{
+    onChange(QString());
+}
+
+void SystemWatch::onChange(const QString &path)
 {
     watchPaths();
-    m_settle->start();
+    if (logPaths().contains(path))
+        m_logsSettle->start();
+    else
+        m_settle->start();
 }
 
 void SystemWatch::onSettled()

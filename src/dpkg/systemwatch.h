@@ -10,7 +10,9 @@ class QTimer;
 
 // Tells when the package database changed: the dpkg status file (a removal, an install,
 // dpkg in a terminal) or the APT lists (apt update). A run of writes gives one signal, once
-// nothing changed for the settle time and dpkg no longer holds its lock.
+// nothing changed for the settle time and dpkg no longer holds its lock. Apart from it, when
+// the logs of the package history (APT's history.log, dpkg.log) were written: APT ends its
+// entry after dpkg's last change to the status.
 class SystemWatch : public QObject
 {
     Q_OBJECT
@@ -34,13 +36,17 @@ Q_SIGNALS:
     void changed();
     // A settled change waits for dpkg to let go of its lock.
     void deferred();
+    // The history's logs were written, and nothing for the settle time since.
+    void logsChanged();
 
 private:
-    void onChange();
+    void onChange(const QString &path);
     void onSettled();
     void watchPaths();
+    QStringList logPaths() const;
 
     SystemPaths m_paths;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_settle = nullptr;
+    QTimer *m_logsSettle = nullptr;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/dialogs/historydialog.h"
 
+#include "dpkg/systemwatch.h"
+
 #include "display/displaytext.h"
 #include "gui/dialogs/historymodel.h"
 #include "gui/widgets/wrappedtextlabel.h"
@@ -100,6 +102,8 @@ HistoryDialog::HistoryDialog(AppManagerModel *model, QWidget *parent)
     // Read again after each reload: a change just made, this one's own included, shows.
     connect(model, &AppManagerModel::historyRead, this, &HistoryDialog::setHistory);
     connect(model, &AppManagerModel::loadAppInfosFinished, this, [model] { model->requestHistory(); });
+    // APT ends its entry after dpkg's last change, which the reload may have read before.
+    connect(model->systemWatch(), &SystemWatch::logsChanged, this, [model] { model->requestHistory(); });
     model->requestHistory();
 }
 
