@@ -75,10 +75,18 @@ private:
         auto *tree = history->findChild<QTreeView *>(QStringLiteral("historyTree"));
         QVERIFY(tree);
         const QAbstractItemModel *runs = tree->model();
-        QTRY_VERIFY_WITH_TIMEOUT(
+        // What the view lists first, should it not come.
+        const auto newest = [runs] {
+            QStringList rows;
+            for (int row = 0; row < qMin(runs->rowCount(), 4); ++row)
+                rows << runs->index(row, 0).data().toString() + QLatin1Char(' ')
+                            + runs->index(row, 1).data().toString();
+            return rows.join(QLatin1String(" | "));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
             runs->rowCount() > 0
                 && runs->index(0, 1).data().toString().endsWith(QStringLiteral("apt-get ") + arguments),
-            60000);
+            qPrintable(newest()), 60000);
         tree->setCurrentIndex(runs->index(0, 0));
         QSignalSpy planned(m_widget->model(), &AppManagerModel::aptTaskPlanned);
         QSignalSpy finished(m_widget->model(), &AppManagerModel::aptTaskFinished);
