@@ -45,6 +45,7 @@ class TestHistory : public QObject
 
 private slots:
     void entriesNewestFirst();
+    void runsOfOneSecond();
     void dpkgRuns_data();
     void dpkgRuns();
     void packageDates_data();
@@ -100,6 +101,23 @@ void TestHistory::entriesNewestFirst()
 
     // From the rotated, compressed copy.
     QCOMPARE(history.entries.at(6).changes.size(), 2);
+}
+
+// apt-get runs quickly: two that begin within one second are listed as they were logged,
+// the later first.
+void TestHistory::runsOfOneSecond()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    writeFile(root.path() + QStringLiteral("/var/log/apt/history.log"),
+              "Start-Date: 2027-01-01  10:00:00\nCommandline: apt-get -y install zz-plugin\n"
+              "Install: zz-plugin:amd64 (1.0), zz-base:amd64 (1.0, automatic)\nEnd-Date: 2027-01-01  10:00:00\n\n"
+              "Start-Date: 2027-01-01  10:00:00\nCommandline: apt-get -y remove zz-base\n"
+              "Remove: zz-plugin:amd64 (1.0), zz-base:amd64 (1.0)\nEnd-Date: 2027-01-01  10:00:01\n");
+    const PackageHistory history = HistoryReader::read(SystemPaths::underRoot(root.path()));
+    QCOMPARE(history.entries.size(), 2);
+    QCOMPARE(history.entries.at(0).commandLine, QStringLiteral("apt-get -y remove zz-base"));
+    QCOMPARE(history.entries.at(1).commandLine, QStringLiteral("apt-get -y install zz-plugin"));
 }
 
 void TestHistory::dpkgRuns_data()

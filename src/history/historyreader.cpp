@@ -279,6 +279,9 @@ PackageHistory HistoryReader::read(const SystemPaths &paths, qint64 maxLogBytes)
         parseAptHistory(readLog(log.path, maxLogBytes, history.problems), history);
     for (const LogFile &log : rotationsOf(paths.logDir, QStringLiteral("dpkg.log")))
         parseDpkgLog(readLog(log.path, maxLogBytes, history.problems), history);
+    // The logs are in the order of time, to the second only: of two runs begun within one
+    // second, the later in its log is the newer.
+    std::reverse(history.entries.begin(), history.entries.end());
     std::stable_sort(history.entries.begin(), history.entries.end(),
                      [](const HistoryEntry &a, const HistoryEntry &b) { return a.start > b.start; });
     return history;
