@@ -627,7 +627,9 @@ private Q_SLOTS:
                                  120000);
         QCOMPARE(ReadText::of(question->title()), QStringLiteral("Enable zz-ask?"));
         question->findChild<QAbstractButton *>(button)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(outcome().startsWith(QStringLiteral("Installed")), 120000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            outcome().startsWith(QStringLiteral("Installed")),
+            qPrintable(outcome() + QLatin1String(" / ") + child<QPushButton>("installButton")->text()), 120000);
         QCOMPARE(dpkgStatus(QStringLiteral("zz-ask")), QStringLiteral("install ok installed"));
         QCOMPARE(TestFiles::read(askAnswer()), stored);
         closeVersions();
